@@ -1,6 +1,6 @@
 // Targets: a put under 10 µs on average; opening a box of 10,000 frames
 // under 20 ms.
-#include "data/box_store.h"
+#include "core/box_store.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "data/box_store.h"
-#include "data/local_auth_store.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
 
 static void BM_VerifyPin(benchmark::State& state) {
     QTemporaryDir dir;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/fake_backend.h"
-#include "data/currency_service.h"
-#include "data/remote_shop_api.h"
+#include "core/currency_service.h"
+#include "core/remote_shop_api.h"
 #include "support/store_fixture.h"
 
 // A fresh session store, a hand-moved clock and the fake backend, with the

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/api_config.h"
-#include "data/connectivity_service.h"
+#include "core/connectivity_service.h"
 #include "support/async.h"
 #include "toolkit/clock.h"
 

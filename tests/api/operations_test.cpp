@@ -184,7 +184,9 @@ void expectHeadersOf(Kind kind, const fake::RecordedRequest& r) {
     const bool token = kind == Kind::AG || kind == Kind::AP || kind == Kind::MP || kind == Kind::OG;
     const bool client = kind != Kind::PG;
     EXPECT_EQ(r.hasHeader("Authorization"), token);
-    if (token) EXPECT_EQ(r.header("Authorization"), "Bearer tok-123");
+    if (token) {
+        EXPECT_EQ(r.header("Authorization"), "Bearer tok-123");
+    }
     EXPECT_EQ(r.hasHeader("X-Tovira-Client"), client);
     EXPECT_EQ(r.hasHeader("X-Tovira-Build"), client);
     if (client) {

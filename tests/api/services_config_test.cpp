@@ -1,8 +1,8 @@
 // The backend's tile configuration: refresh and cache, the tile questions,
 // and the arrangement of the home screen's tiles.
 #include "api_fixture.h"
-#include "data/app_modes.h"
-#include "data/services_config.h"
+#include "modes/app_modes.h"
+#include "core/services_config.h"
 
 namespace {
 
@@ -13,6 +13,14 @@ const QStringList kHomeTiles = {
 
 class ServicesConfigTest : public ApiTest {
 protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        ServicesConfig::setModesSink([](const Json& modes) { return AppModes::update(modes); });
+    }
+    void TearDown() override {
+        ServicesConfig::setModesSink(nullptr);
+        ApiTest::TearDown();
+    }
     void answer(const Json& body) { backend.on(QStringLiteral("tovira_services"), fake::Reply::json(body)); }
     bool refresh() { return waitFor(ServicesConfig::refresh()); }
     static QStringList arranged() {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/fake_backend.h"
-#include "data/remote_shop_api.h"
+#include "core/remote_shop_api.h"
 
 // Self-signed for 127.0.0.1: a valid certificate that no authority vouches for.
 inline constexpr char kTestCertificatePem[] =

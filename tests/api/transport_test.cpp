@@ -3,7 +3,7 @@
 #include <QTcpServer>
 
 #include "api_fixture.h"
-#include "data/app_update.h"
+#include "core/app_update.h"
 
 namespace {
 

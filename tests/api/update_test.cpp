@@ -1,7 +1,7 @@
 // The update check: throttle, the build rules, the release record and the
 // update notice.
 #include "api_fixture.h"
-#include "data/app_update.h"
+#include "core/app_update.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "backend/fake_backend.h"
-#include "data/app_modes.h"
-#include "data/audio_player.h"
-#include "data/connectivity_service.h"
-#include "data/currency_service.h"
-#include "data/remote_shop_api.h"
-#include "engine/app_binding.h"
+#include "modes/app_modes.h"
+#include "modes/audio_player.h"
+#include "core/connectivity_service.h"
+#include "core/currency_service.h"
+#include "core/remote_shop_api.h"
+#include "root/app_binding.h"
 #include "runner/engine_api.h"
 #include "support/fake_audio_player.h"
 #include "support/store_fixture.h"
@@ -23,7 +23,7 @@
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
 #include "toolkit/platform_brightness.h"
-#include "tovira_app.h"
+#include "root/tovira_app.h"
 
 extern "C" {
 ToviraEngine* tovira_engine_create(const ToviraEngineProject* project);

@@ -8,16 +8,16 @@
 #include <QTranslator>
 
 #include "app_fixture.h"
-#include "app_language.h"
-#include "data/app_update.h"
-#include "screens/app_lock_screen.h"
-#include "screens/login_screen.h"
-#include "screens/main_shell.h"
-#include "screens/onboarding_screen.h"
-#include "screens/tovira_theme.h"
-#include "screens/update_screens.h"
-#include "widgets/mode_overlays.h"
-#include "widgets/offline_banner.h"
+#include "core/app_language.h"
+#include "core/app_update.h"
+#include "account/app_lock_screen.h"
+#include "account/login_screen.h"
+#include "home/main_shell.h"
+#include "root/onboarding_screen.h"
+#include "theme/tovira_theme.h"
+#include "root/update_screens.h"
+#include "modes/views/mode_overlays.h"
+#include "root/offline_banner.h"
 
 namespace {
 

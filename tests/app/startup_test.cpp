@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 #include "app_fixture.h"
-#include "data/app_sound.h"
-#include "engine/startup_error.h"
-#include "screens/app_lock_screen.h"
-#include "screens/login_screen.h"
-#include "screens/main_shell.h"
-#include "screens/onboarding_screen.h"
-#include "screens/phone_required_screen.h"
-#include "screens/splash_screen.h"
+#include "modes/app_sound.h"
+#include "root/startup_error.h"
+#include "account/app_lock_screen.h"
+#include "account/login_screen.h"
+#include "home/main_shell.h"
+#include "root/onboarding_screen.h"
+#include "account/phone_required_screen.h"
+#include "root/splash_screen.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "app_fixture.h"
-#include "app_language.h"
-#include "data/phone_only.h"
-#include "screens/onboarding_screen.h"
-#include "screens/update_screens.h"
+#include "core/app_language.h"
+#include "core/phone_only.h"
+#include "root/onboarding_screen.h"
+#include "root/update_screens.h"
 #include "toolkit/snack_bar.h"
 
 namespace {
@@ -120,7 +120,7 @@ TEST_F(UpdateScreensTest, PhoneOnlyShowsItsNoticeInTheCurrentLanguage) {
     phoneOnly(page);
     settle();
     ASSERT_NE(bars->current(), nullptr);
-    EXPECT_TRUE(texts().contains(AppLanguage::translate(QStringLiteral("phone_only"))));
+    EXPECT_TRUE(texts().contains(AppLanguage::translate(Tk::phone_only)));
     EXPECT_FALSE(texts().contains(QStringLiteral("This works only in the phone app.")));
 }
 

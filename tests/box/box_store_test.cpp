@@ -1,4 +1,4 @@
-#include "data/box_store.h"
+#include "core/box_store.h"
 
 #include "support/async.h"
 

@@ -1,7 +1,7 @@
 // libFuzzer target for the box loader: any file content must either fail the
 // open with an error or give a box whose repaired file takes a write and
 // opens again cleanly.
-#include "data/box_store.h"
+#include "core/box_store.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // A second process for the lock test: opens a box and prints the text under
 // a key (exit 0), or prints the open's error (exit 3).
-#include "data/box_store.h"
+#include "core/box_store.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "data/json.h"
+#include "core/json.h"
 
 #include <gtest/gtest.h>
 

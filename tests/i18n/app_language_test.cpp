@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "app_language.h"
+#include "core/app_language.h"
 #include "config/api_config.h"
-#include "data/box_store.h"
-#include "data/local_auth_store.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
 #include "fake_secret_store.h"
 #include "support/async.h"
 #include "toolkit/view.h"
@@ -33,7 +33,7 @@ public:
     NextButtonView() : label(new QLabel(this)) { refresh(); }
     void refresh() override {
         ++refreshes;
-        label->setText(AppLanguage::translate(QStringLiteral("ob_next")));
+        label->setText(AppLanguage::translate(Tk::ob_next));
     }
     QLabel* label;
     int refreshes = 0;
@@ -59,7 +59,7 @@ protected:
 }  // namespace
 
 TEST_F(AppLanguageTest, EnglishUntilTheBoxIsOpen) {
-    EXPECT_EQ(AppLanguage::translate(QStringLiteral("ob_next")), QStringLiteral("Next"));
+    EXPECT_EQ(AppLanguage::translate(Tk::ob_next), QStringLiteral("Next"));
     EXPECT_FALSE(AppLanguage::isRtl());
     EXPECT_EQ(AppLanguage::currentLocale(), QStringLiteral("en"));
     EXPECT_EQ(AppLanguage::localeNotifier().value(), QStringLiteral("en"));
@@ -86,7 +86,7 @@ TEST_F(AppLanguageTest, StoredCodeChoosesTheLanguage) {
     for (const auto& c : cases) {
         store(QString::fromLatin1(c.stored));
         EXPECT_FALSE(c.next.isEmpty()) << c.stored;
-        EXPECT_EQ(AppLanguage::translate(QStringLiteral("ob_next")), c.next) << c.stored;
+        EXPECT_EQ(AppLanguage::translate(Tk::ob_next), c.next) << c.stored;
         EXPECT_EQ(AppLanguage::isRtl(), c.rtl) << c.stored;
         EXPECT_EQ(AppLanguage::currentLocale(), QLatin1String(c.locale)) << c.stored;
     }
@@ -98,12 +98,12 @@ TEST_F(AppLanguageTest, KeysComeBackAsTheyAreAndPlaceholdersStay) {
         store(code);
         EXPECT_EQ(AppLanguage::translate(QStringLiteral("no_such_key_42")), QStringLiteral("no_such_key_42"));
         EXPECT_EQ(AppLanguage::translate(QString()), QString());
-        EXPECT_TRUE(AppLanguage::translate(QStringLiteral("pin_locked")).contains(QStringLiteral("{s}")))
+        EXPECT_TRUE(AppLanguage::translate(Tk::pin_locked).contains(QStringLiteral("{s}")))
             << code.toStdString();
     }
     store(QStringLiteral("en"));
-    EXPECT_EQ(AppLanguage::translate(QStringLiteral("or")), QStringLiteral("or"));
-    EXPECT_EQ(AppLanguage::translate(QStringLiteral("pin_locked")),
+    EXPECT_EQ(AppLanguage::translate(Tk::or_), QStringLiteral("or"));
+    EXPECT_EQ(AppLanguage::translate(Tk::pin_locked),
               QStringLiteral("Too many wrong PINs. Try again in {s} s."));
 }
 
@@ -112,14 +112,14 @@ TEST_F(AppLanguageTest, BuildSettingsFillTheirTextsInEveryLanguage) {
     static const QRegularExpression marker(QStringLiteral("@[A-Z][A-Z0-9_]*@"));
     for (const QString& code : AppLanguage::supportedLocales()) {
         store(code);
-        const QString mail = AppLanguage::translate(QStringLiteral("error_sendaro_only"));
+        const QString mail = AppLanguage::translate(Tk::error_sendaro_only);
         EXPECT_TRUE(mail.contains(ApiConfig::mailDomain())) << mail.toStdString();
-        const QString contact = AppLanguage::translate(QStringLiteral("terms_contact_b"));
+        const QString contact = AppLanguage::translate(Tk::terms_contact_b);
         // The address's own "@" must not be read as the start of a marker.
         EXPECT_TRUE(contact.contains(ApiConfig::supportMail())) << contact.toStdString();
         EXPECT_TRUE(contact.contains(ApiConfig::supportPhone1())) << contact.toStdString();
         EXPECT_TRUE(contact.contains(ApiConfig::supportPhone2())) << contact.toStdString();
-        const QString footer = AppLanguage::translate(QStringLiteral("terms_footer"));
+        const QString footer = AppLanguage::translate(Tk::terms_footer);
         EXPECT_TRUE(footer.contains(ApiConfig::makerName())) << footer.toStdString();
         EXPECT_TRUE(footer.contains(QString::number(ApiConfig::termsYear))) << footer.toStdString();
         for (const QString& t : {mail, contact, footer}) EXPECT_FALSE(t.contains(marker)) << t.toStdString();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/api_config.h"
-#include "data/help_content.h"
+#include "core/help_content.h"
 
 namespace {
 

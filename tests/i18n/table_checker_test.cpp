@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_language.h"
+#include "core/app_language.h"
 #include "table_checker.h"
 
 namespace {

@@ -142,7 +142,9 @@ TEST_F(AppModesTest, ChooseSwitchesSavesAndMovesTheTune) {
             const QString key = mode + "_on";
             const auto it = c.writes.find(key);
             EXPECT_EQ(written(key), it != c.writes.end()) << key.toStdString();
-            if (it != c.writes.end()) EXPECT_EQ(get(key), it->second) << key.toStdString();
+            if (it != c.writes.end()) {
+                EXPECT_EQ(get(key), it->second) << key.toStdString();
+            }
         }
         EXPECT_EQ(AppSound::selected().value(), c.tuneAfter);
         EXPECT_EQ(written("sound_tune"), c.tuneAfter != c.tune);

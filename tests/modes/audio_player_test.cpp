@@ -1,4 +1,4 @@
-#include "data/audio_player.h"
+#include "modes/audio_player.h"
 #include "support/async.h"
 
 #include <QAudioDevice>

@@ -2,9 +2,9 @@
 // Year event, against the fake backend.
 #include "modes_fixture.h"
 
-#include "data/new_year_event.h"
-#include "data/remote_shop_api.h"
-#include "data/secret_store.h"
+#include "modes/new_year_event.h"
+#include "core/remote_shop_api.h"
+#include "core/secret_store.h"
 #include "support/backend/fake_backend.h"
 
 #include <QHash>

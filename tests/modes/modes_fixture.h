@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/app_modes.h"
-#include "data/app_sound.h"
-#include "data/box_store.h"
-#include "data/local_auth_store.h"
+#include "modes/app_modes.h"
+#include "modes/app_sound.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
 #include "support/fake_audio_player.h"
 #include "support/async.h"
 #include "toolkit/clock.h"

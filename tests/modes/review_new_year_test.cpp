@@ -1,8 +1,8 @@
 // Clock values from the New Year status answer that no clock can hold.
 #include "modes_fixture.h"
 
-#include "data/new_year_event.h"
-#include "data/remote_shop_api.h"
+#include "modes/new_year_event.h"
+#include "core/remote_shop_api.h"
 #include "support/backend/fake_backend.h"
 #include "support/fake_secret_store.h"
 

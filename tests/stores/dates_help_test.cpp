@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "config/api_config.h"
-#include "data/app_dates.h"
-#include "data/country_codes.h"
-#include "data/help_content.h"
+#include "core/app_dates.h"
+#include "core/country_codes.h"
+#include "core/help_content.h"
 
 namespace {
 

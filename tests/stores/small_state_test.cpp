@@ -1,7 +1,7 @@
-#include "data/coin_store.h"
-#include "data/kyc_state.h"
-#include "data/push_setup.h"
-#include "data/screen_capture.h"
+#include "core/coin_store.h"
+#include "core/kyc_state.h"
+#include "core/push_setup.h"
+#include "core/screen_capture.h"
 #include "store_fixture.h"
 
 namespace {

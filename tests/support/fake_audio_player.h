@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/audio_player.h"
+#include "modes/audio_player.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QString>
 
-#include "data/secret_store.h"
+#include "core/secret_store.h"
 
 // An in-memory credential store. `available = false` stands for a computer
 // without one; `failWrites` for one that refuses to store.

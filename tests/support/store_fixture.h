@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "data/box_store.h"
-#include "data/local_auth_store.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
 #include "support/async.h"
 #include "support/fake_secret_store.h"
 #include "toolkit/clock.h"

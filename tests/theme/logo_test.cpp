@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "widgets/gaming_art.h"
-#include "widgets/pharaoh_art.h"
-#include "widgets/santa_art.h"
-#include "widgets/tovira_logo.h"
-#include "widgets/zombie_art.h"
+#include "art/gaming_art.h"
+#include "art/pharaoh_art.h"
+#include "art/santa_art.h"
+#include "theme/tovira_logo.h"
+#include "art/zombie_art.h"
 
 namespace {
 
@@ -91,7 +91,9 @@ TEST_F(ThemeTest, LogoVariantsAtProbePoints) {
 
         EXPECT_TRUE(near(at(img, kTopLeft.x(), kTopLeft.y()), gradientAt(pal, 0.1), 4));
         EXPECT_TRUE(near(at(img, kBottomRight.x(), kBottomRight.y()), gradientAt(pal, 0.9), 4));
-        if (!v.gaming) EXPECT_TRUE(near(at(img, kBody.x(), kBody.y()), Qt::white, 2));
+        if (!v.gaming) {
+            EXPECT_TRUE(near(at(img, kBody.x(), kBody.y()), Qt::white, 2));
+        }
         EXPECT_TRUE(near(at(img, kHandle.x(), kHandle.y()), Qt::white, 2));
         EXPECT_TRUE(near(at(img, kBadge.x(), kBadge.y()), QColor(v.badge), 3));
         EXPECT_TRUE(near(at(img, kSparkUp.x(), kSparkUp.y()), QColor(v.spark), 3));

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app_language.h"
+#include "core/app_language.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/toggle_switch.h"
-#include "widgets/mode_switch_rows.h"
-#include "widgets/palette_card.h"
+#include "theme/mode_switch_rows.h"
+#include "theme/palette_card.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 
-#include "data/app_modes.h"
-#include "data/box_store.h"
-#include "data/local_auth_store.h"
-#include "screens/tovira_theme.h"
+#include "modes/app_modes.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
+#include "theme/tovira_theme.h"
 #include "support/async.h"
 #include "support/fake_audio_player.h"
 #include "toolkit/animation_preference.h"

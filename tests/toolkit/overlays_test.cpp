@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app_language.h"
-#include "data/box_store.h"
-#include "data/local_auth_store.h"
+#include "core/app_language.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
 #include "fake_secret_store.h"
 #include "fixture.h"
 #include "support/async.h"

@@ -13,15 +13,15 @@
 
 #include <cstdio>
 
-#include "app_language.h"
-#include "data/app_modes.h"
-#include "data/box_store.h"
-#include "data/local_auth_store.h"
-#include "screens/tovira_theme.h"
+#include "core/app_language.h"
+#include "modes/app_modes.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
-#include "widgets/palette_card.h"
-#include "widgets/tovira_logo.h"
+#include "theme/palette_card.h"
+#include "theme/tovira_logo.h"
 
 namespace {
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/box_store.h"
+#include "core/text_keys.h"
+
+#include "toolkit/value_notifier.h"
+
+// Every visible text of the app in four languages, and the user's choice of
+// language. The choice lives in the session box and is read on every call, so
+// a stored change shows at the next redraw of any view, listener or not.
+class AppLanguage {
+public:
+    AppLanguage() = delete;
+
+    // The text of `key` in the stored language, else in English, else the key
+    // itself. Placeholders in braces ("{n}") are left for the caller to fill.
+    static QString translate(const QString& key);
+    static QString translate(TextKey key);
+
+    // True when the stored code is exactly "ar" or "ku".
+    static bool isRtl();
+
+    // The stored code when it is supported, else "en".
+    static QString currentLocale();
+
+    // "en", "ar", "ku", "tr", in this order.
+    static const QStringList& supportedLocales();
+
+    // The current locale code; the app root rebuilds when it changes.
+    static ValueNotifier<QString>& localeNotifier();
+
+    // Stores the code ("en" for an unsupported one), then sets the notifier and
+    // redraws every view. A failed write comes back as the result's error and
+    // leaves the notifier and the views as they were.
+    static QCoro::Task<BoxResult> setLocale(const QString& code);
+
+private:
+    static QString safeLocaleFromCode(const QString& code);
+};

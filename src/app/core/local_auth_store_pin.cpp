@@ -1,0 +1,220 @@
+#include "core/local_auth_store.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "toolkit/clock.h"
+
+// PIN records: "pbkdf2-sha256$<rounds>$<salt>$<digest>" with base64 salt and
+// digest. A 4-digit PIN has few possibilities, so only a slow salted hash
+// makes a copied session box expensive to search.
+
+namespace {
+
+constexpr const char* kScheme = "pbkdf2-sha256";
+// About 50 ms per check on the reference machine: slow for a search,
+// still fine on the UI thread.
+constexpr int kDefaultRounds = 200'000;
+// A damaged or planted record must not stall the app for minutes.
+constexpr qint64 kMaxRounds = 5'000'000;
+constexpr int kSaltBytes = 16;
+constexpr int kDigestBytes = 32;
+
+constexpr int kFreeFailures = 4;
+constexpr int kBaseLockSeconds = 30;
+constexpr int kMaxLockSeconds = 900;
+
+struct PinState {
+    int rounds = kDefaultRounds;
+    // Lock ends set in this run, on the monotonic clock, by user id: a wall
+    // clock moved during the run neither shortens nor stretches them.
+    std::map<qint64, qint64> monotonicLockEnd;
+    // Wrong entries counted in this run, by user id: a refused write of the
+    // count must not hand out unlimited guesses.
+    std::map<qint64, qint64> failures;
+};
+
+PinState& pinState() {
+    static PinState s;
+    return s;
+}
+
+QByteArray pbkdf2(const QString& pin, const QByteArray& salt, int rounds) {
+    const QByteArray utf8 = pin.toUtf8();
+    QByteArray out(kDigestBytes, '\0');
+    const int ok = PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                                     rounds, EVP_sha256(), kDigestBytes,
+                                     reinterpret_cast<unsigned char*>(out.data()));
+    return ok == 1 ? out : QByteArray();
+}
+
+// The old unsalted form: SHA-256 of the PIN's UTF-8 bytes in lower-case hex.
+QByteArray legacyDigestHex(const QString& pin) {
+    const QByteArray utf8 = pin.toUtf8();
+    unsigned char md[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(utf8.constData()), size_t(utf8.size()), md);
+    return QByteArray(reinterpret_cast<const char*>(md), SHA256_DIGEST_LENGTH).toHex();
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+bool isLegacyRecord(const QString& record) {
+    if (record.size() != 64) return false;
+    return std::all_of(record.begin(), record.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
+// Empty when the random source fails: no record is better than a weak one.
+QString makeRecord(const QString& pin) {
+    QByteArray salt(kSaltBytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return QString();
+    const int rounds = pinState().rounds;
+    const QByteArray digest = pbkdf2(pin, salt, rounds);
+    if (digest.isEmpty()) return QString();
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(QLatin1String(kScheme))
+        .arg(rounds)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(digest.toBase64()));
+}
+
+bool matchesRecord(const QString& pin, const QString& record) {
+    const QStringList parts = record.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String(kScheme)) return false;
+    bool ok = false;
+    const qint64 rounds = parts[1].toLongLong(&ok);
+    if (!ok || rounds < 1 || rounds > kMaxRounds) return false;
+    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto digest = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || !digest || salt.decoded.isEmpty() || digest.decoded.size() != kDigestBytes) return false;
+    return sameBytes(pbkdf2(pin, salt.decoded, int(rounds)), digest.decoded);
+}
+
+qint64 storedWhole(const QString& text) { return JsonRead::parseWhole(JsonRead::utf8(text)).value_or(0); }
+
+}  // namespace
+
+QString LocalAuthStore::pinHashKey(qint64 id) { return QStringLiteral("pin_hash_") + QString::number(id); }
+QString LocalAuthStore::pinOffKey(qint64 id) { return QStringLiteral("pin_off_") + QString::number(id); }
+QString LocalAuthStore::pinFailsKey(qint64 id) { return QStringLiteral("pin_fails_") + QString::number(id); }
+QString LocalAuthStore::pinLockKey(qint64 id) { return QStringLiteral("pin_lock_until_") + QString::number(id); }
+
+bool LocalAuthStore::hasPinSet() {
+    const auto id = getCurrentUserId();
+    return id && !readText(pinHashKey(*id)).isEmpty();
+}
+
+bool LocalAuthStore::verifyPin(const QString& pin) {
+    const auto id = getCurrentUserId();
+    if (!id) return false;
+    const QString record = readText(pinHashKey(*id));
+    if (record.isEmpty()) return false;
+    if (!isLegacyRecord(record)) return matchesRecord(pin, record);
+
+    if (!sameBytes(legacyDigestHex(pin), record.toLower().toLatin1())) return false;
+    // Upgrade on the first correct entry; the box shows the new record at once
+    // and the write completes on its own.
+    const QString upgraded = makeRecord(pin);
+    if (!upgraded.isEmpty()) putText(pinHashKey(*id), upgraded);
+    return true;
+}
+
+QCoro::Task<BoxResult> LocalAuthStore::setPin(const QString& pin) {
+    const auto id = getCurrentUserId();
+    if (!id) co_return BoxResult{};
+    const QString record = makeRecord(pin);
+    if (record.isEmpty()) co_return BoxResult{QStringLiteral("Could not secure the PIN.")};
+    const BoxResult r = co_await putText(pinHashKey(*id), record);
+    if (!r.ok()) co_return r;
+    co_return co_await removeKey(pinOffKey(*id));
+}
+
+QCoro::Task<BoxResult> LocalAuthStore::clearPin() {
+    const auto id = getCurrentUserId();
+    if (!id) co_return BoxResult{};
+    co_return co_await removeKey(pinHashKey(*id));
+}
+
+QCoro::Task<BoxResult> LocalAuthStore::turnPinOff() {
+    const auto id = getCurrentUserId();
+    if (!id) co_return BoxResult{};
+    const BoxResult r = co_await removeKey(pinHashKey(*id));
+    if (!r.ok()) co_return r;
+    co_return co_await putText(pinOffKey(*id), QStringLiteral("1"));
+}
+
+bool LocalAuthStore::isPinOff() {
+    const auto id = getCurrentUserId();
+    return id && readText(pinOffKey(*id)) == QStringLiteral("1");
+}
+
+QCoro::Task<int> LocalAuthStore::registerPinFailure() {
+    const auto id = getCurrentUserId();
+    if (!id) co_return 0;
+    const auto opened = co_await sessionBoxFuture();
+    if (!opened.box) co_return 0;
+    // Clamped so that a damaged count cannot overflow into "no failures".
+    const qint64 stored = std::max(storedWhole(readText(pinFailsKey(*id))), pinState().failures[*id]);
+    const qint64 n = std::clamp<qint64>(stored, 0, std::numeric_limits<qint64>::max() - 1) + 1;
+    pinState().failures[*id] = n;
+    co_await putText(pinFailsKey(*id), QString::number(n));
+    if (n <= kFreeFailures) co_return 0;
+
+    const int e = int(std::clamp<qint64>(n - (kFreeFailures + 1), 0, 5));
+    const int lock = std::clamp(kBaseLockSeconds << e, kBaseLockSeconds, kMaxLockSeconds);
+    pinState().monotonicLockEnd[*id] = Clock::monotonicMs() + qint64(lock) * 1000;
+    co_await putText(pinLockKey(*id), QString::number(Clock::nowMs() + qint64(lock) * 1000));
+    co_return lock;
+}
+
+int LocalAuthStore::pinLockLeft() {
+    const auto id = getCurrentUserId();
+    if (!id || !BoxStore::isOpen(kSessionBoxName)) return 0;
+    qint64 leftMs = 0;
+    const auto& inRun = pinState().monotonicLockEnd;
+    // A lock set in this run holds even when its write to the box was refused.
+    if (auto it = inRun.find(*id); it != inRun.end()) {
+        leftMs = it->second - Clock::monotonicMs();
+    } else {
+        const QString stored = readText(pinLockKey(*id));
+        if (stored.isEmpty()) return 0;
+        // Compared before subtracting: a damaged end far in the past must not
+        // overflow into a lock.
+        const qint64 until = storedWhole(stored);
+        const qint64 now = Clock::nowMs();
+        leftMs = until > now ? until - now : 0;
+    }
+    if (leftMs <= 0) return 0;
+    // A wall clock set back since the lock began must not stretch it.
+    return int(std::min<qint64>(leftMs / 1000 + (leftMs % 1000 != 0), kMaxLockSeconds));
+}
+
+QCoro::Task<BoxResult> LocalAuthStore::clearPinFailures() {
+    const auto id = getCurrentUserId();
+    if (!id) co_return BoxResult{};
+    pinState().monotonicLockEnd.erase(*id);
+    pinState().failures.erase(*id);
+    const BoxResult r = co_await removeKey(pinFailsKey(*id));
+    if (!r.ok()) co_return r;
+    co_return co_await removeKey(pinLockKey(*id));
+}
+
+void LocalAuthStore::setPinIterationsForTesting(int iterations) { pinState().rounds = std::max(1, iterations); }
+
+void LocalAuthStore::resetPinStateForTesting() {
+    pinState().monotonicLockEnd.clear();
+    pinState().failures.clear();
+}

@@ -1,0 +1,93 @@
+// The session store's operations that go through the backend.
+#include "core/local_auth_store.h"
+
+#include "core/api_result.h"
+#include "core/remote_shop_api.h"
+
+namespace {
+
+QString answerMessageOr(const ApiResult& answer, const char* fallback) {
+    const Json& message = JsonRead::at(answer, "message");
+    if (message.is_string()) return JsonRead::qstr(message.get<std::string>());
+    return QString::fromLatin1(fallback);
+}
+
+QString normalisedEmail(const QString& email) { return email.trimmed().toLower(); }
+
+std::optional<qint64> userId(const Json& user) {
+    const Json& id = JsonRead::at(user, "id");
+    if (id.is_number_integer()) return id.get<qint64>();
+    if (id.is_null()) return std::nullopt;
+    return JsonRead::parseWhole(JsonRead::utf8(JsonRead::text(id)));
+}
+
+// Stores the user of a sign-in answer, then its token. An answer without a
+// token may keep the stored one only for the same user; a token left from
+// someone else would act for them.
+QCoro::Task<BoxResult> storeSignIn(const Json& answer) {
+    const std::optional<qint64> previousUser = LocalAuthStore::getCurrentUserId();
+    const Json& user = JsonRead::at(answer, "user");
+    BoxResult saved = co_await LocalAuthStore::saveCurrentUser(user);
+    if (!saved.ok()) co_return saved;
+    const Json& token = JsonRead::at(answer, "token");
+    if (token.is_string() && !token.get_ref<const std::string&>().empty())
+        co_return co_await LocalAuthStore::saveAuthToken(JsonRead::qstr(token.get<std::string>()));
+    const std::optional<qint64> newUser = userId(user);
+    if (previousUser && newUser && *previousUser == *newUser) co_return BoxResult{};
+    co_return co_await LocalAuthStore::deleteAuthToken();
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> LocalAuthStore::login(const QString& email,
+                                                          const QString& password) {
+    const ApiResult answer = co_await RemoteShopApi::login(normalisedEmail(email), password);
+    if (!ApiAnswers::succeeded(answer)) co_return answerMessageOr(answer, "Login failed.");
+    if (!JsonRead::at(answer, "user").is_object()) co_return QStringLiteral("Invalid login response.");
+    const BoxResult stored = co_await storeSignIn(answer);
+    if (!stored.ok()) co_return stored.error;
+    co_return std::nullopt;
+}
+
+QCoro::Task<Json> LocalAuthStore::signupRequest(const QString& email, const QString& emailCode,
+                                                const QString& name, const QString& password,
+                                                const QString& phone) {
+    const ApiResult answer =
+        co_await RemoteShopApi::signup(name, normalisedEmail(email), password, phone, emailCode);
+    if (!ApiAnswers::succeeded(answer)) co_return answer;
+    if (!JsonRead::at(answer, "user").is_object()) {
+        Json invalid = Json::object();
+        invalid["success"] = false;
+        invalid["message"] = "Invalid server response after signup.";
+        co_return invalid;
+    }
+    const BoxResult stored = co_await storeSignIn(answer);
+    if (!stored.ok()) {
+        Json failed = Json::object();
+        failed["success"] = false;
+        failed["message"] = JsonRead::utf8(stored.error);
+        co_return failed;
+    }
+    co_return answer;
+}
+
+QCoro::Task<> LocalAuthStore::refreshCurrentUser() {
+    const ApiResult answer = co_await RemoteShopApi::profile();
+    if (!ApiAnswers::succeeded(answer)) co_return;
+    const Json& user = JsonRead::at(answer, "user");
+    if (!user.is_object()) co_return;
+    co_await saveCurrentUser(user);
+}
+
+QCoro::Task<std::optional<QString>> LocalAuthStore::updateProfile(
+    const QString& email, const QString& name, const std::optional<QString>& newPassword) {
+    const ApiResult answer = co_await RemoteShopApi::updateProfile(
+        name, normalisedEmail(email), newPassword.value_or(QString()));
+    if (!ApiAnswers::succeeded(answer)) co_return answerMessageOr(answer, "Could not save changes.");
+    const Json& user = JsonRead::at(answer, "user");
+    if (user.is_object()) {
+        const BoxResult stored = co_await saveCurrentUser(user);
+        if (!stored.ok()) co_return stored.error;
+    }
+    co_return std::nullopt;
+}

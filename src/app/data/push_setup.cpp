@@ -1,5 +1,0 @@
-#include "data/push_setup.h"
-
-QCoro::Task<> initPush() { co_return; }
-
-QCoro::Task<> registerDeviceTokenAfterLogin() { co_return; }

@@ -1,0 +1,139 @@
+#include "root/app_binding.h"
+
+#include <QImage>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "root/startup_error.h"
+#include "toolkit/app_lifecycle.h"
+#include "toolkit/platform_brightness.h"
+
+namespace {
+struct BindingState {
+    QPointer<EngineView> view;
+    QPointer<QWidget> pendingRoot;
+    int exitCode = 0;
+    bool initialized = false;
+};
+BindingState& state() {
+    static BindingState s;
+    return s;
+}
+}  // namespace
+
+EngineView::EngineView(QSize size, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("engine_view"));
+    resize(size);
+}
+
+EngineView::~EngineView() { AppBinding::detach(this); }
+
+void EngineView::setRoot(QWidget* root) {
+    if (root == m_root) return;
+    if (m_root) m_root->deleteLater();
+    m_root = root;
+    if (root) {
+        root->setParent(this);
+        root->setGeometry(rect());
+        root->show();
+    }
+    scheduleFrame();
+}
+
+void EngineView::setNextFrameCallback(ToviraFrameCallback callback, void* userData) {
+    m_callback = callback;
+    m_userData = userData;
+    scheduleFrame();
+}
+
+void EngineView::forceRedraw() {
+    update();
+    scheduleFrame();
+}
+
+void EngineView::resizeEvent(QResizeEvent* e) {
+    if (m_root) m_root->setGeometry(QRect(QPoint(0, 0), e->size()));
+}
+
+void EngineView::scheduleFrame() {
+    if (m_scheduled || !m_root || !m_callback) return;
+    m_scheduled = true;
+    // After the current event: the root's first layout and the queued starts
+    // of its screens run before the frame.
+    QTimer::singleShot(0, this, [this] { drawFrame(); });
+}
+
+void EngineView::drawFrame() {
+    m_scheduled = false;
+    if (!m_root || !m_callback) return;
+    // The host's window is still hidden, so nothing paints on its own: the
+    // frame is drawn into an image, which also proves the tree can paint.
+    const qreal dpr = devicePixelRatioF();
+    QImage frame((QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    render(&frame);
+    ++m_frames;
+    const ToviraFrameCallback cb = m_callback;
+    void* user = m_userData;
+    m_callback = nullptr;
+    m_userData = nullptr;
+    cb(user);
+}
+
+void AppBinding::ensureInitialized() {
+    BindingState& s = state();
+    if (s.initialized) return;
+    s.initialized = true;
+    // Latched now: the theme replaces the application palette later.
+    PlatformBrightness::current();
+    AppLifecycle::notifier();
+}
+
+void AppBinding::runApp(QWidget* root) {
+    BindingState& s = state();
+    if (s.view) {
+        s.view->setRoot(root);
+    } else {
+        if (s.pendingRoot && s.pendingRoot != root) s.pendingRoot->deleteLater();
+        s.pendingRoot = root;
+    }
+}
+
+void AppBinding::fail(const QString& message) {
+    state().exitCode = 1;
+    std::fprintf(stderr, "tovira: %s\n", message.toUtf8().constData());
+    std::fflush(stderr);
+    runApp(new StartupErrorView(message));
+}
+
+QWidget* AppBinding::root() {
+    BindingState& s = state();
+    return s.view ? s.view->root() : s.pendingRoot.data();
+}
+
+int AppBinding::exitCode() { return state().exitCode; }
+
+void AppBinding::attach(EngineView* view) {
+    BindingState& s = state();
+    s.view = view;
+    if (s.pendingRoot) {
+        QWidget* root = s.pendingRoot;
+        s.pendingRoot = nullptr;
+        view->setRoot(root);
+    }
+}
+
+void AppBinding::detach(EngineView* view) {
+    BindingState& s = state();
+    if (s.view == view) s.view = nullptr;
+}
+
+void AppBinding::resetForTesting() {
+    BindingState& s = state();
+    if (s.pendingRoot) s.pendingRoot->deleteLater();
+    s.pendingRoot = nullptr;
+    s.exitCode = 0;
+}

@@ -1,0 +1,51 @@
+// The app module's entry point: brings the stores up, starts the services
+// that live as long as the process, and hands the root view to the engine.
+#include <qcoro/qcorotask.h>
+
+#include "core/app_update.h"
+#include "core/coin_store.h"
+#include "core/connectivity_service.h"
+#include "core/currency_service.h"
+#include "core/local_auth_store.h"
+#include "core/push_setup.h"
+#include "core/remote_shop_api.h"
+#include "core/services_config.h"
+#include "modes/app_modes.h"
+#include "root/app_binding.h"
+#include "root/startup_error.h"
+#include "root/tovira_app.h"
+
+namespace {
+
+QCoro::Task<> startApp() {
+    AppBinding::ensureInitialized();
+
+    // Both boxes are open before anything can read them; a box that will not
+    // open (another copy holds its lock, a damaged file) ends the start with
+    // a message instead of a window that never comes.
+    const BoxResult session = co_await LocalAuthStore::init();
+    if (!session.ok()) {
+        AppBinding::fail(startupErrorMessage(QString::fromLatin1(LocalAuthStore::kSessionBoxName), session.error));
+        co_return;
+    }
+    const BoxResult coins = co_await CoinStore::init();
+    if (!coins.ok()) {
+        AppBinding::fail(startupErrorMessage(QString::fromLatin1(CoinStore::kBoxName), coins.error));
+        co_return;
+    }
+
+    initPush();
+    ConnectivityService::init();
+    CurrencyService::refreshRates();
+    RemoteShopApi::onSessionExpired = ToviraApp::sessionExpiredHook();
+    ServicesConfig::setModesSink([](const Json& modes) { return AppModes::update(modes); });
+    AppUpdate::check(true);
+    AppBinding::runApp(new ToviraApp);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int tovira_app_main() {
+    startApp();
+    return 0;
+}

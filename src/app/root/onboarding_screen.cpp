@@ -1,0 +1,494 @@
+#include "root/onboarding_screen.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+#include "core/app_language.h"
+#include "core/local_auth_store.h"
+#include "account/login_screen.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
+#include "toolkit/frame_ticker.h"
+#include "toolkit/navigator.h"
+
+using StartStyles::white;
+
+namespace {
+
+struct SlideSpec {
+    Slide::Icon icon;
+    const char* titleKey;
+    const char* textKey;
+};
+constexpr SlideSpec kSlides[OnboardingScreen::kPageCount] = {
+    {Slide::Icon::Bolt, "ob1_title", "ob1_text"},
+    {Slide::Icon::Wallet, "ob2_title", "ob2_text"},
+    {Slide::Icon::ShieldTick, "ob3_title", "ob3_text"},
+};
+
+QString translated(const char* key) { return AppLanguage::translate(QString::fromLatin1(key)); }
+
+void paintSlideIcon(QPainter& p, Slide::Icon icon, const QRectF& box, const QColor& color) {
+    p.save();
+    p.translate(box.topLeft());
+    p.scale(box.width() / 24.0, box.height() / 24.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    switch (icon) {
+    case Slide::Icon::Bolt: {
+        QPainterPath bolt;
+        bolt.moveTo(13.6, 2.2);
+        bolt.lineTo(5.6, 13.4);
+        bolt.lineTo(11.2, 13.4);
+        bolt.lineTo(10.2, 21.8);
+        bolt.lineTo(18.4, 10.4);
+        bolt.lineTo(12.8, 10.4);
+        bolt.closeSubpath();
+        p.drawPath(bolt);
+        break;
+    }
+    case Slide::Icon::Wallet: {
+        QPainterPath flap;
+        flap.moveTo(4.5, 7.2);
+        flap.lineTo(15.8, 3.3);
+        flap.cubicTo(16.8, 3.0, 17.6, 3.6, 17.6, 4.6);
+        flap.lineTo(17.6, 7.2);
+        flap.closeSubpath();
+        p.drawPath(flap);
+        QPainterPath body;
+        body.addRoundedRect(QRectF(2.5, 6.5, 19, 14), 2.6, 2.6);
+        QPainterPath clasp;
+        clasp.addRoundedRect(QRectF(14.2, 11.0, 8.3, 5.2), 1.6, 1.6);
+        p.drawPath(body.subtracted(clasp));
+        p.drawEllipse(QPointF(17.3, 13.6), 1.25, 1.25);
+        break;
+    }
+    case Slide::Icon::ShieldTick: {
+        QPainterPath shield;
+        shield.moveTo(12, 1.8);
+        shield.lineTo(20.2, 5.2);
+        shield.lineTo(20.2, 11.0);
+        shield.cubicTo(20.2, 16.2, 16.7, 20.7, 12, 22.2);
+        shield.cubicTo(7.3, 20.7, 3.8, 16.2, 3.8, 11.0);
+        shield.lineTo(3.8, 5.2);
+        shield.closeSubpath();
+        QPainterPathStroker tickPen;
+        tickPen.setWidth(2.3);
+        tickPen.setCapStyle(Qt::RoundCap);
+        tickPen.setJoinStyle(Qt::RoundJoin);
+        QPainterPath tick;
+        tick.moveTo(8.0, 12.2);
+        tick.lineTo(10.9, 15.1);
+        tick.lineTo(16.2, 9.4);
+        p.drawPath(shield.subtracted(tickPen.createStroke(tick)));
+        break;
+    }
+    }
+    p.restore();
+}
+
+// Curves.easeOutBack.
+QEasingCurve easeOutBack() { return QEasingCurve(QEasingCurve::OutBack); }
+
+}  // namespace
+
+// Text with a line height, centred; laid out by a text document because a
+// label has no line height of its own.
+class SpacedText : public QWidget {
+public:
+    explicit SpacedText(QWidget* parent = nullptr) : QWidget(parent) {
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+        m_doc.setDocumentMargin(0);
+    }
+    // `lineHeight` times the font's pixel size, as the toolkit's text height.
+    void set(const QString& text, const QFont& f, qreal pixelSize, const QColor& color, qreal lineHeight) {
+        m_text = text;
+        m_color = color;
+        m_doc.setDefaultFont(f);
+        m_doc.setPlainText(text);
+        QTextOption opt(Qt::AlignHCenter);
+        opt.setWrapMode(QTextOption::WordWrap);
+        opt.setTextDirection(layoutDirection());
+        m_doc.setDefaultTextOption(opt);
+        QTextCursor c(&m_doc);
+        c.select(QTextCursor::Document);
+        QTextBlockFormat bf;
+        bf.setLineHeight(lineHeight * pixelSize, QTextBlockFormat::FixedHeight);
+        bf.setAlignment(Qt::AlignHCenter);
+        bf.setLayoutDirection(layoutDirection());
+        c.mergeBlockFormat(bf);
+        updateGeometry();
+        update();
+    }
+    QString text() const { return m_text; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        m_doc.setTextWidth(w);
+        return int(std::ceil(m_doc.size().height()));
+    }
+    QSize sizeHint() const override {
+        const int w = width() > 0 ? width() : 360;
+        return QSize(w, heightForWidth(w));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        m_doc.setTextWidth(width());
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, m_color);
+        m_doc.documentLayout()->draw(&p, ctx);
+    }
+
+private:
+    mutable QTextDocument m_doc;
+    QString m_text;
+    QColor m_color;
+};
+
+// Holds the place of the 170-pixel circles; the slide paints them, so their
+// shadow may reach past this box.
+class CircleGroup : public QWidget {
+public:
+    explicit CircleGroup(QWidget* parent) : QWidget(parent) {
+        setFixedSize(170, 170);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+};
+
+// The horizontal page view: pages side by side, moved by the controller or
+// by a drag, settling on whole pages.
+class PagerView : public QWidget {
+public:
+    explicit PagerView(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ob_pages"));
+        m_anim = new Animation(380, this, QEasingCurve(QEasingCurve::OutCubic));
+        QObject::connect(m_anim, &Animation::valueChanged, this,
+                         [this](double v) { setPosition(m_from + (m_to - m_from) * v); });
+    }
+    std::function<void(int)> onPageShown;
+
+    void addPage(QWidget* page) {
+        page->setParent(this);
+        m_pages.push_back(page);
+        layoutPages();
+    }
+    int count() const { return int(m_pages.size()); }
+    double position() const { return m_pos; }
+    void animateTo(int page) {
+        page = std::clamp(page, 0, count() - 1);
+        m_from = m_pos;
+        m_to = page;
+        m_anim->jumpTo(0.0);
+        m_anim->forward();
+        if (!m_anim->isRunning()) setPosition(m_to);
+    }
+    void jumpTo(int page) {
+        m_anim->stop();
+        setPosition(std::clamp(page, 0, count() - 1));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutPages(); }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::LayoutDirectionChange) layoutPages();
+        QWidget::changeEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+        m_anim->stop();
+        m_dragging = true;
+        m_pressX = m_lastX = e->position().x();
+        m_pressPos = m_pos;
+        m_lastMs = Clock::monotonicMs();
+        m_velocity = 0;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!m_dragging || width() <= 0) return;
+        const qreal x = e->position().x();
+        const qint64 now = Clock::monotonicMs();
+        if (now > m_lastMs) m_velocity = (x - m_lastX) * 1000.0 / double(now - m_lastMs);
+        m_lastX = x;
+        m_lastMs = now;
+        const double moved = (x - m_pressX) / width() * sign();
+        setPosition(std::clamp(m_pressPos - moved, 0.0, double(count() - 1)));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!m_dragging) return QWidget::mouseReleaseEvent(e);
+        m_dragging = false;
+        int target = int(std::lround(m_pos));
+        // A flick turns the page even when it moved less than half of it.
+        const double pagesPerSecond = m_velocity / std::max(1, width()) * sign();
+        if (pagesPerSecond < -0.6) target = int(std::floor(m_pressPos)) + 1;
+        if (pagesPerSecond > 0.6) target = int(std::ceil(m_pressPos)) - 1;
+        animateTo(target);
+    }
+
+private:
+    // Pages run against the reading direction when it is right to left.
+    double sign() const { return layoutDirection() == Qt::RightToLeft ? -1.0 : 1.0; }
+
+    void setPosition(double pos) {
+        m_pos = pos;
+        layoutPages();
+        const int shown = int(std::lround(pos));
+        if (shown != m_shown) {
+            m_shown = shown;
+            if (onPageShown) onPageShown(shown);
+        }
+    }
+    void layoutPages() {
+        for (int i = 0; i < count(); ++i) {
+            const double x = (i - m_pos) * width() * sign();
+            m_pages[size_t(i)]->setGeometry(int(std::lround(x)), 0, width(), height());
+            m_pages[size_t(i)]->setVisible(std::abs(i - m_pos) < 1.0);
+        }
+    }
+
+    std::vector<QWidget*> m_pages;
+    Animation* m_anim;
+    double m_pos = 0, m_from = 0, m_to = 0;
+    int m_shown = 0;
+    bool m_dragging = false;
+    qreal m_pressX = 0, m_lastX = 0, m_velocity = 0;
+    double m_pressPos = 0;
+    qint64 m_lastMs = 0;
+};
+
+// Three dots; the current one is a wide white pill.
+class PageDots : public QWidget {
+public:
+    PageDots(int count, QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("ob_dots"));
+        for (int i = 0; i < count; ++i) {
+            auto* a = new Animation(250, this, QEasingCurve(QEasingCurve::Linear));
+            QObject::connect(a, &Animation::valueChanged, this, [this] { update(); });
+            m_dots.push_back(a);
+        }
+        setFixedHeight(8);
+    }
+    void setCurrent(int index, bool animate) {
+        for (int i = 0; i < int(m_dots.size()); ++i) {
+            const double target = i == index ? 1.0 : 0.0;
+            if (animate)
+                m_dots[size_t(i)]->animateTo(target);
+            else
+                m_dots[size_t(i)]->jumpTo(target);
+        }
+        update();
+    }
+    double dotWidth(int i) const { return 8.0 + 18.0 * m_dots[size_t(i)]->value(); }
+    double dotAlpha(int i) const { return 0.45 + 0.55 * m_dots[size_t(i)]->value(); }
+    QSize sizeHint() const override { return QSize(int(26 + 8 * (m_dots.size() - 1) + 8 * m_dots.size()), 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        double total = 0;
+        for (int i = 0; i < int(m_dots.size()); ++i) total += dotWidth(i) + 8.0;
+        double x = (width() - total) / 2.0 + 4.0;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (int i = 0; i < int(m_dots.size()); ++i) {
+            const double w = dotWidth(i);
+            const double left = rtl ? width() - x - w : x;
+            p.setBrush(white(dotAlpha(i)));
+            p.drawRoundedRect(QRectF(left, 0, w, 8), 4, 4);
+            x += w + 8.0;
+        }
+    }
+
+private:
+    std::vector<Animation*> m_dots;
+};
+
+Slide::Slide(Icon icon, QString title, QString body, bool active, QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_active(active) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(32, 0, 32, 0);
+    col->setSpacing(0);
+    col->addStretch(1);
+    m_circles = new CircleGroup(this);
+    col->addWidget(m_circles, 0, Qt::AlignHCenter);
+    col->addSpacing(40);
+    m_title = StartStyles::plainLabel(QStringLiteral("ob_title"), this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    col->addWidget(m_title);
+    col->addSpacing(12);
+    m_body = new SpacedText(this);
+    m_body->setObjectName(QStringLiteral("ob_text"));
+    col->addWidget(m_body);
+    col->addStretch(1);
+
+    m_scale = new Animation(400, this, easeOutBack());
+    QObject::connect(m_scale, &Animation::valueChanged, this, [this] { update(); });
+    m_scale->jumpTo(active ? 1.0 : 0.0);
+    setTexts(title, body);
+}
+
+void Slide::setTexts(const QString& title, const QString& body) {
+    m_title->setText(title);
+    m_title->setFont(StartStyles::font(26, 900));
+    StartStyles::setTextColor(m_title, Qt::white);
+    m_body->set(body, StartStyles::font(15.5, 500), 15.5, white(0.9), 1.6);
+}
+
+QString Slide::title() const { return m_title->text(); }
+QString Slide::body() const { return m_body->text(); }
+
+void Slide::setActive(bool active) {
+    if (active == m_active) return;
+    m_active = active;
+    m_scale->animateTo(active ? 1.0 : 0.0);
+}
+
+double Slide::circleScale() const { return 0.8 + 0.2 * m_scale->value(); }
+
+void Slide::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(m_circles->geometry()).center();
+    p.translate(c);
+    p.scale(circleScale(), circleScale());
+
+    p.setPen(QPen(white(0.35), 2));
+    p.setBrush(white(0.16));
+    p.drawEllipse(QPointF(0, 0), 84, 84);
+
+    static int pad = 0;
+    static const QImage shadow = StartStyles::shadowImage(
+        QSizeF(110, 110), [](QPainter& sp, const QRectF& r) { sp.drawEllipse(r); }, QColor(0, 0, 0, 38), 30, &pad);
+    p.drawImage(QPointF(-55 - pad, -55 - pad + 12), shadow);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(0, 0), 55, 55);
+    paintSlideIcon(p, m_icon, QRectF(-27, -27, 54, 54), ToviraTheme::palette().value().primary);
+}
+
+OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
+    setObjectName(QStringLiteral("onboarding_screen"));
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(16, 8, 16, 0);
+    top->addStretch(1);
+    m_skip = new QPushButton(this);
+    m_skip->setObjectName(QStringLiteral("ob_skip"));
+    m_skip->setCursor(Qt::PointingHandCursor);
+    m_skipOpacity = new QGraphicsOpacityEffect(m_skip);
+    m_skipOpacity->setOpacity(1.0);
+    m_skip->setGraphicsEffect(m_skipOpacity);
+    m_skipFade = new Animation(200, this, QEasingCurve(QEasingCurve::Linear));
+    m_skipFade->jumpTo(1.0);
+    connect(m_skipFade, &Animation::valueChanged, this, [this](double v) { m_skipOpacity->setOpacity(v); });
+    connect(m_skip, &QPushButton::clicked, this, [this] { finish(); });
+    top->addWidget(m_skip);
+    col->addLayout(top);
+
+    m_pager = new PagerView(this);
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* s = new Slide(kSlides[i].icon, translated(kSlides[i].titleKey), translated(kSlides[i].textKey), i == 0);
+        m_slides.push_back(s);
+        m_pager->addPage(s);
+    }
+    m_pager->onPageShown = [this](int page) { setPage(page); };
+    col->addWidget(m_pager, 1);
+
+    m_dots = new PageDots(kPageCount, this);
+    m_dots->setCurrent(0, false);
+    col->addWidget(m_dots, 0, Qt::AlignHCenter);
+
+    auto* bottom = new QVBoxLayout;
+    bottom->setContentsMargins(24, 26, 24, 24);
+    m_main = new QPushButton(this);
+    m_main->setObjectName(QStringLiteral("ob_next"));
+    m_main->setCursor(Qt::PointingHandCursor);
+    connect(m_main, &QPushButton::clicked, this, [this] {
+        if (m_page < kPageCount - 1)
+            next();
+        else
+            finish();
+    });
+    bottom->addWidget(m_main);
+    col->addLayout(bottom);
+
+    refresh();
+}
+
+double OnboardingScreen::pagePosition() const { return m_pager->position(); }
+
+void OnboardingScreen::animateToPage(int page) { m_pager->animateTo(page); }
+void OnboardingScreen::jumpToPage(int page) { m_pager->jumpTo(page); }
+
+void OnboardingScreen::setPage(int page) {
+    if (page == m_page) return;
+    m_page = page;
+    for (int i = 0; i < kPageCount; ++i) m_slides[size_t(i)]->setActive(i == page);
+    m_dots->setCurrent(page, true);
+    const bool last = page == kPageCount - 1;
+    m_skip->setEnabled(!last);
+    m_skipFade->animateTo(last ? 0.0 : 1.0);
+    refresh();
+}
+
+void OnboardingScreen::next() {
+    // The selection tick of a phone has no desktop counterpart.
+    m_pager->animateTo(m_page + 1);
+}
+
+QCoro::Task<> OnboardingScreen::finish() {
+    if (m_finishing) co_return;
+    m_finishing = true;
+    QPointer<OnboardingScreen> self(this);
+    co_await LocalAuthStore::saveOnboardingDone();
+    if (!self || !StartStyles::onStack(self)) co_return;
+    Navigator* nav = Navigator::of(self);
+    auto* login = new LoginScreen(false);
+    if (nav->isCurrent(self))
+        nav->pushReplacement(login);
+    else
+        nav->replace(self, login);
+}
+
+void OnboardingScreen::refresh() {
+    for (int i = 0; i < kPageCount; ++i)
+        m_slides[size_t(i)]->setTexts(translated(kSlides[i].titleKey), translated(kSlides[i].textKey));
+    m_skip->setText(translated("ob_skip"));
+    m_skip->setFont(StartStyles::font(14, 800));
+    m_skip->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: transparent; border: none; padding: 8px 12px; }"));
+    m_main->setText(translated(m_page < kPageCount - 1 ? "ob_next" : "ob_start"));
+    m_main->setFont(StartStyles::font(16, 900));
+    m_main->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"
+                                         " border-radius: 16px; padding: 16px 12px; }")
+                              .arg(ToviraTheme::purpleDeep().name()));
+    update();
+    View::refresh();
+}
+
+void OnboardingScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ToviraTheme::brandGradient(QRectF(rect())));
+}

@@ -1,0 +1,306 @@
+#include "root/update_screens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "config/api_config.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "root/tovira_app.h"
+#include "toolkit/link_opener.h"
+#include "toolkit/navigator.h"
+
+namespace {
+
+using StartStyles::setTextColor;
+
+// A phone with a downward arrow, in a 24-unit box.
+void paintSystemUpdate(QPainter& p, const QRectF& box, const QColor& color) {
+    p.save();
+    p.translate(box.topLeft());
+    p.scale(box.width() / 24.0, box.height() / 24.0);
+    p.setPen(QPen(color, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(6, 2, 12, 20), 2.4, 2.4);
+    p.drawLine(QPointF(12, 7.5), QPointF(12, 15));
+    QPainterPath head;
+    head.moveTo(8.8, 12.2);
+    head.lineTo(12, 15.4);
+    head.lineTo(15.2, 12.2);
+    p.drawPath(head);
+    p.restore();
+}
+
+// An arrow into a tray, in a 24-unit box.
+void paintDownload(QPainter& p, const QRectF& box, const QColor& color) {
+    p.save();
+    p.translate(box.topLeft());
+    p.scale(box.width() / 24.0, box.height() / 24.0);
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(12, 4), QPointF(12, 15));
+    QPainterPath head;
+    head.moveTo(7.5, 10.8);
+    head.lineTo(12, 15.3);
+    head.lineTo(16.5, 10.8);
+    p.drawPath(head);
+    p.drawLine(QPointF(5, 19.5), QPointF(19, 19.5));
+    p.restore();
+}
+
+class IconTile : public QWidget {
+public:
+    explicit IconTile(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(104, 104); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToviraTheme::brandGradient(r));
+        p.drawRoundedRect(r, 32, 32);
+        paintSystemUpdate(p, QRectF(26, 26, 52, 52), Qt::white);
+    }
+};
+
+// Points in the reading direction.
+class ReadingArrow : public QWidget {
+public:
+    explicit ReadingArrow(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(22, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (layoutDirection() == Qt::RightToLeft) {
+            p.translate(width(), 0);
+            p.scale(-1, 1);
+        }
+        p.scale(width() / 24.0, height() / 24.0);
+        p.setPen(QPen(ToviraTheme::muted(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(4.5, 12), QPointF(19, 12));
+        QPainterPath head;
+        head.moveTo(13, 6);
+        head.lineTo(19, 12);
+        head.lineTo(13, 18);
+        p.drawPath(head);
+    }
+};
+
+QPixmap downloadIcon(const QColor& color) {
+    QPixmap pm(QSize(44, 44));
+    pm.setDevicePixelRatio(2.0);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintDownload(p, QRectF(0, 0, 22, 22), color);
+    return pm;
+}
+
+QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+
+void styleChip(QLabel* chip, const QColor& text, const QColor& background, bool struck) {
+    // All in the style sheet: a widget style sheet would override a font set apart.
+    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 6px 12px;"
+                                       " font-family: \"%3\"; font-size: 13px; font-weight: 800;%4 }")
+                            .arg(css(text), css(background), QLatin1String(ToviraTheme::kFontFamily),
+                                 struck ? QStringLiteral(" text-decoration: line-through;") : QString()));
+}
+
+}  // namespace
+
+UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
+    : View(parent), m_info(std::move(info)), m_required(required) {
+    setObjectName(required ? QStringLiteral("update_panel_required") : QStringLiteral("update_panel_available"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    col->addWidget(new IconTile(this), 0, Qt::AlignHCenter);
+    col->addSpacing(22);
+
+    m_title = StartStyles::plainLabel(QStringLiteral("update_title"), this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    col->addWidget(m_title);
+    col->addSpacing(10);
+
+    m_body = StartStyles::plainLabel(QStringLiteral("update_body"), this);
+    m_body->setAlignment(Qt::AlignCenter);
+    m_body->setWordWrap(true);
+    col->addWidget(m_body);
+    col->addSpacing(18);
+
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(10);
+    chips->addStretch(1);
+    m_current = StartStyles::plainLabel(QStringLiteral("update_current_version"), this);
+    m_current->setLayoutDirection(Qt::LeftToRight);
+    m_current->setText(QStringLiteral("v") + QLatin1String(ApiConfig::versionText));
+    chips->addWidget(m_current);
+    m_arrow = new ReadingArrow(this);
+    chips->addWidget(m_arrow, 0, Qt::AlignVCenter);
+    m_latest = StartStyles::plainLabel(QStringLiteral("update_latest_version"), this);
+    m_latest->setLayoutDirection(Qt::LeftToRight);
+    chips->addWidget(m_latest);
+    chips->addStretch(1);
+    col->addLayout(chips);
+    col->addSpacing(18);
+
+    m_notesBox = new QWidget(this);
+    m_notesBox->setObjectName(QStringLiteral("update_notes_box"));
+    m_notesBox->setAttribute(Qt::WA_StyledBackground);
+    auto* notesCol = new QVBoxLayout(m_notesBox);
+    notesCol->setContentsMargins(16, 14, 16, 14);
+    notesCol->setSpacing(6);
+    m_notesHeading = StartStyles::plainLabel(QStringLiteral("update_notes_heading"), m_notesBox);
+    m_notes = StartStyles::plainLabel(QStringLiteral("update_notes"), m_notesBox);
+    m_notes->setWordWrap(true);
+    notesCol->addWidget(m_notesHeading);
+    notesCol->addWidget(m_notes);
+    col->addWidget(m_notesBox);
+    col->addSpacing(18);
+
+    m_now = new QPushButton(this);
+    m_now->setObjectName(QStringLiteral("update_now"));
+    m_now->setProperty("variant", QStringLiteral("filled"));
+    m_now->setCursor(Qt::PointingHandCursor);
+    // Icon and text in a row of their own: a styled button misplaces its
+    // icon right to left.
+    auto* nowRow = new QHBoxLayout(m_now);
+    nowRow->setContentsMargins(18, 0, 18, 0);
+    nowRow->setSpacing(8);
+    nowRow->addStretch(1);
+    m_nowIcon = new QLabel(m_now);
+    m_nowIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nowRow->addWidget(m_nowIcon);
+    m_nowText = StartStyles::plainLabel(QStringLiteral("update_now_text"), m_now);
+    m_nowText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nowRow->addWidget(m_nowText);
+    nowRow->addStretch(1);
+    connect(m_now, &QPushButton::clicked, this, [this] { start(); });
+    col->addWidget(m_now);
+
+    if (!required) {
+        col->addSpacing(6);
+        m_later = new QPushButton(this);
+        m_later->setObjectName(QStringLiteral("update_later"));
+        m_later->setProperty("variant", QStringLiteral("text"));
+        m_later->setCursor(Qt::PointingHandCursor);
+        connect(m_later, &QPushButton::clicked, this, [this] {
+            if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+        });
+        col->addWidget(m_later, 0, Qt::AlignHCenter);
+    }
+    refresh();
+}
+
+void UpdatePanel::setInfo(UpdateInfo info) {
+    m_info = std::move(info);
+    refresh();
+}
+
+QString UpdatePanel::shownNotes() const {
+    const QString lang = canonicalLanguageCode(AppLanguage::localeNotifier().value());
+    auto it = m_info.notes.constFind(lang);
+    if (it == m_info.notes.cend()) it = m_info.notes.constFind(QStringLiteral("en"));
+    if (it == m_info.notes.cend()) return {};
+    return it->trimmed().isEmpty() ? QString() : *it;
+}
+
+void UpdatePanel::refresh() {
+    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted(), primary = ToviraTheme::purple();
+
+    m_title->setText(AppLanguage::translate(m_required ? Tk::upd_required_title : Tk::upd_available_title));
+    m_title->setFont(StartStyles::font(24, 900));
+    setTextColor(m_title, ink);
+    m_body->setText(AppLanguage::translate(m_required ? Tk::upd_required_body : Tk::upd_available_body));
+    m_body->setFont(StartStyles::font(15, 500));
+    setTextColor(m_body, muted);
+
+    QColor chipBack = ToviraTheme::surface();
+    styleChip(m_current, muted, chipBack, true);
+    const bool hasLatest = !m_info.latest.isEmpty();
+    m_latest->setVisible(hasLatest);
+    m_latest->setText(QStringLiteral("v") + m_info.latest);
+    const QColor tint = ToviraTheme::lerp(ToviraTheme::surface(), primary, 0.08);
+    styleChip(m_latest, primary, tint, false);
+    m_arrow->update();
+
+    const QString notes = shownNotes();
+    m_notesBox->setVisible(!notes.isEmpty());
+    m_notesBox->setStyleSheet(QStringLiteral("QWidget#update_notes_box { background: %1; border-radius: 16px; }")
+                                  .arg(css(tint)));
+    m_notesHeading->setText(AppLanguage::translate(Tk::upd_whats_new));
+    m_notesHeading->setFont(StartStyles::font(14, 800));
+    setTextColor(m_notesHeading, ToviraTheme::purpleDeep());
+    m_notes->setText(notes);
+    m_notes->setFont(StartStyles::font(14, 500));
+    setTextColor(m_notes, ink);
+
+    m_now->setStyleSheet(QStringLiteral("QPushButton { min-height: 56px; max-height: 56px; padding: 0px; }"));
+    m_nowText->setText(AppLanguage::translate(Tk::upd_now));
+    m_nowText->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; font-family: \"%1\";"
+                                            " font-size: 15px; font-weight: 800; }")
+                                 .arg(QLatin1String(ToviraTheme::kFontFamily)));
+    m_nowIcon->setPixmap(downloadIcon(Qt::white));
+    if (m_later) m_later->setText(AppLanguage::translate(Tk::upd_later));
+    View::refresh();
+}
+
+void UpdatePanel::start() { LinkOpener::open(ApiConfig::downloadPage()); }
+
+UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : View(parent) {
+    setObjectName(QStringLiteral("update_required"));
+    setAutoFillBackground(true);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("update_required_content"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(26, 26, 26, 26);
+    col->addStretch(1);
+    m_panel = new UpdatePanel(std::move(info), true, content);
+    col->addWidget(m_panel);
+    col->addStretch(1);
+    m_scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
+    refresh();
+}
+
+void UpdateRequiredScreen::setInfo(UpdateInfo info) { m_panel->setInfo(std::move(info)); }
+
+void UpdateRequiredScreen::refresh() {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToviraTheme::page());
+    setPalette(p);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    if (QWidget* w = m_scroll->widget()) w->setAutoFillBackground(false);
+    View::refresh();
+}
+
+QCoro::Task<> showUpdateAvailableSheet(QWidget* context, UpdateInfo info) {
+    Navigator* nav = Navigator::of(context);
+    if (!nav) co_return;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("update_sheet"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 4, 24, 20);
+    col->addWidget(new UpdatePanel(std::move(info), false, content));
+    SheetOptions options;
+    options.scrollControlled = true;
+    options.showDragHandle = true;
+    options.route.name = QStringLiteral("update_available");
+    co_await nav->showSheet(content, options);
+}

@@ -1,0 +1,325 @@
+#include "theme/tovira_theme.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+#include "modes/app_modes.h"
+#include "core/local_auth_store.h"
+#include "toolkit/platform_brightness.h"
+#include "toolkit/view.h"
+
+namespace {
+
+ToviraPalette make(const char* id, QRgb primary, QRgb deep, QRgb accent, QRgb accent2, QRgb tint) {
+    return {QString::fromLatin1(id), QColor(primary), QColor(deep), QColor(accent), QColor(accent2), QColor(tint)};
+}
+
+// Which mode decides the look: the first one on, in priority order.
+enum class LookMode { Pharaoh, Zombie, Gaming, NewYear, None };
+
+LookMode activeMode() {
+    if (PharaohMode::enabled().value()) return LookMode::Pharaoh;
+    if (ZombieMode::enabled().value()) return LookMode::Zombie;
+    if (GamingMode::enabled().value()) return LookMode::Gaming;
+    if (NewYear::enabled().value()) return LookMode::NewYear;
+    return LookMode::None;
+}
+
+QColor pick(QRgb dark, QRgb light) { return QColor(ToviraTheme::isDark() ? dark : light); }
+
+QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
+QString rgba(const QColor& c, double alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+QPalette buildPalette() {
+    const ToviraPalette& pal = ToviraTheme::palette().value();
+    QPalette p;
+    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        const QColor text = off ? muted : ink;
+        p.setColor(group, QPalette::Window, ToviraTheme::page());
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, ToviraTheme::surfaceHigh());
+        p.setColor(group, QPalette::AlternateBase, ToviraTheme::surface());
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::PlaceholderText, withAlpha(muted, 0.8));
+        p.setColor(group, QPalette::Button, ToviraTheme::surfaceHigh());
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::BrightText, Qt::white);
+        p.setColor(group, QPalette::Highlight, off ? muted : pal.primary);
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::ToolTipBase, ToviraTheme::surface());
+        p.setColor(group, QPalette::ToolTipText, ink);
+        p.setColor(group, QPalette::Link, ToviraTheme::purpleDeep());
+        p.setColor(group, QPalette::LinkVisited, ToviraTheme::purpleDeep());
+        p.setColor(group, QPalette::Light, ToviraTheme::surface());
+        p.setColor(group, QPalette::Midlight, ToviraTheme::surfaceHigh());
+        p.setColor(group, QPalette::Mid, ToviraTheme::border());
+        p.setColor(group, QPalette::Dark, ToviraTheme::border());
+        p.setColor(group, QPalette::Shadow, QColor(0, 0, 0, 60));
+    }
+    return p;
+}
+
+QString buildStyleSheet() {
+    const ToviraPalette& pal = ToviraTheme::palette().value();
+    const QString primary = hex(pal.primary), deep = hex(ToviraTheme::purpleDeep());
+    const QString ink = hex(ToviraTheme::ink());
+    const QString surface = hex(ToviraTheme::surface()), high = hex(ToviraTheme::surfaceHigh());
+    const QString border = hex(ToviraTheme::border());
+    const QString font = QStringLiteral("\"%1\"").arg(QLatin1String(ToviraTheme::kFontFamily));
+    QStringList s;
+    // Qt counts min-height without the padding: 22 + 2 x 14 is the 50 asked.
+    s << QStringLiteral(
+             "QPushButton[variant=\"filled\"] { background: %1; color: white; min-height: 22px;"
+             " padding: 14px 18px; border: none; border-radius: 16px; font-family: %2; font-size: 14.5px;"
+             " font-weight: 800; }")
+             .arg(primary, font);
+    s << QStringLiteral(
+             "QPushButton[variant=\"outlined\"] { background: transparent; color: %1; min-height: 22px;"
+             " padding: 14px 18px; border: 1.4px solid %2; border-radius: 16px; font-family: %3;"
+             " font-size: 14.5px; font-weight: 800; }")
+             .arg(deep, border, font);
+    s << QStringLiteral(
+             "QPushButton[variant=\"text\"] { background: transparent; color: %1; border: none;"
+             " border-radius: 12px; padding: 8px 12px; font-family: %2; font-weight: 800; }")
+             .arg(deep, font);
+    s << QStringLiteral(
+             "QPushButton[variant=\"elevated\"] { background: %1; color: white; border: none;"
+             " border-radius: 16px; padding: 16px 0px; font-family: %2; font-size: 15px; font-weight: 800; }")
+             .arg(primary, font);
+    s << QStringLiteral(
+             "QPushButton[variant=\"filled\"]:disabled, QPushButton[variant=\"elevated\"]:disabled {"
+             " background: %1; color: %2; }")
+             .arg(rgba(ToviraTheme::ink(), 0.12), rgba(ToviraTheme::ink(), 0.38));
+    s << QStringLiteral(
+             "QPushButton[variant=\"outlined\"]:disabled, QPushButton[variant=\"text\"]:disabled { color: %1; }")
+             .arg(rgba(ToviraTheme::ink(), 0.38));
+    s << QStringLiteral(
+             "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1;"
+             " color: %2; border: 1px solid %3; border-radius: 16px; padding: 15px 16px;"
+             " font-family: %4; }")
+             .arg(high, ink, border, font);
+    s << QStringLiteral(
+             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
+             " QComboBox:focus { border: 1.6px solid %1; }")
+             .arg(primary);
+    s << QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                        " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+             .arg(high, primary);
+    s << QStringLiteral(
+             "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; padding: 6px; }"
+             " QMenu::item { padding: 8px 16px; border-radius: 10px; }"
+             " QMenu::item:selected { background: %4; }")
+             .arg(surface, ink, border, high);
+    s << QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                        " padding: 4px 8px; }")
+             .arg(surface, ink, border);
+    return s.join(QLatin1Char('\n'));
+}
+
+Toolkit::Style buildToolkitStyle() {
+    const QColor primary = ToviraTheme::purple();
+    Toolkit::Style st;
+    st.accent = primary;
+    st.onAccent = Qt::white;
+    st.outline = ToviraTheme::border();
+    st.segmentOutline = withAlpha(primary, 0.25);
+    st.chipBackground = ToviraTheme::surfaceHigh();
+    st.sheetBackground = ToviraTheme::surface();
+    st.sheetRadius = 28;
+    st.dragHandle = QColor();
+    st.dialogBackground = ToviraTheme::surface();
+    st.dialogRadius = 24;
+    st.snackBackground = QColor(ToviraTheme::isDark() ? 0x2E2A40 : 0x1F1B2E);
+    st.snackText = Qt::white;
+    st.snackRadius = 16;
+    st.snackFloating = true;
+    st.snackFontWeight = 600;
+    return st;
+}
+
+}  // namespace
+
+void ToviraThemeData::apply() const {
+    QApplication::setPalette(palette);
+    QApplication::setFont(font);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(styleSheet);
+    Toolkit::setStyle(toolkitStyle);
+}
+
+const QList<ToviraPalette>& ToviraTheme::userPalettes() {
+    static const QList<ToviraPalette> list = {
+        make("tovira", 0x7C3AED, 0x5B21B6, 0x3B82F6, 0x10B981, 0xF5F3FC),
+        make("ocean", 0x0284C7, 0x075985, 0x6366F1, 0x22D3EE, 0xF0F7FC),
+        make("sunset", 0xEA580C, 0x9A3412, 0xEC4899, 0xF59E0B, 0xFFF6F1),
+        make("rose", 0xE11D48, 0x9F1239, 0xA855F7, 0xF472B6, 0xFFF4F7),
+        make("emerald", 0x059669, 0x065F46, 0x14B8A6, 0x84CC16, 0xF0FAF5),
+        make("royal", 0x4F46E5, 0x3730A3, 0x7C3AED, 0x06B6D4, 0xF3F4FD),
+        make("gold", 0xD97706, 0x92400E, 0xF59E0B, 0x84CC16, 0xFFFAEF),
+        make("midnight", 0x334155, 0x0F172A, 0x475569, 0x0EA5E9, 0xF2F4F7),
+    };
+    return list;
+}
+
+const QList<ToviraPalette>& ToviraTheme::modePalettes() {
+    static const QList<ToviraPalette> list = {
+        make("pharaoh", 0x1D4E89, 0x0F2A4F, 0x0E9488, 0xE0A526, 0xFBF6EA),
+        make("zombie", 0x5B21B6, 0x2E1065, 0x15803D, 0x84CC16, 0xF2F5EE),
+        make("gaming", 0xC026D3, 0x701A75, 0x0891B2, 0x22D3EE, 0xF5F3FB),
+        make("newyear", 0x1E3A8A, 0x172554, 0x7C3AED, 0xF59E0B, 0xF2F5FC),
+    };
+    return list;
+}
+
+ValueNotifier<ToviraPalette>& ToviraTheme::palette() {
+    static ValueNotifier<ToviraPalette> notifier(effective());
+    return notifier;
+}
+
+ValueNotifier<QString>& ToviraTheme::themeMode() {
+    static ValueNotifier<QString> notifier(LocalAuthStore::getAppThemeMode());
+    return notifier;
+}
+
+ToviraPalette ToviraTheme::effective() {
+    const QList<ToviraPalette>& modes = modePalettes();
+    switch (activeMode()) {
+    case LookMode::Pharaoh: return modes[0];
+    case LookMode::Zombie: return modes[1];
+    case LookMode::Gaming: return modes[2];
+    case LookMode::NewYear: return modes[3];
+    case LookMode::None: break;
+    }
+    return byId(LocalAuthStore::getAppPalette());
+}
+
+const ToviraPalette& ToviraTheme::byId(const QString& id) {
+    for (const ToviraPalette& p : userPalettes())
+        if (p.id == id) return p;
+    return userPalettes().front();
+}
+
+bool ToviraTheme::isDark() {
+    const QString& mode = themeMode().value();
+    if (mode == QLatin1String("dark")) return true;
+    if (mode == QLatin1String("light")) return false;
+    return PlatformBrightness::isDark();
+}
+
+QColor ToviraTheme::lerp(const QColor& a, const QColor& b, double t) {
+    auto ch = [t](int x, int y) { return std::clamp(int(std::lround(x + (y - x) * t)), 0, 255); };
+    return QColor(ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()),
+                  ch(a.alpha(), b.alpha()));
+}
+
+QColor ToviraTheme::purple() { return palette().value().primary; }
+QColor ToviraTheme::blue() { return palette().value().accent; }
+QColor ToviraTheme::green() { return palette().value().accent2; }
+
+QColor ToviraTheme::purpleDeep() {
+    const ToviraPalette& p = palette().value();
+    return isDark() ? lerp(p.primary, Qt::white, 0.38) : p.deep;
+}
+
+QColor ToviraTheme::ink() { return pick(0xF1EEFB, 0x150F2E); }
+QColor ToviraTheme::muted() { return pick(0xA9A3C2, 0x6D6690); }
+QColor ToviraTheme::surface() { return pick(0x161624, 0xFFFFFF); }
+QColor ToviraTheme::surfaceHigh() { return pick(0x1F1F32, 0xF4F3FA); }
+QColor ToviraTheme::border() { return pick(0x2A2A40, 0xE9E7F3); }
+QColor ToviraTheme::bundleBorder() { return pick(0x7A2C53, 0xF9C9E3); }
+QColor ToviraTheme::bundleSurface() { return pick(0x2A1420, 0xFDEEF6); }
+
+QColor ToviraTheme::page() {
+    switch (activeMode()) {
+    case LookMode::Pharaoh: return pick(0x0B0D18, 0xF7F2E8);
+    case LookMode::Zombie: return pick(0x0A0B10, 0xF1F3EE);
+    case LookMode::Gaming: return pick(0x07060F, 0xF2F1F8);
+    case LookMode::NewYear:
+    case LookMode::None: break;
+    }
+    return pick(0x0B0B14, 0xF5F4FA);
+}
+
+QLinearGradient ToviraTheme::brandGradient(const QRectF& rect) {
+    const ToviraPalette& p = palette().value();
+    QLinearGradient g(rect.topLeft(), rect.bottomRight());
+    g.setColorAt(0.0, p.primary);
+    g.setColorAt(0.6, lerp(p.primary, p.accent, 0.45));
+    g.setColorAt(1.0, lerp(p.primary, p.accent, 0.85));
+    return g;
+}
+
+QLinearGradient ToviraTheme::brandGradientSoft(const QRectF& rect) {
+    const ToviraPalette& p = palette().value();
+    const double midY = rect.center().y();
+    QLinearGradient g(QPointF(rect.left(), midY), QPointF(rect.right(), midY));
+    g.setColorAt(0.0, p.primary);
+    g.setColorAt(1.0, p.accent);
+    return g;
+}
+
+bool ToviraTheme::registerFonts() {
+    static const bool available = [] {
+        // The weights the theme's text styles name: 400 to 900.
+        static const char* const files[] = {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold", "Black"};
+        for (const char* f : files)
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Vazirmatn-%1.ttf").arg(QLatin1String(f)));
+        return QFontDatabase::families().contains(QLatin1String(kFontFamily));
+    }();
+    return available;
+}
+
+ToviraThemeData ToviraTheme::themeData() {
+    registerFonts();
+    ToviraThemeData d;
+    d.dark = isDark();
+    d.palette = buildPalette();
+    d.font = QFont(QString::fromLatin1(kFontFamily));
+    d.styleSheet = buildStyleSheet();
+    d.toolkitStyle = buildToolkitStyle();
+    return d;
+}
+
+QCoro::Task<BoxResult> ToviraTheme::setPalette(QString id) {
+    if (AppModes::ids().contains(id)) {
+        co_await AppModes::choose(id, true);
+        refreshPalette();
+        co_return BoxResult{};
+    }
+    const BoxResult saved = co_await LocalAuthStore::saveAppPalette(id);
+    if (!saved.ok()) co_return saved;
+    if (NewYear::enabled().value()) co_await NewYear::setEnabled(false);
+    if (PharaohMode::enabled().value()) co_await PharaohMode::setEnabled(false);
+    if (ZombieMode::enabled().value()) co_await ZombieMode::setEnabled(false);
+    if (GamingMode::enabled().value()) co_await GamingMode::setEnabled(false);
+    palette().setValue(byId(id));
+    redrawAll();
+    co_return BoxResult{};
+}
+
+QCoro::Task<BoxResult> ToviraTheme::setThemeMode(QString mode) {
+    const BoxResult saved = co_await LocalAuthStore::saveAppThemeMode(mode);
+    if (!saved.ok()) co_return saved;
+    themeMode().setValue(mode);
+    redrawAll();
+    co_return BoxResult{};
+}
+
+void ToviraTheme::refreshPalette() {
+    palette().setValue(effective());
+    redrawAll();
+}
+
+void ToviraTheme::redrawAll() { Toolkit::redrawAll(); }

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLinearGradient>
+#include <QList>
+#include <QPalette>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/box_store.h"
+#include "toolkit/style.h"
+#include "toolkit/value_notifier.h"
+
+// One of the app's colour sets; every instance is one of the twelve below.
+struct ToviraPalette {
+    QString id;      // also the name key "palette_" + id
+    QColor primary;  // buttons, selected states
+    QColor deep;     // light-mode text and icons, the selected swatch ring
+    QColor accent;   // gradients
+    QColor accent2;  // swatches
+    QColor tint;     // a very light tint
+
+    bool operator==(const ToviraPalette& o) const {
+        return id == o.id && primary == o.primary && deep == o.deep && accent == o.accent &&
+               accent2 == o.accent2 && tint == o.tint;
+    }
+};
+
+// What the app root applies on every rebuild: the application palette, the
+// font, the style sheet of the standard widgets and the toolkit's own look
+// (switches, segments, chips, sheets, dialogs, snack bars).
+//
+// Buttons take their look from the dynamic property "variant": "filled",
+// "outlined", "text" or "elevated"; a button without it keeps the style's own.
+struct ToviraThemeData {
+    bool dark = false;
+    QPalette palette;
+    QFont font;
+    QString styleSheet;
+    Toolkit::Style toolkitStyle;
+
+    // QApplication::setPalette, setFont and setStyleSheet, Toolkit::setStyle.
+    void apply() const;
+};
+
+// The app-wide look. Views read their colours here every time they refresh
+// and keep none; a change shows through the redraw of every view.
+class ToviraTheme {
+public:
+    ToviraTheme() = delete;
+
+    static constexpr const char* kFontFamily = "Vazirmatn";
+
+    // The eight palettes the user picks from, in swatch order; the first is
+    // the default.
+    static const QList<ToviraPalette>& userPalettes();
+    // The palettes of the modes, each with its mode's id, in the modes'
+    // priority order: pharaoh, zombie, gaming, newyear.
+    static const QList<ToviraPalette>& modePalettes();
+
+    // The active palette: the first mode that is on decides, else the stored
+    // choice. Created at first read.
+    static ValueNotifier<ToviraPalette>& palette();
+    // "system", "light" or "dark" as stored. Created at first read.
+    static ValueNotifier<QString>& themeMode();
+
+    // "dark" and "light" decide; anything else follows the platform.
+    static bool isDark();
+
+    static QColor purple();      // the palette's primary, whatever its hue
+    static QColor blue();        // its accent
+    static QColor green();       // its accent2
+    static QColor purpleDeep();  // text and icons on surfaces
+    static QColor ink();
+    static QColor muted();
+    static QColor surface();
+    static QColor surfaceHigh();
+    static QColor border();
+    static QColor bundleBorder();
+    static QColor bundleSurface();
+    static QColor page();
+
+    // Top-left to bottom-right of `rect`: headers, the logo, main buttons.
+    static QLinearGradient brandGradient(const QRectF& rect);
+    // Left to right of `rect`: catalog cards.
+    static QLinearGradient brandGradientSoft(const QRectF& rect);
+
+    // The theme for the active palette and brightness.
+    static ToviraThemeData themeData();
+
+    // A swatch choice. A mode id switches that mode on (which may refuse);
+    // any other id is stored and switches every mode off. A failed write
+    // comes back with nothing changed.
+    static QCoro::Task<BoxResult> setPalette(QString id);
+    // Stores the mode as given, then applies it. A failed write comes back
+    // with nothing changed.
+    static QCoro::Task<BoxResult> setThemeMode(QString mode);
+    // After a mode changed elsewhere: recompute the palette, then redraw.
+    static void refreshPalette();
+    // Refreshes every live view.
+    static void redrawAll();
+
+    // Registers the compiled-in font files once; true when the family is there.
+    static bool registerFonts();
+
+    // Linear interpolation per channel, rounded.
+    static QColor lerp(const QColor& a, const QColor& b, double t);
+
+private:
+    static ToviraPalette effective();
+    static const ToviraPalette& byId(const QString& id);
+};

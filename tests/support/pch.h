@@ -1,0 +1,11 @@
+// Precompiled once for every test binary: Qt's widgets and test helpers and
+// GoogleTest.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
