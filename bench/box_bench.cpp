@@ -1,12 +1,12 @@
 // Targets: a put under 10 µs on average; opening a box of 10,000 frames
 // under 20 ms.
-#include "core/box_store.h"
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "core/box_store.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // One PIN check against a record made with the default rounds. The goal is
 // about 50 ms: slow for anyone searching the 10,000 PINs, fine on the UI
 // thread.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include "core/box_store.h"
 #include "core/local_auth_store.h"

@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -31,7 +30,8 @@ qint64 statusKb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     }
     std::printf("median: shown %.1f ms, first frame %.1f ms (min %.1f, max %.1f), peak %.1f MB (max %.1f)\n",
                 median(shown), median(frame), *std::min_element(frame.begin(), frame.end()),
-                *std::max_element(frame.begin(), frame.end()), median(peak), *std::max_element(peak.begin(), peak.end()));
+                *std::max_element(frame.begin(), frame.end()), median(peak),
+                *std::max_element(peak.begin(), peak.end()));
     return 0;
 }

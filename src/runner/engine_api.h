@@ -15,9 +15,9 @@ extern "C" {
 /* The start-up record. The strings are UTF-8 and only borrowed for the call
  * that takes the record: the engine copies what it keeps. */
 typedef struct ToviraEngineProject {
-    int struct_size; /* sizeof(ToviraEngineProject) */
-    const char* assets_path;      /* the engine's asset folder */
-    const char* app_module_path;  /* the app module whose entry point runs */
+    int struct_size;             /* sizeof(ToviraEngineProject) */
+    const char* assets_path;     /* the engine's asset folder */
+    const char* app_module_path; /* the app module whose entry point runs */
     int entrypoint_argc;
     const char* const* entrypoint_argv; /* arguments after the program name */
 } ToviraEngineProject;
@@ -43,19 +43,18 @@ typedef void (*ToviraViewDestroyFn)(ToviraView* view);
 /* The view's widget (a QWidget*), for the host to place in its window. */
 typedef void* (*ToviraViewWidgetFn)(ToviraView* view);
 /* Called once, after the next frame has been drawn (replaces an earlier one). */
-typedef void (*ToviraViewSetNextFrameCallbackFn)(ToviraView* view, ToviraFrameCallback callback,
-                                                 void* user_data);
+typedef void (*ToviraViewSetNextFrameCallbackFn)(ToviraView* view, ToviraFrameCallback callback, void* user_data);
 /* Asks for a frame now; a frame is drawn once the app has handed over its root. */
 typedef void (*ToviraViewForceRedrawFn)(ToviraView* view);
 
-#define TOVIRA_ENGINE_SYMBOLS(X)                                        \
-    X(ToviraEngineApiVersionFn, tovira_engine_api_version)              \
-    X(ToviraEngineCreateFn, tovira_engine_create)                       \
-    X(ToviraEngineDestroyFn, tovira_engine_destroy)                     \
-    X(ToviraEngineExitCodeFn, tovira_engine_exit_code)                  \
-    X(ToviraViewCreateFn, tovira_view_create)                           \
-    X(ToviraViewDestroyFn, tovira_view_destroy)                         \
-    X(ToviraViewWidgetFn, tovira_view_widget)                           \
+#define TOVIRA_ENGINE_SYMBOLS(X)                                             \
+    X(ToviraEngineApiVersionFn, tovira_engine_api_version)                   \
+    X(ToviraEngineCreateFn, tovira_engine_create)                            \
+    X(ToviraEngineDestroyFn, tovira_engine_destroy)                          \
+    X(ToviraEngineExitCodeFn, tovira_engine_exit_code)                       \
+    X(ToviraViewCreateFn, tovira_view_create)                                \
+    X(ToviraViewDestroyFn, tovira_view_destroy)                              \
+    X(ToviraViewWidgetFn, tovira_view_widget)                                \
     X(ToviraViewSetNextFrameCallbackFn, tovira_view_set_next_frame_callback) \
     X(ToviraViewForceRedrawFn, tovira_view_force_redraw)
 

@@ -1,24 +1,25 @@
 #include "runner/engine_loader.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QStringDecoder>
-
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error) {
     auto fail = [&](const QString& why) -> std::optional<EngineApi> {
         if (error) *error = why;
         return std::nullopt;
     };
-    if (!QFileInfo(modulePath).isAbsolute()) return fail(QStringLiteral("the app module path is not absolute: ") + modulePath);
+    if (!QFileInfo(modulePath).isAbsolute())
+        return fail(QStringLiteral("the app module path is not absolute: ") + modulePath);
     void* handle = ::dlopen(QFile::encodeName(modulePath).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return fail(QString::fromLocal8Bit(::dlerror()));
     EngineApi api;
-#define TOVIRA_ENGINE_RESOLVE(type, name)                                                   \
-    api.name = reinterpret_cast<type>(::dlsym(handle, #name));                              \
+#define TOVIRA_ENGINE_RESOLVE(type, name)                      \
+    api.name = reinterpret_cast<type>(::dlsym(handle, #name)); \
     if (!api.name) return fail(QStringLiteral("the app module lacks ") + QStringLiteral(#name));
     TOVIRA_ENGINE_SYMBOLS(TOVIRA_ENGINE_RESOLVE)
 #undef TOVIRA_ENGINE_RESOLVE

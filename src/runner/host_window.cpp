@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -15,8 +14,8 @@ HostGeometry hostGeometry(QPoint origin, QSize size, double scale, double device
     g.physical = QRect(cut(origin.x()), cut(origin.y()), cut(size.width()), cut(size.height()));
     const double dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     auto back = [dpr](int v) { return int(std::lround(v / dpr)); };
-    g.qtGeometry = QRect(back(g.physical.x()), back(g.physical.y()), back(g.physical.width()),
-                         back(g.physical.height()));
+    g.qtGeometry =
+        QRect(back(g.physical.x()), back(g.physical.y()), back(g.physical.width()), back(g.physical.height()));
     return g;
 }
 
@@ -26,8 +25,12 @@ QScreen* nearestScreen(QPoint point) {
     qint64 bestDistance = std::numeric_limits<qint64>::max();
     for (QScreen* s : QGuiApplication::screens()) {
         const QRect g = s->geometry();
-        const qint64 dx = point.x() < g.left() ? g.left() - point.x() : point.x() > g.right() ? point.x() - g.right() : 0;
-        const qint64 dy = point.y() < g.top() ? g.top() - point.y() : point.y() > g.bottom() ? point.y() - g.bottom() : 0;
+        const qint64 dx = point.x() < g.left()    ? g.left() - point.x()
+                          : point.x() > g.right() ? point.x() - g.right()
+                                                  : 0;
+        const qint64 dy = point.y() < g.top()      ? g.top() - point.y()
+                          : point.y() > g.bottom() ? point.y() - g.bottom()
+                                                   : 0;
         if (dx * dx + dy * dy < bestDistance) {
             bestDistance = dx * dx + dy * dy;
             best = s;
@@ -54,7 +57,8 @@ bool HostWindow::open(const QString& title, QPoint origin, QSize size) {
     teardown();
     setWindowTitle(title);
     QScreen* screen = nearestScreen(origin);
-    const HostGeometry g = hostGeometry(origin, size, screenScale(screen), screen ? screen->devicePixelRatio() : 1.0);
+    const HostGeometry g =
+        hostGeometry(origin, size, screenScale(screen), screen ? screen->devicePixelRatio() : 1.0);
     m_physical = g.physical;
     setGeometry(g.qtGeometry);
 
@@ -107,9 +111,7 @@ void HostWindow::teardown() {
     }
 }
 
-int HostWindow::engineExitCode() const {
-    return m_engine ? m_api.tovira_engine_exit_code(m_engine) : m_exitCode;
-}
+int HostWindow::engineExitCode() const { return m_engine ? m_api.tovira_engine_exit_code(m_engine) : m_exitCode; }
 
 void HostWindow::closeEvent(QCloseEvent* e) {
     e->accept();

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
-
 #include <vector>
 
 #include "runner/engine_loader.h"

@@ -2,7 +2,6 @@
 // and the event loop until the window closes.
 #include <QApplication>
 #include <QFile>
-
 #include <cstdio>
 
 #include "runner/engine_loader.h"

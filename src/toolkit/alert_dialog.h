@@ -1,9 +1,9 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QVariant>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
 
 #include "toolkit/navigator.h"
 #include "toolkit/view.h"

@@ -1,22 +1,25 @@
 #include "toolkit/app_lifecycle.h"
 
-#include "toolkit/source_slot.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
-
 #include <vector>
+
+#include "toolkit/source_slot.h"
 
 const char* toString(AppLifecycleState s) {
     switch (s) {
-    case AppLifecycleState::Resumed: return "resumed";
-    case AppLifecycleState::Inactive: return "inactive";
-    case AppLifecycleState::Hidden: return "hidden";
-    case AppLifecycleState::Paused: return "paused";
+    case AppLifecycleState::Resumed:
+        return "resumed";
+    case AppLifecycleState::Inactive:
+        return "inactive";
+    case AppLifecycleState::Hidden:
+        return "hidden";
+    case AppLifecycleState::Paused:
+        return "paused";
     }
     return "resumed";
 }
@@ -84,10 +87,14 @@ private:
             if (!anyShown) return AppLifecycleState::Hidden;
         }
         switch (QGuiApplication::applicationState()) {
-        case Qt::ApplicationActive: return AppLifecycleState::Resumed;
-        case Qt::ApplicationInactive: return AppLifecycleState::Inactive;
-        case Qt::ApplicationSuspended: return AppLifecycleState::Paused;
-        case Qt::ApplicationHidden: return AppLifecycleState::Hidden;
+        case Qt::ApplicationActive:
+            return AppLifecycleState::Resumed;
+        case Qt::ApplicationInactive:
+            return AppLifecycleState::Inactive;
+        case Qt::ApplicationSuspended:
+            return AppLifecycleState::Paused;
+        case Qt::ApplicationHidden:
+            return AppLifecycleState::Hidden;
         }
         return AppLifecycleState::Resumed;
     }

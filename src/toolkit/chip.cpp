@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
-
 #include <cmath>
 
 #include "toolkit/style.h"
@@ -45,7 +44,8 @@ void Chip::paintEvent(QPaintEvent*) {
 
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal rad = r.height() / 2;
-    QColor bg = selected ? st.accentFor(pal) : (st.chipBackground.isValid() ? st.chipBackground : pal.color(QPalette::Button));
+    QColor bg = selected ? st.accentFor(pal)
+                         : (st.chipBackground.isValid() ? st.chipBackground : pal.color(QPalette::Button));
     if (isDown()) bg = bg.darker(110);
     p.setPen(selected ? Qt::NoPen : QPen(st.outlineFor(pal), 1));
     p.setBrush(bg);

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QDateTime>
 #include <QtGlobal>
-
 #include <chrono>
 #include <functional>
-
-#include <qcoro/qcorotask.h>
 
 // The one seam through which the app reads time. Tests replace the wall and
 // monotonic sources and shrink every timer with the timer scale, so no test
@@ -22,6 +21,11 @@ public:
     // A timer interval of `ms` as it should actually be armed (scaled).
     static int scaled(qint64 ms);
     static double timerScale();
+    // A limit on how long another party may take to answer (a request, a
+    // lookup). Follows the timer scale unless a test sets its own, so app
+    // tests can run their timers fast without real answers missing limits
+    // that shrank to a few milliseconds on a loaded machine.
+    static int scaledLimit(qint64 ms);
 
     // Waits `ms` (scaled) on the event loop.
     static QCoro::Task<> sleep(qint64 ms);
@@ -30,6 +34,7 @@ public:
     static void setWallForTesting(std::function<qint64()> source);
     static void setMonotonicForTesting(std::function<qint64()> source);
     static void setTimerScaleForTesting(double scale);
+    static void setLimitScaleForTesting(double scale);  // below zero: follow the timer scale
     static void resetForTesting();
 };
 
@@ -38,7 +43,10 @@ class ManualClock {
 public:
     explicit ManualClock(qint64 wallMs = 1'700'000'000'000, qint64 monoMs = 1'000'000);
     void install();
-    void advance(qint64 ms) { m_wall += ms; m_mono += ms; }
+    void advance(qint64 ms) {
+        m_wall += ms;
+        m_mono += ms;
+    }
     void setWall(qint64 ms) { m_wall = ms; }
     qint64 wall() const { return m_wall; }
     qint64 mono() const { return m_mono; }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <coroutine>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
 
 namespace Toolkit {
 
@@ -29,7 +28,8 @@ public:
         m_waiters.clear();
         for (auto h : waiters) {
             if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [h] { h.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app, [h] { h.resume(); }, Qt::QueuedConnection);
         }
     }
 

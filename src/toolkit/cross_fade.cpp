@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-
 #include <cmath>
 
 #include "toolkit/frame_ticker.h"
@@ -32,7 +31,9 @@ int lerp(int a, int b, double t) { return int(std::lround(a + (b - a) * t)); }
 }  // namespace
 
 CrossFade::CrossFade(QWidget* first, QWidget* second, QWidget* parent)
-    : QWidget(parent), m_first(first), m_second(second),
+    : QWidget(parent),
+      m_first(first),
+      m_second(second),
       m_anim(new Animation(200, this, QEasingCurve(QEasingCurve::Linear))) {
     for (QWidget* w : {first, second})
         if (w) w->setParent(this);

@@ -2,7 +2,6 @@
 
 #include <QStyle>
 #include <QWidget>
-
 #include <algorithm>
 
 FlowLayout::FlowLayout(QWidget* parent, int hSpacing, int vSpacing)

@@ -12,8 +12,14 @@ public:
     explicit FlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
     ~FlowLayout() override;
 
-    void setHorizontalSpacing(int px) { m_hSpace = px; invalidate(); }
-    void setVerticalSpacing(int px) { m_vSpace = px; invalidate(); }
+    void setHorizontalSpacing(int px) {
+        m_hSpace = px;
+        invalidate();
+    }
+    void setVerticalSpacing(int px) {
+        m_vSpace = px;
+        invalidate();
+    }
     int horizontalSpacing() const { return m_hSpace; }
     int verticalSpacing() const { return m_vSpace; }
 

@@ -3,7 +3,6 @@
 #include <QEasingCurve>
 #include <QObject>
 #include <QtGlobal>
-
 #include <functional>
 
 // One shared frame clock (about 60 Hz) for every animation of the app. It runs
@@ -48,7 +47,7 @@ public:
     void stop();
 
     double progress() const { return m_progress; }  // linear
-    double value() const;                            // along the curve
+    double value() const;                           // along the curve
     bool isRunning() const { return m_tickId != 0; }
 
 Q_SIGNALS:

@@ -8,7 +8,6 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -170,7 +169,8 @@ protected:
                 // Rounded top corners, square bottom ones.
                 path.addRoundedRect(r.adjusted(0, 0, 0, rad), rad, rad);
                 p.setClipRect(r);
-                p.fillPath(path, st.sheetBackground.isValid() ? st.sheetBackground : palette().color(QPalette::Window));
+                p.fillPath(path,
+                           st.sheetBackground.isValid() ? st.sheetBackground : palette().color(QPalette::Window));
                 p.setClipping(false);
             }
             if (m_route->sheet.showDragHandle) {
@@ -372,7 +372,8 @@ QCoro::Task<RouteResult> Navigator::showDialog(QWidget* content, DialogOptions o
     return present(r, true);
 }
 
-QCoro::Task<RouteResult> Navigator::pushReplacement(QWidget* page, RouteOptions options, RouteResult resultForOld) {
+QCoro::Task<RouteResult> Navigator::pushReplacement(QWidget* page, RouteOptions options,
+                                                    RouteResult resultForOld) {
     if (!acceptable(page)) return refused();
     if (m_routes.empty()) return push(page, std::move(options));
     std::unique_ptr<Route> old = std::move(m_routes.back());
@@ -394,7 +395,8 @@ QCoro::Task<RouteResult> Navigator::replace(QWidget* oldWidget, QWidget* page, R
         if (r->contentRaw == oldWidget) target = r.get();
     if (!target || !acceptable(page)) return refused();
     const int at = indexOf(target);
-    const RouteKind kind = target->kind == RouteKind::FullscreenDialog ? RouteKind::FullscreenDialog : RouteKind::Page;
+    const RouteKind kind =
+        target->kind == RouteKind::FullscreenDialog ? RouteKind::FullscreenDialog : RouteKind::Page;
     auto task = pushRoute(page, kind, std::move(options), false);
     // Move the new route into the old one's place.
     std::unique_ptr<Route> fresh = std::move(m_routes.back());
@@ -637,7 +639,8 @@ void Navigator::restack() {
         if (!isModalKind(r.kind) && settled) covered = true;
     }
     if (m_snackBars) {
-        const bool sheetOnTop = !m_routes.empty() && m_routes.back()->kind == RouteKind::Sheet && m_routes.back()->panel;
+        const bool sheetOnTop =
+            !m_routes.empty() && m_routes.back()->kind == RouteKind::Sheet && m_routes.back()->panel;
         m_snackBars->setFloor(sheetOnTop ? m_routes.back()->panel->y() : -1);
         m_snackBars->relayout();
     }
@@ -696,7 +699,8 @@ void Navigator::onFocusChanged(QWidget*, QWidget* now) {
         return;
     }
     // Focus wandered (Tab) into a route under a sheet or dialog: bring it back.
-    QMetaObject::invokeMethod(this, [this] { focusTop(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { focusTop(); }, Qt::QueuedConnection);
 }
 
 void Navigator::resizeEvent(QResizeEvent*) {

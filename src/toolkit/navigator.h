@@ -1,16 +1,15 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QColor>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
 
 class Navigator;
 class SnackBarHost;
@@ -32,7 +31,7 @@ struct RouteInfo {
     RouteKind kind;
     QWidget* widget;  // the widget that was pushed
     QString name;
-    int index;        // 0 is the first route
+    int index;  // 0 is the first route
 };
 
 struct RouteOptions {

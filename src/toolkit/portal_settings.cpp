@@ -18,7 +18,8 @@ constexpr int kReadTimeoutMs = 1500;
 
 // Read answers a variant inside a variant (ReadOne only one): unwrap them all.
 QVariant unwrap(QVariant v) {
-    for (int i = 0; i < 4 && v.canConvert<QDBusVariant>() && v.metaType() == QMetaType::fromType<QDBusVariant>(); ++i)
+    for (int i = 0; i < 4 && v.canConvert<QDBusVariant>() && v.metaType() == QMetaType::fromType<QDBusVariant>();
+         ++i)
         v = v.value<QDBusVariant>().variant();
     return v;
 }
@@ -37,8 +38,7 @@ PortalSettings::PortalSettings(QObject* parent) : QObject(parent) {
                               SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 }
 
-void PortalSettings::read(const QString& ns, const QString& key,
-                          std::function<void(const QVariant&)> done) {
+void PortalSettings::read(const QString& ns, const QString& key, std::function<void(const QVariant&)> done) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         QTimer::singleShot(0, this, [done = std::move(done)] { done(QVariant()); });
@@ -47,16 +47,15 @@ void PortalSettings::read(const QString& ns, const QString& key,
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     call << ns << key;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kReadTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [watcher, done = std::move(done)] {
-                watcher->deleteLater();
-                const QDBusMessage reply = watcher->reply();
-                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-                    done(QVariant());
-                    return;
-                }
-                done(unwrap(reply.arguments().constFirst()));
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            done(QVariant());
+            return;
+        }
+        done(unwrap(reply.arguments().constFirst()));
+    });
 }
 
 void PortalSettings::onSettingChanged(const QString& ns, const QString& key, const QDBusVariant& value) {

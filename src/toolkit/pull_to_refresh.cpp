@@ -7,7 +7,6 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
-
-#include <qcoro/qcorotask.h>
 
 class RefreshIndicator;
 

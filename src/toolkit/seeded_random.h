@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <cstdint>
 
 // SplitMix64: a tiny generator of our own, so a painter seeded with the same

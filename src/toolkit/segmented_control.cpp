@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-
 #include <algorithm>
 #include <cmath>
 
@@ -120,11 +119,21 @@ void SegmentedControl::mouseReleaseEvent(QMouseEvent* e) {
 void SegmentedControl::keyPressEvent(QKeyEvent* e) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     switch (e->key()) {
-    case Qt::Key_Left: choose(m_current + (rtl ? 1 : -1)); break;
-    case Qt::Key_Right: choose(m_current + (rtl ? -1 : 1)); break;
-    case Qt::Key_Home: choose(0); break;
-    case Qt::Key_End: choose(count() - 1); break;
-    default: QWidget::keyPressEvent(e); return;
+    case Qt::Key_Left:
+        choose(m_current + (rtl ? 1 : -1));
+        break;
+    case Qt::Key_Right:
+        choose(m_current + (rtl ? -1 : 1));
+        break;
+    case Qt::Key_Home:
+        choose(0);
+        break;
+    case Qt::Key_End:
+        choose(count() - 1);
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QString>
 #include <QWidget>
-
 #include <vector>
 
 // A row of mutually exclusive segments (one always selected once segments

@@ -1,15 +1,14 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <deque>
 #include <functional>
 #include <memory>
-
-#include <qcoro/qcorotask.h>
 
 enum class SnackBarClosedReason {
     Action,   // its action was clicked

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-
 #include <utility>
 
 #include "toolkit/value_notifier.h"

@@ -9,20 +9,20 @@ namespace Toolkit {
 // per palette or brightness change; an invalid colour means "take it from the
 // widget's QPalette" as noted on each field.
 struct Style {
-    QColor accent;            // invalid: Highlight. Switch track, selected segment and chip, spinners
-    QColor onAccent;          // invalid: HighlightedText. Text and thumb on the accent
-    QColor outline;           // invalid: Mid. Switch outline and thumb while off, chip outline
-    QColor segmentOutline;    // invalid: the accent at 25 %
-    QColor chipBackground;    // invalid: Button
+    QColor accent;          // invalid: Highlight. Switch track, selected segment and chip, spinners
+    QColor onAccent;        // invalid: HighlightedText. Text and thumb on the accent
+    QColor outline;         // invalid: Mid. Switch outline and thumb while off, chip outline
+    QColor segmentOutline;  // invalid: the accent at 25 %
+    QColor chipBackground;  // invalid: Button
     QColor scrim = QColor(0, 0, 0, 0x8A);
-    QColor sheetBackground;   // invalid: Window
+    QColor sheetBackground;  // invalid: Window
     qreal sheetRadius = 28;
     QColor dragHandle;        // invalid: WindowText at 40 %
     QColor dialogBackground;  // invalid: Window
     qreal dialogRadius = 24;
     QColor snackBackground = QColor(0x1F, 0x1B, 0x2E);
     QColor snackText = Qt::white;
-    QColor snackAction;       // invalid: the accent, lightened
+    QColor snackAction;  // invalid: the accent, lightened
     qreal snackRadius = 16;
     bool snackFloating = true;
     int snackFontWeight = 600;

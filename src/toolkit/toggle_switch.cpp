@@ -51,10 +51,9 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const QRectF track(QPointF((width() - kTrackW) / 2.0, (height() - kTrackH) / 2.0), QSizeF(kTrackW, kTrackH));
     const qreal r = kTrackH / 2.0;
     auto mix = [](const QColor& a, const QColor& b, double k) {
-        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * k),
-                                float(a.greenF() + (b.greenF() - a.greenF()) * k),
-                                float(a.blueF() + (b.blueF() - a.blueF()) * k),
-                                float(a.alphaF() + (b.alphaF() - a.alphaF()) * k));
+        return QColor::fromRgbF(
+            float(a.redF() + (b.redF() - a.redF()) * k), float(a.greenF() + (b.greenF() - a.greenF()) * k),
+            float(a.blueF() + (b.blueF() - a.blueF()) * k), float(a.alphaF() + (b.alphaF() - a.alphaF()) * k));
     };
     const QColor offTrack = pal.color(QPalette::Base);
     p.setPen(t < 1.0 ? QPen(mix(outline, accent, t), 2) : Qt::NoPen);

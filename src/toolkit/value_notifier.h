@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 #include <utility>
 #include <vector>
@@ -62,9 +61,7 @@ public:
             fn();
         }
         if (--m_depth == 0) {
-            std::erase_if(m_listeners, [](const Entry& e) {
-                return !e.fn || (e.hasContext && !e.context);
-            });
+            std::erase_if(m_listeners, [](const Entry& e) { return !e.fn || (e.hasContext && !e.context); });
         }
     }
 

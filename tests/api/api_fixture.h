@@ -21,12 +21,8 @@ protected:
         StoreFixture::TearDown();
     }
 
-    void storeToken(const QString& token) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(token)).ok());
-    }
-    void storeUser(const Json& user) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
-    }
+    void storeToken(const QString& token) { ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(token)).ok()); }
+    void storeUser(const Json& user) { ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok()); }
 
     fake::FakeBackend backend;
 };

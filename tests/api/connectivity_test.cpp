@@ -28,10 +28,17 @@ public:
         ++lookups;
         lastHost = host;
         switch (lookupAnswer) {
-        case Lookup::Found: done({QStringLiteral("9.9.9.9")}); break;
-        case Lookup::Empty: done({}); break;
-        case Lookup::BlankAddress: done({QString()}); break;
-        case Lookup::Never: break;
+        case Lookup::Found:
+            done({QStringLiteral("9.9.9.9")});
+            break;
+        case Lookup::Empty:
+            done({});
+            break;
+        case Lookup::BlankAddress:
+            done({QString()});
+            break;
+        case Lookup::Never:
+            break;
         }
     }
 };
@@ -71,8 +78,9 @@ TEST_F(ConnectivityTest, OnlineNeedsALookupThatFindsAnAddressInTime) {
         L answer;
         bool online;
     };
-    for (const Case& c : {Case{"found", L::Found, true}, Case{"nothing found", L::Empty, false},
-                          Case{"blank address", L::BlankAddress, false}, Case{"no answer in 4 s", L::Never, false}}) {
+    for (const Case& c :
+         {Case{"found", L::Found, true}, Case{"nothing found", L::Empty, false},
+          Case{"blank address", L::BlankAddress, false}, Case{"no answer in 4 s", L::Never, false}}) {
         SCOPED_TRACE(c.label);
         clock.advance(25'000);  // past the freshness of an earlier success
         platform->kinds = {QStringLiteral("none"), QStringLiteral("ethernet")};

@@ -27,7 +27,7 @@ TEST_F(CurrencyTest, FormatShowsDollarsInTheSelectedCurrency) {
     const std::vector<Case> cases = {
         {"IQD", 1310, 1, "1,310 IQD"},
         {"IQD", 1500, 2.5, "3,750 IQD"},
-        {"IQD", 1, 2.5, "3 IQD"},        // halves away from zero
+        {"IQD", 1, 2.5, "3 IQD"},  // halves away from zero
         {"IQD", 1, -2.5, "-3 IQD"},
         {"IQD", 1310, 0, "0 IQD"},
         {"IQD", 1000, 1234.567, "1,234,567 IQD"},
@@ -36,7 +36,7 @@ TEST_F(CurrencyTest, FormatShowsDollarsInTheSelectedCurrency) {
         {"USD", 1310, 0, "$0.00"},
         {"USD", 1310, 999.995, "$1,000.00"},
         {"USD", 1310, 1234567.891, "$1,234,567.89"},
-        {"EUR", 1310, 100, "€92.00"},    // built-in rate
+        {"EUR", 1310, 100, "€92.00"},  // built-in rate
         {"TRY", 1310, -1000, "-₺34,000.00"},
         {"TRY", 1310, 0.5, "₺17.00"},
     };
@@ -98,8 +98,7 @@ TEST_F(CurrencyTest, AFetchTakesOnlyPositiveNumericEuroAndLiraRatesAndSavesThem)
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("EUR")), 0.9);
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("TRY")), 34.0);
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("GBP")), 1.0);
-    EXPECT_EQ(LocalAuthStore::getFxRates(),
-              QStringLiteral(R"({"at":%1,"rates":{"EUR":0.9}})").arg(clock.wall()));
+    EXPECT_EQ(LocalAuthStore::getFxRates(), QStringLiteral(R"({"at":%1,"rates":{"EUR":0.9}})").arg(clock.wall()));
     EXPECT_EQ(CurrencyService::ratesFetchedAt().toMSecsSinceEpoch(), clock.wall());
 }
 

@@ -91,8 +91,8 @@ TEST_F(NoResendTest, ADropOnAReusedConnectionIsNotSentAgainEither) {
 TEST_F(NoResendTest, AChallengingUnauthorizedStillEndsTheSession) {
     int hookRuns = 0;
     RemoteShopApi::onSessionExpired = [&hookRuns] { ++hookRuns; };
-    for (const QByteArray& challenge : {QByteArray("Basic realm=\"shop\""),
-                                       QByteArray("Bearer error=\"invalid_token\"")}) {
+    for (const QByteArray& challenge :
+         {QByteArray("Basic realm=\"shop\""), QByteArray("Bearer error=\"invalid_token\"")}) {
         SCOPED_TRACE(challenge.toStdString());
         for (const KindCase& c : requestKinds()) {
             if (QByteArray(c.action) == "login" || QByteArray(c.action) == "tovira_modes") continue;

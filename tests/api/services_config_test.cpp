@@ -1,15 +1,15 @@
 // The backend's tile configuration: refresh and cache, the tile questions,
 // and the arrangement of the home screen's tiles.
+#include "core/services_config.h"
+
 #include "api_fixture.h"
 #include "modes/app_modes.h"
-#include "core/services_config.h"
 
 namespace {
 
-const QStringList kHomeTiles = {
-    "svc_internet", "svc_online", "svc_mobile",  "svc_esim",     "svc_send",
-    "svc_merchant", "svc_request", "svc_deposit", "svc_saving",   "svc_redeem",
-    "svc_card_topup", "svc_withdraw", "svc_to_bank", "svc_invoices", "svc_gift"};
+const QStringList kHomeTiles = {"svc_internet",   "svc_online",   "svc_mobile",  "svc_esim",     "svc_send",
+                                "svc_merchant",   "svc_request",  "svc_deposit", "svc_saving",   "svc_redeem",
+                                "svc_card_topup", "svc_withdraw", "svc_to_bank", "svc_invoices", "svc_gift"};
 
 class ServicesConfigTest : public ApiTest {
 protected:
@@ -84,7 +84,8 @@ TEST_F(ServicesConfigTest, TheSameAnswerTwiceSavesOnceButHandsTheModesOnEachTime
     const Json tiles = {{"svc_gift", {{"locked", true}}}};
     answer({{"success", true}, {"order", {"svc_gift"}}, {"items", tiles}, {"modes", {{"zombie", false}}}});
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(LocalAuthStore::getServicesConfig(), QStringLiteral(R"({"order":["svc_gift"],"items":{"svc_gift":{"locked":true}}})"));
+    EXPECT_EQ(LocalAuthStore::getServicesConfig(),
+              QStringLiteral(R"({"order":["svc_gift"],"items":{"svc_gift":{"locked":true}}})"));
 
     // Same tiles, new allow-list: nothing to save, yet the modes were read.
     answer({{"success", true}, {"order", {"svc_gift"}}, {"items", tiles}, {"modes", {{"zombie", true}}}});
@@ -110,8 +111,8 @@ TEST_F(ServicesConfigTest, AFailedAnswerChangesNothingAndClearsTheModesFlag) {
     answer({{"success", true}, {"items", {{"a", {{"hidden", true}}}}}, {"modes", {{"gaming", false}}}});
     EXPECT_TRUE(refresh());
     EXPECT_TRUE(ServicesConfig::modesChanged());
-    for (const fake::Reply& failed : {fake::Reply::json({{"success", "true"}, {"items", Json::object()}}),
-                                      fake::Reply::drop()}) {
+    for (const fake::Reply& failed :
+         {fake::Reply::json({{"success", "true"}, {"items", Json::object()}}), fake::Reply::drop()}) {
         backend.on(QStringLiteral("tovira_services"), failed);
         EXPECT_FALSE(refresh());
         EXPECT_FALSE(ServicesConfig::modesChanged());

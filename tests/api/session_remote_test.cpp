@@ -12,7 +12,8 @@ protected:
 const Json kAnn = {{"id", 7}, {"name", "Ann"}, {"email", "ann@x.example"}, {"balance", 12.5}};
 
 TEST_F(SessionRemoteTest, LoginSendsTheAddressTrimmedAndLowerCasedAndStoresUserThenToken) {
-    backend.on(QStringLiteral("login"), fake::Reply::json({{"success", true}, {"token", "t-ann"}, {"user", kAnn}}));
+    backend.on(QStringLiteral("login"),
+               fake::Reply::json({{"success", true}, {"token", "t-ann"}, {"user", kAnn}}));
     EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("  Ann@X.Example "), QStringLiteral(" Pw "))),
               std::nullopt);
     ASSERT_EQ(backend.requests().size(), 1);
@@ -69,7 +70,8 @@ TEST_F(SessionRemoteTest, ALoginWithoutATokenKeepsTheStoredOneOnlyForTheSameUser
         waitFor(LocalAuthStore::logout());
         if (!c.storedUser.is_null()) storeUser(c.storedUser);
         storeToken(QStringLiteral("old"));
-        backend.once(QStringLiteral("login"), fake::Reply::json({{"success", true}, {"token", ""}, {"user", c.answerUser}}));
+        backend.once(QStringLiteral("login"),
+                     fake::Reply::json({{"success", true}, {"token", ""}, {"user", c.answerUser}}));
         EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("a@b"), QStringLiteral("x"))), std::nullopt);
         EXPECT_EQ(token(), c.tokenAfter);
         EXPECT_EQ(LocalAuthStore::getCurrentUserName(), JsonRead::text(c.answerUser, "name"));
@@ -79,23 +81,26 @@ TEST_F(SessionRemoteTest, ALoginWithoutATokenKeepsTheStoredOneOnlyForTheSameUser
 TEST_F(SessionRemoteTest, SignupHandsBackTheAnswerAndStoresOnlyAConfirmedUser) {
     const Json pending = {{"success", false}, {"needs_verification", true}, {"resend_in", 60}};
     backend.once(QStringLiteral("signup"), fake::Reply::json(pending));
-    EXPECT_EQ(waitFor(LocalAuthStore::signupRequest(QStringLiteral(" Ann@X.example"), QString(), QStringLiteral("Ann"),
-                                                    QStringLiteral("pw"), QStringLiteral("+964770"))),
-              pending);
-    EXPECT_EQ(backend.requests().last().json().dump(),
-              R"({"name":"Ann","email":"ann@x.example","password":"pw","phone":"+964770","email_pin":"","client":"tovira"})");
+    EXPECT_EQ(
+        waitFor(LocalAuthStore::signupRequest(QStringLiteral(" Ann@X.example"), QString(), QStringLiteral("Ann"),
+                                              QStringLiteral("pw"), QStringLiteral("+964770"))),
+        pending);
+    EXPECT_EQ(
+        backend.requests().last().json().dump(),
+        R"({"name":"Ann","email":"ann@x.example","password":"pw","phone":"+964770","email_pin":"","client":"tovira"})");
     EXPECT_FALSE(LocalAuthStore::isLoggedIn());
 
     backend.once(QStringLiteral("signup"), fake::Reply::json({{"success", true}}));
-    EXPECT_EQ(waitFor(LocalAuthStore::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"), QStringLiteral("A"),
-                                                    QStringLiteral("pw"), QString())).dump(),
+    EXPECT_EQ(waitFor(LocalAuthStore::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"),
+                                                    QStringLiteral("A"), QStringLiteral("pw"), QString()))
+                  .dump(),
               R"({"success":false,"message":"Invalid server response after signup."})");
     EXPECT_FALSE(LocalAuthStore::isLoggedIn());
 
     const Json done = {{"success", true}, {"token", "t-new"}, {"user", kAnn}};
     backend.once(QStringLiteral("signup"), fake::Reply::json(done));
-    EXPECT_EQ(waitFor(LocalAuthStore::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"), QStringLiteral("A"),
-                                                    QStringLiteral("pw"), QString())),
+    EXPECT_EQ(waitFor(LocalAuthStore::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"),
+                                                    QStringLiteral("A"), QStringLiteral("pw"), QString())),
               done);
     EXPECT_EQ(LocalAuthStore::getCurrentUserId(), 7);
     EXPECT_EQ(token(), QStringLiteral("t-new"));
@@ -112,8 +117,9 @@ TEST_F(SessionRemoteTest, RefreshStoresTheProfileUserOnlyOnSuccess) {
     waitFor(LocalAuthStore::refreshCurrentUser());
     EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Ann"));
 
-    backend.once(QStringLiteral("profile"),
-                 fake::Reply::json({{"success", true}, {"user", {{"id", 7}, {"name", "Ann B"}, {"balance", "3.5"}}}}));
+    backend.once(
+        QStringLiteral("profile"),
+        fake::Reply::json({{"success", true}, {"user", {{"id", 7}, {"name", "Ann B"}, {"balance", "3.5"}}}}));
     waitFor(LocalAuthStore::refreshCurrentUser());
     EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Ann B"));
     EXPECT_DOUBLE_EQ(LocalAuthStore::getCurrentUserBalance(), 3.5);
@@ -131,8 +137,9 @@ TEST_F(SessionRemoteTest, UpdateProfileSendsTheFormAndStoresTheAnsweredUser) {
     EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Annie"));
 
     backend.once(QStringLiteral("update_user_profile"), fake::Reply::json({{"success", false}}));
-    EXPECT_EQ(waitFor(LocalAuthStore::updateProfile(QStringLiteral("a@b"), QStringLiteral("A"), QStringLiteral("pw2"))),
-              QStringLiteral("Could not save changes."));
+    EXPECT_EQ(
+        waitFor(LocalAuthStore::updateProfile(QStringLiteral("a@b"), QStringLiteral("A"), QStringLiteral("pw2"))),
+        QStringLiteral("Could not save changes."));
     EXPECT_EQ(backend.requests().last().body, R"({"name":"A","email":"a@b","password":"pw2"})");
     EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Annie"));
 

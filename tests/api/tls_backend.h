@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QSslCertificate>
 #include <QSslKey>
-
-#include <gtest/gtest.h>
 
 #include "backend/fake_backend.h"
 #include "core/remote_shop_api.h"

@@ -67,8 +67,8 @@ TEST_F(TransportTest, Http401OnOpenKindsIsAnOrdinaryAnswer) {
     backend.setFallback(fake::Reply::json(body, 401));
 
     EXPECT_EQ(waitFor(RemoteShopApi::login(QStringLiteral("a@b"), QStringLiteral("x"))), body);  // UP
-    EXPECT_EQ(waitFor(RemoteShopApi::servicesConfig()), body);                                  // PG
-    EXPECT_EQ(waitFor(RemoteShopApi::newYearStatus()), body);                                   // OG
+    EXPECT_EQ(waitFor(RemoteShopApi::servicesConfig()), body);                                   // PG
+    EXPECT_EQ(waitFor(RemoteShopApi::newYearStatus()), body);                                    // OG
     EXPECT_EQ(hookRuns, 0);
     RemoteShopApi::onSessionExpired = nullptr;
 }
@@ -83,10 +83,10 @@ TEST_F(TransportTest, AnUpdateDemandInAnyAnswerRaisesTheRequiredUpdateAndPassesT
     EXPECT_TRUE(AppUpdate::required().value()->latest.isEmpty());
 
     // The code in a 200 answer, naming a release: its build is the minimum.
-    const Json demand = {{"success", true},
-                         {"code", "update_required"},
-                         {"update", {{"latest", "1.2.0"}, {"build", 90}, {"min_build", 70},
-                                     {"url", "https://tovira.example/dl"}}}};
+    const Json demand = {
+        {"success", true},
+        {"code", "update_required"},
+        {"update", {{"latest", "1.2.0"}, {"build", 90}, {"min_build", 70}, {"url", "https://tovira.example/dl"}}}};
     backend.once(QStringLiteral("get_exchange_rate"), fake::Reply::json(demand));
     EXPECT_EQ(waitFor(RemoteShopApi::getExchangeRate()), demand);
     ASSERT_TRUE(AppUpdate::required().value().has_value());
@@ -111,7 +111,7 @@ TEST_F(TransportTest, BodiesThatAreNotAJsonObjectGiveTheInvalidAnswerWithTheStat
         {200, "[1,2,3]", "application/json"},
         {200, "42", "application/json"},
         {502, "", ""},
-        {200, "{\"message\":\"\xff\xfe\"}", "application/json"},            // not UTF-8
+        {200, "{\"message\":\"\xff\xfe\"}", "application/json"},  // not UTF-8
         {200, "{\"a\":1}", "application/json; charset=no-such-charset"},
         {500, "{\"success\":", "application/json"},
     };
@@ -169,7 +169,8 @@ TEST_F(TransportTest, NoAnswerOrAClosedPortGivesTheConnectionAnswer) {
 TEST_F(TransportTest, ATokenIsNeverCarriedAlongARedirect) {
     storeToken(QStringLiteral("tok"));
     fake::Reply redirect = fake::Reply::raw(302, "", "");
-    redirect.headers = {{"Location", (backend.apiBase() + QStringLiteral("/index.php?action=elsewhere")).toUtf8()}};
+    redirect.headers = {
+        {"Location", (backend.apiBase() + QStringLiteral("/index.php?action=elsewhere")).toUtf8()}};
     backend.on(QStringLiteral("balance"), redirect);
     EXPECT_EQ(waitFor(RemoteShopApi::balance())["message"], "Invalid server response (302).");
     EXPECT_EQ(backend.requests().size(), 1);
@@ -204,9 +205,9 @@ TEST_F(TimeLimitTest, AnAnswerAfterTheLimitIsAConnectionFailureForEveryKindButUp
     }
     // An upload's limit covers the upload and the head only: 60 and 120 s.
     EXPECT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::setAvatar("img", QStringLiteral("a.jpg")))));
-    EXPECT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::submitKyc(
-        QStringLiteral("A"), QStringLiteral("passport"), QStringLiteral("1"), QStringLiteral("d"),
-        QStringLiteral("i"), QStringLiteral("e"), "f", "s"))));
+    EXPECT_TRUE(ApiAnswers::succeeded(waitFor(
+        RemoteShopApi::submitKyc(QStringLiteral("A"), QStringLiteral("passport"), QStringLiteral("1"),
+                                 QStringLiteral("d"), QStringLiteral("i"), QStringLiteral("e"), "f", "s"))));
 }
 
 TEST_F(TimeLimitTest, AnAnswerWithinTheLimitArrives) {
@@ -218,10 +219,10 @@ TEST_F(TimeLimitTest, AStalledBodyEndsEveryKindIncludingAnUploadWhoseHeadCameInT
     backend.setFallback(fake::Reply::stalledBody({{"success", true}, {"padding", "xxxxxxxx"}}, 5));
     EXPECT_EQ(waitFor(RemoteShopApi::balance()), ApiAnswers::connectionError());
     EXPECT_EQ(waitFor(RemoteShopApi::setAvatar("img", QStringLiteral("a.jpg"))), ApiAnswers::connectionError());
-    EXPECT_EQ(waitFor(RemoteShopApi::submitKyc(QStringLiteral("A"), QStringLiteral("passport"), QStringLiteral("1"),
-                                               QStringLiteral("d"), QStringLiteral("i"), QStringLiteral("e"),
-                                               "f", "s")),
-              ApiAnswers::connectionError());
+    EXPECT_EQ(
+        waitFor(RemoteShopApi::submitKyc(QStringLiteral("A"), QStringLiteral("passport"), QStringLiteral("1"),
+                                         QStringLiteral("d"), QStringLiteral("i"), QStringLiteral("e"), "f", "s")),
+        ApiAnswers::connectionError());
 }
 
 TEST_F(TimeLimitTest, AnUploadWithoutAnyAnswerEndsAtItsHeadLimit) {

@@ -68,9 +68,12 @@ TEST_F(UpdateTest, MinimumAndLatestBuildDecideBetweenRequiredAvailableAndNothing
 }
 
 TEST_F(UpdateTest, TheReleaseRecordReadsLeniently) {
-    const std::optional<UpdateInfo> info = UpdateInfo::fromJson(
-        {{"latest", " 1.1 "}, {"build", 80.9}, {"min_build", "x"}, {"url", " https://a/b "},
-         {"sha256", " ABCDEF "}, {"notes", {{"en", "Fixes"}, {"ku", 3}}}});
+    const std::optional<UpdateInfo> info = UpdateInfo::fromJson({{"latest", " 1.1 "},
+                                                                 {"build", 80.9},
+                                                                 {"min_build", "x"},
+                                                                 {"url", " https://a/b "},
+                                                                 {"sha256", " ABCDEF "},
+                                                                 {"notes", {{"en", "Fixes"}, {"ku", 3}}}});
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->latest, QStringLiteral(" 1.1 "));
     EXPECT_EQ(info->build, 80);
@@ -103,10 +106,14 @@ TEST_F(UpdateTest, ANoticeWithoutAUsableReleaseRequiresTheFallbackAndStartsAForc
 }
 
 TEST_F(UpdateTest, ARequiredReleaseFromTheCheckReplacesTheNoticesOne) {
-    answerVersion({{"success", true}, {"latest", "2.0"}, {"build", 95}, {"min_build", 95},
+    answerVersion({{"success", true},
+                   {"latest", "2.0"},
+                   {"build", 95},
+                   {"min_build", 95},
                    {"url", "https://tovira.example/2"}});
     AppUpdate::noticeResponse(426, Json::object());
-    ASSERT_TRUE(spinUntil([] { return AppUpdate::required().value() && AppUpdate::required().value()->build == 95; }));
+    ASSERT_TRUE(
+        spinUntil([] { return AppUpdate::required().value() && AppUpdate::required().value()->build == 95; }));
     EXPECT_EQ(AppUpdate::required().value()->latest, QStringLiteral("2.0"));
 }
 

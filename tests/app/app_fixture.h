@@ -1,20 +1,20 @@
 #pragma once
 
-#include <QApplication>
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "backend/fake_backend.h"
-#include "modes/app_modes.h"
-#include "modes/audio_player.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
 #include "core/remote_shop_api.h"
+#include "modes/app_modes.h"
+#include "modes/audio_player.h"
 #include "root/app_binding.h"
+#include "root/tovira_app.h"
 #include "runner/engine_api.h"
 #include "support/fake_audio_player.h"
 #include "support/store_fixture.h"
@@ -23,7 +23,6 @@
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
 #include "toolkit/platform_brightness.h"
-#include "root/tovira_app.h"
 
 extern "C" {
 ToviraEngine* tovira_engine_create(const ToviraEngineProject* project);
@@ -42,7 +41,9 @@ public:
     bool online = true;
     QStringList connectionKinds() override { return {online ? QStringLiteral("wifi") : QStringLiteral("none")}; }
     void subscribe(std::function<void()> handler) override { change = std::move(handler); }
-    void lookup(const QString&, std::function<void(QStringList)> done) override { done({QStringLiteral("9.9.9.9")}); }
+    void lookup(const QString&, std::function<void(QStringList)> done) override {
+        done({QStringLiteral("9.9.9.9")});
+    }
     std::function<void()> change;
 };
 
@@ -66,6 +67,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         Clock::setTimerScaleForTesting(0.01);
+        // The fake backend answers at once; its answers wait at full limits.
+        Clock::setLimitScaleForTesting(1.0);
         AnimationPreference::setDisabledForTesting(true);
         FakeAudioPlayer::install();
         AppLifecycle::setSourceForTesting(&lifecycle);

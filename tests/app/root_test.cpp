@@ -7,17 +7,17 @@
 #include <QTest>
 #include <QTranslator>
 
+#include "account/app_lock_screen.h"
+#include "account/login_screen.h"
 #include "app_fixture.h"
 #include "core/app_language.h"
 #include "core/app_update.h"
-#include "account/app_lock_screen.h"
-#include "account/login_screen.h"
 #include "home/main_shell.h"
-#include "root/onboarding_screen.h"
-#include "theme/tovira_theme.h"
-#include "root/update_screens.h"
 #include "modes/views/mode_overlays.h"
 #include "root/offline_banner.h"
+#include "root/onboarding_screen.h"
+#include "root/update_screens.h"
+#include "theme/tovira_theme.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST_F(RootTest, TheLockComesAfterAMinuteAwayOverTheCurrentScreen) {
     away(120'000);
     EXPECT_EQ(lockRoutes(), 1) << "no second lock while one shows";
 
-    QTest::keyClicks(topAs<AppLockScreen>()->findChild<QLineEdit*>(QStringLiteral("lock_pin")), QStringLiteral("1234"));
+    QTest::keyClicks(topAs<AppLockScreen>()->findChild<QLineEdit*>(QStringLiteral("lock_pin")),
+                     QStringLiteral("1234"));
     spinUntil([&] { return topAs<MainShell>() == shell; });
     settle();
     EXPECT_EQ(topAs<MainShell>(), shell) << "unlocking reveals the shell again";
@@ -77,7 +78,8 @@ TEST_F(RootTest, TheFirstMomentAwayCountsAndAClockSetBackDoesNotSkipTheLock) {
     lifecycle.set(AppLifecycleState::Resumed);
     settle();
     EXPECT_EQ(lockRoutes(), 1);
-    QTest::keyClicks(topAs<AppLockScreen>()->findChild<QLineEdit*>(QStringLiteral("lock_pin")), QStringLiteral("1234"));
+    QTest::keyClicks(topAs<AppLockScreen>()->findChild<QLineEdit*>(QStringLiteral("lock_pin")),
+                     QStringLiteral("1234"));
     ASSERT_NE(waitForTop<MainShell>(), nullptr);
 
     lifecycle.set(AppLifecycleState::Paused);
@@ -157,7 +159,8 @@ TEST_F(RootTest, ARequiredUpdateReplacesEverythingIncludingAnOpenSheet) {
     settle();
     ASSERT_EQ(nav()->currentKind(), RouteKind::Sheet);
 
-    backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", false}, {"code", "update_required"}}, 426));
+    backend.on(QStringLiteral("balance"),
+               fake::Reply::json({{"success", false}, {"code", "update_required"}}, 426));
     auto answer = watch(RemoteShopApi::balance());
     ASSERT_TRUE(spinUntil([&] { return answer->has_value(); }));
     settle();
@@ -170,7 +173,8 @@ TEST_F(RootTest, ARequiredUpdateReplacesEverythingIncludingAnOpenSheet) {
     EXPECT_TRUE(sheet.isNull()) << "the sheet went with the navigator";
     EXPECT_EQ(app()->findChild<MainShell*>(), nullptr);
     EXPECT_EQ(screen->panel()->info().minBuild, 73) << "the fallback release";
-    EXPECT_FALSE(screen->panel()->findChild<QLabel*>(QStringLiteral("update_latest_version"))->isVisibleTo(screen));
+    EXPECT_FALSE(
+        screen->panel()->findChild<QLabel*>(QStringLiteral("update_latest_version"))->isVisibleTo(screen));
 
     // Coming back now locks nothing and navigates nowhere.
     away(120'000);
@@ -178,9 +182,11 @@ TEST_F(RootTest, ARequiredUpdateReplacesEverythingIncludingAnOpenSheet) {
 }
 
 TEST_F(RootTest, ARequiredUpdateFromTheStartUpCheckShowsInPlaceOfTheApp) {
-    backend.on(QStringLiteral("app_version"),
-               fake::Reply::json({{"success", true}, {"latest", "1.2.0"}, {"build", 90}, {"min_build", 80},
-                                  {"url", "https://tovira.example/get"}}));
+    backend.on(QStringLiteral("app_version"), fake::Reply::json({{"success", true},
+                                                                 {"latest", "1.2.0"},
+                                                                 {"build", 90},
+                                                                 {"min_build", 80},
+                                                                 {"url", "https://tovira.example/get"}}));
     start();
     ASSERT_TRUE(spinUntil([&] { return app() && app()->updateRequiredScreen(); }));
     EXPECT_EQ(app()->updateRequiredScreen()->panel()->info().latest, QStringLiteral("1.2.0"));
@@ -206,18 +212,26 @@ TEST_F(RootTest, RebuildsKeepTheNavigatorAndItsRoutes) {
         {"language", [] { waitFor(AppLanguage::setLocale(QStringLiteral("tr"))); },
          [this] { return app()->toolkitLocale() == QLatin1String("tr"); }},
         {"palette", [] { waitFor(ToviraTheme::setPalette(QStringLiteral("ocean"))); },
-         [] { return QApplication::palette().color(QPalette::Highlight) == ToviraTheme::userPalettes()[1].primary; }},
+         [] {
+             return QApplication::palette().color(QPalette::Highlight) == ToviraTheme::userPalettes()[1].primary;
+         }},
         {"theme mode", [] { waitFor(ToviraTheme::setThemeMode(QStringLiteral("dark"))); },
-         [] { return QApplication::palette().color(QPalette::Window) == ToviraTheme::page() && ToviraTheme::isDark(); }},
-        {"pharaoh mode", [] { PharaohMode::enabled().setValue(true); }, [this] { return app()->overlay(0)->modeOn(); }},
+         [] {
+             return QApplication::palette().color(QPalette::Window) == ToviraTheme::page() &&
+                    ToviraTheme::isDark();
+         }},
+        {"pharaoh mode", [] { PharaohMode::enabled().setValue(true); },
+         [this] { return app()->overlay(0)->modeOn(); }},
         {"zombie mode",
          [] {
              PharaohMode::enabled().setValue(false);
              ZombieMode::enabled().setValue(true);
          },
          [this] { return app()->overlay(1)->modeOn() && !app()->overlay(0)->modeOn(); }},
-        {"gaming mode", [] { GamingMode::enabled().setValue(true); }, [this] { return app()->overlay(2)->modeOn(); }},
-        {"new year mode", [] { NewYear::enabled().setValue(true); }, [this] { return app()->overlay(3)->modeOn(); }},
+        {"gaming mode", [] { GamingMode::enabled().setValue(true); },
+         [this] { return app()->overlay(2)->modeOn(); }},
+        {"new year mode", [] { NewYear::enabled().setValue(true); },
+         [this] { return app()->overlay(3)->modeOn(); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
@@ -267,7 +281,8 @@ TEST_F(RootTest, KurdishKeepsTheAppsTextsWhileTheToolkitSpeaksArabic) {
         if (lang == QLatin1String("en")) {
             EXPECT_EQ(shown, qtCopy);
         } else {
-            ASSERT_TRUE(expected.load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+            ASSERT_TRUE(expected.load(QStringLiteral("qtbase_") + lang,
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
             EXPECT_EQ(shown, expected.translate("QLineEdit", "&Copy"));
             EXPECT_NE(shown, qtCopy);
         }
@@ -280,11 +295,12 @@ TEST_F(RootTest, LocaleResolutionTable) {
         const char* resolved;
     };
     const Case cases[] = {
-        {"ku", "ar"}, {"ku_IQ", "ar"}, {"KU", "ar"}, {"ar", "ar"}, {"ar_IQ", "ar_IQ"}, {"tr", "tr"},
-        {"en", "en"}, {"de", "en"}, {"", "en"},      {"iw", "en"},
+        {"ku", "ar"}, {"ku_IQ", "ar"}, {"KU", "ar"}, {"ar", "ar"}, {"ar_IQ", "ar_IQ"},
+        {"tr", "tr"}, {"en", "en"},    {"de", "en"}, {"", "en"},   {"iw", "en"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolveToolkitLocale(QString::fromLatin1(c.requested)), QLatin1String(c.resolved)) << c.requested;
+        EXPECT_EQ(resolveToolkitLocale(QString::fromLatin1(c.requested)), QLatin1String(c.resolved))
+            << c.requested;
     EXPECT_EQ(canonicalLanguageCode(QStringLiteral("iw-IL")), QStringLiteral("he"));
 }
 
@@ -302,7 +318,8 @@ TEST_F(RootTest, BrightnessFollowsThePlatformOnlyInSystemMode) {
     brightness.set(Brightness::Light);
     brightness.set(Brightness::Dark);
     settle();
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), lightPage) << "an explicit mode ignores the platform";
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), lightPage)
+        << "an explicit mode ignores the platform";
 }
 
 TEST_F(RootTest, DesktopFrameIsEdgeToEdgeUpTo520AndAColumnBeyond) {
@@ -366,7 +383,8 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
     EXPECT_EQ(banner->bar()->findChild<QLabel*>(QStringLiteral("offline_text"))->text(),
               QStringLiteral("No internet connection"));
     QWidget* under = banner->childAt(banner->width() / 2, 5);
-    EXPECT_TRUE(under && under != banner->bar() && !banner->bar()->isAncestorOf(under)) << "clicks reach the page below";
+    EXPECT_TRUE(under && under != banner->bar() && !banner->bar()->isAncestorOf(under))
+        << "clicks reach the page below";
 
     ConnectivityService::isOnline().setValue(true);
     settle();

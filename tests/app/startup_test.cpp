@@ -1,23 +1,23 @@
 // Where a start leads: from the splash to onboarding, the sign-in page, the
 // lock page or the shell, with the phone page first where the number is missing.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include "app_fixture.h"
-#include "modes/app_sound.h"
-#include "root/startup_error.h"
 #include "account/app_lock_screen.h"
 #include "account/login_screen.h"
-#include "home/main_shell.h"
-#include "root/onboarding_screen.h"
 #include "account/phone_required_screen.h"
+#include "app_fixture.h"
+#include "home/main_shell.h"
+#include "modes/app_sound.h"
+#include "root/onboarding_screen.h"
 #include "root/splash_screen.h"
+#include "root/startup_error.h"
 
 namespace {
 
@@ -147,10 +147,8 @@ TEST_F(StartupTest, AccountWithoutPhoneMeetsThePhonePageFirst) {
         EXPECT_EQ(topAs<PhoneRequiredScreen>(), phone);
 
         ASSERT_TRUE(nav()->pop());
-        if (withPin)
-            EXPECT_NE(waitForTop<AppLockScreen>(), nullptr);
-        else
-            EXPECT_NE(waitForTop<MainShell>(), nullptr);
+        if (withPin) EXPECT_NE(waitForTop<AppLockScreen>(), nullptr);
+        else EXPECT_NE(waitForTop<MainShell>(), nullptr);
         EXPECT_EQ(depth(), 1);
         ASSERT_TRUE(waitFor(LocalAuthStore::logout()).ok());
         stop();
@@ -247,7 +245,9 @@ TEST_F(StartupTest, ABoxThatCannotOpenStopsTheStartWithAMessage) {
          },
          "already running"},
         {"the coins box file is a folder",
-         [](const QString& folder) { ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/tovira_coins_box.tvbox"))); },
+         [](const QString& folder) {
+             ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/tovira_coins_box.tvbox")));
+         },
          "tovira_coins_box"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // The update panel, the optional-update sheet and the phone-only notice.
+#include "root/update_screens.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -7,7 +9,6 @@
 #include "core/app_language.h"
 #include "core/phone_only.h"
 #include "root/onboarding_screen.h"
-#include "root/update_screens.h"
 #include "toolkit/snack_bar.h"
 
 namespace {
@@ -52,7 +53,8 @@ TEST_F(UpdateScreensTest, NotesFollowTheAppLanguageWithEnglishAsFallback) {
         auto* box = panel.findChild<QWidget*>(QStringLiteral("update_notes_box"));
         if (c.shown) {
             EXPECT_TRUE(box->isVisibleTo(&panel));
-            EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("update_notes"))->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("update_notes"))->text(),
+                      QString::fromUtf8(c.shown));
         } else {
             EXPECT_FALSE(box->isVisibleTo(&panel));
         }
@@ -61,14 +63,17 @@ TEST_F(UpdateScreensTest, NotesFollowTheAppLanguageWithEnglishAsFallback) {
 
 TEST_F(UpdateScreensTest, PanelFormsAndChips) {
     UpdatePanel required(release({}, QString()), true);
-    EXPECT_EQ(required.findChild<QLabel*>(QStringLiteral("update_title"))->text(), QStringLiteral("Update needed"));
-    EXPECT_EQ(required.findChild<QLabel*>(QStringLiteral("update_current_version"))->text(), QStringLiteral("v1.0.71"));
+    EXPECT_EQ(required.findChild<QLabel*>(QStringLiteral("update_title"))->text(),
+              QStringLiteral("Update needed"));
+    EXPECT_EQ(required.findChild<QLabel*>(QStringLiteral("update_current_version"))->text(),
+              QStringLiteral("v1.0.71"));
     EXPECT_FALSE(required.findChild<QLabel*>(QStringLiteral("update_latest_version"))->isVisibleTo(&required))
         << "no latest version, no chip";
     EXPECT_EQ(required.findChild<QPushButton*>(QStringLiteral("update_later")), nullptr);
 
     UpdatePanel optional(release({}), false);
-    EXPECT_EQ(optional.findChild<QLabel*>(QStringLiteral("update_title"))->text(), QStringLiteral("A new version is ready"));
+    EXPECT_EQ(optional.findChild<QLabel*>(QStringLiteral("update_title"))->text(),
+              QStringLiteral("A new version is ready"));
     auto* latest = optional.findChild<QLabel*>(QStringLiteral("update_latest_version"));
     EXPECT_TRUE(latest->isVisibleTo(&optional));
     EXPECT_EQ(latest->text(), QStringLiteral("v1.1.0"));

@@ -1,6 +1,11 @@
 #include "core/box_store.h"
 
-#include "support/async.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,20 +13,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <random>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/async.h"
 
 namespace {
 
@@ -133,7 +131,8 @@ TEST_F(BoxTest, WritesTheGoldenFramesAndReadsThemBack) {
     Box* session = open();
     EXPECT_TRUE(put(session, "app_locale", QString::fromUtf8("é")).ok());
     const QByteArray frame = file();
-    EXPECT_EQ(frame.mid(4, 12), QByteArray("\x01\x0a" "app_locale"));
+    EXPECT_EQ(frame.mid(4, 12), QByteArray("\x01\x0a"
+                                           "app_locale"));
     EXPECT_EQ(frame.mid(16, 7), unhex("04 02 00 00 00 c3 a9"));
     EXPECT_EQ(frame, textFrame("app_locale", "\xc3\xa9"));
     EXPECT_EQ(reopen()->getText("app_locale"), QString::fromUtf8("é"));
@@ -286,7 +285,8 @@ TEST_F(BoxTest, FrameErrorsUnderARightChecksumFailTheOpen) {
         {"key longer than the frame", rawFrame(QByteArray("\x01\x09k", 3)), "Not enough bytes available."},
         {"text longer than the frame", rawFrame(keyBytes("k") + '\x04' + le32(10) + "abc"),
          "Not enough bytes available."},
-        {"integer cut short", rawFrame(keyBytes("k") + '\x01' + QByteArray(4, '\0')), "Not enough bytes available."},
+        {"integer cut short", rawFrame(keyBytes("k") + '\x01' + QByteArray(4, '\0')),
+         "Not enough bytes available."},
         {"unknown type", rawFrame(keyBytes("k") + '\x0d'),
          "Cannot read, unknown typeId: 13. Did you forget to register an adapter?"},
         {"invalid byte in a key", textFrame("k\xff", "1"), {}},
@@ -302,10 +302,8 @@ TEST_F(BoxTest, FrameErrorsUnderARightChecksumFailTheOpen) {
         const QByteArray bytes = good + tc.frame + good;
         writeAll(path(), bytes);
         const QString error = openError();
-        if (tc.error.isEmpty())
-            EXPECT_TRUE(error.contains("not valid UTF-8")) << error.toStdString();
-        else
-            EXPECT_EQ(error, tc.error);
+        if (tc.error.isEmpty()) EXPECT_TRUE(error.contains("not valid UTF-8")) << error.toStdString();
+        else EXPECT_EQ(error, tc.error);
         EXPECT_FALSE(BoxStore::isOpen(kSession));
         EXPECT_FALSE(BoxStore::box(kSession));
         EXPECT_FALSE(QFileInfo::exists(BoxStore::lockPath(kSession))) << "the half-open box is closed again";
@@ -325,11 +323,13 @@ TEST_F(BoxTest, IntegerBoxReadsBinary64ByTruncationAndRefusesWhatItCannotHold) {
                  {inf, std::numeric_limits<qint64>::max()},
                  {-1e300, std::numeric_limits<qint64>::min()}};
     QByteArray bytes;
-    for (size_t i = 0; i < std::size(cases); ++i) bytes += realFrame("k" + QByteArray::number(int(i)), cases[i].stored);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        bytes += realFrame("k" + QByteArray::number(int(i)), cases[i].stored);
     writeAll(path(kCoins), bytes);
     Box* b = open(BoxKind::Integer, kCoins);
     ASSERT_TRUE(b);
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(b->getInt("k" + QString::number(i), 99), cases[i].read) << i;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(b->getInt("k" + QString::number(i), 99), cases[i].read) << i;
 
     const qint64 exact = qint64(1) << 53;
     EXPECT_TRUE(put(b, "coins", -exact).ok());
@@ -456,7 +456,8 @@ TEST_F(BoxTest, CompactsAtTheThresholdsIntoOneFramePerLiveKeyInWriteOrder) {
             last[key] = {seq++, f};
         };
         for (int i = 0; i < tc.live; ++i) write(QString("key_%1").arg(i), "v");
-        for (int d = 1; d < tc.compactingDeadEntry; ++d) write(QString("key_%1").arg((d * 7) % tc.live), QString::number(d));
+        for (int d = 1; d < tc.compactingDeadEntry; ++d)
+            write(QString("key_%1").arg((d * 7) % tc.live), QString::number(d));
         EXPECT_EQ(b->deadCount(), tc.compactingDeadEntry - 1);
         EXPECT_EQ(file(), all) << "nothing compacted yet";
 
@@ -597,7 +598,7 @@ using Snapshot = std::map<QString, QString>;
 
 TEST_F(BoxTest, RandomWritesCutAtRandomOffsetsReopenToAPrefix) {
     const QStringList keys = {"auth_token", "current_user", "app_locale", "app_currency",
-                              "pin_hash_7", "pin_fails_7", "k", "setting_sound"};
+                              "pin_hash_7", "pin_fails_7",  "k",          "setting_sound"};
     QTemporaryDir crashDir;
     ASSERT_TRUE(crashDir.isValid());
     const QString crashBox = crashDir.path() + "/" + kSession + BoxStore::kExtension;

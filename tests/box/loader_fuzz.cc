@@ -1,15 +1,14 @@
 // libFuzzer target for the box loader: any file content must either fail the
 // open with an error or give a box whose repaired file takes a write and
 // opens again cleanly.
-#include "core/box_store.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "core/box_store.h"
 
 namespace {
 QTemporaryDir* folder = nullptr;

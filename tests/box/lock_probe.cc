@@ -1,10 +1,9 @@
 // A second process for the lock test: opens a box and prints the text under
 // a key (exit 0), or prints the open's error (exit 3).
-#include "core/box_store.h"
-
 #include <QCoreApplication>
-
 #include <cstdio>
+
+#include "core/box_store.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

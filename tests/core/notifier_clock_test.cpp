@@ -1,13 +1,12 @@
-#include "toolkit/clock.h"
-#include "toolkit/value_notifier.h"
-
-#include "support/async.h"
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include "support/async.h"
+#include "toolkit/clock.h"
+#include "toolkit/value_notifier.h"
 
 TEST(ValueNotifier, NotifiesOnlyOnChange) {
     ValueNotifier<QString> n("en");
@@ -29,7 +28,10 @@ TEST(ValueNotifier, DropsListenersWhoseContextIsGoneAndSurvivesRemovalDuringNoti
     int a = 0, b = 0;
     n.listen([&] { ++a; }, ctx);
     int idB = 0;
-    idB = n.listen([&] { ++b; n.unlisten(idB); });
+    idB = n.listen([&] {
+        ++b;
+        n.unlisten(idB);
+    });
     n.setValue(1);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);

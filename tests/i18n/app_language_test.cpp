@@ -1,13 +1,13 @@
+#include "core/app_language.h"
+
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
-#include "core/app_language.h"
 #include "config/api_config.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
@@ -98,13 +98,11 @@ TEST_F(AppLanguageTest, KeysComeBackAsTheyAreAndPlaceholdersStay) {
         store(code);
         EXPECT_EQ(AppLanguage::translate(QStringLiteral("no_such_key_42")), QStringLiteral("no_such_key_42"));
         EXPECT_EQ(AppLanguage::translate(QString()), QString());
-        EXPECT_TRUE(AppLanguage::translate(Tk::pin_locked).contains(QStringLiteral("{s}")))
-            << code.toStdString();
+        EXPECT_TRUE(AppLanguage::translate(Tk::pin_locked).contains(QStringLiteral("{s}"))) << code.toStdString();
     }
     store(QStringLiteral("en"));
     EXPECT_EQ(AppLanguage::translate(Tk::or_), QStringLiteral("or"));
-    EXPECT_EQ(AppLanguage::translate(Tk::pin_locked),
-              QStringLiteral("Too many wrong PINs. Try again in {s} s."));
+    EXPECT_EQ(AppLanguage::translate(Tk::pin_locked), QStringLiteral("Too many wrong PINs. Try again in {s} s."));
 }
 
 TEST_F(AppLanguageTest, BuildSettingsFillTheirTextsInEveryLanguage) {

@@ -79,7 +79,8 @@ QStringList problems(const QStringList& keys, const QList<Language>& languages) 
         QSet<QString> seen;
         QStringList order;
         for (const Row& row : rows) {
-            const QString at = code + QLatin1Char(':') + QString::number(row.line) + QStringLiteral(": ") + row.key;
+            const QString at =
+                code + QLatin1Char(':') + QString::number(row.line) + QStringLiteral(": ") + row.key;
             if (!known.contains(row.key)) {
                 out << at + QStringLiteral(": key outside the list");
                 continue;
@@ -119,8 +120,8 @@ QStringList problems(const QStringList& keys, const QList<Language>& languages) 
         if (order.size() == keys.size() && order != keys) {
             for (int i = 0; i < keys.size(); ++i)
                 if (order[i] != keys[i]) {
-                    out << code + QStringLiteral(": keys out of order from ") + order[i] + QStringLiteral(" (expected ") +
-                               keys[i] + QLatin1Char(')');
+                    out << code + QStringLiteral(": keys out of order from ") + order[i] +
+                               QStringLiteral(" (expected ") + keys[i] + QLatin1Char(')');
                     break;
                 }
         }

@@ -11,7 +11,7 @@
 namespace TableChecker {
 
 struct Language {
-    QString code;     // the first language is the reference (English)
+    QString code;  // the first language is the reference (English)
     QByteArray tsv;
 };
 

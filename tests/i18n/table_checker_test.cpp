@@ -1,10 +1,11 @@
-#include <QFile>
-#include <QRegularExpression>
+#include "table_checker.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "core/app_language.h"
-#include "table_checker.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ QByteArray readFile(const QString& path) {
 }
 
 QStringList shippedKeys() {
-    return QString::fromUtf8(readFile(QStringLiteral(TOVIRA_I18N_KEYS))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(readFile(QStringLiteral(TOVIRA_I18N_KEYS)))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QList<TableChecker::Language> shippedTable() {
@@ -50,16 +52,23 @@ TEST(TableChecker, ReportsEachFaultOfAFile) {
         {"blank text", "first\t  \ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n", "first: empty text"},
         {"line break splits a text", "first\tİle\nri\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n", "no key<TAB>text"},
         {"carriage return", "first\tİleri\r\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n", "line break"},
-        {"unicode line separator", "first\tİl\xE2\x80\xA8" "eri\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n", "line break"},
+        {"unicode line separator",
+         "first\tİl\xE2\x80\xA8"
+         "eri\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n",
+         "line break"},
         {"placeholder lost", "first\tİleri\ncount\t{n} kaldı\nmail\t@MAIL_DOMAIN@\n", "placeholders [{n}]"},
-        {"placeholder renamed", "first\tİleri\ncount\t{n} / {max}\nmail\t@MAIL_DOMAIN@\n", "placeholders [{max} {n}]"},
+        {"placeholder renamed", "first\tİleri\ncount\t{n} / {max}\nmail\t@MAIL_DOMAIN@\n",
+         "placeholders [{max} {n}]"},
         {"setting marker lost", "first\tİleri\ncount\t{n} / {m}\nmail\tsendaro\n", "settings []"},
         {"key outside the list", "first\tİleri\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\nextra\tFazla\n",
          "extra: key outside the list"},
-        {"key repeated", "first\tİleri\ncount\t{n} / {m}\nfirst\tİleri\nmail\t@MAIL_DOMAIN@\n", "first: key repeated"},
+        {"key repeated", "first\tİleri\ncount\t{n} / {m}\nfirst\tİleri\nmail\t@MAIL_DOMAIN@\n",
+         "first: key repeated"},
         {"other order", "count\t{n} / {m}\nfirst\tİleri\nmail\t@MAIL_DOMAIN@\n", "out of order from count"},
         {"invalid UTF-8", "first\t\xC3\x28\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n", "not valid UTF-8"},
-        {"byte order mark", "\xEF\xBB\xBF" "first\tİleri\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n",
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "first\tİleri\ncount\t{n} / {m}\nmail\t@MAIL_DOMAIN@\n",
          "byte order mark"},
     };
     for (const Case& c : cases) {
@@ -88,22 +97,26 @@ TEST(TableChecker, PassesTheShippedTable) {
 
     int withPlaceholders = 0;
     for (const QString& key : keys)
-        if (shippedText(QStringLiteral("en"), key).contains(QRegularExpression(QStringLiteral("\\{[A-Za-z0-9_]+\\}"))))
+        if (shippedText(QStringLiteral("en"), key)
+                .contains(QRegularExpression(QStringLiteral("\\{[A-Za-z0-9_]+\\}"))))
             ++withPlaceholders;
     EXPECT_EQ(withPlaceholders, 35);
 
     // The product's name and the port's name read the same in every language.
     for (const QString& code : AppLanguage::supportedLocales()) {
         EXPECT_EQ(shippedText(code, QStringLiteral("app_name")), QStringLiteral("Tovira")) << code.toStdString();
-        EXPECT_EQ(shippedText(code, QStringLiteral("palette_tovira")), QStringLiteral("Tovira")) << code.toStdString();
-        EXPECT_EQ(shippedText(code, QStringLiteral("pos_printer_usb")), QStringLiteral("USB")) << code.toStdString();
+        EXPECT_EQ(shippedText(code, QStringLiteral("palette_tovira")), QStringLiteral("Tovira"))
+            << code.toStdString();
+        EXPECT_EQ(shippedText(code, QStringLiteral("pos_printer_usb")), QStringLiteral("USB"))
+            << code.toStdString();
     }
 }
 
 // Translators work from the notes file: it must not drift from the English file.
 TEST(TableChecker, TranslatorNotesFollowTheEnglishTexts) {
     const QStringList keys = shippedKeys();
-    QStringList lines = QString::fromUtf8(readFile(QStringLiteral(TOVIRA_I18N_CONTEXT))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines = QString::fromUtf8(readFile(QStringLiteral(TOVIRA_I18N_CONTEXT)))
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     lines.removeFirst();  // the header
     ASSERT_EQ(lines.size(), keys.size());

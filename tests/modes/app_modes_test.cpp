@@ -1,6 +1,6 @@
-#include "modes_fixture.h"
-
 #include <random>
+
+#include "modes_fixture.h"
 
 namespace {
 
@@ -26,8 +26,11 @@ TEST_F(AppModesTest, WantedFollowsSeasonSettingsAndAllowList) {
         {"10 Jan 23:59 is in season", L(2027, 1, 10, 23, 59, 59), {}, "{}", N},
         {"11 Jan 00:00 is out of season", L(2027, 1, 11, 0, 0), {}, "{}", none},
         {"Pharaoh beats Gaming", L(2026, 3, 1, 12, 0), {{"pharaoh_on", "on"}, {"gaming_on", "on"}}, "{}", P},
-        {"blocked Pharaoh yields to Gaming", L(2026, 3, 1, 12, 0), {{"pharaoh_on", "on"}, {"gaming_on", "on"}},
-         R"({"pharaoh": false})", G},
+        {"blocked Pharaoh yields to Gaming",
+         L(2026, 3, 1, 12, 0),
+         {{"pharaoh_on", "on"}, {"gaming_on", "on"}},
+         R"({"pharaoh": false})",
+         G},
         {"Gaming beats New Year", L(2026, 12, 20, 12, 0), {{"gaming_on", "on"}}, "{}", G},
         {"Zombie beats Gaming", L(2026, 3, 1, 12, 0), {{"zombie_on", "on"}, {"gaming_on", "on"}}, "{}", Z},
         {"0 does not block", L(2026, 3, 1, 12, 0), {{"zombie_on", "on"}}, R"({"zombie": 0})", Z},
@@ -85,7 +88,7 @@ struct ChooseCase {
     const char* name;
     qint64 when;
     std::map<QString, QString> settings;  // before; the flags start from them
-    QString tune;                          // selected before
+    QString tune;                         // selected before
     QString id;
     bool on;
     QString flagsAfter;
@@ -98,25 +101,81 @@ struct ChooseCase {
 TEST_F(AppModesTest, ChooseSwitchesSavesAndMovesTheTune) {
     const qint64 dec = local(2026, 12, 10), feb = local(2027, 2, 10);
     const std::vector<ChooseCase> cases = {
-        {"Pharaoh while New Year is on", dec, {}, "newyear", "pharaoh", true, "pharaoh",
-         {{"pharaoh_on", "on"}, {"zombie_on", "off"}, {"gaming_on", "off"}, {"newyear_on", "off"}}, "pharaoh"},
-        {"Pharaoh while New Year is off keeps newyear_on", feb, {}, "bells", "pharaoh", true, "pharaoh",
-         {{"pharaoh_on", "on"}, {"zombie_on", "off"}, {"gaming_on", "off"}}, "bells"},
-        {"a plain tune stays", dec, {}, "harp", "zombie", true, "zombie",
-         {{"zombie_on", "on"}, {"pharaoh_on", "off"}, {"gaming_on", "off"}, {"newyear_on", "off"}}, "harp"},
-        {"Gaming from Zombie moves the zombie tune", feb, {{"zombie_on", "on"}}, "zombie", "gaming", true, "gaming",
-         {{"gaming_on", "on"}, {"pharaoh_on", "off"}, {"zombie_on", "off"}}, "gaming"},
-        {"Gaming off in season leaves New Year off", dec, {{"gaming_on", "on"}}, "gaming", "gaming", false, "",
-         {{"gaming_on", "off"}}, "gaming"},
-        {"New Year back on in season", dec, {{"newyear_on", "off"}}, "bells", "newyear", true, "newyear",
-         {{"newyear_on", "on"}, {"pharaoh_on", "off"}, {"zombie_on", "off"}, {"gaming_on", "off"}}, "bells"},
+        {"Pharaoh while New Year is on",
+         dec,
+         {},
+         "newyear",
+         "pharaoh",
+         true,
+         "pharaoh",
+         {{"pharaoh_on", "on"}, {"zombie_on", "off"}, {"gaming_on", "off"}, {"newyear_on", "off"}},
+         "pharaoh"},
+        {"Pharaoh while New Year is off keeps newyear_on",
+         feb,
+         {},
+         "bells",
+         "pharaoh",
+         true,
+         "pharaoh",
+         {{"pharaoh_on", "on"}, {"zombie_on", "off"}, {"gaming_on", "off"}},
+         "bells"},
+        {"a plain tune stays",
+         dec,
+         {},
+         "harp",
+         "zombie",
+         true,
+         "zombie",
+         {{"zombie_on", "on"}, {"pharaoh_on", "off"}, {"gaming_on", "off"}, {"newyear_on", "off"}},
+         "harp"},
+        {"Gaming from Zombie moves the zombie tune",
+         feb,
+         {{"zombie_on", "on"}},
+         "zombie",
+         "gaming",
+         true,
+         "gaming",
+         {{"gaming_on", "on"}, {"pharaoh_on", "off"}, {"zombie_on", "off"}},
+         "gaming"},
+        {"Gaming off in season leaves New Year off",
+         dec,
+         {{"gaming_on", "on"}},
+         "gaming",
+         "gaming",
+         false,
+         "",
+         {{"gaming_on", "off"}},
+         "gaming"},
+        {"New Year back on in season",
+         dec,
+         {{"newyear_on", "off"}},
+         "bells",
+         "newyear",
+         true,
+         "newyear",
+         {{"newyear_on", "on"}, {"pharaoh_on", "off"}, {"zombie_on", "off"}, {"gaming_on", "off"}},
+         "bells"},
         {"New Year in February is refused", feb, {}, "bells", "newyear", true, "", {}, "bells"},
-        {"a blocked mode is refused", feb, {{"modes_open", R"({"pharaoh": false})"}}, "bells", "pharaoh", true, "",
-         {}, "bells"},
+        {"a blocked mode is refused",
+         feb,
+         {{"modes_open", R"({"pharaoh": false})"}},
+         "bells",
+         "pharaoh",
+         true,
+         "",
+         {},
+         "bells"},
         {"an unknown id is ignored", dec, {}, "newyear", "disco", true, "newyear", {}, "newyear"},
         {"an unknown id off is ignored", dec, {}, "newyear", "disco", false, "newyear", {}, "newyear"},
-        {"switching off the mode that is on", feb, {{"pharaoh_on", "on"}}, "pharaoh", "pharaoh", false, "",
-         {{"pharaoh_on", "off"}}, "pharaoh"},
+        {"switching off the mode that is on",
+         feb,
+         {{"pharaoh_on", "on"}},
+         "pharaoh",
+         "pharaoh",
+         false,
+         "",
+         {{"pharaoh_on", "off"}},
+         "pharaoh"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,10 +184,8 @@ TEST_F(AppModesTest, ChooseSwitchesSavesAndMovesTheTune) {
         forget("sound_tune");
         waitFor(AppModes::update(Json::object()));
         for (const auto& [k, v] : c.settings) {
-            if (k == "modes_open")
-                waitFor(AppModes::update(Json::parse(v.toStdString())));
-            else
-                set(k, v);
+            if (k == "modes_open") waitFor(AppModes::update(Json::parse(v.toStdString())));
+            else set(k, v);
         }
         AppModes::apply();
         waitFor(AppSound::select(c.tune));
@@ -157,8 +214,11 @@ TEST_F(AppModesTest, NoSequenceLeavesTwoFlagsOn) {
     const std::vector<qint64> dates{local(2026, 12, 24), local(2027, 1, 5), local(2027, 4, 1)};
     // Not even a listener in the middle of a switch sees two modes on.
     QString seenTwo;
-    for (auto* flag : {&PharaohMode::enabled(), &ZombieMode::enabled(), &GamingMode::enabled(), &NewYear::enabled()})
-        flag->listen([&] { if (flags().contains(',')) seenTwo = flags(); });
+    for (auto* flag :
+         {&PharaohMode::enabled(), &ZombieMode::enabled(), &GamingMode::enabled(), &NewYear::enabled()})
+        flag->listen([&] {
+            if (flags().contains(',')) seenTwo = flags();
+        });
     for (int step = 0; step < 400; ++step) {
         const int what = int(rng() % 4);
         if (what == 0) {

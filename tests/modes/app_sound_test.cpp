@@ -1,6 +1,6 @@
-#include "modes_fixture.h"
-
 #include <QTimer>
+
+#include "modes_fixture.h"
 
 class AppSoundTest : public ModesFixture {
 protected:

@@ -1,10 +1,11 @@
 #include "modes/audio_player.h"
-#include "support/async.h"
+
+#include <gtest/gtest.h>
 
 #include <QAudioDevice>
 #include <QMediaDevices>
 
-#include <gtest/gtest.h>
+#include "support/async.h"
 
 // Without an audio device a play must end quietly, or the tune would count as
 // playing for ever and block every later automatic play.

@@ -1,13 +1,12 @@
 // The services' talks with the backend: the allow-list refresh and the New
 // Year event, against the fake backend.
-#include "modes_fixture.h"
+#include <QHash>
 
-#include "modes/new_year_event.h"
 #include "core/remote_shop_api.h"
 #include "core/secret_store.h"
+#include "modes/new_year_event.h"
+#include "modes_fixture.h"
 #include "support/backend/fake_backend.h"
-
-#include <QHash>
 
 using namespace std::chrono_literals;
 
@@ -133,7 +132,7 @@ TEST_F(BackendTest, StatusCorrectsTheClockAndSetsTheMoment) {
     EXPECT_EQ(NewYearEvent::newYear().toMSecsSinceEpoch(), moment);
     EXPECT_EQ(NewYearEvent::remaining(), 3'600'000ms - 90s);
     EXPECT_TRUE(NewYearEvent::giftOpen());
-    EXPECT_FALSE(NewYearEvent::claimed());   // only the boolean true counts
+    EXPECT_FALSE(NewYearEvent::claimed());  // only the boolean true counts
     EXPECT_TRUE(NewYearEvent::eligible());
     EXPECT_FALSE(NewYearEvent::needsKyc());
     EXPECT_EQ(NewYearEvent::kycStatus(), "pending");
@@ -169,13 +168,15 @@ TEST_F(BackendTest, StatusTransportFailureChangesNothing) {
 
 TEST_F(BackendTest, ClaimPatchesTheStateAndPassesTheAnswerOn) {
     signIn();
-    backend.on("newyear_status", fake::Reply::json(j(R"({"success": true, "eligible": true, "kyc_status": "pending",
+    backend.on("newyear_status",
+               fake::Reply::json(j(R"({"success": true, "eligible": true, "kyc_status": "pending",
                                                          "voucher": {"code": "OLD-1"}})")));
     waitFor(NewYearEvent::refresh());
     ASSERT_EQ(NewYearEvent::changes().value(), 1);
 
     // Refused for a reason the state does not track: nothing changes.
-    backend.once("newyear_gift_claim", fake::Reply::json(j(R"({"success": false, "code": "closed", "message": "Too late"})")));
+    backend.once("newyear_gift_claim",
+                 fake::Reply::json(j(R"({"success": false, "code": "closed", "message": "Too late"})")));
     Json answer = waitFor(NewYearEvent::claim());
     EXPECT_EQ(JsonRead::text(answer, "message"), "Too late");
     EXPECT_EQ(NewYearEvent::changes().value(), 1);
@@ -197,7 +198,8 @@ TEST_F(BackendTest, ClaimPatchesTheStateAndPassesTheAnswerOn) {
     EXPECT_EQ(NewYearEvent::voucherToUse(), QString("OLD-1"));
     EXPECT_EQ(NewYearEvent::changes().value(), 3);
 
-    backend.once("newyear_gift_claim", fake::Reply::json(j(R"({"success": true, "code": "claimed", "amount_iqd": 5000,
+    backend.once("newyear_gift_claim",
+                 fake::Reply::json(j(R"({"success": true, "code": "claimed", "amount_iqd": 5000,
                                                                 "voucher": {"code": "NEW-2", "amount_iqd": 5000}})")));
     answer = waitFor(NewYearEvent::claim());
     EXPECT_EQ(JsonRead::whole(answer, "amount_iqd"), 5000);
@@ -221,16 +223,13 @@ TEST(NewYearVoucher, UsableCode) {
         std::optional<QString> code;
     };
     const std::optional<QString> none;
-    for (const Case& c : {Case{R"({"code": "  AB-1 \n", "used": false})", QString("AB-1")},
-                          Case{R"({"code": "AB-1", "status": "active"})", QString("AB-1")},
-                          Case{R"({"code": "AB-1", "status": "expired"})", none},
-                          Case{R"({"code": "AB-1", "used": true})", none},
-                          Case{R"({"code": "AB-1", "used": "true"})", QString("AB-1")},
-                          Case{R"({"code": "   "})", none},
-                          Case{R"({"code": null})", none},
-                          Case{R"({})", none},
-                          Case{R"({"code": 1234})", QString("1234")},
-                          Case{nullptr, none}}) {
+    for (const Case& c :
+         {Case{R"({"code": "  AB-1 \n", "used": false})", QString("AB-1")},
+          Case{R"({"code": "AB-1", "status": "active"})", QString("AB-1")},
+          Case{R"({"code": "AB-1", "status": "expired"})", none}, Case{R"({"code": "AB-1", "used": true})", none},
+          Case{R"({"code": "AB-1", "used": "true"})", QString("AB-1")}, Case{R"({"code": "   "})", none},
+          Case{R"({"code": null})", none}, Case{R"({})", none}, Case{R"({"code": 1234})", QString("1234")},
+          Case{nullptr, none}}) {
         const std::optional<Json> v = c.voucher ? std::optional<Json>(Json::parse(c.voucher)) : std::nullopt;
         EXPECT_EQ(NewYearEvent::usableCode(v), c.code) << (c.voucher ? c.voucher : "none");
     }

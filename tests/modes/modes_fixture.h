@@ -1,19 +1,18 @@
 #pragma once
 
-#include "modes/app_modes.h"
-#include "modes/app_sound.h"
-#include "core/box_store.h"
-#include "core/local_auth_store.h"
-#include "support/fake_audio_player.h"
-#include "support/async.h"
-#include "toolkit/clock.h"
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
+#include "modes/app_modes.h"
+#include "modes/app_sound.h"
+#include "support/async.h"
+#include "support/fake_audio_player.h"
+#include "toolkit/clock.h"
 
 // A local wall-clock time in milliseconds since the epoch.
 inline qint64 localMs(int y, int m, int d, int h = 12, int min = 0, int s = 0, int ms = 0) {

@@ -1,12 +1,11 @@
 // Clock values from the New Year status answer that no clock can hold.
-#include "modes_fixture.h"
+#include <limits>
 
-#include "modes/new_year_event.h"
 #include "core/remote_shop_api.h"
+#include "modes/new_year_event.h"
+#include "modes_fixture.h"
 #include "support/backend/fake_backend.h"
 #include "support/fake_secret_store.h"
-
-#include <limits>
 
 using namespace std::chrono_literals;
 

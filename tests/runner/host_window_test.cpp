@@ -1,15 +1,15 @@
 // The host window against a scripted engine: hidden until the first frame,
 // the view over the client area, the exit codes and the start-up record.
-#include <QCoreApplication>
-#include <QTimer>
+#include "runner/host_window.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <string>
 #include <vector>
 
 #include "runner/engine_loader.h"
-#include "runner/host_window.h"
 #include "support/async.h"
 
 namespace {
@@ -115,7 +115,8 @@ TEST_F(HostWindowTest, ClosingTheWindowEndsTheLoopWithZeroThenReleasesViewAndEng
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(window.isVisible());
     window.teardown();
-    EXPECT_EQ(engine.events, (std::vector<std::string>{"create engine", "create view", "destroy view", "destroy engine"}));
+    EXPECT_EQ(engine.events,
+              (std::vector<std::string>{"create engine", "create view", "destroy view", "destroy engine"}));
     EXPECT_EQ(window.engineExitCode(), 0);
     window.teardown();
     EXPECT_EQ(engine.events.size(), 4u) << "released once";

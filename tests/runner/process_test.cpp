@@ -1,19 +1,17 @@
 // The real `tovira` on a private X server: where its window opens at two
 // DPIs, the exit code when the window is closed, and a second copy that
 // finds the first one's lock.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 #include "support/async.h"
 
@@ -33,10 +31,12 @@ public:
         m_proc.start();
         if (!m_proc.waitForStarted(5000)) return false;
         QByteArray out;
-        if (!spinUntil([&] {
-                out += m_proc.readAllStandardOutput();
-                return out.contains('\n') || m_proc.state() != QProcess::Running;
-            }, 10000))
+        if (!spinUntil(
+                [&] {
+                    out += m_proc.readAllStandardOutput();
+                    return out.contains('\n') || m_proc.state() != QProcess::Running;
+                },
+                10000))
             return false;
         bool ok = false;
         const int n = out.trimmed().toInt(&ok);
@@ -124,8 +124,8 @@ public:
 
 private:
     QByteArray property(xcb_window_t w, xcb_atom_t prop) {
-        auto* r = xcb_get_property_reply(m_conn, xcb_get_property(m_conn, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                                         nullptr);
+        auto* r = xcb_get_property_reply(
+            m_conn, xcb_get_property(m_conn, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
         if (!r) return {};
         const QByteArray v(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
         free(r);
@@ -144,7 +144,8 @@ protected:
         if (!x.start()) GTEST_SKIP() << "no Xvfb";
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/run")));
-        QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(home.path() + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // A tovira of its own user: the Documents folder, settings and runtime
@@ -174,10 +175,12 @@ protected:
 
     std::optional<XServer::Window> waitForWindow(QProcess& p) {
         std::optional<XServer::Window> w;
-        spinUntil([&] {
-            w = x.windowOf(p.processId());
-            return w.has_value() || p.state() != QProcess::Running;
-        }, 20000);
+        spinUntil(
+            [&] {
+                w = x.windowOf(p.processId());
+                return w.has_value() || p.state() != QProcess::Running;
+            },
+            20000);
         return w;
     }
 

@@ -1,10 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QtEndian>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -21,12 +20,8 @@ struct Wav {
     double seconds() const { return samples.size() / 2.0 / rate; }
 };
 
-quint32 u32(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-quint16 u16(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
+quint32 u32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 u16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 
 // Walks the RIFF chunks; anything malformed or missing answers nothing.
 std::optional<Wav> parseWav(const QByteArray& b) {
@@ -57,16 +52,12 @@ std::optional<Wav> parseWav(const QByteArray& b) {
 }
 
 bool isPlainPcm(const Wav& w) {
-    return w.format == 1 && w.rate == 22050 && w.channels == 1 && w.bits == 16 &&
-           w.samples.size() % 2 == 0;
+    return w.format == 1 && w.rate == 22050 && w.channels == 1 && w.bits == 16 && w.samples.size() % 2 == 0;
 }
 
-qint16 sample(const Wav& w, qsizetype i) {
-    return qFromLittleEndian<qint16>(w.samples.constData() + 2 * i);
-}
+qint16 sample(const Wav& w, qsizetype i) { return qFromLittleEndian<qint16>(w.samples.constData() + 2 * i); }
 
-QByteArray header(quint16 format, quint16 channels, quint32 rate, quint16 bits,
-                  const QByteArray& data) {
+QByteArray header(quint16 format, quint16 channels, quint32 rate, quint16 bits, const QByteArray& data) {
     QByteArray fmt(16, '\0');
     qToLittleEndian<quint16>(format, fmt.data());
     qToLittleEndian<quint16>(channels, fmt.data() + 2);
@@ -97,18 +88,27 @@ struct Expected {
 // plays each second must end before the next second starts it again; the
 // greeting ends before the New Year tune comes in, 2.2 s after the moment.
 const Expected kSounds[] = {
-    {":/sounds/new_year.wav", 20, 40}, {":/sounds/pharaoh.wav", 20, 40},
-    {":/sounds/zombie.wav", 20, 40},   {":/sounds/gaming.wav", 20, 40},
-    {":/sounds/bells.wav", 20, 40},    {":/sounds/piano.wav", 20, 40},
-    {":/sounds/chimes.wav", 20, 40},   {":/sounds/harp.wav", 20, 40},
+    {":/sounds/new_year.wav", 20, 40},
+    {":/sounds/pharaoh.wav", 20, 40},
+    {":/sounds/zombie.wav", 20, 40},
+    {":/sounds/gaming.wav", 20, 40},
+    {":/sounds/bells.wav", 20, 40},
+    {":/sounds/piano.wav", 20, 40},
+    {":/sounds/chimes.wav", 20, 40},
+    {":/sounds/harp.wav", 20, 40},
     {":/sounds/countdown/tick.wav", 0.05, 1},
     {":/sounds/countdown/boom.wav", 0.5, 4},
     {":/sounds/countdown/en_happy.wav", 0.3, 1.5},
-    {":/sounds/countdown/en_1.wav", 0.1, 1}, {":/sounds/countdown/en_2.wav", 0.1, 1},
-    {":/sounds/countdown/en_3.wav", 0.1, 1}, {":/sounds/countdown/en_4.wav", 0.1, 1},
-    {":/sounds/countdown/en_5.wav", 0.1, 1}, {":/sounds/countdown/en_6.wav", 0.1, 1},
-    {":/sounds/countdown/en_7.wav", 0.1, 1}, {":/sounds/countdown/en_8.wav", 0.1, 1},
-    {":/sounds/countdown/en_9.wav", 0.1, 1}, {":/sounds/countdown/en_10.wav", 0.1, 1},
+    {":/sounds/countdown/en_1.wav", 0.1, 1},
+    {":/sounds/countdown/en_2.wav", 0.1, 1},
+    {":/sounds/countdown/en_3.wav", 0.1, 1},
+    {":/sounds/countdown/en_4.wav", 0.1, 1},
+    {":/sounds/countdown/en_5.wav", 0.1, 1},
+    {":/sounds/countdown/en_6.wav", 0.1, 1},
+    {":/sounds/countdown/en_7.wav", 0.1, 1},
+    {":/sounds/countdown/en_8.wav", 0.1, 1},
+    {":/sounds/countdown/en_9.wav", 0.1, 1},
+    {":/sounds/countdown/en_10.wav", 0.1, 1},
 };
 
 }  // namespace
@@ -125,8 +125,8 @@ TEST(Sounds, EveryNamedFileIsCompiledInAsPlainPcmOfASensibleLength) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "missing from the resources";
         const auto wav = parseWav(f.readAll());
         ASSERT_TRUE(wav.has_value()) << "not a readable RIFF WAVE file";
-        EXPECT_TRUE(isPlainPcm(*wav)) << "format " << wav->format << ", " << wav->channels
-                                      << " ch, " << wav->rate << " Hz, " << wav->bits << " bit";
+        EXPECT_TRUE(isPlainPcm(*wav)) << "format " << wav->format << ", " << wav->channels << " ch, " << wav->rate
+                                      << " Hz, " << wav->bits << " bit";
         EXPECT_GE(wav->seconds(), e.minSeconds);
         EXPECT_LT(wav->seconds(), e.maxSeconds);
     }

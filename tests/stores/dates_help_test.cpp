@@ -26,15 +26,15 @@ TEST_F(AppDatesTest, ShortReadsServerTimesIntoLocalTime) {
         QString expected;
     };
     const std::vector<Case> cases{
-        {"2025-03-01 14:05:09", "2025-03-01 17:05"},       // no zone: UTC
+        {"2025-03-01 14:05:09", "2025-03-01 17:05"},        // no zone: UTC
         {"2025-03-01T14:05:09+03:00", "2025-03-01 14:05"},  // keeps its offset
         {"2025-03-01T14:05:09+0300", "2025-03-01 14:05"},
         {"2025-03-01T11:05:09.123456Z", "2025-03-01 14:05"},
-        {"  2025-12-31 22:30  ", "2026-01-01 01:30"},      // no seconds, across the year
+        {"  2025-12-31 22:30  ", "2026-01-01 01:30"},  // no seconds, across the year
         {"2025-03-01T14:05-01:30", "2025-03-01 18:35"},
-        {"2025-03-01", "2025-03-01"},                      // a date alone
+        {"2025-03-01", "2025-03-01"},                          // a date alone
         {"2025-03-01 14:05:09+03", "2025-03-01 14:05:09+03"},  // hours-only offset
-        {"2025-02-30 10:00:00", "2025-02-30 10:00:00"},    // no such day
+        {"2025-02-30 10:00:00", "2025-02-30 10:00:00"},        // no such day
         {"2025-03-01 25:00:00", "2025-03-01 25:00:00"},
         {"2025-03-01 14:05:09 UTC", "2025-03-01 14:05:09 UTC"},
         {"  not a date at all  ", "not a date at all"},
@@ -70,7 +70,9 @@ TEST(HelpContent, EnglishHasTwelveTopicsAndNinePoints) {
     EXPECT_EQ(topics[0].icon, "rocket_launch_rounded");
     EXPECT_EQ(topics[3].accent, 0xFF475569u);
     EXPECT_EQ(topics[11].title, "Updates & contact");
-    EXPECT_EQ(topics[2].lines[3], QString::fromUtf8("Bundles (pink): type the number to load; we load it and you see \u201cLoaded\u201d."));
+    EXPECT_EQ(
+        topics[2].lines[3],
+        QString::fromUtf8("Bundles (pink): type the number to load; we load it and you see \u201cLoaded\u201d."));
 
     const auto [points, tips] = securityPoints("en");
     ASSERT_EQ(points.size(), 9);

@@ -137,9 +137,9 @@ TEST_F(PinTest, NewRecordsUseTheTunedRoundsAndTheRoundsTheyCarry) {
 }
 
 TEST_F(PinTest, DamagedRecordsNeverVerify) {
-    for (const char* record : {"pbkdf2-sha256$0$AAAA$AAAA", "pbkdf2-sha256$1000$$", "pbkdf2-sha256$abc$AAAA$AAAA",
-                               "pbkdf2-sha256$99999999999$AAAAAAAAAAAAAAAAAAAAAA==$AAAA", "sha1$1$a$b", "1234",
-                               "zzzz"}) {
+    for (const char* record :
+         {"pbkdf2-sha256$0$AAAA$AAAA", "pbkdf2-sha256$1000$$", "pbkdf2-sha256$abc$AAAA$AAAA",
+          "pbkdf2-sha256$99999999999$AAAAAAAAAAAAAAAAAAAAAA==$AAAA", "sha1$1$a$b", "1234", "zzzz"}) {
         ASSERT_TRUE(waitFor(sessionBox()->put("pin_hash_9", QString::fromLatin1(record))).ok());
         EXPECT_TRUE(LAS::hasPinSet());
         EXPECT_FALSE(LAS::verifyPin("1234")) << record;
@@ -147,7 +147,8 @@ TEST_F(PinTest, DamagedRecordsNeverVerify) {
 }
 
 TEST_F(PinTest, LegacyRecordVerifiesOnceThenIsStoredSalted) {
-    const QString legacy = QString::fromLatin1(QCryptographicHash::hash("4321", QCryptographicHash::Sha256).toHex());
+    const QString legacy =
+        QString::fromLatin1(QCryptographicHash::hash("4321", QCryptographicHash::Sha256).toHex());
     ASSERT_TRUE(waitFor(sessionBox()->put("pin_hash_9", legacy)).ok());
     EXPECT_FALSE(LAS::verifyPin("1234"));
     EXPECT_EQ(stored("pin_hash_9"), legacy);

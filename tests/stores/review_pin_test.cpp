@@ -1,7 +1,7 @@
 // Damaged PIN failure and lockout values in the session box.
-#include "store_fixture.h"
-
 #include <limits>
+
+#include "store_fixture.h"
 
 namespace {
 

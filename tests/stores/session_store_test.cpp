@@ -179,7 +179,8 @@ TEST_F(StoreTest, BankAccountsKeepTheTenNewestFirst) {
     init();
     signIn(Json{{"id", 1}});
     for (int i = 1; i <= 11; ++i)
-        ASSERT_TRUE(waitFor(LAS::addSavedBankAccount({QString("Bank%1").arg(i), QString("ACC%1").arg(i), "H"})).ok());
+        ASSERT_TRUE(
+            waitFor(LAS::addSavedBankAccount({QString("Bank%1").arg(i), QString("ACC%1").arg(i), "H"})).ok());
     const auto list = LAS::savedBankAccounts();
     ASSERT_EQ(list.size(), 10u);
     EXPECT_EQ(list.front().bank, "Bank11");

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include <qcoro/qcorotask.h>
 
 // Runs the event loop until the task is done and returns its value.
 using QCoro::waitFor;
@@ -29,8 +28,7 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 template <class T>
 std::shared_ptr<std::optional<T>> watch(QCoro::Task<T> task) {
     auto out = std::make_shared<std::optional<T>>();
-    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> {
-        *o = co_await std::move(t);
-    }(std::move(task), out);
+    [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> o) -> QCoro::Task<> { *o = co_await std::move(t); }(
+                                                                  std::move(task), out);
     return out;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "modes/audio_player.h"
-
 #include <QPointer>
 #include <QStringList>
-
 #include <memory>
 #include <vector>
+
+#include "modes/audio_player.h"
 
 // Records what is asked of it and plays nothing. Tests end or fail the
 // latest play by hand, or a given play by its tag.

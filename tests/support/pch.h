@@ -2,10 +2,10 @@
 // GoogleTest.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <memory>
 
 #include "core/box_store.h"

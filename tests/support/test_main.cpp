@@ -1,12 +1,10 @@
-#include <QApplication>
-#include <QStandardPaths>
-
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <cstdlib>
 
 // One main for every test binary. Test discovery runs the binary without the
 // test environment, so the offscreen platform is chosen here as well.

@@ -1,14 +1,12 @@
-#include "theme_fixture.h"
-
 #include <QPainter>
-
 #include <functional>
 
 #include "art/gaming_art.h"
 #include "art/pharaoh_art.h"
 #include "art/santa_art.h"
-#include "theme/tovira_logo.h"
 #include "art/zombie_art.h"
+#include "theme/tovira_logo.h"
+#include "theme_fixture.h"
 
 namespace {
 
@@ -33,12 +31,12 @@ QImage renderLogo() { return PlacedLogo().grab(); }
 QColor at(const QImage& img, double fx, double fy) { return img.pixelColor(int(fx * kSize), int(fy * kSize)); }
 
 // Probe points, as fractions of the logo's edge.
-const QPointF kTopLeft(0.1, 0.1);        // inside the rounded corner, near the gradient's start
-const QPointF kBottomRight(0.9, 0.9);    // near its end
-const QPointF kBody(0.27, 0.72);         // the bag, clear of the ornaments but the gamepad's glow
-const QPointF kHandle(0.61, 0.33);       // the handle's arc at its upper right, above the bag
+const QPointF kTopLeft(0.1, 0.1);                  // inside the rounded corner, near the gradient's start
+const QPointF kBottomRight(0.9, 0.9);              // near its end
+const QPointF kBody(0.27, 0.72);                   // the bag, clear of the ornaments but the gamepad's glow
+const QPointF kHandle(0.61, 0.33);                 // the handle's arc at its upper right, above the bag
 const QPointF kBadge(0.78 + 0.064, 0.23 - 0.064);  // between the sparkle's points
-const QPointF kSparkUp(0.78, 0.23 - 0.09);          // in the upper long point
+const QPointF kSparkUp(0.78, 0.23 - 0.09);         // in the upper long point
 const QPointF kSparkCentre(0.78, 0.23);
 
 // The brand gradient at a fraction t along its diagonal, from its stops.
@@ -146,7 +144,7 @@ struct PainterState {
     QFont font;
 
     static PainterState of(const QPainter& p) {
-        return {p.worldTransform(), p.pen(), p.brush(), p.opacity(), p.hasClipping(),
+        return {p.worldTransform(),   p.pen(),         p.brush(),           p.opacity(), p.hasClipping(),
                 p.clipBoundingRect(), p.renderHints(), p.compositionMode(), p.font()};
     }
     bool operator==(const PainterState& o) const {
@@ -162,7 +160,10 @@ TEST(Painters, LeaveThePainterAsTheyFoundIt) {
         {"gamepad", [](QPainter& p) { paintGamepad(p, 0.55); }},
         {"santa hat", [](QPainter& p) { paintSantaHat(p, QPointF(40, 40), 30, -0.35); }},
         {"eye of horus", [](QPainter& p) { paintEyeOfHorus(p, QPointF(50, 50), QColor(0x1D4E89), 40); }},
-        {"slime", [](QPainter& p) { paintSlime(p, {{30, 10}, {50, 20}}, 8, 0, 10, 90, 30); }},
+        {"slime",
+         [](QPainter& p) {
+             paintSlime(p, {{30, 10}, {50, 20}}, 8, 0, 10, 90, 30);
+         }},
         {"plain mark", [](QPainter& p) { paintToviraMark(p, QSizeF(80, 80)); }},
         {"gaming mark", [](QPainter& p) { paintToviraMarkGaming(p, QSizeF(80, 80)); }},
     };

@@ -1,20 +1,20 @@
-#include "theme_fixture.h"
+#include "theme/palette_card.h"
 
 #include <QLabel>
 #include <QTest>
 
 #include "core/app_language.h"
+#include "theme/mode_switch_rows.h"
+#include "theme_fixture.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/toggle_switch.h"
-#include "theme/mode_switch_rows.h"
-#include "theme/palette_card.h"
 
 namespace {
 
 QStringList shownSwatches(const PaletteCard& card) {
     QStringList ids;
-    for (const char* id : {"newyear", "pharaoh", "zombie", "gaming", "tovira", "ocean", "sunset", "rose", "emerald",
-                           "royal", "gold", "midnight"})
+    for (const char* id : {"newyear", "pharaoh", "zombie", "gaming", "tovira", "ocean", "sunset", "rose",
+                           "emerald", "royal", "gold", "midnight"})
         if (card.swatch(id) && !card.swatch(id)->isHidden()) ids << id;
     return ids;
 }
@@ -39,7 +39,8 @@ class PaletteCardTest : public ThemeTest {};
 
 TEST_F(PaletteCardTest, ModeSwatchesAndRowsFollowSeasonAndAllowList) {
     PaletteCard card;
-    EXPECT_EQ(shownSwatches(card).join(','), "pharaoh,zombie,gaming,tovira,ocean,sunset,rose,emerald,royal,gold,midnight");
+    EXPECT_EQ(shownSwatches(card).join(','),
+              "pharaoh,zombie,gaming,tovira,ocean,sunset,rose,emerald,royal,gold,midnight");
     EXPECT_EQ(shownRows(card).join(','), "ph_mode,zb_mode,gm_mode");
 
     ASSERT_TRUE(waitFor(AppModes::update(Json::parse(R"({"zombie": false, "newyear": true})"))));

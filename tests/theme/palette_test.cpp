@@ -1,10 +1,10 @@
-#include "theme_fixture.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "theme_fixture.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ TEST_F(ThemeTest, PaletteTable) {
         {"gaming", false, false, true, false, "ocean", "gaming", 0xF2F1F8, 0x07060F, 0x701A75, 0xD878E4},
         {"new year keeps the plain page", false, false, false, true, "ocean", "newyear", 0xF5F4FA, 0x0B0B14,
          0x172554, 0x7485B6},
-        {"pharaoh beats new year", true, false, false, true, "", "pharaoh", 0xF7F2E8, 0x0B0D18, 0x0F2A4F, 0x7391B6},
+        {"pharaoh beats new year", true, false, false, true, "", "pharaoh", 0xF7F2E8, 0x0B0D18, 0x0F2A4F,
+         0x7391B6},
         {"zombie beats gaming", false, true, true, false, "", "zombie", 0xF1F3EE, 0x0A0B10, 0x2E1065, 0x9975D2},
         {"gaming beats new year", false, false, true, true, "", "gaming", 0xF2F1F8, 0x07060F, 0x701A75, 0xD878E4},
         {"all on", true, true, true, true, "", "pharaoh", 0xF7F2E8, 0x0B0D18, 0x0F2A4F, 0x7391B6},
@@ -42,7 +43,8 @@ TEST_F(ThemeTest, PaletteTable) {
         {"midnight", false, false, false, false, "midnight", "midnight", 0xF5F4FA, 0x0B0B14, 0x0F172A, 0x818996},
         {"nothing stored", false, false, false, false, "", "tovira", 0xF5F4FA, 0x0B0B14, 0x5B21B6, 0xAE85F4},
         {"unknown id", false, false, false, false, "sparkle", "tovira", 0xF5F4FA, 0x0B0B14, 0x5B21B6, 0xAE85F4},
-        {"mode id stored", false, false, false, false, "pharaoh", "tovira", 0xF5F4FA, 0x0B0B14, 0x5B21B6, 0xAE85F4},
+        {"mode id stored", false, false, false, false, "pharaoh", "tovira", 0xF5F4FA, 0x0B0B14, 0x5B21B6,
+         0xAE85F4},
         {"case matters", false, false, false, false, "Ocean", "tovira", 0xF5F4FA, 0x0B0B14, 0x5B21B6, 0xAE85F4},
     };
     for (const PaletteCase& c : cases) {

@@ -1,19 +1,18 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 
-#include "modes/app_modes.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
-#include "theme/tovira_theme.h"
+#include "modes/app_modes.h"
 #include "support/async.h"
 #include "support/fake_audio_player.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
 #include "toolkit/platform_brightness.h"
@@ -75,6 +74,6 @@ inline ::testing::AssertionResult near(const QColor& got, const QColor& want, in
     const int worst = std::max({std::abs(got.red() - want.red()), std::abs(got.green() - want.green()),
                                 std::abs(got.blue() - want.blue())});
     if (worst <= tolerance && got.alpha() == 255) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << got.name(QColor::HexArgb).toStdString() << " is not near "
-                                         << want.name().toStdString();
+    return ::testing::AssertionFailure()
+           << got.name(QColor::HexArgb).toStdString() << " is not near " << want.name().toStdString();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "support/async.h"

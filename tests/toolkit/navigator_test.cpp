@@ -1,3 +1,5 @@
+#include "toolkit/navigator.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -6,7 +8,6 @@
 
 #include "fixture.h"
 #include "toolkit/frame_ticker.h"
-#include "toolkit/navigator.h"
 #include "toolkit/view.h"
 
 namespace {
@@ -105,7 +106,8 @@ TEST_F(NavigatorTest, PushAndRemoveAllLeavesOneRouteAndAnswersTheRemovedWithNoth
 TEST_F(NavigatorTest, PushAndRemoveUntilKeepsTheRoutesFromTheFirstThatMatches) {
     watch(nav->push(new Page("a")));
     watch(nav->push(new Page("b")));
-    watch(nav->pushAndRemoveUntil(new Page("c"), [](const RouteInfo& r) { return r.widget->objectName() == "a"; }));
+    watch(
+        nav->pushAndRemoveUntil(new Page("c"), [](const RouteInfo& r) { return r.widget->objectName() == "a"; }));
     EXPECT_EQ(names(), (std::vector<QString>{"home", "a", "c"}));
 }
 

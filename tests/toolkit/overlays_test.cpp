@@ -125,9 +125,9 @@ TEST_F(HostTest, ASnackBarEndsWithItsTimeAndShowsItsTextPlain) {
 TEST_F(HostTest, SnackBarsQueueAndTheActionRunsAfterItsBarCloses) {
     Clock::setTimerScaleForTesting(0.0);
     bool ranWhileShown = true;
-    auto first = watch(host()->show({"Verify first", "Verify", [&] {
-        ranWhileShown = host()->current() != nullptr && host()->queuedCount() == 0;
-    }, 0}));
+    auto first = watch(
+        host()->show({"Verify first", "Verify",
+                      [&] { ranWhileShown = host()->current() != nullptr && host()->queuedCount() == 0; }, 0}));
     auto second = watch(host()->show({"Saved", {}, {}, 0}));
     EXPECT_EQ(host()->queuedCount(), 1);
     settle();
@@ -200,13 +200,18 @@ TEST_F(HostTest, ConfirmAnswersTrueOnlyForTheConfirmButton) {
         bool expected;
     };
     const Case cases[] = {
-        {"confirm", [](Navigator& n) { QTest::mouseClick(n.findChild<QPushButton*>("dialog_confirm"), Qt::LeftButton); }, true},
-        {"cancel", [](Navigator& n) { QTest::mouseClick(n.findChild<QPushButton*>("dialog_cancel"), Qt::LeftButton); }, false},
+        {"confirm",
+         [](Navigator& n) { QTest::mouseClick(n.findChild<QPushButton*>("dialog_confirm"), Qt::LeftButton); },
+         true},
+        {"cancel",
+         [](Navigator& n) { QTest::mouseClick(n.findChild<QPushButton*>("dialog_cancel"), Qt::LeftButton); },
+         false},
         {"back", [](Navigator& n) { QTest::keyClick(&n, Qt::Key_Escape); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto answer = watch(AlertDialog::confirm(nav.get(), "Delete account?", "<i>This cannot be undone.</i>", "Cancel", "Delete"));
+        auto answer = watch(AlertDialog::confirm(nav.get(), "Delete account?", "<i>This cannot be undone.</i>",
+                                                 "Cancel", "Delete"));
         ASSERT_EQ(nav->currentKind(), RouteKind::Dialog);
         auto* dialog = qobject_cast<AlertDialog*>(nav->currentWidget());
         ASSERT_NE(dialog, nullptr);

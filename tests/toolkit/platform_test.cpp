@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
-
 #include <vector>
 
 #include "fixture.h"

@@ -10,8 +10,8 @@
 
 #include "fixture.h"
 #include "toolkit/chip.h"
-#include "toolkit/completion.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/completion.h"
 #include "toolkit/cross_fade.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/frame_ticker.h"
@@ -186,7 +186,7 @@ TEST_F(PullTest, APullPastTheMarkRefreshesOnceUntilItsTaskEnds) {
     drag(2 * PullToRefresh::kTrigger + 10);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(ptr->isRefreshing());
-    drag(400);                 // a second pull while refreshing
+    drag(400);  // a second pull while refreshing
     QTest::keyClick(&window, Qt::Key_F5);
     EXPECT_EQ(runs, 1);
 

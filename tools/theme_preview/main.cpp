@@ -2,26 +2,25 @@
 // in dark, to PNG files for a look by eye:
 //   theme_preview OUTPUT_DIR
 // Runs offscreen (or under Xvfb) against a throw-away session box.
+#include <qcoro/qcorotask.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorotask.h>
-
 #include <cstdio>
 
 #include "core/app_language.h"
-#include "modes/app_modes.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
+#include "modes/app_modes.h"
+#include "theme/palette_card.h"
+#include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
-#include "theme/palette_card.h"
-#include "theme/tovira_logo.h"
 
 namespace {
 
@@ -46,9 +45,11 @@ QImage logoSheet() {
     QImage sheet(5 * cell, 3 * cell - 40, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(ToviraTheme::page());
     QPainter p(&sheet);
-    const bool variants[5][4] = {
-        {false, false, false, false}, {false, false, false, true}, {true, false, false, false},
-        {false, false, true, false}, {false, true, false, false}};
+    const bool variants[5][4] = {{false, false, false, false},
+                                 {false, false, false, true},
+                                 {true, false, false, false},
+                                 {false, false, true, false},
+                                 {false, true, false, false}};
     for (int v = 0; v < 5; ++v) {
         setFlags(variants[v][0], variants[v][1], variants[v][2], variants[v][3]);
         int y = 12;
@@ -69,13 +70,15 @@ QImage logoSheet() {
 
 // Every icon of the card and the rows, large enough to judge the drawing.
 QImage iconSheet() {
-    const ThemeIcon icons[] = {ThemeIcon::Palette, ThemeIcon::Contrast, ThemeIcon::AutoBrightness, ThemeIcon::Sun,
-                               ThemeIcon::Moon,    ThemeIcon::Check,    ThemeIcon::Snowflake,      ThemeIcon::Pyramid,
-                               ThemeIcon::MoonCloud, ThemeIcon::Gamepad};
+    const ThemeIcon icons[] = {ThemeIcon::Palette,   ThemeIcon::Contrast, ThemeIcon::AutoBrightness,
+                               ThemeIcon::Sun,       ThemeIcon::Moon,     ThemeIcon::Check,
+                               ThemeIcon::Snowflake, ThemeIcon::Pyramid,  ThemeIcon::MoonCloud,
+                               ThemeIcon::Gamepad};
     QImage sheet(10 * 64, 64, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(ToviraTheme::surface());
     QPainter p(&sheet);
-    for (int i = 0; i < 10; ++i) paintThemeIcon(p, icons[i], QRectF(i * 64 + 8, 8, 48, 48), ToviraTheme::purpleDeep());
+    for (int i = 0; i < 10; ++i)
+        paintThemeIcon(p, icons[i], QRectF(i * 64 + 8, 8, 48, 48), ToviraTheme::purpleDeep());
     return sheet;
 }
 

@@ -85,9 +85,10 @@ QCoro::Task<> AppLockScreen::submit() {
     const int lockSeconds = co_await LocalAuthStore::registerPinFailure();
     if (!self) co_return;
     m_busy = false;
-    m_error = lockSeconds > 0
-                  ? AppLanguage::translate(Tk::pin_locked).replace(QStringLiteral("{s}"), QString::number(lockSeconds))
-                  : AppLanguage::translate(Tk::pin_incorrect);
+    m_error =
+        lockSeconds > 0
+            ? AppLanguage::translate(Tk::pin_locked).replace(QStringLiteral("{s}"), QString::number(lockSeconds))
+            : AppLanguage::translate(Tk::pin_incorrect);
     m_pin->clear();
     refresh();
 }
@@ -98,10 +99,8 @@ void AppLockScreen::unlock() {
     if (m_next) {
         QWidget* next = m_next();
         m_next = nullptr;
-        if (nav->isCurrent(this))
-            nav->pushReplacement(next);
-        else
-            nav->replace(this, next);
+        if (nav->isCurrent(this)) nav->pushReplacement(next);
+        else nav->replace(this, next);
         return;
     }
     nav->popIfCurrent(this, QVariant(true));

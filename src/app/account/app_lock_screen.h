@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 #include "toolkit/view.h"
 

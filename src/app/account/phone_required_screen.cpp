@@ -52,5 +52,6 @@ QCoro::Task<> ensurePhoneOnAccount(QWidget* context) {
     if (!page) co_return;
     Navigator* nav = Navigator::of(page);
     if (!nav) co_return;
-    co_await nav->pushFullscreenDialog(new PhoneRequiredScreen, RouteOptions{QStringLiteral("phone_required"), {}});
+    co_await nav->pushFullscreenDialog(new PhoneRequiredScreen,
+                                       RouteOptions{QStringLiteral("phone_required"), {}});
 }

@@ -2,10 +2,9 @@
 
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintDevice>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -58,7 +57,8 @@ void gaussianBlur(QImage& img, double sigma) {
     int wl = int(std::floor(ideal));
     if (wl % 2 == 0) --wl;
     const int wu = wl + 2;
-    const int m = int(std::lround((12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0)));
+    const int m =
+        int(std::lround((12.0 * sigma * sigma - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0)));
     for (int i = 0; i < n; ++i) boxBlur(img, ((i < m ? wl : wu) - 1) / 2);
 }
 
@@ -133,9 +133,8 @@ void paintGamepad(QPainter& canvas, double hue) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath body = gamepadBody();
 
-    paintBlurred(p, body.boundingRect(), 10, [&](QPainter& lp) {
-        lp.fillPath(body, withAlpha(gmHue(hue), 0.35));
-    });
+    paintBlurred(p, body.boundingRect(), 10,
+                 [&](QPainter& lp) { lp.fillPath(body, withAlpha(gmHue(hue), 0.35)); });
 
     QLinearGradient fill(QPointF(0, -32), QPointF(0, 42));
     fill.setColorAt(0.0, QColor(0x353060));
@@ -164,9 +163,8 @@ void paintGamepad(QPainter& canvas, double hue) {
         return pen;
     };
     p.strokePath(bar, barPen(3));
-    paintBlurred(p, bar.boundingRect().adjusted(-4, -4, 4, 4), 4, [&](QPainter& lp) {
-        lp.strokePath(bar, barPen(7));
-    });
+    paintBlurred(p, bar.boundingRect().adjusted(-4, -4, 4, 4), 4,
+                 [&](QPainter& lp) { lp.strokePath(bar, barPen(7)); });
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x0E0C20));
@@ -174,7 +172,10 @@ void paintGamepad(QPainter& canvas, double hue) {
     p.drawRoundedRect(QRectF(-36 - 3.5, -3 - 10, 7, 20), 2, 2);
     disc(p, QPointF(-36, -3), 2, QColor(0x2B2752));
 
-    struct Button { QPointF at; QColor color; };
+    struct Button {
+        QPointF at;
+        QColor color;
+    };
     const Button buttons[] = {
         {{36, -11}, QColor(0xFACC15)},
         {{44, -3}, QColor(0xFB7185)},

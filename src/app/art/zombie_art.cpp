@@ -3,7 +3,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 
 namespace {
@@ -21,8 +20,8 @@ void addCircle(QPainterPath& path, QPointF c, double r) {
 
 }  // namespace
 
-void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thickness, double dripWidth,
-                double left, double right, double top) {
+void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thickness, double dripWidth, double left,
+                double right, double top) {
     QPainter& p = canvas;
     const double a = thickness;
     const double b = dripWidth > 0 ? dripWidth : 0.6 * a;
@@ -34,8 +33,8 @@ void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thicknes
     slime.setFillRule(Qt::WindingFill);
     slime.addRoundedRect(QRectF(QPointF(left, top), QPointF(right, g)), a / 2, a / 2);
     for (const SlimeDrip& d : drips) {
-        slime.addRoundedRect(QRectF(QPointF(d.x - b / 2, top + 0.4 * a), QPointF(d.x + b / 2, g + d.length)), b / 2,
-                             b / 2);
+        slime.addRoundedRect(QRectF(QPointF(d.x - b / 2, top + 0.4 * a), QPointF(d.x + b / 2, g + d.length)),
+                             b / 2, b / 2);
         addCircle(slime, QPointF(d.x, g + d.length), 0.68 * b);
     }
 
@@ -54,6 +53,7 @@ void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thicknes
 
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(Qt::white, 0.65));
-    for (const SlimeDrip& d : drips) p.drawEllipse(QPointF(d.x - 0.22 * b, g + d.length - 0.2 * b), 0.17 * b, 0.17 * b);
+    for (const SlimeDrip& d : drips)
+        p.drawEllipse(QPointF(d.x - 0.22 * b, g + d.length - 0.2 * b), 0.17 * b, 0.17 * b);
     p.restore();
 }

@@ -12,5 +12,5 @@ struct SlimeDrip {
 // A band of slime from `left` to `right` with its upper edge at `top`, and a
 // drip with a round drop for each entry of `drips`. A `dripWidth` that is not
 // above 0 becomes 0.6 x `thickness`.
-void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thickness, double dripWidth,
-                double left, double right, double top);
+void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thickness, double dripWidth, double left,
+                double right, double top);

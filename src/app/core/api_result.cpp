@@ -71,12 +71,9 @@ Json decodeObject(const QByteArray& body, const QByteArray& contentType) {
     QByteArray mime, charset;
     splitContentType(contentType, mime, charset);
     std::optional<QString> text;
-    if (!charset.isEmpty())
-        text = strictDecode(body, charset.constData());
-    else if (mime == "application/json")
-        text = strictDecode(body, "UTF-8");
-    else
-        text = QString::fromLatin1(body);
+    if (!charset.isEmpty()) text = strictDecode(body, charset.constData());
+    else if (mime == "application/json") text = strictDecode(body, "UTF-8");
+    else text = QString::fromLatin1(body);
     if (!text) return Json(Json::value_t::discarded);
     Json parsed = JsonRead::parse(text->toUtf8());
     if (!parsed.is_object()) return Json(Json::value_t::discarded);

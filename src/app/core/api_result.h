@@ -12,15 +12,14 @@ using ApiResult = Json;
 namespace ApiAnswers {
 
 inline constexpr const char* kLoginAgain = "Please log in again.";
-inline constexpr const char* kCannotConnect =
-    "Cannot connect to server. Check your internet connection.";
+inline constexpr const char* kCannotConnect = "Cannot connect to server. Check your internet connection.";
 
 // Only the JSON boolean true means success; 1 or "true" do not.
 bool succeeded(const ApiResult& r);
 
 // The client's own answers, keys in the order callers and tests rely on.
-ApiResult loginAgain();              // no token: nothing was sent
-ApiResult expired();                 // HTTP 401 on an authenticated request
+ApiResult loginAgain();  // no token: nothing was sent
+ApiResult expired();     // HTTP 401 on an authenticated request
 ApiResult invalidResponse(int status);
 ApiResult connectionError();
 

@@ -12,8 +12,9 @@ const QRegularExpression& zoneSuffix() {
 }
 
 const QRegularExpression& isoDateTime() {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?(?:(Z)|([+-])(\\d{2}):?(\\d{2}))$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?(?:(Z)|([+-])("
+                       "\\d{2}):?(\\d{2}))$"));
     return re;
 }
 
@@ -38,7 +39,8 @@ std::optional<QDateTime> AppDates::parse(const QString& raw) {
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     int ms = 0;
     if (m.hasCaptured(7)) ms = m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0, ms);
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0,
+                     ms);
     if (!date.isValid() || !time.isValid()) return std::nullopt;
 
     int offsetSeconds = 0;

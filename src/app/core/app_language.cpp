@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-
 #include <array>
 
 #include "config/api_config.h"

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 #include <QStringList>
 
-#include <qcoro/qcorotask.h>
-
 #include "core/box_store.h"
 #include "core/text_keys.h"
-
 #include "toolkit/value_notifier.h"
 
 // Every visible text of the app in four languages, and the user's choice of

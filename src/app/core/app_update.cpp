@@ -2,7 +2,6 @@
 
 #include <QNetworkAccessManager>
 #include <QUrl>
-
 #include <memory>
 
 #include "config/api_config.h"
@@ -41,28 +40,26 @@ QCoro::Task<> AppUpdate::check(bool force) {
     QUrl url(RemoteShopApi::actionsUrl());
     url.setQuery(QStringLiteral("action=app_version"));
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // A client of its own, so a stuck check never shares a connection with
     // the app's requests.
     std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)> client(
         new QNetworkAccessManager, [](QNetworkAccessManager* c) { c->deleteLater(); });
-    const ApiHttp::Answer answer = co_await ApiHttp::send(client.get(), request, "GET", {}, nullptr,
-                                                          kCheckLimitMs, ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer = co_await ApiHttp::send(client.get(), request, "GET", {}, nullptr, kCheckLimitMs,
+                                                          ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return;
     const Json body = ApiAnswers::decodeObject(answer.body, answer.contentType);
     if (!ApiAnswers::succeeded(body)) co_return;
     const std::optional<UpdateInfo> info = UpdateInfo::fromJson(body);
     if (!info) co_return;
-    if (info->minBuild > ApiConfig::clientBuild)
-        required().setValue(info);
-    else if (info->build > ApiConfig::clientBuild)
-        available().setValue(info);
+    if (info->minBuild > ApiConfig::clientBuild) required().setValue(info);
+    else if (info->build > ApiConfig::clientBuild) available().setValue(info);
 }
 
 void AppUpdate::noticeResponse(int status, const Json& answer) {
     const Json& code = JsonRead::at(answer, "code");
-    const bool demanded = status == 426 || (code.is_string() && code.get_ref<const std::string&>() == "update_required");
+    const bool demanded =
+        status == 426 || (code.is_string() && code.get_ref<const std::string&>() == "update_required");
     if (!demanded) return;
 
     std::optional<UpdateInfo> info;

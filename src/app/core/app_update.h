@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 #include "core/json.h"
 #include "core/update_info.h"

@@ -1,13 +1,16 @@
 #include "core/box_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QtEndian>
-
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -16,11 +19,6 @@
 #include <limits>
 #include <map>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -178,8 +176,8 @@ struct Entry {
 using Entries = std::map<FrameKey, Entry>;
 
 struct LoadOutcome {
-    QString error;      // a frame with a right checksum that cannot be read
-    qint64 goodEnd = 0; // end of the last good frame
+    QString error;       // a frame with a right checksum that cannot be read
+    qint64 goodEnd = 0;  // end of the last good frame
     bool damaged = false;
 };
 
@@ -193,10 +191,8 @@ bool applyFrame(Entries& entries, FrameKey key, Entry* value) {
         if (found) entries.erase(it);
         return found;
     }
-    if (found)
-        it->second = std::move(*value);
-    else
-        entries.emplace_hint(it, std::move(key), std::move(*value));
+    if (found) it->second = std::move(*value);
+    else entries.emplace_hint(it, std::move(key), std::move(*value));
     return found;
 }
 
@@ -241,32 +237,44 @@ LoadOutcome loadFrames(const char* data, qint64 size, Entries& entries, int& dea
             e.length = length;
             const quint8 type = quint8(f[p++]);
             switch (type) {
-                case kTypeInteger: {
-                    if (end - p < 8) return {kNotEnoughBytes};
-                    const quint64 bits = qFromLittleEndian<quint64>(f + p);
-                    double v;
-                    std::memcpy(&v, &bits, sizeof v);
-                    e.value = integerFromDouble(v);
-                    break;
-                }
-                case kTypeText: {
-                    if (end - p < 4) return {kNotEnoughBytes};
-                    const quint32 n = le32(f + p);
-                    p += 4;
-                    if (end - p < qint64(n)) return {kNotEnoughBytes};
-                    QString text;
-                    if (!decodeUtf8(f + p, n, text))
-                        return {QStringLiteral("The text of the frame at offset %1 is not valid UTF-8.").arg(off)};
-                    e.value = std::move(text);
-                    break;
-                }
-                case 0: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
-                case 16: case 17: case 18:
-                    e.foreign = true;
-                    break;
-                default:
-                    return {QStringLiteral("Cannot read, unknown typeId: %1. Did you forget to register an adapter?")
-                                .arg(type)};
+            case kTypeInteger: {
+                if (end - p < 8) return {kNotEnoughBytes};
+                const quint64 bits = qFromLittleEndian<quint64>(f + p);
+                double v;
+                std::memcpy(&v, &bits, sizeof v);
+                e.value = integerFromDouble(v);
+                break;
+            }
+            case kTypeText: {
+                if (end - p < 4) return {kNotEnoughBytes};
+                const quint32 n = le32(f + p);
+                p += 4;
+                if (end - p < qint64(n)) return {kNotEnoughBytes};
+                QString text;
+                if (!decodeUtf8(f + p, n, text))
+                    return {QStringLiteral("The text of the frame at offset %1 is not valid UTF-8.").arg(off)};
+                e.value = std::move(text);
+                break;
+            }
+            case 0:
+            case 2:
+            case 3:
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+            case 9:
+            case 10:
+            case 11:
+            case 12:
+            case 16:
+            case 17:
+            case 18:
+                e.foreign = true;
+                break;
+            default:
+                return {QStringLiteral("Cannot read, unknown typeId: %1. Did you forget to register an adapter?")
+                            .arg(type)};
             }
             if (applyFrame(entries, std::move(key), &e)) ++dead;
         }
@@ -489,8 +497,7 @@ QString BoxFile::validate(Op& op) const {
     op.keyUtf8 = op.key.toUtf8();
     // Only the low 8 bits of the length are stored: a longer key would
     // write a frame that breaks every later open.
-    if (op.keyUtf8.size() > kMaxTextKeyBytes)
-        return QStringLiteral("The key is longer than 255 bytes in UTF-8.");
+    if (op.keyUtf8.size() > kMaxTextKeyBytes) return QStringLiteral("The key is longer than 255 bytes in UTF-8.");
     if (!op.value) return {};
     if (const auto* text = std::get_if<QString>(&*op.value)) {
         if (m_kind != BoxKind::Text) return QStringLiteral("This box holds integers, not texts.");
@@ -537,10 +544,8 @@ BoxResult BoxFile::write(Op op) {
         [[maybe_unused]] const int rc = ::ftruncate(m_fd, off_t(m_writeOffset));
     }
     if (!error.isEmpty()) {
-        if (previous)
-            m_entries[key] = std::move(*previous);
-        else
-            m_entries.erase(key);
+        if (previous) m_entries[key] = std::move(*previous);
+        else m_entries.erase(key);
         if (replaced) --m_dead;
         return {error};
     }

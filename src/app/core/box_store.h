@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <qcoro/qcorotask.h>
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
-
-#include <qcoro/qcorotask.h>
 
 // The app's key-value store: named boxes, each one append-only file of
 // checksummed frames with a lock file beside it. The file format is the

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
-
 #include <qcoro/qcorotask.h>
+
+#include <QtGlobal>
 
 #include "core/box_store.h"
 #include "toolkit/value_notifier.h"

@@ -1,15 +1,14 @@
 #include "core/connectivity_service.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QCoreApplication>
 #include <QFuture>
 #include <QHostInfo>
 #include <QNetworkInformation>
 #include <QPromise>
 #include <QTimer>
-
 #include <optional>
-
-#include <qcoro/qcorofuture.h>
 
 #include "config/api_config.h"
 #include "toolkit/clock.h"
@@ -31,21 +30,24 @@ public:
         if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
             return {QStringLiteral("none")};
         switch (info->transportMedium()) {
-        case QNetworkInformation::TransportMedium::Ethernet: return {QStringLiteral("ethernet")};
-        case QNetworkInformation::TransportMedium::WiFi: return {QStringLiteral("wifi")};
-        case QNetworkInformation::TransportMedium::Cellular: return {QStringLiteral("mobile")};
-        case QNetworkInformation::TransportMedium::Bluetooth: return {QStringLiteral("bluetooth")};
-        default: return {QStringLiteral("other")};
+        case QNetworkInformation::TransportMedium::Ethernet:
+            return {QStringLiteral("ethernet")};
+        case QNetworkInformation::TransportMedium::WiFi:
+            return {QStringLiteral("wifi")};
+        case QNetworkInformation::TransportMedium::Cellular:
+            return {QStringLiteral("mobile")};
+        case QNetworkInformation::TransportMedium::Bluetooth:
+            return {QStringLiteral("bluetooth")};
+        default:
+            return {QStringLiteral("other")};
         }
     }
 
     void subscribe(std::function<void()> handler) override {
         QNetworkInformation* info = facility();
         if (!info) return;
-        QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
-                         [handler](auto) { handler(); });
-        QObject::connect(info, &QNetworkInformation::transportMediumChanged, info,
-                         [handler](auto) { handler(); });
+        QObject::connect(info, &QNetworkInformation::reachabilityChanged, info, [handler](auto) { handler(); });
+        QObject::connect(info, &QNetworkInformation::transportMediumChanged, info, [handler](auto) { handler(); });
     }
 
     void lookup(const QString& host, std::function<void(QStringList)> done) override {
@@ -122,8 +124,8 @@ QCoro::Task<bool> ConnectivityService::checkNow() {
 
 QCoro::Task<> ConnectivityService::recheck() {
     const QStringList kinds = platform().connectionKinds();
-    const bool anyLink = std::any_of(kinds.begin(), kinds.end(),
-                                     [](const QString& k) { return k != QLatin1String("none"); });
+    const bool anyLink =
+        std::any_of(kinds.begin(), kinds.end(), [](const QString& k) { return k != QLatin1String("none"); });
     bool online = false;
     if (anyLink) online = co_await hasRealInternet();
     isOnline().setValue(online);
@@ -150,7 +152,7 @@ QCoro::Task<bool> ConnectivityService::hasRealInternet() {
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [settle] { settle(false); });
-    limit.start(Clock::scaled(kLookupLimitMs));
+    limit.start(Clock::scaledLimit(kLookupLimitMs));
     platform().lookup(ApiConfig::probeHost(), [settle](const QStringList& addresses) {
         settle(!addresses.isEmpty() && !addresses.first().isEmpty());
     });

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
-
-#include <qcoro/qcorotask.h>
 
 #include "toolkit/value_notifier.h"
 

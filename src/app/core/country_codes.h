@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // A phone country of the dial-code drop-down: its flag and dial code.

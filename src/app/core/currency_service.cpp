@@ -3,7 +3,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
-
 #include <cmath>
 #include <limits>
 #include <map>
@@ -23,9 +22,8 @@ constexpr qint64 kRatesMaxAgeMs = 6LL * 60 * 60 * 1000;
 constexpr qint64 kFetchLimitMs = 12'000;
 
 struct RatesState {
-    std::map<QString, double> usdRates{{QStringLiteral("USD"), 1.0},
-                                       {QStringLiteral("EUR"), 0.92},
-                                       {QStringLiteral("TRY"), 34.0}};
+    std::map<QString, double> usdRates{
+        {QStringLiteral("USD"), 1.0}, {QStringLiteral("EUR"), 0.92}, {QStringLiteral("TRY"), 34.0}};
     double iqdPerUsd = 1310.0;
     std::optional<qint64> fetchedAtMs;
     QString baseOverride;
@@ -37,13 +35,11 @@ RatesState& state() {
 }
 
 bool isKnownCode(const QString& code) {
-    return code == QLatin1String("IQD") || code == QLatin1String("USD") ||
-           code == QLatin1String("EUR") || code == QLatin1String("TRY");
+    return code == QLatin1String("IQD") || code == QLatin1String("USD") || code == QLatin1String("EUR") ||
+           code == QLatin1String("TRY");
 }
 
-bool isUsableRate(const Json& v) {
-    return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0;
-}
+bool isUsableRate(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() > 0; }
 
 // Half away from zero; values that are not finite read as 0 rather than
 // rounding into undefined territory.
@@ -104,8 +100,7 @@ void CurrencyService::loadSaved() {
     const Json& rates = JsonRead::at(saved, "rates");
     if (!rates.is_object()) return;
     for (auto it = rates.begin(); it != rates.end(); ++it)
-        if (isUsableRate(it.value()))
-            state().usdRates[JsonRead::qstr(it.key())] = it.value().get<double>();
+        if (isUsableRate(it.value())) state().usdRates[JsonRead::qstr(it.key())] = it.value().get<double>();
     const Json& at = JsonRead::at(saved, "at");
     if (!at.is_number() || !std::isfinite(at.get<double>())) return;
     // Saturating: a damaged time far outside any date must not wrap around.
@@ -120,12 +115,10 @@ QCoro::Task<> CurrencyService::refreshRates() {
     const std::optional<qint64> at = state().fetchedAtMs;
     if (at && *at <= now && *at > now - kRatesMaxAgeMs) co_return;
 
-    const QString base = state().baseOverride.isEmpty() ? ApiConfig::exchangeRateBase()
-                                                        : state().baseOverride;
+    const QString base = state().baseOverride.isEmpty() ? ApiConfig::exchangeRateBase() : state().baseOverride;
     const QNetworkRequest request(QUrl(base + QStringLiteral("/v6/latest/USD")));
-    const ApiHttp::Answer answer = co_await ApiHttp::send(ApiHttp::shared(), request, "GET", {},
-                                                          nullptr, kFetchLimitMs,
-                                                          ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer = co_await ApiHttp::send(ApiHttp::shared(), request, "GET", {}, nullptr,
+                                                          kFetchLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received || answer.status != 200) co_return;
     const Json body = ApiAnswers::decodeObject(answer.body, answer.contentType);
     const Json& rates = JsonRead::at(body, "rates");

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QDateTime>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
 
 #include "toolkit/value_notifier.h"
 

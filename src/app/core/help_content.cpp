@@ -1,7 +1,6 @@
 #include "core/help_content.h"
 
 #include <QFile>
-
 #include <array>
 #include <map>
 
@@ -32,9 +31,9 @@ constexpr std::array<TopicLook, 12> kTopicLooks{{
 }};
 
 constexpr std::array<const char*, 9> kPointIcons{
-    "dns_rounded",           "https_rounded",          "pin_rounded",
-    "timer_rounded",         "key_rounded",            "visibility_off_rounded",
-    "ac_unit_rounded",       "verified_user_rounded",  "system_update_rounded",
+    "dns_rounded",     "https_rounded",         "pin_rounded",
+    "timer_rounded",   "key_rounded",           "visibility_off_rounded",
+    "ac_unit_rounded", "verified_user_rounded", "system_update_rounded",
 };
 
 // The shop's web site in the tips is a build setting, not a translated text.

@@ -1,7 +1,6 @@
 #include "core/json.h"
 
 #include <QByteArray>
-
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -27,17 +26,26 @@ bool isDecimalForm(std::string_view s) {
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     size_t intDigits = 0, fracDigits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; ++intDigits; }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        ++i;
+        ++intDigits;
+    }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; ++fracDigits; }
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            ++i;
+            ++fracDigits;
+        }
     }
     if (intDigits + fracDigits == 0) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         size_t expDigits = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; ++expDigits; }
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            ++i;
+            ++expDigits;
+        }
         if (expDigits == 0) return false;
     }
     return i == s.size();
@@ -133,7 +141,8 @@ double number(const Json& obj, std::string_view key) { return number(at(obj, key
 qint64 whole(const Json& v) {
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
-        return u > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
+        return u > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                     : qint64(u);
     }
     if (v.is_number_integer()) return v.get<qint64>();
     if (v.is_number_float()) {
@@ -188,8 +197,6 @@ QString dumpText(const Json& v) {
 
 Json parse(std::string_view s) { return Json::parse(s.begin(), s.end(), nullptr, false); }
 
-Json parse(const QByteArray& bytes) {
-    return parse(std::string_view(bytes.constData(), size_t(bytes.size())));
-}
+Json parse(const QByteArray& bytes) { return parse(std::string_view(bytes.constData(), size_t(bytes.size()))); }
 
 }  // namespace JsonRead

@@ -1,7 +1,6 @@
 #include "core/local_auth_store.h"
 
 #include <QStandardPaths>
-
 #include <algorithm>
 #include <coroutine>
 
@@ -204,7 +203,8 @@ QCoro::Task<BoxResult> LocalAuthStore::deleteAuthToken() {
     if (!r.ok()) co_return r;
     if (s.credentialStoreSeen) {
         const SecretResult d = co_await secrets().remove(kAuthToken);
-        if (!d.ok() && s.home == TokenHome::CredentialStore) r = BoxResult{d.error.isEmpty() ? QStringLiteral("Could not remove the sign-in key.") : d.error};
+        if (!d.ok() && s.home == TokenHome::CredentialStore)
+            r = BoxResult{d.error.isEmpty() ? QStringLiteral("Could not remove the sign-in key.") : d.error};
     }
     Box* box = sessionBox();
     if (box && box->contains(kAuthToken)) {
@@ -280,7 +280,9 @@ QString LocalAuthStore::getAppThemeMode() { return readText(kThemeMode, QStringL
 QCoro::Task<BoxResult> LocalAuthStore::saveAppThemeMode(const QString& mode) { return putText(kThemeMode, mode); }
 
 QString LocalAuthStore::getAppPalette() { return readText(kPalette); }
-QCoro::Task<BoxResult> LocalAuthStore::saveAppPalette(const QString& paletteId) { return putText(kPalette, paletteId); }
+QCoro::Task<BoxResult> LocalAuthStore::saveAppPalette(const QString& paletteId) {
+    return putText(kPalette, paletteId);
+}
 
 QString LocalAuthStore::getAppLocale() {
     const QString code = readText(kLocale);
@@ -305,7 +307,9 @@ QCoro::Task<BoxResult> LocalAuthStore::saveServicesConfig(const QString& json) {
 }
 
 bool LocalAuthStore::getOnboardingDone() { return readText(kOnboardingDone) == QStringLiteral("1"); }
-QCoro::Task<BoxResult> LocalAuthStore::saveOnboardingDone() { return putText(kOnboardingDone, QStringLiteral("1")); }
+QCoro::Task<BoxResult> LocalAuthStore::saveOnboardingDone() {
+    return putText(kOnboardingDone, QStringLiteral("1"));
+}
 
 // ---- receipt printer
 
@@ -326,7 +330,9 @@ QCoro::Task<BoxResult> LocalAuthStore::savePosMarginsMm(int top, int bottom) {
 }
 
 QString LocalAuthStore::getPosPrinterIp() { return readText(kPrinterIp); }
-QCoro::Task<BoxResult> LocalAuthStore::savePosPrinterIp(const QString& ip) { return putText(kPrinterIp, ip.trimmed()); }
+QCoro::Task<BoxResult> LocalAuthStore::savePosPrinterIp(const QString& ip) {
+    return putText(kPrinterIp, ip.trimmed());
+}
 
 QString LocalAuthStore::getPosPrinterMode() {
     return readText(kPrinterMode) == QStringLiteral("wifi") ? QStringLiteral("wifi") : QStringLiteral("usb");
@@ -365,7 +371,8 @@ std::vector<SavedBankAccount> LocalAuthStore::savedBankAccounts() {
     if (!list.is_array()) return out;
     for (const Json& e : list) {
         if (!e.is_object()) continue;
-        SavedBankAccount a{JsonRead::textOr(e, "bank"), JsonRead::textOr(e, "account"), JsonRead::textOr(e, "holder")};
+        SavedBankAccount a{JsonRead::textOr(e, "bank"), JsonRead::textOr(e, "account"),
+                           JsonRead::textOr(e, "holder")};
         if (a.bank.isEmpty() || a.account.isEmpty()) continue;
         out.push_back(std::move(a));
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QString>
+#include <qcoro/qcorotask.h>
 
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
 
 #include "core/box_store.h"
 #include "core/json.h"
@@ -47,9 +46,9 @@ public:
     // Nothing when the box is not open or the stored value is not a JSON object.
     static std::optional<SessionUser> getCurrentUser();
     static std::optional<qint64> getCurrentUserId();
-    static QString getCurrentUserName();     // "User" when absent
-    static QString getCurrentUserEmail();    // "" when absent
-    static double getCurrentUserBalance();   // 0 when absent or unreadable
+    static QString getCurrentUserName();    // "User" when absent
+    static QString getCurrentUserEmail();   // "" when absent
+    static double getCurrentUserBalance();  // 0 when absent or unreadable
 
     // Stores the user map as it is (the sign-in operations, the account
     // page's photo change and the phone-required page call it).
@@ -59,9 +58,8 @@ public:
     // Nothing on success, else the error text to show.
     static QCoro::Task<std::optional<QString>> login(const QString& email, const QString& password);
     // The backend's answer (an ApiResult map), or the fixed invalid-answer map.
-    static QCoro::Task<Json> signupRequest(const QString& email, const QString& emailCode,
-                                           const QString& name, const QString& password,
-                                           const QString& phone);
+    static QCoro::Task<Json> signupRequest(const QString& email, const QString& emailCode, const QString& name,
+                                           const QString& password, const QString& phone);
     static QCoro::Task<> refreshCurrentUser();
     // Nothing on success, else the error text to show.
     static QCoro::Task<std::optional<QString>> updateProfile(const QString& email, const QString& name,
@@ -85,13 +83,13 @@ public:
     static QCoro::Task<BoxResult> saveSetting(const QString& name, const QString& value);
 
     // ---- appearance, language, currency
-    static QString getAppThemeMode();   // "system" by default
+    static QString getAppThemeMode();  // "system" by default
     static QCoro::Task<BoxResult> saveAppThemeMode(const QString& mode);
-    static QString getAppPalette();     // "" = the default palette
+    static QString getAppPalette();  // "" = the default palette
     static QCoro::Task<BoxResult> saveAppPalette(const QString& paletteId);
-    static QString getAppLocale();      // "en" by default and for an empty value
+    static QString getAppLocale();  // "en" by default and for an empty value
     static QCoro::Task<BoxResult> saveAppLocale(const QString& code);
-    static QString getAppCurrency();    // one of IQD, USD, EUR, TRY; else "IQD"
+    static QString getAppCurrency();  // one of IQD, USD, EUR, TRY; else "IQD"
     static QCoro::Task<BoxResult> saveAppCurrency(const QString& code);
 
     // ---- cached answers (JSON text, "" when none)
@@ -105,8 +103,8 @@ public:
     static QCoro::Task<BoxResult> saveOnboardingDone();
 
     // ---- receipt printer
-    static int getPosTopMarginMm();      // 0..100, 20 by default
-    static int getPosBottomMarginMm();   // 0..100, 30 by default
+    static int getPosTopMarginMm();     // 0..100, 20 by default
+    static int getPosBottomMarginMm();  // 0..100, 30 by default
     static QCoro::Task<BoxResult> savePosMarginsMm(int top, int bottom);
     static QString getPosPrinterIp();
     static QCoro::Task<BoxResult> savePosPrinterIp(const QString& ip);

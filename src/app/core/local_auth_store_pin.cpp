@@ -1,17 +1,15 @@
-#include "core/local_auth_store.h"
-
-#include <QByteArray>
-#include <QStringList>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <QByteArray>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 #include <map>
 
+#include "core/local_auth_store.h"
 #include "toolkit/clock.h"
 
 // PIN records: "pbkdf2-sha256$<rounds>$<salt>$<digest>" with base64 salt and
@@ -51,10 +49,9 @@ PinState& pinState() {
 QByteArray pbkdf2(const QString& pin, const QByteArray& salt, int rounds) {
     const QByteArray utf8 = pin.toUtf8();
     QByteArray out(kDigestBytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
-                                     reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                                     rounds, EVP_sha256(), kDigestBytes,
-                                     reinterpret_cast<unsigned char*>(out.data()));
+    const int ok = PKCS5_PBKDF2_HMAC(
+        utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+        int(salt.size()), rounds, EVP_sha256(), kDigestBytes, reinterpret_cast<unsigned char*>(out.data()));
     return ok == 1 ? out : QByteArray();
 }
 
@@ -67,13 +64,15 @@ QByteArray legacyDigestHex(const QString& pin) {
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    return a.size() == b.size() && !a.isEmpty() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return a.size() == b.size() && !a.isEmpty() &&
+           CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 bool isLegacyRecord(const QString& record) {
     if (record.size() != 64) return false;
     return std::all_of(record.begin(), record.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
                (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
     });
 }
@@ -98,7 +97,8 @@ bool matchesRecord(const QString& pin, const QString& record) {
     const qint64 rounds = parts[1].toLongLong(&ok);
     if (!ok || rounds < 1 || rounds > kMaxRounds) return false;
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const auto digest = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto digest =
+        QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !digest || salt.decoded.isEmpty() || digest.decoded.size() != kDigestBytes) return false;
     return sameBytes(pbkdf2(pin, salt.decoded, int(rounds)), digest.decoded);
 }

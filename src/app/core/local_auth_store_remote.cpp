@@ -1,7 +1,6 @@
 // The session store's operations that go through the backend.
-#include "core/local_auth_store.h"
-
 #include "core/api_result.h"
+#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 
 namespace {
@@ -39,8 +38,7 @@ QCoro::Task<BoxResult> storeSignIn(const Json& answer) {
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> LocalAuthStore::login(const QString& email,
-                                                          const QString& password) {
+QCoro::Task<std::optional<QString>> LocalAuthStore::login(const QString& email, const QString& password) {
     const ApiResult answer = co_await RemoteShopApi::login(normalisedEmail(email), password);
     if (!ApiAnswers::succeeded(answer)) co_return answerMessageOr(answer, "Login failed.");
     if (!JsonRead::at(answer, "user").is_object()) co_return QStringLiteral("Invalid login response.");
@@ -79,10 +77,10 @@ QCoro::Task<> LocalAuthStore::refreshCurrentUser() {
     co_await saveCurrentUser(user);
 }
 
-QCoro::Task<std::optional<QString>> LocalAuthStore::updateProfile(
-    const QString& email, const QString& name, const std::optional<QString>& newPassword) {
-    const ApiResult answer = co_await RemoteShopApi::updateProfile(
-        name, normalisedEmail(email), newPassword.value_or(QString()));
+QCoro::Task<std::optional<QString>> LocalAuthStore::updateProfile(const QString& email, const QString& name,
+                                                                  const std::optional<QString>& newPassword) {
+    const ApiResult answer =
+        co_await RemoteShopApi::updateProfile(name, normalisedEmail(email), newPassword.value_or(QString()));
     if (!ApiAnswers::succeeded(answer)) co_return answerMessageOr(answer, "Could not save changes.");
     const Json& user = JsonRead::at(answer, "user");
     if (user.is_object()) {

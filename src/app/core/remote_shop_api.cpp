@@ -27,9 +27,7 @@ QString& baseOverride() {
 
 // Form encoding: UTF-8, percent escapes for everything but the unreserved
 // characters, a space as "+" (so a literal "+" travels as %2B).
-QByteArray formEncode(const QString& text) {
-    return QUrl::toPercentEncoding(text).replace("%20", "+");
-}
+QByteArray formEncode(const QString& text) { return QUrl::toPercentEncoding(text).replace("%20", "+"); }
 
 QUrl endpointWith(const QString& action, const std::vector<std::pair<QString, QString>>& query) {
     QByteArray encoded = "action=" + formEncode(action);
@@ -43,8 +41,7 @@ QNetworkRequest baseRequest(const QUrl& url) {
     QNetworkRequest request(url);
     // The backend relies on no redirect, and one must never carry the token
     // (or a password) to another address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
@@ -109,8 +106,8 @@ QCoro::Task<ApiResult> RemoteShopApi::authedGet(const QString& action, const Que
     QNetworkRequest request = baseRequest(endpointWith(action, query));
     request.setRawHeader("Authorization", bearer(*token));
     addClientHeaders(request);
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "GET", {}, nullptr,
-                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer =
+        co_await ApiHttp::send(http(), request, "GET", {}, nullptr, kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return authedResponse(answer);
 }
@@ -122,9 +119,8 @@ QCoro::Task<ApiResult> RemoteShopApi::authedPost(const QString& action, const Js
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Authorization", bearer(*token));
     addClientHeaders(request);
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", jsonBytes(body),
-                                                          nullptr, kAnswerLimitMs,
-                                                          ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", jsonBytes(body), nullptr,
+                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return authedResponse(answer);
 }
@@ -133,17 +129,16 @@ QCoro::Task<ApiResult> RemoteShopApi::safePost(const QString& action, const Json
     QNetworkRequest request = baseRequest(endpointWith(action, {}));
     request.setRawHeader("Content-Type", "application/json");
     addClientHeaders(request);
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", jsonBytes(body),
-                                                          nullptr, kAnswerLimitMs,
-                                                          ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", jsonBytes(body), nullptr,
+                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return parseResponse(answer);
 }
 
 QCoro::Task<ApiResult> RemoteShopApi::plainGet(const QString& action, const Query& query) {
     const QNetworkRequest request = baseRequest(endpointWith(action, query));
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "GET", {}, nullptr,
-                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer =
+        co_await ApiHttp::send(http(), request, "GET", {}, nullptr, kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return parseResponse(answer);
 }
@@ -153,15 +148,14 @@ QCoro::Task<ApiResult> RemoteShopApi::optionalAuthGet(const QString& action, con
     QNetworkRequest request = baseRequest(endpointWith(action, query));
     if (token) request.setRawHeader("Authorization", bearer(*token));
     addClientHeaders(request);
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "GET", {}, nullptr,
-                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer =
+        co_await ApiHttp::send(http(), request, "GET", {}, nullptr, kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return parseResponse(answer);
 }
 
 QCoro::Task<ApiResult> RemoteShopApi::upload(const QString& action, const Query& fields,
-                                             const std::vector<FilePart>& files,
-                                             qint64 headLimitMs) {
+                                             const std::vector<FilePart>& files, qint64 headLimitMs) {
     const std::optional<QString> token = co_await storedToken();
     if (!token) co_return ApiAnswers::loginAgain();
     QNetworkRequest request = baseRequest(endpointWith(action, {}));
@@ -177,23 +171,21 @@ QCoro::Task<ApiResult> RemoteShopApi::upload(const QString& action, const Query&
     }
     for (const FilePart& file : files) {
         QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=\"" + file.field.toUtf8() +
-                                                     "\"; filename=\"" +
+        part.setRawHeader("Content-Disposition", "form-data; name=\"" + file.field.toUtf8() + "\"; filename=\"" +
                                                      dispositionFileName(file.fileName) + '"');
         part.setRawHeader("Content-Type", "application/octet-stream");
         part.setBody(file.bytes);
         multipart->append(part);
     }
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", {}, multipart,
-                                                          headLimitMs, ApiHttp::Wait::HeadThenBody);
+    const ApiHttp::Answer answer =
+        co_await ApiHttp::send(http(), request, "POST", {}, multipart, headLimitMs, ApiHttp::Wait::HeadThenBody);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return authedResponse(answer);
 }
 
 QString RemoteShopApi::imageUrl(const char* action, const QString& key) {
     if (key.isEmpty()) return QString();
-    return endpointWith(QString::fromLatin1(action), {{L("k"), key}})
-        .toString(QUrl::FullyEncoded);
+    return endpointWith(QString::fromLatin1(action), {{L("k"), key}}).toString(QUrl::FullyEncoded);
 }
 
 QString RemoteShopApi::avatarUrl(const QString& key) { return imageUrl("tovira_avatar", key); }
@@ -227,9 +219,8 @@ QCoro::Task<ApiResult> RemoteShopApi::login(const QString& email, const QString&
     co_return co_await safePost(L("login"), body);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::signup(const QString& name, const QString& email,
-                                             const QString& password, const QString& phone,
-                                             const QString& emailPin) {
+QCoro::Task<ApiResult> RemoteShopApi::signup(const QString& name, const QString& email, const QString& password,
+                                             const QString& phone, const QString& emailPin) {
     Json body = Json::object();
     body["name"] = s8(name);
     body["email"] = s8(email);
@@ -250,9 +241,7 @@ QCoro::Task<ApiResult> RemoteShopApi::resetPassword(const QString& email, const 
     co_return co_await safePost(L("reset_password"), body);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::profile() {
-    co_return co_await authedGet(L("profile"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::profile() { co_return co_await authedGet(L("profile")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::updateProfile(const QString& name, const QString& email,
                                                     const QString& password) {
@@ -282,15 +271,12 @@ QCoro::Task<ApiResult> RemoteShopApi::deleteAccount() {
     co_return co_await authedPost(L("delete_account"), Json::object());
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::kycStatus() {
-    co_return co_await authedGet(L("kyc_status"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::kycStatus() { co_return co_await authedGet(L("kyc_status")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::submitKyc(const QString& fullName, const QString& docType,
                                                 const QString& docNumber, const QString& dob,
                                                 const QString& issueDate, const QString& expiryDate,
-                                                const QByteArray& idImage,
-                                                const QByteArray& selfieImage,
+                                                const QByteArray& idImage, const QByteArray& selfieImage,
                                                 const std::optional<QByteArray>& idBackImage) {
     const Query fields = {
         {L("full_name"), fullName},   {L("doc_type"), docType},
@@ -301,33 +287,23 @@ QCoro::Task<ApiResult> RemoteShopApi::submitKyc(const QString& fullName, const Q
         {L("id_image"), idImage, L("id_front.jpg")},
         {L("selfie_image"), selfieImage, L("selfie.jpg")},
     };
-    if (idBackImage)
-        files.push_back({L("id_back_image"), *idBackImage, L("id_back.jpg")});
+    if (idBackImage) files.push_back({L("id_back_image"), *idBackImage, L("id_back.jpg")});
     co_return co_await upload(L("submit_kyc"), fields, files, kKycLimitMs);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::servicesConfig() {
-    co_return co_await plainGet(L("tovira_services"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::servicesConfig() { co_return co_await plainGet(L("tovira_services")); }
 
-QCoro::Task<ApiResult> RemoteShopApi::appModes() {
-    co_return co_await plainGet(L("tovira_modes"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::appModes() { co_return co_await plainGet(L("tovira_modes")); }
 
-QCoro::Task<ApiResult> RemoteShopApi::serviceBadges() {
-    co_return co_await authedGet(L("service_badges"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::serviceBadges() { co_return co_await authedGet(L("service_badges")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::serviceSeen(const QString& service) {
     co_return co_await authedPost(L("service_seen"), textBody("service", service));
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::balance() {
-    co_return co_await authedGet(L("balance"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::balance() { co_return co_await authedGet(L("balance")); }
 
-QCoro::Task<ApiResult> RemoteShopApi::walletActivity(qint64 limit,
-                                                     const std::optional<QString>& kinds) {
+QCoro::Task<ApiResult> RemoteShopApi::walletActivity(qint64 limit, const std::optional<QString>& kinds) {
     Query query = {{L("limit"), num(limit)}};
     if (kinds) {
         query.emplace_back(L("kinds"), *kinds);
@@ -338,9 +314,7 @@ QCoro::Task<ApiResult> RemoteShopApi::walletActivity(qint64 limit,
     co_return co_await authedGet(L("wallet_activity"), query);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::walletLimits() {
-    co_return co_await authedGet(L("wallet_limits"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::walletLimits() { co_return co_await authedGet(L("wallet_limits")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::getDigitalProducts(const QString& category) {
     const Query query = {{L("category"), category}, {L("preorder"), L("1")}};
@@ -391,13 +365,9 @@ QCoro::Task<ApiResult> RemoteShopApi::giftCard(qint64 productId, const QString& 
     co_return co_await authedPost(L("gift_card"), body);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::giftHistory() {
-    co_return co_await authedGet(L("gift_history"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::giftHistory() { co_return co_await authedGet(L("gift_history")); }
 
-QCoro::Task<ApiResult> RemoteShopApi::getExchangeRate() {
-    co_return co_await plainGet(L("get_exchange_rate"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::getExchangeRate() { co_return co_await plainGet(L("get_exchange_rate")); }
 
 namespace {
 Json moneyBody(double amountUsd, const QString& recipient, const QString& note) {
@@ -409,8 +379,7 @@ Json moneyBody(double amountUsd, const QString& recipient, const QString& note) 
 }
 }  // namespace
 
-QCoro::Task<ApiResult> RemoteShopApi::sendMoney(double amountUsd, const QString& recipient,
-                                                const QString& note) {
+QCoro::Task<ApiResult> RemoteShopApi::sendMoney(double amountUsd, const QString& recipient, const QString& note) {
     co_return co_await authedPost(L("send_money"), moneyBody(amountUsd, recipient, note));
 }
 
@@ -435,9 +404,7 @@ QCoro::Task<ApiResult> RemoteShopApi::cancelMoneyRequest(qint64 id) {
     co_return co_await authedPost(L("cancel_money_request"), idBody(id));
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::savings() {
-    co_return co_await authedGet(L("savings"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::savings() { co_return co_await authedGet(L("savings")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::setSavingsGoal(const QString& name, double amountUsd) {
     Json body = Json::object();
@@ -454,13 +421,10 @@ QCoro::Task<ApiResult> RemoteShopApi::moveSavings(const QString& direction, doub
     co_return co_await authedPost(L("savings_move"), body);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::depositInfo() {
-    co_return co_await authedGet(L("deposit_info"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::depositInfo() { co_return co_await authedGet(L("deposit_info")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::requestDeposit(qint64 amountIqd, const QString& method,
-                                                     const QString& reference,
-                                                     const QByteArray& receipt,
+                                                     const QString& reference, const QByteArray& receipt,
                                                      const QString& receiptFileName) {
     Query fields;
     fields.emplace_back(L("amount_iqd"), num(amountIqd));
@@ -471,13 +435,11 @@ QCoro::Task<ApiResult> RemoteShopApi::requestDeposit(qint64 amountIqd, const QSt
     co_return co_await upload(L("deposit_request"), fields, files, kDepositLimitMs);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::payoutInfo() {
-    co_return co_await authedGet(L("payout_info"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::payoutInfo() { co_return co_await authedGet(L("payout_info")); }
 
-QCoro::Task<ApiResult> RemoteShopApi::requestPayout(const QString& kind, qint64 amountIqd,
-                                                    const QString& method, const QString& account,
-                                                    const QString& holder, const QString& note) {
+QCoro::Task<ApiResult> RemoteShopApi::requestPayout(const QString& kind, qint64 amountIqd, const QString& method,
+                                                    const QString& account, const QString& holder,
+                                                    const QString& note) {
     Json body = Json::object();
     body["kind"] = s8(kind);
     body["amount_iqd"] = amountIqd;
@@ -520,8 +482,7 @@ QCoro::Task<ApiResult> RemoteShopApi::merchantPayInfo(const QString& code) {
     co_return co_await authedGet(L("merchant_pay_info"), query);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::merchantPay(const QString& code, qint64 amountIqd,
-                                                  const QString& note,
+QCoro::Task<ApiResult> RemoteShopApi::merchantPay(const QString& code, qint64 amountIqd, const QString& note,
                                                   const std::vector<MerchantPayItem>& items) {
     Json body = Json::object();
     body["code"] = s8(code);
@@ -540,9 +501,7 @@ QCoro::Task<ApiResult> RemoteShopApi::merchantPay(const QString& code, qint64 am
     co_return co_await authedPost(L("merchant_pay"), body);
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::myBankCards() {
-    co_return co_await authedGet(L("my_bank_cards"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::myBankCards() { co_return co_await authedGet(L("my_bank_cards")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::issueBankCard(const QString& design) {
     co_return co_await authedPost(L("issue_bank_card"), textBody("design", design));
@@ -558,9 +517,7 @@ QCoro::Task<ApiResult> RemoteShopApi::bankCardDetails(qint64 id) {
     co_return co_await authedPost(L("bank_card_details"), idBody(id));
 }
 
-QCoro::Task<ApiResult> RemoteShopApi::gamingZone() {
-    co_return co_await authedGet(L("gaming_zone"));
-}
+QCoro::Task<ApiResult> RemoteShopApi::gamingZone() { co_return co_await authedGet(L("gaming_zone")); }
 
 QCoro::Task<ApiResult> RemoteShopApi::enterGaming() {
     co_return co_await authedPost(L("enter_gaming"), Json::object());

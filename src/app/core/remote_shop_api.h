@@ -1,15 +1,14 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
 
 #include "core/api_result.h"
 
@@ -33,9 +32,8 @@ public:
 
     // Session and sign-in (no token).
     static QCoro::Task<ApiResult> login(const QString& email, const QString& password);
-    static QCoro::Task<ApiResult> signup(const QString& name, const QString& email,
-                                         const QString& password, const QString& phone,
-                                         const QString& emailPin);
+    static QCoro::Task<ApiResult> signup(const QString& name, const QString& email, const QString& password,
+                                         const QString& phone, const QString& emailPin);
     static QCoro::Task<ApiResult> resetPassword(const QString& email, const QString& newPassword,
                                                 const QString& emailPin);
 
@@ -52,12 +50,10 @@ public:
     static QCoro::Task<ApiResult> kycStatus();
     // The back image goes along only when given (identity cards, not passports).
     static QCoro::Task<ApiResult> submitKyc(const QString& fullName, const QString& docType,
-                                            const QString& docNumber, const QString& dob,
-                                            const QString& issueDate, const QString& expiryDate,
-                                            const QByteArray& idImage,
+                                            const QString& docNumber, const QString& dob, const QString& issueDate,
+                                            const QString& expiryDate, const QByteArray& idImage,
                                             const QByteArray& selfieImage,
-                                            const std::optional<QByteArray>& idBackImage =
-                                                std::nullopt);
+                                            const std::optional<QByteArray>& idBackImage = std::nullopt);
 
     // Home configuration, badges, activity, limits.
     static QCoro::Task<ApiResult> servicesConfig();
@@ -66,8 +62,7 @@ public:
     static QCoro::Task<ApiResult> serviceSeen(const QString& service);
     static QCoro::Task<ApiResult> balance();
     // Without kinds the full history with milestone gifts is asked for.
-    static QCoro::Task<ApiResult> walletActivity(qint64 limit,
-                                                 const std::optional<QString>& kinds = std::nullopt);
+    static QCoro::Task<ApiResult> walletActivity(qint64 limit, const std::optional<QString>& kinds = std::nullopt);
     static QCoro::Task<ApiResult> walletLimits();
 
     // Catalog, purchases, gifts.
@@ -76,20 +71,16 @@ public:
     static QCoro::Task<ApiResult> orderBundle(qint64 productId, const QString& number);
     static QCoro::Task<ApiResult> cardRequestStatus(qint64 id);
     // `category` is sent only when not empty.
-    static QCoro::Task<ApiResult> listShopPurchaseHistory(qint64 limit,
-                                                          const QString& category = QString());
+    static QCoro::Task<ApiResult> listShopPurchaseHistory(qint64 limit, const QString& category = QString());
     static QCoro::Task<ApiResult> getShopGiftProgress();
     static QCoro::Task<ApiResult> giftRecipient(const QString& recipient);
-    static QCoro::Task<ApiResult> giftCard(qint64 productId, const QString& recipient,
-                                           const QString& message);
+    static QCoro::Task<ApiResult> giftCard(qint64 productId, const QString& recipient, const QString& message);
     static QCoro::Task<ApiResult> giftHistory();
 
     // Wallet money. Dollar amounts are reals, dinar amounts whole numbers.
     static QCoro::Task<ApiResult> getExchangeRate();
-    static QCoro::Task<ApiResult> sendMoney(double amountUsd, const QString& recipient,
-                                            const QString& note);
-    static QCoro::Task<ApiResult> requestMoney(double amountUsd, const QString& recipient,
-                                               const QString& note);
+    static QCoro::Task<ApiResult> sendMoney(double amountUsd, const QString& recipient, const QString& note);
+    static QCoro::Task<ApiResult> requestMoney(double amountUsd, const QString& recipient, const QString& note);
     static QCoro::Task<ApiResult> listMoneyRequests();
     static QCoro::Task<ApiResult> payMoneyRequest(qint64 id);
     static QCoro::Task<ApiResult> declineMoneyRequest(qint64 id);
@@ -99,18 +90,16 @@ public:
     // `direction` is "in" or "out".
     static QCoro::Task<ApiResult> moveSavings(const QString& direction, double amountUsd, bool all);
     static QCoro::Task<ApiResult> depositInfo();
-    static QCoro::Task<ApiResult> requestDeposit(qint64 amountIqd, const QString& method,
-                                                 const QString& reference,
-                                                 const QByteArray& receipt,
-                                                 const QString& receiptFileName);
+    static QCoro::Task<ApiResult> requestDeposit(qint64 amountIqd, const QString& method, const QString& reference,
+                                                 const QByteArray& receipt, const QString& receiptFileName);
     static QCoro::Task<ApiResult> payoutInfo();
     // `kind` is "bank" or "cash".
-    static QCoro::Task<ApiResult> requestPayout(const QString& kind, qint64 amountIqd,
-                                                const QString& method, const QString& account,
-                                                const QString& holder, const QString& note);
+    static QCoro::Task<ApiResult> requestPayout(const QString& kind, qint64 amountIqd, const QString& method,
+                                                const QString& account, const QString& holder,
+                                                const QString& note);
     static QCoro::Task<ApiResult> cancelPayout(qint64 id);
-    static QCoro::Task<ApiResult> cardTopUp(const QString& cardNumber, const QString& expiry,
-                                            const QString& cvv, qint64 amountIqd);
+    static QCoro::Task<ApiResult> cardTopUp(const QString& cardNumber, const QString& expiry, const QString& cvv,
+                                            qint64 amountIqd);
     static QCoro::Task<ApiResult> checkVoucher(const QString& code);
     static QCoro::Task<ApiResult> redeemVoucher(const QString& code);
     static QCoro::Task<ApiResult> merchantFind(const QString& q);

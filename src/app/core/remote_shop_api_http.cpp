@@ -1,13 +1,13 @@
 #include "core/remote_shop_api_http.h"
 
+#include <qcoro/qcoronetworkreply.h>
+
 #include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
-
-#include <qcoro/qcoronetworkreply.h>
 
 #include "toolkit/clock.h"
 
@@ -53,12 +53,10 @@ public:
     using QNetworkAccessManager::QNetworkAccessManager;
 
 protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
-                                 QIODevice* outgoingData) override;
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
 };
 
-QNetworkReply* OnceClient::createRequest(Operation op, const QNetworkRequest& request,
-                                         QIODevice* outgoingData) {
+QNetworkReply* OnceClient::createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) {
     QNetworkRequest once = request;
     // HTTP/1.1's resend is the one this was checked against; HTTP/2 is a
     // stack of its own.
@@ -67,8 +65,7 @@ QNetworkReply* OnceClient::createRequest(Operation op, const QNetworkRequest& re
     OnceBody* body = nullptr;
     if (outgoingData && !outgoingData->isSequential()) {
         if (!once.header(QNetworkRequest::ContentLengthHeader).isValid())
-            once.setHeader(QNetworkRequest::ContentLengthHeader,
-                           outgoingData->size() - outgoingData->pos());
+            once.setHeader(QNetworkRequest::ContentLengthHeader, outgoingData->size() - outgoingData->pos());
         body = new OnceBody(outgoingData);
     } else if (!outgoingData && op == GetOperation && !followsRedirects(*this, request)) {
         // A GET has nothing to rewind, so it goes as a custom "GET" with an
@@ -83,8 +80,7 @@ QNetworkReply* OnceClient::createRequest(Operation op, const QNetworkRequest& re
     }
     // Anything else (HEAD, DELETE, a forward-only device) goes as Qt sends
     // it; send() makes none of them.
-    QNetworkReply* reply =
-        QNetworkAccessManager::createRequest(op, once, body ? body : outgoingData);
+    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, once, body ? body : outgoingData);
     if (body) body->setParent(reply);
     return reply;
 }
@@ -108,8 +104,8 @@ bool isTransportError(QNetworkReply::NetworkError e) {
 }
 }  // namespace
 
-QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request, QByteArray verb,
-                         QByteArray body, QHttpMultiPart* multipart, qint64 limitMs, Wait wait) {
+QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request, QByteArray verb, QByteArray body,
+                         QHttpMultiPart* multipart, qint64 limitMs, Wait wait) {
     QNetworkReply* reply = nullptr;
     if (multipart) {
         reply = client->post(request, multipart);
@@ -133,13 +129,13 @@ QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request,
     if (wait == Wait::HeadThenBody) {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &limit, [&headIn, &limit, limitMs] {
             headIn = true;
-            limit.start(Clock::scaled(limitMs));
+            limit.start(Clock::scaledLimit(limitMs));
         });
         QObject::connect(reply, &QNetworkReply::readyRead, &limit, [&headIn, &limit, limitMs] {
-            if (headIn) limit.start(Clock::scaled(limitMs));
+            if (headIn) limit.start(Clock::scaledLimit(limitMs));
         });
     }
-    limit.start(Clock::scaled(limitMs));
+    limit.start(Clock::scaledLimit(limitMs));
     co_await reply;
     limit.stop();
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QByteArray>
 #include <QNetworkRequest>
-
-#include <qcoro/qcorotask.h>
 
 class QHttpMultiPart;
 class QNetworkAccessManager;
@@ -14,7 +14,7 @@ class QObject;
 namespace ApiHttp {
 
 struct Answer {
-    bool received = false;   // false: no answer (connection, TLS, time-out, abort)
+    bool received = false;  // false: no answer (connection, TLS, time-out, abort)
     int status = 0;
     QByteArray contentType;
     QByteArray body;
@@ -41,7 +41,7 @@ QNetworkAccessManager* shared();
 
 // Sends `verb` ("GET" or "POST") with `body`, or with `multipart` when given
 // (the reply takes it over). `limitMs` is scaled by the clock's timer scale.
-QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request, QByteArray verb,
-                         QByteArray body, QHttpMultiPart* multipart, qint64 limitMs, Wait wait);
+QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request, QByteArray verb, QByteArray body,
+                         QHttpMultiPart* multipart, qint64 limitMs, Wait wait);
 
 }  // namespace ApiHttp

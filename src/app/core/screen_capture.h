@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 // Screen-capture protection asked for by the screens that show card details.
 // Overlapping screens are counted so the platform hook runs only when the

@@ -3,7 +3,6 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoroSignal>
-
 #include <chrono>
 
 namespace {

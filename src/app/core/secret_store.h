@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <qcoro/qcorotask.h>
+
+#include <QString>
 
 // Outcome of a credential-store call.
 struct SecretResult {

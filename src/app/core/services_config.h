@@ -1,13 +1,12 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
 #include <functional>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 

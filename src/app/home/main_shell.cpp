@@ -6,9 +6,9 @@
 #include "core/app_language.h"
 #include "modes/app_sound.h"
 #include "theme/start_styles.h"
+#include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
-#include "theme/tovira_logo.h"
 
 MainShell::MainShell(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("main_shell"));

@@ -1,19 +1,17 @@
 #include "modes/app_modes.h"
 
-#include "modes/app_sound.h"
+#include <QDateTime>
+
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "modes/app_sound.h"
 #include "toolkit/clock.h"
-
-#include <QDateTime>
 
 namespace {
 
 QString setting(const QString& name) { return LocalAuthStore::getSetting(name); }
 // A failed write leaves the choice in memory for this run; nothing to undo.
-QCoro::Task<> saveSetting(QString name, QString value) {
-    co_await LocalAuthStore::saveSetting(name, value);
-}
+QCoro::Task<> saveSetting(QString name, QString value) { co_await LocalAuthStore::saveSetting(name, value); }
 
 ValueNotifier<bool>& flag(const QString& id);
 
@@ -58,8 +56,8 @@ std::optional<qint64>& lastRefreshMono() {
 }  // namespace
 
 const QStringList& AppModes::ids() {
-    static const QStringList v{QStringLiteral("pharaoh"), QStringLiteral("zombie"),
-                               QStringLiteral("gaming"), QStringLiteral("newyear")};
+    static const QStringList v{QStringLiteral("pharaoh"), QStringLiteral("zombie"), QStringLiteral("gaming"),
+                               QStringLiteral("newyear")};
     return v;
 }
 
@@ -181,9 +179,7 @@ QCoro::Task<> NewYear::setEnabled(bool on) { return AppModes::choose(QStringLite
 
 bool NewYear::inSeason() { return inSeason(Clock::now().date()); }
 
-bool NewYear::inSeason(const QDate& date) {
-    return date.month() == 12 || (date.month() == 1 && date.day() <= 10);
-}
+bool NewYear::inSeason(const QDate& date) { return date.month() == 12 || (date.month() == 1 && date.day() <= 10); }
 
 int NewYear::daysLeft() {
     const QDate today = Clock::now().date();

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 #include "toolkit/value_notifier.h"

@@ -1,15 +1,14 @@
 #include "modes/app_sound.h"
 
-#include "modes/app_modes.h"
-#include "modes/audio_player.h"
-#include "core/local_auth_store.h"
-#include "toolkit/clock.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
-
 #include <algorithm>
+
+#include "core/local_auth_store.h"
+#include "modes/app_modes.h"
+#include "modes/audio_player.h"
+#include "toolkit/clock.h"
 
 namespace {
 
@@ -86,9 +85,7 @@ const AppTune& AppSound::tune(const QString& id) {
     return tunes().front();
 }
 
-bool AppSound::available(const QString& id) {
-    return AppModes::ids().contains(id) ? AppModes::isOpen(id) : true;
-}
+bool AppSound::available(const QString& id) { return AppModes::ids().contains(id) ? AppModes::isOpen(id) : true; }
 
 QString AppSound::current() {
     const QString& sel = selected().value();
@@ -144,7 +141,8 @@ QCoro::Task<> AppSound::select(QString id) {
 QCoro::Task<> AppSound::setOn(bool value) {
     on().setValue(value);
     if (!value) co_await stop();
-    co_await LocalAuthStore::saveSetting(QStringLiteral("sound"), value ? QStringLiteral("on") : QStringLiteral("off"));
+    co_await LocalAuthStore::saveSetting(QStringLiteral("sound"),
+                                         value ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 QCoro::Task<> AppSound::dropBlocked() {
@@ -180,8 +178,8 @@ QCoro::Task<> AppSound::autoPlay() {
     SoundState& s = state();
     const auto mayPlay = [&s] { return on().value() && s.foreground && !s.suppressed && !playing().value(); };
     if (!mayPlay()) co_return;
-    const qint64 saved = JsonRead::parseWhole(LocalAuthStore::getSetting(QStringLiteral("sound_last")).toStdString())
-                             .value_or(0);
+    const qint64 saved =
+        JsonRead::parseWhole(LocalAuthStore::getSetting(QStringLiteral("sound_last")).toStdString()).value_or(0);
     const qint64 last = std::max(saved, s.lastAutoMs);
     const qint64 now = Clock::nowMs();
     if (now - last < kHourMs) co_return;

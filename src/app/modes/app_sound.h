@@ -1,11 +1,10 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QList>
 #include <QString>
-
 #include <optional>
-
-#include <qcoro/qcorotask.h>
 
 #include "toolkit/value_notifier.h"
 

@@ -1,7 +1,5 @@
 #include "modes/audio_player.h"
 
-#include "toolkit/clock.h"
-
 #include <QAudioDevice>
 #include <QFile>
 #include <QMediaDevices>
@@ -10,8 +8,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
-
 #include <optional>
+
+#include "toolkit/clock.h"
 
 namespace {
 

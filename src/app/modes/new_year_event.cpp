@@ -1,10 +1,10 @@
 #include "modes/new_year_event.h"
 
+#include <cmath>
+
 #include "core/api_result.h"
 #include "core/remote_shop_api.h"
 #include "toolkit/clock.h"
-
-#include <cmath>
 
 namespace {
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QDateTime>
 #include <QString>
-
 #include <chrono>
 #include <optional>
-
-#include <qcoro/qcorotask.h>
 
 #include "core/json.h"
 #include "toolkit/value_notifier.h"

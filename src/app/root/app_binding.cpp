@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QResizeEvent>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "root/startup_error.h"

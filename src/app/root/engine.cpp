@@ -1,15 +1,14 @@
 // The module's half of the engine interface: the host creates an engine from
 // its start-up record, asks for a view, and the view's creation runs the
 // app's entry point found in the named module.
+#include <dlfcn.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
-
 #include <cstdio>
 #include <memory>
-
-#include <dlfcn.h>
 
 #include "root/app_binding.h"
 #include "runner/engine_api.h"

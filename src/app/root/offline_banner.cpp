@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
-
 #include <cmath>
 
 #include "core/app_language.h"

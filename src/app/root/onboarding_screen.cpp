@@ -13,13 +13,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <functional>
 
+#include "account/login_screen.h"
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
-#include "account/login_screen.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
@@ -287,10 +286,8 @@ public:
     void setCurrent(int index, bool animate) {
         for (int i = 0; i < int(m_dots.size()); ++i) {
             const double target = i == index ? 1.0 : 0.0;
-            if (animate)
-                m_dots[size_t(i)]->animateTo(target);
-            else
-                m_dots[size_t(i)]->jumpTo(target);
+            if (animate) m_dots[size_t(i)]->animateTo(target);
+            else m_dots[size_t(i)]->jumpTo(target);
         }
         update();
     }
@@ -409,7 +406,8 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
 
     m_pager = new PagerView(this);
     for (int i = 0; i < kPageCount; ++i) {
-        auto* s = new Slide(kSlides[i].icon, translated(kSlides[i].titleKey), translated(kSlides[i].textKey), i == 0);
+        auto* s =
+            new Slide(kSlides[i].icon, translated(kSlides[i].titleKey), translated(kSlides[i].textKey), i == 0);
         m_slides.push_back(s);
         m_pager->addPage(s);
     }
@@ -426,10 +424,8 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     m_main->setObjectName(QStringLiteral("ob_next"));
     m_main->setCursor(Qt::PointingHandCursor);
     connect(m_main, &QPushButton::clicked, this, [this] {
-        if (m_page < kPageCount - 1)
-            next();
-        else
-            finish();
+        if (m_page < kPageCount - 1) next();
+        else finish();
     });
     bottom->addWidget(m_main);
     col->addLayout(bottom);
@@ -466,10 +462,8 @@ QCoro::Task<> OnboardingScreen::finish() {
     if (!self || !StartStyles::onStack(self)) co_return;
     Navigator* nav = Navigator::of(self);
     auto* login = new LoginScreen(false);
-    if (nav->isCurrent(self))
-        nav->pushReplacement(login);
-    else
-        nav->replace(self, login);
+    if (nav->isCurrent(self)) nav->pushReplacement(login);
+    else nav->replace(self, login);
 }
 
 void OnboardingScreen::refresh() {
@@ -477,8 +471,8 @@ void OnboardingScreen::refresh() {
         m_slides[size_t(i)]->setTexts(translated(kSlides[i].titleKey), translated(kSlides[i].textKey));
     m_skip->setText(translated("ob_skip"));
     m_skip->setFont(StartStyles::font(14, 800));
-    m_skip->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: transparent; border: none; padding: 8px 12px; }"));
+    m_skip->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 8px 12px; }"));
     m_main->setText(translated(m_page < kPageCount - 1 ? "ob_next" : "ob_start"));
     m_main->setFont(StartStyles::font(16, 900));
     m_main->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"

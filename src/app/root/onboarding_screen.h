@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
-#include <vector>
-
 #include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <vector>
 
 #include "toolkit/view.h"
 

@@ -6,19 +6,19 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/app_language.h"
-#include "core/local_auth_store.h"
 #include "account/app_lock_screen.h"
 #include "account/login_screen.h"
+#include "account/phone_required_screen.h"
+#include "core/app_language.h"
+#include "core/local_auth_store.h"
 #include "home/main_shell.h"
 #include "root/onboarding_screen.h"
-#include "account/phone_required_screen.h"
 #include "theme/start_styles.h"
+#include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
-#include "theme/tovira_logo.h"
 
 // Grows and fades its widget about the widget's centre. Widgets cannot be
 // scaled, so the effect draws their picture scaled.
@@ -47,7 +47,8 @@ protected:
             return;
         }
         QPoint offset;
-        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+        const QPixmap pm =
+            sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
         const QPointF c = sourceBoundingRect(Qt::LogicalCoordinates).center();
         painter->save();
         painter->setOpacity(m_opacity);
@@ -156,16 +157,11 @@ QCoro::Task<> SplashScreen::navigateNext() {
     QWidget* next;
     if (signedIn && LocalAuthStore::hasPinSet())
         next = new AppLockScreen([]() -> QWidget* { return new MainShell; });
-    else if (signedIn)
-        next = new MainShell;
-    else if (wantOnboarding)
-        next = new OnboardingScreen;
-    else
-        next = new LoginScreen(false);
+    else if (signedIn) next = new MainShell;
+    else if (wantOnboarding) next = new OnboardingScreen;
+    else next = new LoginScreen(false);
     Navigator* nav = Navigator::of(self);
     // In place of the splash even when a page was pushed over it meanwhile.
-    if (nav->isCurrent(self))
-        nav->pushReplacement(next);
-    else
-        nav->replace(self, next);
+    if (nav->isCurrent(self)) nav->pushReplacement(next);
+    else nav->replace(self, next);
 }

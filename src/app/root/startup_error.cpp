@@ -1,15 +1,14 @@
 #include "root/startup_error.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <cerrno>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "core/box_store.h"
 

@@ -9,25 +9,24 @@
 #include <QResizeEvent>
 #include <QTranslator>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
-#include "core/app_language.h"
-#include "modes/app_modes.h"
-#include "core/app_update.h"
-#include "core/local_auth_store.h"
 #include "account/app_lock_screen.h"
 #include "account/login_screen.h"
+#include "core/app_language.h"
+#include "core/app_update.h"
+#include "core/local_auth_store.h"
+#include "modes/app_modes.h"
+#include "modes/views/mode_overlays.h"
+#include "root/offline_banner.h"
 #include "root/splash_screen.h"
+#include "root/update_screens.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
-#include "root/update_screens.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/clock.h"
 #include "toolkit/navigator.h"
 #include "toolkit/platform_brightness.h"
-#include "modes/views/mode_overlays.h"
-#include "root/offline_banner.h"
 
 namespace {
 
@@ -113,8 +112,8 @@ ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(chain);
 
-    for (ValueNotifier<bool>* flag : {&NewYear::enabled(), &PharaohMode::enabled(), &ZombieMode::enabled(),
-                                      &GamingMode::enabled()})
+    for (ValueNotifier<bool>* flag :
+         {&NewYear::enabled(), &PharaohMode::enabled(), &ZombieMode::enabled(), &GamingMode::enabled()})
         flag->listen([this] { rebuild(); }, this);
     AppLanguage::localeNotifier().listen([this] { rebuild(); }, this);
     ToviraTheme::palette().listen([this] { rebuild(); }, this);
@@ -132,9 +131,7 @@ ToviraApp::~ToviraApp() {
     if (m_translator) QCoreApplication::removeTranslator(m_translator);
 }
 
-ModeOverlay* ToviraApp::overlay(int index) const {
-    return index >= 0 && index < 4 ? m_overlays[index] : nullptr;
-}
+ModeOverlay* ToviraApp::overlay(int index) const { return index >= 0 && index < 4 ? m_overlays[index] : nullptr; }
 
 ModeOverlay* ToviraApp::modeOverlay(QWidget* frame) {
     m_overlays[3] = new SnowOverlay(NewYear::enabled().value(), frame);
@@ -174,7 +171,8 @@ void ToviraApp::applyLocale() {
     const QString lang = canonicalLanguageCode(resolved);
     if (lang != QLatin1String("en")) {
         auto* translator = new QTranslator(this);
-        if (translator->load(QStringLiteral("qtbase_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (translator->load(QStringLiteral("qtbase_") + lang,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(translator);
             m_translator = translator;
         } else {

@@ -1,18 +1,17 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
-#include <qcoro/qcorotask.h>
-
+#include "root/offline_banner.h"
 #include "root/update_screens.h"
 #include "toolkit/navigator.h"
 #include "toolkit/view.h"
-#include "root/offline_banner.h"
 
 class ModeOverlay;
 class QTranslator;

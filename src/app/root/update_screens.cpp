@@ -8,11 +8,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/app_language.h"
 #include "config/api_config.h"
+#include "core/app_language.h"
+#include "root/tovira_app.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
-#include "root/tovira_app.h"
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
 
@@ -108,10 +108,11 @@ QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
 void styleChip(QLabel* chip, const QColor& text, const QColor& background, bool struck) {
     // All in the style sheet: a widget style sheet would override a font set apart.
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 6px 12px;"
-                                       " font-family: \"%3\"; font-size: 13px; font-weight: 800;%4 }")
-                            .arg(css(text), css(background), QLatin1String(ToviraTheme::kFontFamily),
-                                 struck ? QStringLiteral(" text-decoration: line-through;") : QString()));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 12px; padding: 6px 12px;"
+                       " font-family: \"%3\"; font-size: 13px; font-weight: 800;%4 }")
+            .arg(css(text), css(background), QLatin1String(ToviraTheme::kFontFamily),
+                 struck ? QStringLiteral(" text-decoration: line-through;") : QString()));
 }
 
 }  // namespace
@@ -236,8 +237,8 @@ void UpdatePanel::refresh() {
 
     const QString notes = shownNotes();
     m_notesBox->setVisible(!notes.isEmpty());
-    m_notesBox->setStyleSheet(QStringLiteral("QWidget#update_notes_box { background: %1; border-radius: 16px; }")
-                                  .arg(css(tint)));
+    m_notesBox->setStyleSheet(
+        QStringLiteral("QWidget#update_notes_box { background: %1; border-radius: 16px; }").arg(css(tint)));
     m_notesHeading->setText(AppLanguage::translate(Tk::upd_whats_new));
     m_notesHeading->setFont(StartStyles::font(14, 800));
     setTextColor(m_notesHeading, ToviraTheme::purpleDeep());

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <numbers>
 
@@ -126,8 +125,9 @@ void drawIcon(QPainter& p, ThemeIcon icon, const QColor& color) {
         // A gap between moon and cloud keeps the two shapes apart at small sizes.
         QPainterPathStroker gap;
         gap.setWidth(3);
-        const QPainterPath moon =
-            circle(QPointF(14, 9.5), 7.5).subtracted(circle(QPointF(18.5, 5.5), 6.2)).subtracted(gap.createStroke(cloud).united(cloud));
+        const QPainterPath moon = circle(QPointF(14, 9.5), 7.5)
+                                      .subtracted(circle(QPointF(18.5, 5.5), 6.2))
+                                      .subtracted(gap.createStroke(cloud).united(cloud));
         p.fillPath(moon, color);
         p.fillPath(cloud, color);
         break;
@@ -202,8 +202,12 @@ void paintThemeIcon(QPainter& painter, ThemeIcon icon, const QRectF& box, const 
 QIcon themeIcon(ThemeIcon icon, const QColor& color) { return QIcon(new PaintedIconEngine(icon, color)); }
 
 ModeSwitchRow::ModeSwitchRow(Mode mode, QWidget* parent)
-    : View(parent), m_mode(std::move(mode)), m_icon(new QLabel(this)), m_title(new QLabel(this)),
-      m_subtitle(new QLabel(this)), m_switch(new ToggleSwitch(this)) {
+    : View(parent),
+      m_mode(std::move(mode)),
+      m_icon(new QLabel(this)),
+      m_title(new QLabel(this)),
+      m_subtitle(new QLabel(this)),
+      m_switch(new ToggleSwitch(this)) {
     setObjectName(m_mode.titleKey);
     setCursor(Qt::PointingHandCursor);
 
@@ -235,7 +239,8 @@ ModeSwitchRow::ModeSwitchRow(Mode mode, QWidget* parent)
 }
 
 void ModeSwitchRow::refresh() {
-    m_icon->setPixmap(themeIcon(m_mode.icon, ToviraTheme::purpleDeep()).pixmap(QSize(24, 24), devicePixelRatioF()));
+    m_icon->setPixmap(
+        themeIcon(m_mode.icon, ToviraTheme::purpleDeep()).pixmap(QSize(24, 24), devicePixelRatioF()));
     m_title->setText(AppLanguage::translate(m_mode.titleKey));
     StartStyles::setTextColor(m_title, ToviraTheme::ink());
     m_subtitle->setText(AppLanguage::translate(m_mode.subtitleKey));

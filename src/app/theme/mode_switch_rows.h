@@ -1,12 +1,11 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QColor>
 #include <QIcon>
 #include <QString>
-
 #include <functional>
-
-#include <qcoro/qcorotask.h>
 
 #include "toolkit/value_notifier.h"
 #include "toolkit/view.h"
@@ -17,7 +16,18 @@ class QRectF;
 class ToggleSwitch;
 
 // The single-colour vector icons of the appearance card and the mode rows.
-enum class ThemeIcon { Palette, Contrast, AutoBrightness, Sun, Moon, Check, Snowflake, Pyramid, MoonCloud, Gamepad };
+enum class ThemeIcon {
+    Palette,
+    Contrast,
+    AutoBrightness,
+    Sun,
+    Moon,
+    Check,
+    Snowflake,
+    Pyramid,
+    MoonCloud,
+    Gamepad
+};
 void paintThemeIcon(QPainter& painter, ThemeIcon icon, const QRectF& box, const QColor& color);
 // Crisp at any size; the disabled form is faded.
 QIcon themeIcon(ThemeIcon icon, const QColor& color);

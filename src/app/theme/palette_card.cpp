@@ -4,16 +4,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "core/app_language.h"
 #include "modes/app_modes.h"
+#include "theme/mode_switch_rows.h"
 #include "theme/start_styles.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/segmented_control.h"
-#include "theme/mode_switch_rows.h"
 
 namespace {
 
@@ -36,7 +35,9 @@ QLabel* boldLabel(QWidget* parent) {
 // ---- swatch
 
 PaletteSwatch::PaletteSwatch(const ToviraPalette& palette, QWidget* parent)
-    : QAbstractButton(parent), m_palette(palette), m_ringTo(Qt::transparent),
+    : QAbstractButton(parent),
+      m_palette(palette),
+      m_ringTo(Qt::transparent),
       m_ring(new Animation(200, this, QEasingCurve(QEasingCurve::Linear))) {
     setObjectName(QStringLiteral("swatch_") + palette.id);
     setFixedSize(46, 46);
@@ -141,9 +142,8 @@ PaletteCard::PaletteCard(QWidget* parent) : View(parent) {
     segmentFont.setWeight(QFont::Bold);
     m_themeControl->setFont(segmentFont);
     m_themeControl->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_themeControl, &SegmentedControl::activated, this, [this](int index) {
-        ToviraTheme::setThemeMode(m_themeControl->segments()[size_t(index)].value);
-    });
+    connect(m_themeControl, &SegmentedControl::activated, this,
+            [this](int index) { ToviraTheme::setThemeMode(m_themeControl->segments()[size_t(index)].value); });
     column->addWidget(m_themeControl);
     column->addSpacing(8);
 

@@ -4,9 +4,9 @@
 #include <QColor>
 #include <QMap>
 
+#include "theme/mode_switch_rows.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/view.h"
-#include "theme/mode_switch_rows.h"
 
 class Animation;
 class QLabel;

@@ -52,7 +52,8 @@ QImage shadowImage(const QSizeF& box, const std::function<void(QPainter&, const 
         for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = qAlpha(row[x]) / 255.0f;
     }
     // Three box passes come close to a Gaussian of the same sigma.
-    const int r = sigma > 0 ? std::max(1, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0))) : 0;
+    const int r =
+        sigma > 0 ? std::max(1, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0))) : 0;
     for (int pass = 0; pass < 3; ++pass) {
         boxPass(a, w, h, r, true);
         boxPass(a, w, h, r, false);

@@ -3,14 +3,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
-
-#include <functional>
-
 #include <cmath>
+#include <functional>
 
 // Small helpers shared by the start-up screens.
 namespace StartStyles {
@@ -19,10 +17,8 @@ namespace StartStyles {
 // Whole sizes go in as pixels; fractional ones through points, 96 dpi.
 inline QFont font(qreal px, int weight) {
     QFont f = QApplication::font();
-    if (std::floor(px) == px)
-        f.setPixelSize(int(px));
-    else
-        f.setPointSizeF(px * 72.0 / 96.0);
+    if (std::floor(px) == px) f.setPixelSize(int(px));
+    else f.setPointSizeF(px * 72.0 / 96.0);
     f.setWeight(QFont::Weight(weight));
     return f;
 }

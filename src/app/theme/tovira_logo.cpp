@@ -3,16 +3,15 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 #include <numbers>
 
-#include "modes/app_modes.h"
-#include "theme/tovira_theme.h"
 #include "art/gaming_art.h"
 #include "art/pharaoh_art.h"
 #include "art/santa_art.h"
 #include "art/zombie_art.h"
+#include "modes/app_modes.h"
+#include "theme/tovira_theme.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QSizeF>
-
 #include <optional>
 
 #include "toolkit/view.h"

@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 
-#include "modes/app_modes.h"
 #include "core/local_auth_store.h"
+#include "modes/app_modes.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/view.h"
 
@@ -115,16 +114,18 @@ QString buildStyleSheet() {
              "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
              " QComboBox:focus { border: 1.6px solid %1; }")
              .arg(primary);
-    s << QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                        " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+    s << QStringLiteral(
+             "QProgressBar { background: %1; border: none; border-radius: 3px; }"
+             " QProgressBar::chunk { background: %2; border-radius: 3px; }")
              .arg(high, primary);
     s << QStringLiteral(
              "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; padding: 6px; }"
              " QMenu::item { padding: 8px 16px; border-radius: 10px; }"
              " QMenu::item:selected { background: %4; }")
              .arg(surface, ink, border, high);
-    s << QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                        " padding: 4px 8px; }")
+    s << QStringLiteral(
+             "QToolTip { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+             " padding: 4px 8px; }")
              .arg(surface, ink, border);
     return s.join(QLatin1Char('\n'));
 }
@@ -196,11 +197,16 @@ ValueNotifier<QString>& ToviraTheme::themeMode() {
 ToviraPalette ToviraTheme::effective() {
     const QList<ToviraPalette>& modes = modePalettes();
     switch (activeMode()) {
-    case LookMode::Pharaoh: return modes[0];
-    case LookMode::Zombie: return modes[1];
-    case LookMode::Gaming: return modes[2];
-    case LookMode::NewYear: return modes[3];
-    case LookMode::None: break;
+    case LookMode::Pharaoh:
+        return modes[0];
+    case LookMode::Zombie:
+        return modes[1];
+    case LookMode::Gaming:
+        return modes[2];
+    case LookMode::NewYear:
+        return modes[3];
+    case LookMode::None:
+        break;
     }
     return byId(LocalAuthStore::getAppPalette());
 }
@@ -243,11 +249,15 @@ QColor ToviraTheme::bundleSurface() { return pick(0x2A1420, 0xFDEEF6); }
 
 QColor ToviraTheme::page() {
     switch (activeMode()) {
-    case LookMode::Pharaoh: return pick(0x0B0D18, 0xF7F2E8);
-    case LookMode::Zombie: return pick(0x0A0B10, 0xF1F3EE);
-    case LookMode::Gaming: return pick(0x07060F, 0xF2F1F8);
+    case LookMode::Pharaoh:
+        return pick(0x0B0D18, 0xF7F2E8);
+    case LookMode::Zombie:
+        return pick(0x0A0B10, 0xF1F3EE);
+    case LookMode::Gaming:
+        return pick(0x07060F, 0xF2F1F8);
     case LookMode::NewYear:
-    case LookMode::None: break;
+    case LookMode::None:
+        break;
     }
     return pick(0x0B0B14, 0xF5F4FA);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QColor>
 #include <QFont>
 #include <QLinearGradient>
 #include <QList>
 #include <QPalette>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
 
 #include "core/box_store.h"
 #include "toolkit/style.h"

@@ -1,11 +1,10 @@
 // The demo mode of the fake backend: one seeded account that signs in and
 // sees a balance, activity and a catalog, so the app shows real screens.
-#include "backend/fake_backend.h"
-
 #include <QDateTime>
 #include <QUuid>
-
 #include <cmath>
+
+#include "backend/fake_backend.h"
 
 namespace fake {
 
@@ -25,8 +24,8 @@ double roundCents(double v) { return std::round(v * 100.0) / 100.0; }
 
 QString nowText() { return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-Json product(qint64 id, const char* name, double price, const char* category, const char* group,
-             int stock, int rank, bool needsNumber = false) {
+Json product(qint64 id, const char* name, double price, const char* category, const char* group, int stock,
+             int rank, bool needsNumber = false) {
     Json p = {{"id", id},
               {"name", name},
               {"price", price},
@@ -43,8 +42,13 @@ Json product(qint64 id, const char* name, double price, const char* category, co
 
 Json entry(const char* kind, const char* title, double amount, qint64 ref, const char* at,
            const char* status = "done") {
-    return {{"kind", kind}, {"status", status}, {"title", title}, {"amount", amount},
-            {"amount_iqd", qint64(std::llround(amount * 1310))}, {"ref", ref}, {"at", at}};
+    return {{"kind", kind},
+            {"status", status},
+            {"title", title},
+            {"amount", amount},
+            {"amount_iqd", qint64(std::llround(amount * 1310))},
+            {"ref", ref},
+            {"at", at}};
 }
 
 }  // namespace
@@ -57,12 +61,8 @@ void FakeBackend::enableDemo() {
     m_demo = std::make_unique<Demo>();
     Demo& d = *m_demo;
     d.token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    d.user = {{"id", 1001},
-              {"name", "Demo User"},
-              {"email", kDemoEmail},
-              {"phone", "+9647700000001"},
-              {"avatar", ""},
-              {"balance", 125.5}};
+    d.user = {{"id", 1001},   {"name", "Demo User"}, {"email", kDemoEmail}, {"phone", "+9647700000001"},
+              {"avatar", ""}, {"balance", 125.5}};
     d.activity = Json::array({
         entry("deposit", "FastPay", 100.0, 4001, "2026-01-05 10:12:00", "approved"),
         entry("received", "Sara Ali", 40.0, 4002, "2026-01-06 18:40:00"),
@@ -105,11 +105,14 @@ void FakeBackend::enableDemo() {
     });
     on(QStringLiteral("signup"), Reply::json(fail("Sign-up is closed on the demo server.")));
     on(QStringLiteral("reset_password"), Reply::json(fail("Password reset is closed on the demo server.")));
-    on(QStringLiteral("app_version"),
-       Reply::json({{"success", true}, {"latest", "1.0.71"}, {"build", 72}, {"min_build", 72},
-                    {"url", "https://tovira.example/#desktop"}}));
+    on(QStringLiteral("app_version"), Reply::json({{"success", true},
+                                                   {"latest", "1.0.71"},
+                                                   {"build", 72},
+                                                   {"min_build", 72},
+                                                   {"url", "https://tovira.example/#desktop"}}));
     on(QStringLiteral("tovira_services"),
-       Reply::json({{"success", true}, {"order", Json::array()}, {"items", Json::object()}, {"modes", Json::object()}}));
+       Reply::json(
+           {{"success", true}, {"order", Json::array()}, {"items", Json::object()}, {"modes", Json::object()}}));
     on(QStringLiteral("tovira_modes"), Reply::json({{"success", true}, {"modes", Json::object()}}));
     on(QStringLiteral("get_exchange_rate"), Reply::json({{"success", true}, {"usd_to_iqd", 1310}}));
     on(QStringLiteral("list_shop_cards"), [this](const RecordedRequest& r) {
@@ -121,68 +124,69 @@ void FakeBackend::enableDemo() {
     });
 
     on(QStringLiteral("profile"), guarded([this](const RecordedRequest&) {
-        return Json{{"success", true}, {"user", m_demo->user}};
-    }));
+           return Json{{"success", true}, {"user", m_demo->user}};
+       }));
     on(QStringLiteral("update_user_profile"), guarded([this](const RecordedRequest& r) {
-        const Json body = r.json();
-        for (const char* key : {"name", "email", "phone"})
-            if (body.is_object() && body.contains(key) && body[key].is_string()) m_demo->user[key] = body[key];
-        return Json{{"success", true}, {"user", m_demo->user}};
-    }));
+           const Json body = r.json();
+           for (const char* key : {"name", "email", "phone"})
+               if (body.is_object() && body.contains(key) && body[key].is_string()) m_demo->user[key] = body[key];
+           return Json{{"success", true}, {"user", m_demo->user}};
+       }));
     on(QStringLiteral("balance"), guarded([this](const RecordedRequest&) {
-        return Json{{"success", true}, {"balance", m_demo->user["balance"]}};
-    }));
+           return Json{{"success", true}, {"balance", m_demo->user["balance"]}};
+       }));
     on(QStringLiteral("wallet_activity"), guarded([this](const RecordedRequest& r) {
-        const int limit = qMax(0, r.query(QStringLiteral("limit")).toInt());
-        const bool transfersOnly = r.query(QStringLiteral("kinds")) == QLatin1String("transfers");
-        Json items = Json::array();
-        for (const Json& e : m_demo->activity) {
-            if (int(items.size()) >= limit) break;
-            if (transfersOnly && e["kind"] != "sent" && e["kind"] != "received") continue;
-            items.push_back(e);
-        }
-        return Json{{"success", true}, {"items", items}};
-    }));
+           const int limit = qMax(0, r.query(QStringLiteral("limit")).toInt());
+           const bool transfersOnly = r.query(QStringLiteral("kinds")) == QLatin1String("transfers");
+           Json items = Json::array();
+           for (const Json& e : m_demo->activity) {
+               if (int(items.size()) >= limit) break;
+               if (transfersOnly && e["kind"] != "sent" && e["kind"] != "received") continue;
+               items.push_back(e);
+           }
+           return Json{{"success", true}, {"items", items}};
+       }));
     on(QStringLiteral("kyc_status"), guarded([](const RecordedRequest&) {
-        return Json{{"success", true}, {"status", "approved"}, {"full_name", "Demo User"}};
-    }));
+           return Json{{"success", true}, {"status", "approved"}, {"full_name", "Demo User"}};
+       }));
     on(QStringLiteral("service_badges"), guarded([](const RecordedRequest&) {
-        return Json{{"success", true}, {"badges", Json::object()}, {"seen", Json::object()}};
-    }));
+           return Json{{"success", true}, {"badges", Json::object()}, {"seen", Json::object()}};
+       }));
     on(QStringLiteral("wallet_limits"), guarded([](const RecordedRequest&) {
-        return Json{{"success", true}, {"limits", Json::object()}};
-    }));
+           return Json{{"success", true}, {"limits", Json::object()}};
+       }));
     on(QStringLiteral("list_shop_purchase_history"), guarded([](const RecordedRequest&) {
-        return Json{{"success", true}, {"items", Json::array()}};
-    }));
+           return Json{{"success", true}, {"items", Json::array()}};
+       }));
     on(QStringLiteral("get_shop_gift_progress"), guarded([](const RecordedRequest&) {
-        return Json{{"success", true}, {"cards_until_next_gift", 3}};
-    }));
+           return Json{{"success", true}, {"cards_until_next_gift", 3}};
+       }));
     on(QStringLiteral("purchase_shop_cards"), guarded([this](const RecordedRequest& r) {
-        const Json body = r.json();
-        const Json ids = body.is_object() ? body.value("items", Json::array()) : Json::array();
-        Json delivered = Json::array();
-        double total = 0;
-        for (const Json& id : ids) {
-            for (Json& p : m_demo->products) {
-                if (p["id"] != id || p["available_stock"].get<int>() <= 0) continue;
-                total += p["price"].get<double>();
-                p["available_stock"] = p["available_stock"].get<int>() - 1;
-                const qint64 ref = m_demo->nextRef++;
-                delivered.push_back({{"name", p["name"]}, {"category", p["category"]},
-                                     {"card_number", "SN" + std::to_string(ref)},
-                                     {"secret_code", "4821-" + std::to_string(ref) + "-7730"}});
-            }
-        }
-        if (delivered.empty()) return fail("Out of stock.");
-        const double balance = m_demo->user["balance"].get<double>();
-        if (total > balance + 1e-9) return fail("Insufficient balance.");
-        m_demo->user["balance"] = roundCents(balance - total);
-        Json e = entry("purchase", delivered[0]["name"].get<std::string>().c_str(), total,
-                       m_demo->nextRef++, nowText().toStdString().c_str());
-        m_demo->activity.insert(m_demo->activity.begin(), e);
-        return Json{{"success", true}, {"items", delivered}, {"total", roundCents(total)}};
-    }));
+           const Json body = r.json();
+           const Json ids = body.is_object() ? body.value("items", Json::array()) : Json::array();
+           Json delivered = Json::array();
+           double total = 0;
+           for (const Json& id : ids) {
+               for (Json& p : m_demo->products) {
+                   if (p["id"] != id || p["available_stock"].get<int>() <= 0) continue;
+                   total += p["price"].get<double>();
+                   p["available_stock"] = p["available_stock"].get<int>() - 1;
+                   const qint64 ref = m_demo->nextRef++;
+                   delivered.push_back({{"name", p["name"]},
+                                        {"category", p["category"]},
+                                        {"card_number", "SN" + std::to_string(ref)},
+                                        {"secret_code", "4821-" + std::to_string(ref) + "-7730"}});
+               }
+           }
+           if (delivered.empty()) return fail("Out of stock.");
+           const double balance = m_demo->user["balance"].get<double>();
+           if (total > balance + 1e-9) return fail("Insufficient balance.");
+           m_demo->user["balance"] = roundCents(balance - total);
+           Json e = entry("purchase", delivered[0]["name"].get<std::string>().c_str(), total, m_demo->nextRef++,
+                          nowText().toStdString().c_str());
+           m_demo->activity.insert(m_demo->activity.begin(), e);
+           return Json{{"success", true}, {"items", delivered}, {"total", roundCents(total)}};
+       }));
 }
 
 }  // namespace fake

@@ -2,7 +2,6 @@
 // against seeded data.  Usage: tovira-demo-backend [--port N]
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <cstdio>
 
 #include "backend/fake_backend.h"
@@ -31,8 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovira-demo-backend: cannot listen on 127.0.0.1:%u\n", unsigned(port));
         return 1;
     }
-    std::printf("listening %s\nsign in as %s / %s\n", qPrintable(server.apiBase()),
-                fake::FakeBackend::kDemoEmail, fake::FakeBackend::kDemoPassword);
+    std::printf("listening %s\nsign in as %s / %s\n", qPrintable(server.apiBase()), fake::FakeBackend::kDemoEmail,
+                fake::FakeBackend::kDemoPassword);
     std::fflush(stdout);
     return app.exec();
 }

@@ -22,27 +22,43 @@ QString formDecode(QByteArray part) {
 
 QByteArray methodName(QHttpServerRequest::Method m) {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    default:
+        return "OTHER";
     }
 }
 
 QByteArray reasonOf(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 426: return "Upgrade Required";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 426:
+        return "Upgrade Required";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    default:
+        return "Status";
     }
 }
 
@@ -70,10 +86,8 @@ QList<QPair<QString, QString>> RecordedRequest::queryItems() const {
     if (rawQuery.isEmpty()) return items;
     for (const QByteArray& pair : rawQuery.split('&')) {
         const qsizetype eq = pair.indexOf('=');
-        if (eq < 0)
-            items.append({formDecode(pair), QString()});
-        else
-            items.append({formDecode(pair.left(eq)), formDecode(pair.mid(eq + 1))});
+        if (eq < 0) items.append({formDecode(pair), QString()});
+        else items.append({formDecode(pair.left(eq)), formDecode(pair.mid(eq + 1))});
     }
     return items;
 }
@@ -110,9 +124,7 @@ QList<QByteArray> RecordedRequest::headerNames() const {
     return names;
 }
 
-Json RecordedRequest::json() const {
-    return Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-}
+Json RecordedRequest::json() const { return Json::parse(body.constBegin(), body.constEnd(), nullptr, false); }
 
 QList<MultipartPart> RecordedRequest::parts() const {
     QList<MultipartPart> out;

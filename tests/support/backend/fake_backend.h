@@ -5,15 +5,12 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <QtHttpServer/QAbstractHttpServer>
-
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 // A stand-in for the shop's backend on 127.0.0.1 with a free port. It
 // answers by `action`, records every request, and can be scripted per test;
@@ -37,7 +34,7 @@ struct RecordedRequest {
     QByteArray rawQuery;  // as it came, still encoded
     HeaderList headers;   // in the order sent
     QByteArray body;
-    int connection = 0;   // which TCP connection it came on: 1, 2, ... in order of arrival
+    int connection = 0;  // which TCP connection it came on: 1, 2, ... in order of arrival
 
     // The value of `action` (the first query item, if the client is right).
     QString action() const;
@@ -48,7 +45,7 @@ struct RecordedRequest {
 
     bool hasHeader(const QByteArray& name) const;  // case-insensitive
     QByteArray header(const QByteArray& name) const;
-    QList<QByteArray> headerNames() const;         // lower-cased, in order
+    QList<QByteArray> headerNames() const;  // lower-cased, in order
 
     // The body as ordered JSON (discarded when it is not JSON).
     Json json() const;
@@ -60,9 +57,9 @@ struct RecordedRequest {
 struct Reply {
     enum class Kind {
         Normal,
-        StallBody,       // head and the first `stallAfter` body bytes, then silence
-        NoAnswer,        // the request is read and never answered
-        Drop,            // the connection is closed without an answer
+        StallBody,  // head and the first `stallAfter` body bytes, then silence
+        NoAnswer,   // the request is read and never answered
+        Drop,       // the connection is closed without an answer
     };
     int status = 200;
     QByteArray body = R"({"success":true})";
@@ -71,7 +68,7 @@ struct Reply {
     int delayMs = 0;                              // real ms before anything is written
     Kind kind = Kind::Normal;
     int stallAfter = 0;
-    bool keepAlive = false;                       // the connection stays open for another request
+    bool keepAlive = false;  // the connection stays open for another request
 
     static Reply json(const Json& body, int status = 200);
     static Reply raw(int status, QByteArray body, QByteArray contentType);
