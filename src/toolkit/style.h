@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <functional>
 
 namespace Toolkit {
 
@@ -26,16 +27,41 @@ struct Style {
     qreal snackRadius = 16;
     bool snackFloating = true;
     int snackFontWeight = 600;
+    QColor buttonText;   // invalid: Link. Outlined and text buttons
+    QColor focusRing;    // invalid: the accent. The keyboard focus of every control
+    QColor fieldFill;    // invalid: Base. Text fields
+    QColor fieldBorder;  // invalid: Mid. Text fields at rest
+
+    bool operator==(const Style&) const = default;
 
     QColor accentFor(const QPalette& p) const { return accent.isValid() ? accent : p.color(QPalette::Highlight); }
     QColor onAccentFor(const QPalette& p) const {
         return onAccent.isValid() ? onAccent : p.color(QPalette::HighlightedText);
     }
     QColor outlineFor(const QPalette& p) const { return outline.isValid() ? outline : p.color(QPalette::Mid); }
+    QColor buttonTextFor(const QPalette& p) const {
+        return buttonText.isValid() ? buttonText : p.color(QPalette::Link);
+    }
+    QColor focusRingFor(const QPalette& p) const { return focusRing.isValid() ? focusRing : accentFor(p); }
+    QColor fieldFillFor(const QPalette& p) const {
+        return fieldFill.isValid() ? fieldFill : p.color(QPalette::Base);
+    }
+    QColor fieldBorderFor(const QPalette& p) const {
+        return fieldBorder.isValid() ? fieldBorder : p.color(QPalette::Mid);
+    }
 };
 
 const Style& style();
-// Installs a new look and repaints every widget.
+// Installs a new look and repaints every widget; the same look again does nothing.
 void setStyle(const Style& s);
+
+// The one pass that puts colours and fonts into the application (the app's
+// root sets it). However often it is asked for, it runs once: in the next
+// event-loop turn, or at the start of redrawAll() if that comes first, so
+// refreshed views already see the new look.
+void setStylePass(std::function<void()> pass);
+void requestStylePass();
+// Runs a pass that was asked for and has not run yet.
+void flushStylePass();
 
 }  // namespace Toolkit

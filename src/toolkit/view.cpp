@@ -4,9 +4,12 @@
 #include <QPointer>
 #include <vector>
 
+#include "toolkit/style.h"
+
 namespace Toolkit {
 
 void redrawAll() {
+    flushStylePass();
     // Collect first: a refresh may create or delete child views.
     std::vector<QPointer<View>> views;
     for (QWidget* top : QApplication::topLevelWidgets()) {

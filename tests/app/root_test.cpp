@@ -245,6 +245,55 @@ TEST_F(RootTest, RebuildsKeepTheNavigatorAndItsRoutes) {
     }
 }
 
+// Counts the application palettes a widget is handed.
+class PaletteCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::PaletteChange) ++count;
+        return false;
+    }
+};
+
+TEST_F(RootTest, ColoursReachTheWidgetsOncePerChangeAndNotForALanguage) {
+    start();
+    ASSERT_NE(waitForTop<OnboardingScreen>(), nullptr);
+    PaletteCounter counter;
+    nav()->installEventFilter(&counter);
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int passes;
+    };
+    const std::vector<Change> changes = {
+        {"language", [] { waitFor(AppLanguage::setLocale(QStringLiteral("tr"))); }, 0},
+        {"right-to-left language", [] { waitFor(AppLanguage::setLocale(QStringLiteral("ar"))); }, 0},
+        {"palette", [] { waitFor(ToviraTheme::setPalette(QStringLiteral("ocean"))); }, 1},
+        {"mode swatch: four flags and the palette",
+         [] { waitFor(ToviraTheme::setPalette(QStringLiteral("gaming"))); }, 1},
+        {"flags and a palette in one turn",
+         [] {
+             GamingMode::enabled().setValue(false);
+             ZombieMode::enabled().setValue(true);
+             ToviraTheme::refreshPalette();
+         },
+         1},
+        {"theme mode", [] { waitFor(ToviraTheme::setThemeMode(QStringLiteral("dark"))); }, 1},
+        {"the same theme mode again", [] { waitFor(ToviraTheme::setThemeMode(QStringLiteral("dark"))); }, 0},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        counter.count = 0;
+        c.apply();
+        settle();
+        EXPECT_EQ(counter.count, c.passes);
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), ToviraTheme::modePalettes()[1].primary);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), ToviraTheme::page());
+}
+
 TEST_F(RootTest, KurdishKeepsTheAppsTextsWhileTheToolkitSpeaksArabic) {
     start();
     ASSERT_NE(waitForTop<OnboardingScreen>(), nullptr);

@@ -160,7 +160,7 @@ TEST_F(ThemeTest, ThemeDataCarriesPaletteFontAndToolkitLook) {
     EXPECT_EQ(d.toolkitStyle.accent, QColor(0x059669));
     EXPECT_EQ(d.toolkitStyle.sheetBackground, QColor(0x161624));
     EXPECT_EQ(d.toolkitStyle.snackBackground, QColor(0x2E2A40));
-    EXPECT_TRUE(d.styleSheet.contains("#059669"));
+    EXPECT_EQ(d.toolkitStyle.focusRing, QColor(0x059669));
 
     d.apply();
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x0B0B14));

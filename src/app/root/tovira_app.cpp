@@ -27,6 +27,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/navigator.h"
 #include "toolkit/platform_brightness.h"
+#include "toolkit/style.h"
 
 namespace {
 
@@ -112,22 +113,33 @@ ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
     rootLayout->setContentsMargins(0, 0, 0, 0);
     rootLayout->addWidget(chain);
 
+    // A mode flag changes the page colour and its overlay; the palette and the
+    // theme mode only colours; the locale only texts and direction.
     for (ValueNotifier<bool>* flag :
          {&NewYear::enabled(), &PharaohMode::enabled(), &ZombieMode::enabled(), &GamingMode::enabled()})
-        flag->listen([this] { rebuild(); }, this);
-    AppLanguage::localeNotifier().listen([this] { rebuild(); }, this);
-    ToviraTheme::palette().listen([this] { rebuild(); }, this);
-    ToviraTheme::themeMode().listen([this] { rebuild(); }, this);
+        flag->listen(
+            [this] {
+                applyModeFlags();
+                Toolkit::requestStylePass();
+            },
+            this);
+    AppLanguage::localeNotifier().listen([this] { applyLocale(); }, this);
+    ToviraTheme::palette().listen([] { Toolkit::requestStylePass(); }, this);
+    ToviraTheme::themeMode().listen([] { Toolkit::requestStylePass(); }, this);
     AppUpdate::required().listen([this] { followRequiredUpdate(); }, this);
     AppLifecycle::notifier().listen([this] { onLifecycle(AppLifecycle::notifier().value()); }, this);
     PlatformBrightness::notifier().listen([this] { onBrightness(); }, this);
 
-    rebuild();
+    Toolkit::setStylePass([this] { restyle(); });
+    restyle();
+    applyLocale();
+    applyModeFlags();
     navigator->push(new SplashScreen, RouteOptions{QStringLiteral("splash"), {}});
     followRequiredUpdate();
 }
 
 ToviraApp::~ToviraApp() {
+    Toolkit::setStylePass(nullptr);
     if (m_translator) QCoreApplication::removeTranslator(m_translator);
 }
 
@@ -148,18 +160,16 @@ void ToviraApp::applyModeFlags() {
     m_overlays[3]->setModeOn(NewYear::enabled().value());
 }
 
-void ToviraApp::rebuild() {
+void ToviraApp::restyle() {
     ToviraTheme::themeData().apply();
-    applyLocale();
-    const Qt::LayoutDirection direction = AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
-    // Also for the toolkit's own windows (text menus, the date picker's popup).
-    QApplication::setLayoutDirection(direction);
-    setLayoutDirection(direction);
-    applyModeFlags();
     update();
 }
 
 void ToviraApp::applyLocale() {
+    const Qt::LayoutDirection direction = AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
+    // Also for the toolkit's own windows (text menus, the date picker's popup).
+    QApplication::setLayoutDirection(direction);
+    setLayoutDirection(direction);
     const QString resolved = resolveToolkitLocale(AppLanguage::localeNotifier().value());
     if (resolved == m_toolkitLocale) return;
     m_toolkitLocale = resolved;
@@ -237,7 +247,7 @@ void ToviraApp::onLifecycle(AppLifecycleState state) {
 void ToviraApp::onBrightness() {
     const QString mode = ToviraTheme::themeMode().value();
     if (mode == QLatin1String("light") || mode == QLatin1String("dark")) return;
-    rebuild();
+    Toolkit::requestStylePass();
     ToviraTheme::redrawAll();
 }
 

@@ -50,8 +50,10 @@ private:
 
 // The root view: the theme, the locale and the outer chain around the one
 // root navigator (text direction, mode overlays, desktop frame, the update
-// gate and the offline banner). A change of the locale, palette, theme mode
-// or a mode flag re-applies all of it; the navigator and its routes stay.
+// gate and the offline banner). A change of the palette, theme mode, platform
+// brightness or a mode flag asks for one styling pass, which runs once however
+// many of them change together; a change of the locale sets the direction and
+// Qt's own texts and restyles nothing. The navigator and its routes stay.
 class ToviraApp : public View {
     Q_OBJECT
 public:
@@ -73,7 +75,7 @@ public:
     static std::function<void()> sessionExpiredHook();
 
 private:
-    void rebuild();
+    void restyle();
     void applyLocale();
     ModeOverlay* modeOverlay(QWidget* frame);
     void applyModeFlags();

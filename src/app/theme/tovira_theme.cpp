@@ -8,6 +8,7 @@
 
 #include "core/local_auth_store.h"
 #include "modes/app_modes.h"
+#include "toolkit/control_style.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/view.h"
 
@@ -29,11 +30,6 @@ LookMode activeMode() {
 }
 
 QColor pick(QRgb dark, QRgb light) { return QColor(ToviraTheme::isDark() ? dark : light); }
-
-QString hex(const QColor& c) { return c.name(QColor::HexRgb); }
-QString rgba(const QColor& c, double alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
 
 QColor withAlpha(QColor c, double a) {
     c.setAlphaF(float(a));
@@ -71,65 +67,6 @@ QPalette buildPalette() {
     return p;
 }
 
-QString buildStyleSheet() {
-    const ToviraPalette& pal = ToviraTheme::palette().value();
-    const QString primary = hex(pal.primary), deep = hex(ToviraTheme::purpleDeep());
-    const QString ink = hex(ToviraTheme::ink());
-    const QString surface = hex(ToviraTheme::surface()), high = hex(ToviraTheme::surfaceHigh());
-    const QString border = hex(ToviraTheme::border());
-    const QString font = QStringLiteral("\"%1\"").arg(QLatin1String(ToviraTheme::kFontFamily));
-    QStringList s;
-    // Qt counts min-height without the padding: 22 + 2 x 14 is the 50 asked.
-    s << QStringLiteral(
-             "QPushButton[variant=\"filled\"] { background: %1; color: white; min-height: 22px;"
-             " padding: 14px 18px; border: none; border-radius: 16px; font-family: %2; font-size: 14.5px;"
-             " font-weight: 800; }")
-             .arg(primary, font);
-    s << QStringLiteral(
-             "QPushButton[variant=\"outlined\"] { background: transparent; color: %1; min-height: 22px;"
-             " padding: 14px 18px; border: 1.4px solid %2; border-radius: 16px; font-family: %3;"
-             " font-size: 14.5px; font-weight: 800; }")
-             .arg(deep, border, font);
-    s << QStringLiteral(
-             "QPushButton[variant=\"text\"] { background: transparent; color: %1; border: none;"
-             " border-radius: 12px; padding: 8px 12px; font-family: %2; font-weight: 800; }")
-             .arg(deep, font);
-    s << QStringLiteral(
-             "QPushButton[variant=\"elevated\"] { background: %1; color: white; border: none;"
-             " border-radius: 16px; padding: 16px 0px; font-family: %2; font-size: 15px; font-weight: 800; }")
-             .arg(primary, font);
-    s << QStringLiteral(
-             "QPushButton[variant=\"filled\"]:disabled, QPushButton[variant=\"elevated\"]:disabled {"
-             " background: %1; color: %2; }")
-             .arg(rgba(ToviraTheme::ink(), 0.12), rgba(ToviraTheme::ink(), 0.38));
-    s << QStringLiteral(
-             "QPushButton[variant=\"outlined\"]:disabled, QPushButton[variant=\"text\"]:disabled { color: %1; }")
-             .arg(rgba(ToviraTheme::ink(), 0.38));
-    s << QStringLiteral(
-             "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: %1;"
-             " color: %2; border: 1px solid %3; border-radius: 16px; padding: 15px 16px;"
-             " font-family: %4; }")
-             .arg(high, ink, border, font);
-    s << QStringLiteral(
-             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
-             " QComboBox:focus { border: 1.6px solid %1; }")
-             .arg(primary);
-    s << QStringLiteral(
-             "QProgressBar { background: %1; border: none; border-radius: 3px; }"
-             " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-             .arg(high, primary);
-    s << QStringLiteral(
-             "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; padding: 6px; }"
-             " QMenu::item { padding: 8px 16px; border-radius: 10px; }"
-             " QMenu::item:selected { background: %4; }")
-             .arg(surface, ink, border, high);
-    s << QStringLiteral(
-             "QToolTip { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-             " padding: 4px 8px; }")
-             .arg(surface, ink, border);
-    return s.join(QLatin1Char('\n'));
-}
-
 Toolkit::Style buildToolkitStyle() {
     const QColor primary = ToviraTheme::purple();
     Toolkit::Style st;
@@ -148,15 +85,20 @@ Toolkit::Style buildToolkitStyle() {
     st.snackRadius = 16;
     st.snackFloating = true;
     st.snackFontWeight = 600;
+    st.buttonText = ToviraTheme::purpleDeep();
+    st.focusRing = primary;
+    st.fieldFill = ToviraTheme::surfaceHigh();
+    st.fieldBorder = ToviraTheme::border();
     return st;
 }
 
 }  // namespace
 
 void ToviraThemeData::apply() const {
-    QApplication::setPalette(palette);
-    QApplication::setFont(font);
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(styleSheet);
+    Toolkit::installControlStyle();
+    // Each of these reaches every widget: only what changed is set.
+    if (QApplication::palette() != palette) QApplication::setPalette(palette);
+    if (QApplication::font() != font) QApplication::setFont(font);
     Toolkit::setStyle(toolkitStyle);
 }
 
@@ -297,7 +239,6 @@ ToviraThemeData ToviraTheme::themeData() {
     d.dark = isDark();
     d.palette = buildPalette();
     d.font = QFont(QString::fromLatin1(kFontFamily));
-    d.styleSheet = buildStyleSheet();
     d.toolkitStyle = buildToolkitStyle();
     return d;
 }

@@ -28,9 +28,11 @@ struct ToviraPalette {
     }
 };
 
-// What the app root applies on every rebuild: the application palette, the
-// font, the style sheet of the standard widgets and the toolkit's own look
-// (switches, segments, chips, sheets, dialogs, snack bars).
+// What the app root applies when a colour or font changes: the application
+// palette, the font and the toolkit's look, which its control style draws the
+// standard widgets with (buttons, fields) besides its own switches, segments,
+// chips, sheets, dialogs and snack bars. There is no application style sheet:
+// one would re-polish every widget on each change.
 //
 // Buttons take their look from the dynamic property "variant": "filled",
 // "outlined", "text" or "elevated"; a button without it keeps the style's own.
@@ -38,10 +40,10 @@ struct ToviraThemeData {
     bool dark = false;
     QPalette palette;
     QFont font;
-    QString styleSheet;
     Toolkit::Style toolkitStyle;
 
-    // QApplication::setPalette, setFont and setStyleSheet, Toolkit::setStyle.
+    // Installs the toolkit's control style once; then QApplication::setPalette,
+    // setFont and Toolkit::setStyle, each only when it differs from what is set.
     void apply() const;
 };
 
