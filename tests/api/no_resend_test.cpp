@@ -4,6 +4,7 @@
 #include <QSslConfiguration>
 
 #include "api_fixture.h"
+#include "core/app_update.h"
 #include "tls_backend.h"
 
 namespace {
@@ -66,23 +67,25 @@ TEST_F(NoResendTest, AConnectionDroppedAfterTheRequestIsAConnectionErrorAndNoSec
 
 // Qt keeps a connection that carried an answer for the next request, and
 // sends that request again on a fresh connection when the old one is dropped.
+// A GET never shares a connection; requests with content may.
 TEST_F(NoResendTest, ADropOnAReusedConnectionIsNotSentAgainEither) {
     for (const KindCase& c : requestKinds()) {
         SCOPED_TRACE(c.action);
         const QString action = QString::fromLatin1(c.action);
         backend.clearRequests();
-        const int connectionsBefore = backend.connectionsOpened();
-        backend.once(QStringLiteral("profile"), fake::Reply::json(marker).keptAlive());
+        backend.once(QStringLiteral("remove_avatar"), fake::Reply::json(marker).keptAlive());
         backend.on(action, fake::Reply::drop());
 
-        ASSERT_EQ(waitFor(RemoteShopApi::profile()), marker);
+        ASSERT_EQ(waitFor(RemoteShopApi::removeAvatar()), marker);
+        const int connectionsBefore = backend.connectionsOpened();
         EXPECT_EQ(waitFor(c.call()), ApiAnswers::connectionError());
 
         const QList<fake::RecordedRequest> sent = backend.requestsFor(action);
         ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent[0].connection, backend.requestsFor(QStringLiteral("profile"))[0].connection)
-            << "the dropped request did not go on the reused connection";
-        EXPECT_EQ(backend.connectionsOpened(), connectionsBefore + 1);
+        const bool shares = sent[0].method == "POST";
+        EXPECT_EQ(sent[0].connection == backend.requestsFor(QStringLiteral("remove_avatar"))[0].connection, shares)
+            << (shares ? "the dropped request did not go on the reused connection" : "a GET shared a connection");
+        EXPECT_EQ(backend.connectionsOpened(), connectionsBefore + (shares ? 0 : 1));
     }
 }
 
@@ -110,6 +113,32 @@ TEST_F(NoResendTest, AChallengingUnauthorizedStillEndsTheSession) {
         }
     }
     RemoteShopApi::onSessionExpired = nullptr;
+}
+
+// Neither has a client of its own any more: each goes on a connection of its
+// own, and a connection that ends without an answer ends the request.
+TEST_F(NoResendTest, TheUpdateCheckAndTheRatesFetchReachTheServerOnceWhateverTheConnectionDoes) {
+    const std::vector<std::pair<const char*, fake::Reply>> failures = {
+        {"dropped before any answer byte", fake::Reply::drop()},
+        {"an answer that is not HTTP", fake::Reply::notHttp("SSH-2.0-OpenSSH_9.2\r\n")},
+    };
+    for (const auto& [label, failure] : failures) {
+        SCOPED_TRACE(label);
+        backend.clearRequests();
+        const int connectionsBefore = backend.connectionsOpened();
+        backend.once(QStringLiteral("app_version"), failure);
+        waitFor(AppUpdate::check(true));
+        EXPECT_EQ(backend.count(QStringLiteral("app_version")), 1);
+
+        const int ratesBefore = backend.ratesRequests();
+        backend.onceRates(failure);
+        clock.advance(7 * 3'600'000LL);
+        waitFor(CurrencyService::refreshRates());
+        EXPECT_EQ(backend.ratesRequests(), ratesBefore + 1);
+        EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("EUR")), 0.92);
+        EXPECT_EQ(backend.connectionsOpened(), connectionsBefore + 2);
+    }
+    EXPECT_FALSE(AppUpdate::required().value().has_value());
 }
 
 TEST_F(NoResendTest, OverTlsTooADroppedRequestIsSentOnce) {

@@ -16,6 +16,16 @@ struct WantedCase {
 
 class AppModesTest : public ModesFixture {};
 
+// The tunes join the modes as the app's start-up joins them, once the
+// settings are read.
+class ModesWithSoundTest : public AppModesTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(AppModesTest::SetUp());
+        AppSound::followModes();
+    }
+};
+
 TEST_F(AppModesTest, WantedFollowsSeasonSettingsAndAllowList) {
     const auto L = [](int y, int m, int d, int h, int min, int s = 0) { return local(y, m, d, h, min, s); };
     const std::optional<QString> none;
@@ -98,7 +108,7 @@ struct ChooseCase {
 
 }  // namespace
 
-TEST_F(AppModesTest, ChooseSwitchesSavesAndMovesTheTune) {
+TEST_F(ModesWithSoundTest, ChooseSwitchesSavesAndMovesTheTune) {
     const qint64 dec = local(2026, 12, 10), feb = local(2027, 2, 10);
     const std::vector<ChooseCase> cases = {
         {"Pharaoh while New Year is on",
@@ -266,7 +276,7 @@ struct BlockCase {
 void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 }  // namespace
 
-class AppModesBlockTest : public AppModesTest, public ::testing::WithParamInterface<BlockCase> {};
+class AppModesBlockTest : public ModesWithSoundTest, public ::testing::WithParamInterface<BlockCase> {};
 
 // A mode the server newly blocks goes off, its tune stops and the selection
 // falls back to what is in effect.

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
+#include "root/service_hooks.h"
+
 // One main for every test binary. Test discovery runs the binary without the
 // test environment, so the offscreen platform is chosen here as well.
 int main(int argc, char** argv) {
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     // Keep tests away from the user's real Documents and settings.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    connectServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,6 @@
 #include "core/app_update.h"
 
-#include <QNetworkAccessManager>
 #include <QUrl>
-#include <memory>
 
 #include "config/api_config.h"
 #include "core/api_result.h"
@@ -39,14 +37,9 @@ QCoro::Task<> AppUpdate::check(bool force) {
 
     QUrl url(RemoteShopApi::actionsUrl());
     url.setQuery(QStringLiteral("action=app_version"));
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // A client of its own, so a stuck check never shares a connection with
-    // the app's requests.
-    std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)> client(
-        new QNetworkAccessManager, [](QNetworkAccessManager* c) { c->deleteLater(); });
-    const ApiHttp::Answer answer = co_await ApiHttp::send(client.get(), request, "GET", {}, nullptr, kCheckLimitMs,
-                                                          ApiHttp::Wait::WholeAnswer);
+    // A connection of its own, so a stuck check never shares one with the
+    // app's requests.
+    const ApiHttp::Answer answer = co_await ApiHttp::get(url, {}, kCheckLimitMs);
     if (!answer.received) co_return;
     const Json body = ApiAnswers::decodeObject(answer.body, answer.contentType);
     if (!ApiAnswers::succeeded(body)) co_return;

@@ -1,6 +1,5 @@
 #include "core/currency_service.h"
 
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
@@ -20,6 +19,7 @@ namespace {
 
 constexpr qint64 kRatesMaxAgeMs = 6LL * 60 * 60 * 1000;
 constexpr qint64 kFetchLimitMs = 12'000;
+constexpr int kMaxRedirects = 3;
 
 struct RatesState {
     std::map<QString, double> usdRates{
@@ -56,6 +56,33 @@ QString symbolOf(const QString& code) {
     if (code == QLatin1String("EUR")) return QStringLiteral("€");
     if (code == QLatin1String("TRY")) return QStringLiteral("₺");
     return QString();
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A public service of someone else's: its redirects are followed, but only
+// so far, and only to https or to the host already asked.
+bool mayFollow(const QUrl& from, const QUrl& to) {
+    if (!to.isValid() || to.host().isEmpty()) return false;
+    if (to.scheme() == QLatin1String("https")) return true;
+    return to.scheme() == QLatin1String("http") && to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
+}
+
+// The rates answer, after at most kMaxRedirects redirects; the time limit
+// covers them all.
+QCoro::Task<ApiHttp::Answer> fetchFollowing(QUrl url) {
+    const qint64 deadline = Clock::monotonicMs() + kFetchLimitMs;
+    for (int hop = 0;; ++hop) {
+        const qint64 left = deadline - Clock::monotonicMs();
+        if (left <= 0) co_return ApiHttp::Answer{};
+        ApiHttp::Answer answer = co_await ApiHttp::get(url, {}, left);
+        if (!answer.received || !isRedirect(answer.status) || answer.location.isEmpty()) co_return answer;
+        const QUrl next = url.resolved(QUrl::fromEncoded(answer.location));
+        if (hop == kMaxRedirects || !mayFollow(url, next)) co_return ApiHttp::Answer{};
+        url = next;
+    }
 }
 
 }  // namespace
@@ -116,9 +143,7 @@ QCoro::Task<> CurrencyService::refreshRates() {
     if (at && *at <= now && *at > now - kRatesMaxAgeMs) co_return;
 
     const QString base = state().baseOverride.isEmpty() ? ApiConfig::exchangeRateBase() : state().baseOverride;
-    const QNetworkRequest request(QUrl(base + QStringLiteral("/v6/latest/USD")));
-    const ApiHttp::Answer answer = co_await ApiHttp::send(ApiHttp::shared(), request, "GET", {}, nullptr,
-                                                          kFetchLimitMs, ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer = co_await fetchFollowing(QUrl(base + QStringLiteral("/v6/latest/USD")));
     if (!answer.received || answer.status != 200) co_return;
     const Json body = ApiAnswers::decodeObject(answer.body, answer.contentType);
     const Json& rates = JsonRead::at(body, "rates");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <coroutine>
 
+#include "core/auth_token.h"
 #include "core/secret_store.h"
 
 namespace {
@@ -169,12 +170,20 @@ QCoro::Task<BoxResult> LocalAuthStore::settleToken() {
 QCoro::Task<std::optional<QString>> LocalAuthStore::getAuthToken() {
     const BoxResult r = co_await ensureSessionLoaded();
     if (!r.ok()) co_return std::nullopt;
-    const auto& token = state().token;
+    const std::optional<QString> token = state().token;
     if (!token || token->isEmpty()) co_return std::nullopt;
+    // Left by an older build, or written by hand: it must never reach a
+    // header, and it cannot sign anyone in, so it goes.
+    if (!AuthToken::fitsHeader(*token)) {
+        co_await deleteAuthToken();
+        co_return std::nullopt;
+    }
     co_return token;
 }
 
 QCoro::Task<BoxResult> LocalAuthStore::saveAuthToken(const QString& token) {
+    if (!token.isEmpty() && !AuthToken::fitsHeader(token))
+        co_return BoxResult{QStringLiteral("The sign-in key is not valid.")};
     BoxResult r = co_await ensureSessionLoaded();
     if (!r.ok()) co_return r;
     auto& s = state();

@@ -1,5 +1,6 @@
 // The session store's operations that go through the backend.
 #include "core/api_result.h"
+#include "core/auth_token.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 
@@ -18,6 +19,15 @@ std::optional<qint64> userId(const Json& user) {
     if (id.is_number_integer()) return id.get<qint64>();
     if (id.is_null()) return std::nullopt;
     return JsonRead::parseWhole(JsonRead::utf8(JsonRead::text(id)));
+}
+
+// A sign-in answer the client can act on: a user object, and a token (when
+// one is given) that can travel as a header value.
+bool isUsableSignIn(const Json& answer) {
+    if (!JsonRead::at(answer, "user").is_object()) return false;
+    const Json& token = JsonRead::at(answer, "token");
+    if (!token.is_string() || token.get_ref<const std::string&>().empty()) return true;
+    return AuthToken::fitsHeader(JsonRead::qstr(token.get<std::string>()));
 }
 
 // Stores the user of a sign-in answer, then its token. An answer without a
@@ -41,7 +51,7 @@ QCoro::Task<BoxResult> storeSignIn(const Json& answer) {
 QCoro::Task<std::optional<QString>> LocalAuthStore::login(const QString& email, const QString& password) {
     const ApiResult answer = co_await RemoteShopApi::login(normalisedEmail(email), password);
     if (!ApiAnswers::succeeded(answer)) co_return answerMessageOr(answer, "Login failed.");
-    if (!JsonRead::at(answer, "user").is_object()) co_return QStringLiteral("Invalid login response.");
+    if (!isUsableSignIn(answer)) co_return QStringLiteral("Invalid login response.");
     const BoxResult stored = co_await storeSignIn(answer);
     if (!stored.ok()) co_return stored.error;
     co_return std::nullopt;
@@ -53,7 +63,7 @@ QCoro::Task<Json> LocalAuthStore::signupRequest(const QString& email, const QStr
     const ApiResult answer =
         co_await RemoteShopApi::signup(name, normalisedEmail(email), password, phone, emailCode);
     if (!ApiAnswers::succeeded(answer)) co_return answer;
-    if (!JsonRead::at(answer, "user").is_object()) {
+    if (!isUsableSignIn(answer)) {
         Json invalid = Json::object();
         invalid["success"] = false;
         invalid["message"] = "Invalid server response after signup.";

@@ -6,8 +6,7 @@
 #include <QUrl>
 
 #include "config/api_config.h"
-#include "core/app_update.h"
-#include "core/local_auth_store.h"
+#include "core/auth_token.h"
 #include "core/remote_shop_api_http.h"
 
 namespace {
@@ -57,11 +56,11 @@ QByteArray jsonBytes(const Json& body) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-// The body as an ApiResult, passed by the update notice.
+// The body as an ApiResult, shown to the answer observer on its way.
 ApiResult parseResponse(const ApiHttp::Answer& answer) {
     Json object = ApiAnswers::decodeObject(answer.body, answer.contentType);
     if (object.is_discarded()) return ApiAnswers::invalidResponse(answer.status);
-    AppUpdate::noticeResponse(answer.status, object);
+    if (RemoteShopApi::onAnswer) RemoteShopApi::onAnswer(answer.status, object);
     return object;
 }
 
@@ -73,9 +72,12 @@ ApiResult authedResponse(const ApiHttp::Answer& answer) {
     return parseResponse(answer);
 }
 
+// A token that could not be a header value is never sent: the request goes
+// as if none were stored.
 QCoro::Task<std::optional<QString>> storedToken() {
-    std::optional<QString> token = co_await LocalAuthStore::getAuthToken();
-    if (token && token->isEmpty()) token.reset();
+    if (!RemoteShopApi::tokenSource) co_return std::nullopt;
+    std::optional<QString> token = co_await RemoteShopApi::tokenSource();
+    if (token && !AuthToken::fitsHeader(*token)) token.reset();
     co_return token;
 }
 

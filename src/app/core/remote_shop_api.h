@@ -27,8 +27,16 @@ class RemoteShopApi {
 public:
     RemoteShopApi() = delete;
 
+    // Hooks handed to the client at start-up (it looks up to no service).
     // Called (not awaited) on every HTTP 401 to an authenticated request.
     static inline std::function<void()> onSessionExpired;
+    // Where the token is read before each request; without one no token is
+    // stored.
+    using TokenSource = std::function<QCoro::Task<std::optional<QString>>()>;
+    static inline TokenSource tokenSource;
+    // Told of every decoded answer: its HTTP status and the object as it
+    // goes on to the caller.
+    static inline std::function<void(int status, const ApiResult& answer)> onAnswer;
 
     // Session and sign-in (no token).
     static QCoro::Task<ApiResult> login(const QString& email, const QString& password);

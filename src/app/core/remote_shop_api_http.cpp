@@ -7,7 +7,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
+#include <coroutine>
+#include <functional>
+#include <utility>
 
 #include "toolkit/clock.h"
 
@@ -16,20 +22,23 @@ namespace ApiHttp {
 namespace {
 
 // Before Qt sends a request again it rewinds the request's body, and when
-// that fails it gives up with ContentReSendError. So every request carries
-// a body that reads forward once and refuses to rewind: the caller's bytes
-// read through from their own device, or nothing at all for a GET. Qt would
-// buffer a forward-only body (and rewind its copy) unless told not to and
-// given the length.
+// that fails it gives up with ContentReSendError. So every request with
+// content carries a body that reads forward once and refuses to rewind
+// until an answer's head has come in: then the rewind is for a redirect or
+// a challenge, which this client answers itself, and refusing it would turn
+// a 307 or 308 into no answer at all. Qt would buffer a forward-only body
+// (and rewind its copy) unless told not to and given the length.
 class OnceBody : public QIODevice {
 public:
     explicit OnceBody(QIODevice* from) : source(from) { open(QIODevice::ReadOnly); }
 
     bool isSequential() const override { return true; }
-    bool reset() override { return false; }
+    bool reset() override { return answered; }
     qint64 bytesAvailable() const override {
         return (source ? source->bytesAvailable() : 0) + QIODevice::bytesAvailable();
     }
+
+    bool answered = false;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
@@ -41,12 +50,6 @@ protected:
 private:
     QPointer<QIODevice> source;
 };
-
-bool followsRedirects(const QNetworkAccessManager& client, const QNetworkRequest& request) {
-    const QVariant policy = request.attribute(QNetworkRequest::RedirectPolicyAttribute);
-    const int used = policy.isValid() ? policy.toInt() : int(client.redirectPolicy());
-    return used != QNetworkRequest::ManualRedirectPolicy;
-}
 
 class OnceClient : public QNetworkAccessManager {
 public:
@@ -67,21 +70,14 @@ QNetworkReply* OnceClient::createRequest(Operation op, const QNetworkRequest& re
         if (!once.header(QNetworkRequest::ContentLengthHeader).isValid())
             once.setHeader(QNetworkRequest::ContentLengthHeader, outgoingData->size() - outgoingData->pos());
         body = new OnceBody(outgoingData);
-    } else if (!outgoingData && op == GetOperation && !followsRedirects(*this, request)) {
-        // A GET has nothing to rewind, so it goes as a custom "GET" with an
-        // empty body (the wire gains "Content-Length: 0"). Not one that may
-        // follow a redirect (the rates): a 307 or 308 would have to send
-        // that body again and fail, and Qt's redirect following itself may
-        // send the first GET twice anyway.
-        op = CustomOperation;
-        once.setAttribute(QNetworkRequest::CustomVerbAttribute, QByteArray("GET"));
-        once.setHeader(QNetworkRequest::ContentLengthHeader, 0);
-        body = new OnceBody(nullptr);
     }
-    // Anything else (HEAD, DELETE, a forward-only device) goes as Qt sends
-    // it; send() makes none of them.
+    // Anything else (a GET, HEAD, DELETE, a forward-only device) goes as Qt
+    // sends it; send() hands none of them to this client.
     QNetworkReply* reply = QNetworkAccessManager::createRequest(op, once, body ? body : outgoingData);
-    if (body) body->setParent(reply);
+    if (body) {
+        body->setParent(reply);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, body, [body] { body->answered = true; });
+    }
     return reply;
 }
 
@@ -104,14 +100,28 @@ bool isTransportError(QNetworkReply::NetworkError e) {
 }
 }  // namespace
 
+bool isSafeHeaderValue(const QByteArray& value) {
+    for (const char c : value)
+        if ((c < 0x20 && c != '\t') || c > 0x7e) return false;
+    return true;
+}
+
 QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request, QByteArray verb, QByteArray body,
                          QHttpMultiPart* multipart, qint64 limitMs, Wait wait) {
+    const QList<QByteArray> names = request.rawHeaderList();
+    Headers headers;
+    for (const QByteArray& name : names) headers.append({name, request.rawHeader(name)});
+    if (!multipart && verb == "GET") co_return co_await get(request.url(), headers, limitMs);
+    for (const auto& [name, value] : std::as_const(headers)) {
+        if (isSafeHeaderValue(value)) continue;
+        delete multipart;
+        co_return Answer{};
+    }
+
     QNetworkReply* reply = nullptr;
     if (multipart) {
         reply = client->post(request, multipart);
         multipart->setParent(reply);
-    } else if (verb == "GET") {
-        reply = client->get(request);
     } else {
         reply = client->sendCustomRequest(request, verb, body);
     }
@@ -145,10 +155,294 @@ QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request,
         answer.received = true;
         answer.status = status.toInt();
         answer.contentType = reply->rawHeader("Content-Type");
+        answer.location = reply->rawHeader("Location");
         answer.body = reply->readAll();
     }
     reply->deleteLater();
     co_return answer;
+}
+
+namespace {
+
+constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+
+// One GET and its answer over a socket of its own. Ends once: with the
+// answer, or with none when the connection fails, TLS is refused, the answer
+// is not HTTP or is cut short, or abort() is called.
+class GetExchange : public QObject {
+public:
+    GetExchange(const QUrl& url, QByteArray head) : request(std::move(head)) {
+        const bool tls = url.scheme() == QLatin1String("https");
+        if (tls) {
+            auto* ssl = new QSslSocket(this);
+            // Our stack speaks HTTP/1.1 only.
+            QSslConfiguration config = ssl->sslConfiguration();
+            config.setAllowedNextProtocols({QByteArrayLiteral("http/1.1")});
+            ssl->setSslConfiguration(config);
+            connect(ssl, &QSslSocket::encrypted, this, &GetExchange::writeRequest);
+            socket = ssl;
+        } else {
+            socket = new QTcpSocket(this);
+            connect(socket, &QTcpSocket::connected, this, &GetExchange::writeRequest);
+        }
+        connect(socket, &QTcpSocket::readyRead, this, &GetExchange::readSome);
+        connect(socket, &QTcpSocket::errorOccurred, this, &GetExchange::ended);
+        connect(socket, &QTcpSocket::disconnected, this, &GetExchange::ended);
+        const QString host = url.host(QUrl::FullyEncoded);
+        const quint16 port = quint16(url.port(tls ? 443 : 80));
+        // Started from the event loop, so an error at once still finds the
+        // caller waiting.
+        QMetaObject::invokeMethod(
+            this,
+            [this, tls, host, port] {
+                if (done) return;
+                if (tls) static_cast<QSslSocket*>(socket)->connectToHostEncrypted(host, port);
+                else socket->connectToHost(host, port);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void abort() { finish(false); }
+
+    bool done = false;
+    Answer answer;
+    std::function<void()> onDone;
+
+private:
+    enum class Stage { Head, Length, Chunks, ToClose };
+
+    void writeRequest() {
+        if (!done) socket->write(request);
+    }
+
+    void readSome() {
+        if (done) return;
+        in += socket->readAll();
+        parse();
+    }
+
+    // The connection ended (closed by the server, reset, TLS refused): the
+    // answer is whole only when its end is the end of the connection.
+    void ended() {
+        if (done) return;
+        in += socket->readAll();
+        parse();
+        if (done) return;
+        if (stage == Stage::ToClose && gotHead) {
+            answer.body += in;
+            in.clear();
+            finish(true);
+            return;
+        }
+        finish(false);
+    }
+
+    void parse() {
+        while (!done) {
+            switch (stage) {
+            case Stage::Head:
+                if (!parseHead()) return;
+                break;
+            case Stage::Length: {
+                const qsizetype take = qsizetype(std::min<qint64>(left, in.size()));
+                answer.body += in.left(take);
+                in.remove(0, take);
+                left -= take;
+                if (left == 0) finish(true);
+                return;
+            }
+            case Stage::Chunks:
+                if (!parseChunk()) return;
+                break;
+            case Stage::ToClose:
+                answer.body += in;
+                in.clear();
+                return;
+            }
+        }
+    }
+
+    // False while more bytes are needed.
+    bool parseHead() {
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (in.size() > kMaxHeadBytes) finish(false);
+            return false;
+        }
+        const QList<QByteArray> lines = in.left(end).split('\n');
+        in.remove(0, end + 4);
+        const QByteArray statusLine = lines.first().trimmed();
+        // "HTTP/1.x NNN": anything else is not an answer we can read.
+        if (statusLine.size() < 12 || !statusLine.startsWith("HTTP/1.") || statusLine[8] != ' ') {
+            finish(false);
+            return false;
+        }
+        bool ok = false;
+        const int status = statusLine.mid(9, 3).toInt(&ok);
+        if (!ok || status < 100 || status > 999) {
+            finish(false);
+            return false;
+        }
+        QByteArray type, location, length, coding;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray& line = lines[i];
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-type" && type.isEmpty()) type = value;
+            else if (name == "location" && location.isEmpty()) location = value;
+            else if (name == "content-length") {
+                // Two lengths that differ leave the body's end unknown.
+                if (!length.isEmpty() && length != value) {
+                    finish(false);
+                    return false;
+                }
+                length = value;
+            } else if (name == "transfer-encoding") {
+                coding = value.toLower();
+            }
+        }
+        // An interim answer; the real one follows.
+        if (status < 200) return true;
+        gotHead = true;
+        answer.status = status;
+        answer.contentType = type;
+        answer.location = location;
+        if (status == 204 || status == 304) {
+            finish(true);
+            return false;
+        }
+        if (coding.endsWith("chunked")) {
+            stage = Stage::Chunks;
+        } else if (!length.isEmpty()) {
+            left = length.toLongLong(&ok);
+            if (!ok || left < 0) {
+                finish(false);
+                return false;
+            }
+            stage = Stage::Length;
+            if (left == 0) finish(true);
+        } else {
+            stage = Stage::ToClose;
+        }
+        return true;
+    }
+
+    // One chunk, or the last one and its trailer; false while more bytes are
+    // needed.
+    bool parseChunk() {
+        if (trailer) {
+            for (;;) {
+                const qsizetype eol = in.indexOf("\r\n");
+                if (eol < 0) return false;
+                const bool blank = eol == 0;
+                in.remove(0, eol + 2);
+                if (blank) {
+                    finish(true);
+                    return false;
+                }
+            }
+        }
+        const qsizetype eol = in.indexOf("\r\n");
+        if (eol < 0) {
+            if (in.size() > kMaxHeadBytes) finish(false);
+            return false;
+        }
+        QByteArray sizeText = in.left(eol);
+        const qsizetype ext = sizeText.indexOf(';');
+        if (ext >= 0) sizeText.truncate(ext);
+        bool ok = false;
+        const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
+        if (!ok || size < 0) {
+            finish(false);
+            return false;
+        }
+        if (size == 0) {
+            in.remove(0, eol + 2);
+            trailer = true;
+            return true;
+        }
+        if (in.size() < eol + 2 + size + 2) return false;
+        if (in.mid(eol + 2 + size, 2) != "\r\n") {
+            finish(false);
+            return false;
+        }
+        answer.body += in.mid(eol + 2, size);
+        in.remove(0, eol + 2 + size + 2);
+        return true;
+    }
+
+    void finish(bool whole) {
+        if (done) return;
+        done = true;
+        answer.received = whole;
+        if (!whole) answer = Answer{};
+        socket->abort();
+        if (onDone) onDone();
+    }
+
+    QByteArray request;
+    QAbstractSocket* socket = nullptr;
+    QByteArray in;
+    Stage stage = Stage::Head;
+    bool gotHead = false;
+    bool trailer = false;
+    qint64 left = 0;
+};
+
+QByteArray hostHeader(const QUrl& url) {
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':')) host = '[' + host + ']';
+    if (url.port() != -1) host += ':' + QByteArray::number(url.port());
+    return host;
+}
+
+}  // namespace
+
+QCoro::Task<Answer> get(const QUrl& url, const Headers& headers, qint64 limitMs) {
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        co_return Answer{};
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty()) target = "/";
+    if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+
+    QByteArray head = "GET " + target + " HTTP/1.1\r\nHost: " + hostHeader(url) + "\r\n";
+    for (const auto& [name, value] : headers) {
+        if (name.isEmpty() || !isSafeHeaderValue(name) || name.contains(' ') || name.contains(':') ||
+            !isSafeHeaderValue(value))
+            co_return Answer{};
+        head += name + ": " + value + "\r\n";
+    }
+    head += "User-Agent: Mozilla/5.0\r\nConnection: close\r\n\r\n";
+
+    GetExchange exchange(url, head);
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool resumeQueued = false;
+    std::coroutine_handle<> resume;
+    struct Ended {
+        GetExchange& exchange;
+        std::coroutine_handle<>& resume;
+        bool await_ready() const noexcept { return exchange.done; }
+        void await_suspend(std::coroutine_handle<> h) { resume = h; }
+        void await_resume() const noexcept {}
+    };
+    // Resumed from the event loop, never inside the socket's or the timer's
+    // own signal: the coroutine goes on to destroy both.
+    exchange.onDone = [&exchange, &resume, &resumeQueued] {
+        if (resumeQueued) return;
+        resumeQueued = true;
+        QMetaObject::invokeMethod(
+            &exchange, [&resume] { resume.resume(); }, Qt::QueuedConnection);
+    };
+    QObject::connect(&limit, &QTimer::timeout, &exchange, [&exchange] { exchange.abort(); });
+    limit.start(Clock::scaledLimit(limitMs));
+    co_await Ended{exchange, resume};
+    limit.stop();
+    co_return exchange.answer;
 }
 
 }  // namespace ApiHttp

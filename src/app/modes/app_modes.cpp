@@ -4,7 +4,6 @@
 
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
-#include "modes/app_sound.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -66,6 +65,11 @@ ValueNotifier<ModeAllowList>& AppModes::open() {
     return v;
 }
 
+ValueNotifier<AppModes::Choice>& AppModes::chosen() {
+    static ValueNotifier<Choice> v;
+    return v;
+}
+
 bool AppModes::isOpen(const QString& id) {
     for (const auto& [k, v] : open().value())
         if (k == id) return v;
@@ -113,7 +117,6 @@ QCoro::Task<bool> AppModes::update(Json modes) {
     open().setValue(std::move(m));
     co_await saveSetting(QStringLiteral("modes_open"), JsonRead::dumpText(saved));
     apply();
-    co_await AppSound::dropBlocked();
     co_return true;
 }
 
@@ -143,8 +146,7 @@ QCoro::Task<> AppModes::choose(QString id, bool on) {
         if (other == QLatin1String("newyear") && !newYearWasOn) continue;
         co_await saveSetting(other + QStringLiteral("_on"), QStringLiteral("off"));
     }
-    const QString tune = AppSound::selected().value();
-    if (ids().contains(tune) && tune != id) co_await AppSound::select(id);
+    chosen().setValue(Choice{id, chosen().value().count + 1});
 }
 
 namespace {

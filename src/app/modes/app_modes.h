@@ -39,6 +39,15 @@ public:
     // The server's allow-list, starting from the saved one.
     static ValueNotifier<ModeAllowList>& open();
 
+    // The mode the user last switched on, and a count that moves with every
+    // such choice, so a listener hears each one.
+    struct Choice {
+        QString id;
+        quint64 count = 0;
+        bool operator==(const Choice&) const = default;
+    };
+    static ValueNotifier<Choice>& chosen();
+
     // Sets every flag from wanted().
     static void apply();
 

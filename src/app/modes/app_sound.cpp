@@ -150,6 +150,18 @@ QCoro::Task<> AppSound::dropBlocked() {
     if (!available(selected().value())) co_await select(current());
 }
 
+void AppSound::followModes() {
+    static bool following = false;
+    if (following) return;
+    following = true;
+    AppModes::open().listen([] { dropBlocked(); });
+    AppModes::chosen().listen([] {
+        const QString& id = AppModes::chosen().value().id;
+        const QString tune = selected().value();
+        if (AppModes::ids().contains(tune) && tune != id) select(id);
+    });
+}
+
 void AppSound::startHourly() {
     stopHourly();
     SoundState& s = state();

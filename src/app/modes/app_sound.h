@@ -49,6 +49,11 @@ public:
     // After the allow-list changed: stops and replaces tunes it now blocks.
     static QCoro::Task<> dropBlocked();
 
+    // Joins the tunes to the modes, once at start-up: a change of the
+    // allow-list drops what it blocks, and a mode tune follows the mode the
+    // user switches on.
+    static void followModes();
+
     // The shell's start and disposal.
     static void startHourly();
     static void stopHourly();

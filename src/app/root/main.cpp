@@ -11,7 +11,9 @@
 #include "core/remote_shop_api.h"
 #include "core/services_config.h"
 #include "modes/app_modes.h"
+#include "modes/app_sound.h"
 #include "root/app_binding.h"
+#include "root/service_hooks.h"
 #include "root/startup_error.h"
 #include "root/tovira_app.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 QCoro::Task<> startApp() {
     AppBinding::ensureInitialized();
+    connectServices();
 
     // Both boxes are open before anything can read them; a box that will not
     // open (another copy holds its lock, a damaged file) ends the start with
@@ -34,6 +37,8 @@ QCoro::Task<> startApp() {
         co_return;
     }
 
+    // The modes start from the settings, so only now.
+    AppSound::followModes();
     initPush();
     ConnectivityService::init();
     CurrencyService::refreshRates();

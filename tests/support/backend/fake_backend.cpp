@@ -47,6 +47,10 @@ QByteArray reasonOf(int status) {
         return "OK";
     case 302:
         return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 401:
         return "Unauthorized";
     case 404:
@@ -195,6 +199,19 @@ Reply Reply::drop() {
     return r;
 }
 
+Reply Reply::notHttp(QByteArray bytes) {
+    Reply r;
+    r.kind = Kind::NotHttp;
+    r.body = std::move(bytes);
+    return r;
+}
+
+Reply Reply::redirect(int status, const QByteArray& location, const Json& body) {
+    Reply r = json(body, status);
+    r.headers = {{"Location", location}};
+    return r;
+}
+
 Reply Reply::stalledBody(const Json& body, int sentBytes) {
     Reply r = json(body);
     r.kind = Kind::StallBody;
@@ -239,6 +256,8 @@ void FakeBackend::setFallback(Reply reply) { m_fallback = std::move(reply); }
 
 void FakeBackend::onRates(Reply reply) { m_rates = std::move(reply); }
 
+void FakeBackend::onceRates(Reply reply) { m_queuedRates.push_back(std::move(reply)); }
+
 QList<RecordedRequest> FakeBackend::requestsFor(const QString& action) const {
     QList<RecordedRequest> out;
     for (const RecordedRequest& r : m_requests)
@@ -251,6 +270,11 @@ int FakeBackend::count(const QString& action) const { return int(requestsFor(act
 Reply FakeBackend::route(const RecordedRequest& request) {
     if (request.path == "/v6/latest/USD") {
         ++m_ratesRequests;
+        if (!m_queuedRates.empty()) {
+            Reply r = std::move(m_queuedRates.front());
+            m_queuedRates.pop_front();
+            return r;
+        }
         if (m_rates) return *m_rates;
         Json body = {{"result", "success"}, {"rates", {{"EUR", 0.9}, {"TRY", 35.5}}}};
         return Reply::json(body);
@@ -309,6 +333,10 @@ void FakeBackend::write(QTcpSocket* socket, const Reply& reply) {
         return;
     case Reply::Kind::Drop:
         socket->abort();
+        return;
+    case Reply::Kind::NotHttp:
+        socket->write(reply.body);
+        socket->disconnectFromHost();
         return;
     case Reply::Kind::Normal:
     case Reply::Kind::StallBody:

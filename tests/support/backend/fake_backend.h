@@ -60,6 +60,7 @@ struct Reply {
         StallBody,  // head and the first `stallAfter` body bytes, then silence
         NoAnswer,   // the request is read and never answered
         Drop,       // the connection is closed without an answer
+        NotHttp,    // `body` is written as it is, with no HTTP head, then closed
     };
     int status = 200;
     QByteArray body = R"({"success":true})";
@@ -74,6 +75,10 @@ struct Reply {
     static Reply raw(int status, QByteArray body, QByteArray contentType);
     static Reply noAnswer();
     static Reply drop();
+    // Bytes that are no HTTP answer at all.
+    static Reply notHttp(QByteArray bytes);
+    // A redirect to `location` with a JSON body.
+    static Reply redirect(int status, const QByteArray& location, const Json& body = Json::object());
     // The head and `sentBytes` of the body arrive, the rest never does.
     static Reply stalledBody(const Json& body, int sentBytes = 1);
     Reply delayed(int ms) const;
@@ -106,6 +111,8 @@ public:
     void setFallback(Reply reply);
     // The rate service's "/v6/latest/USD".
     void onRates(Reply reply);
+    // Its next request only; queued before the standing answer.
+    void onceRates(Reply reply);
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     QList<RecordedRequest> requestsFor(const QString& action) const;
@@ -136,6 +143,7 @@ private:
     QHash<QString, std::deque<Reply>> m_queued;
     Reply m_fallback;
     std::optional<Reply> m_rates;
+    std::deque<Reply> m_queuedRates;
     int m_ratesRequests = 0;
     int m_connectionsOpened = 0;
     int m_connectionsSeen = 0;
