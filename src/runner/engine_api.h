@@ -6,6 +6,8 @@
  * plain C types cross. Everything runs on the host's main (GUI) thread, after
  * the host has created its QApplication. */
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -57,6 +59,34 @@ typedef void (*ToviraViewForceRedrawFn)(ToviraView* view);
     X(ToviraViewWidgetFn, tovira_view_widget)                                \
     X(ToviraViewSetNextFrameCallbackFn, tovira_view_set_next_frame_callback) \
     X(ToviraViewForceRedrawFn, tovira_view_force_redraw)
+
+/* What a native Windows host needs besides the entries above (it places the
+ * view by its window, not by tovira_view_widget). Window and monitor handles
+ * (HWND, HMONITOR) travel as void*, message parameters as uintptr_t (WPARAM)
+ * and intptr_t (LPARAM, LRESULT). */
+/* The DPI of a monitor, before any engine exists; 96 when unknown. */
+typedef unsigned (*ToviraMonitorDpiFn)(void* monitor);
+/* Reopens the module's own output streams after the host opened a console. */
+typedef void (*ToviraResyncOutputStreamsFn)(void);
+/* The view's child window, for the host to parent and size. */
+typedef void* (*ToviraViewNativeWindowFn)(ToviraView* view);
+/* Offers a message of the host's top-level window to the engine first:
+ * non-zero when the engine handled it, with its answer in `result`. */
+typedef int (*ToviraViewHandleTopLevelMessageFn)(ToviraView* view, void* window, unsigned message,
+                                                 uintptr_t wparam, intptr_t lparam, intptr_t* result);
+/* The system's fonts changed. */
+typedef void (*ToviraEngineReloadSystemFontsFn)(ToviraEngine* engine);
+/* Starts the engine's own platform service known by `name` (the host's
+ * plugin registrations); non-zero when the engine has such a service. */
+typedef int (*ToviraEngineStartServiceFn)(ToviraEngine* engine, const char* name);
+
+#define TOVIRA_ENGINE_WINDOWS_SYMBOLS(X)                                       \
+    X(ToviraMonitorDpiFn, tovira_monitor_dpi)                                  \
+    X(ToviraResyncOutputStreamsFn, tovira_resync_output_streams)               \
+    X(ToviraViewNativeWindowFn, tovira_view_native_window)                     \
+    X(ToviraViewHandleTopLevelMessageFn, tovira_view_handle_top_level_message) \
+    X(ToviraEngineReloadSystemFontsFn, tovira_engine_reload_system_fonts)      \
+    X(ToviraEngineStartServiceFn, tovira_engine_start_service)
 
 /* The app module's entry point, which the engine looks up in the module named
  * by the record. It takes no arguments; its result is not read. */
