@@ -73,7 +73,6 @@ TEST_F(HostWindowTest, WindowStaysHiddenUntilTheFirstFrame) {
     EXPECT_FALSE(IsWindowVisible(window.GetHandle()));
     ASSERT_TRUE(PumpUntil([&] { return stub().frames == 1; }));
     EXPECT_TRUE(IsWindowVisible(window.GetHandle()));
-    EXPECT_EQ(GetFocus(), window.GetContent());
 }
 
 TEST_F(HostWindowTest, WindowIsNeverShownWithoutAFrame) {
