@@ -67,23 +67,33 @@ int FlowLayout::place(const QRect& rect, bool apply) const {
     int y = area.y();
     int runHeight = 0;
     bool runEmpty = true;
+    // The items of the current run and their logical boxes, placed when the run ends.
+    QList<QPair<QLayoutItem*, QRect>> run;
+    auto flush = [&] {
+        if (apply && !run.isEmpty()) {
+            const int used = run.last().second.right() + 1 - area.x();
+            const int shift = m_centered ? std::max(0, (area.width() - used) / 2) : 0;
+            for (const auto& [item, box] : run)
+                item->setGeometry(QStyle::visualRect(dir, area, box.translated(shift, 0)));
+        }
+        run.clear();
+    };
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty()) continue;
         QSize s = item->sizeHint();
         s.setWidth(std::min(s.width(), std::max(0, area.width())));
         if (!runEmpty && x + s.width() > area.x() + area.width()) {
+            flush();
             x = area.x();
             y += runHeight + m_vSpace;
             runHeight = 0;
             runEmpty = true;
         }
-        if (apply) {
-            const QRect logical(QPoint(x, y), s);
-            item->setGeometry(QStyle::visualRect(dir, area, logical));
-        }
+        run.append({item, QRect(QPoint(x, y), s)});
         x += s.width() + m_hSpace;
         runHeight = std::max(runHeight, s.height());
         runEmpty = false;
     }
+    flush();
     return y + runHeight - rect.y() + m.bottom();
 }

@@ -20,6 +20,11 @@ public:
         m_vSpace = px;
         invalidate();
     }
+    // Each run centred in the width instead of starting at the start edge.
+    void setCentered(bool centered) {
+        m_centered = centered;
+        invalidate();
+    }
     int horizontalSpacing() const { return m_hSpace; }
     int verticalSpacing() const { return m_vSpace; }
 
@@ -41,4 +46,5 @@ private:
     QList<QLayoutItem*> m_items;
     int m_hSpace;
     int m_vSpace;
+    bool m_centered = false;
 };

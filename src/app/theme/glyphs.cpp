@@ -1,0 +1,184 @@
+#include "theme/glyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <algorithm>
+
+namespace {
+
+QPainterPath ring(QPointF c, double r) {
+    QPainterPath p;
+    p.addEllipse(c, r, r);
+    return p;
+}
+
+QPainterPath rounded(const QRectF& r, double radius) {
+    QPainterPath p;
+    p.addRoundedRect(r, radius, radius);
+    return p;
+}
+
+QPainterPath line(std::initializer_list<QPointF> points) {
+    QPainterPath p;
+    bool first = true;
+    for (const QPointF& pt : points) {
+        if (first) p.moveTo(pt);
+        else p.lineTo(pt);
+        first = false;
+    }
+    return p;
+}
+
+void draw(QPainter& p, Glyph glyph, const QColor& color) {
+    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    auto stroke = [&](const QPainterPath& path, double width = 2.0) {
+        pen.setWidthF(width);
+        p.strokePath(path, pen);
+    };
+    switch (glyph) {
+    case Glyph::None:
+        break;
+    case Glyph::Close:
+        stroke(line({{6, 6}, {18, 18}}), 2.2);
+        stroke(line({{18, 6}, {6, 18}}), 2.2);
+        break;
+    case Glyph::Back:
+        stroke(line({{19, 12}, {5, 12}}), 2.2);
+        stroke(line({{11, 6}, {5, 12}, {11, 18}}), 2.2);
+        break;
+    case Glyph::Forward:
+        stroke(line({{5, 12}, {19, 12}}), 2.2);
+        stroke(line({{13, 6}, {19, 12}, {13, 18}}), 2.2);
+        break;
+    case Glyph::Check:
+        stroke(line({{5, 12.5}, {10, 17.2}, {19.2, 7.4}}), 2.6);
+        break;
+    case Glyph::CheckCircle:
+        p.fillPath(ring({12, 12}, 10), color);
+        pen.setColor(Qt::white);
+        stroke(line({{7.2, 12.3}, {10.6, 15.6}, {16.8, 9}}), 2.2);
+        break;
+    case Glyph::ErrorOutline:
+        stroke(ring({12, 12}, 9), 2.0);
+        stroke(line({{12, 7.2}, {12, 13}}), 2.2);
+        p.fillPath(ring({12, 16.4}, 1.3), color);
+        break;
+    case Glyph::SwapVert:
+        stroke(line({{8, 19}, {8, 5}}));
+        stroke(line({{4.5, 8.5}, {8, 5}, {11.5, 8.5}}));
+        stroke(line({{16, 5}, {16, 19}}));
+        stroke(line({{12.5, 15.5}, {16, 19}, {19.5, 15.5}}));
+        break;
+    case Glyph::Percent:
+        stroke(line({{18, 5.5}, {6, 18.5}}));
+        stroke(ring({7.5, 7.5}, 2.6), 1.8);
+        stroke(ring({16.5, 16.5}, 2.6), 1.8);
+        break;
+    case Glyph::Receipt: {
+        stroke(line({{5, 3.5},
+                     {5, 20.5},
+                     {7.5, 19},
+                     {10, 20.5},
+                     {12.5, 19},
+                     {15, 20.5},
+                     {17.5, 19},
+                     {19, 20.5},
+                     {19, 3.5},
+                     {5, 3.5}}),
+               1.8);
+        for (double y : {8.0, 11.5, 15.0}) stroke(line({{8.5, y}, {15.5, y}}), 1.6);
+        break;
+    }
+    case Glyph::Send: {
+        QPainterPath plane = line({{3, 20}, {21.5, 12}, {3, 4}, {3, 10.2}, {14, 12}, {3, 13.8}});
+        plane.closeSubpath();
+        p.fillPath(plane, color);
+        break;
+    }
+    case Glyph::Upload:
+        stroke(line({{12, 16}, {12, 4}}));
+        stroke(line({{7, 9}, {12, 4}, {17, 9}}));
+        stroke(line({{4.5, 15}, {4.5, 20}, {19.5, 20}, {19.5, 15}}));
+        break;
+    case Glyph::AddCard:
+        stroke(rounded({2.5, 5, 16, 12}, 2), 1.8);
+        stroke(line({{2.5, 9}, {18.5, 9}}), 1.8);
+        stroke(line({{19.5, 14}, {19.5, 21}}), 1.8);
+        stroke(line({{16, 17.5}, {23, 17.5}}), 1.8);
+        break;
+    case Glyph::Gift:
+        stroke(rounded({4, 10, 16, 10}, 1.5), 1.8);
+        stroke(line({{3, 7}, {21, 7}, {21, 10}, {3, 10}, {3, 7}}), 1.8);
+        stroke(line({{12, 7}, {12, 20}}), 1.8);
+        stroke(line({{12, 7}, {8.5, 3.5}, {7, 5.5}, {12, 7}, {15.5, 3.5}, {17, 5.5}, {12, 7}}), 1.6);
+        break;
+    case Glyph::Bank:
+        stroke(line({{3, 9}, {12, 3.5}, {21, 9}, {3, 9}}), 1.8);
+        for (double x : {6.0, 10.0, 14.0, 18.0}) stroke(line({{x, 11}, {x, 17}}), 1.8);
+        stroke(line({{3, 20}, {21, 20}}), 1.8);
+        break;
+    case Glyph::Payments:
+        stroke(rounded({2.5, 6, 19, 12}, 2), 1.8);
+        stroke(ring({12, 12}, 2.8), 1.8);
+        break;
+    case Glyph::Print:
+        stroke(line({{7, 8}, {7, 3.5}, {17, 3.5}, {17, 8}}), 1.8);
+        stroke(rounded({3, 8, 18, 9}, 2), 1.8);
+        stroke(line({{7, 14}, {7, 20.5}, {17, 20.5}, {17, 14}, {7, 14}}), 1.8);
+        break;
+    case Glyph::Person:
+        stroke(ring({12, 8}, 4), 1.8);
+        stroke(line({{4.5, 20}, {5.5, 16.5}, {9, 14.5}, {15, 14.5}, {18.5, 16.5}, {19.5, 20}}), 1.8);
+        break;
+    case Glyph::Wallet:
+        stroke(rounded({3, 6, 18, 14}, 2.5), 1.8);
+        stroke(line({{3, 6}, {16, 3.5}, {17, 6}}), 1.8);
+        p.fillPath(ring({16.5, 13}, 1.4), color);
+        break;
+    case Glyph::Savings:
+        stroke(rounded({3.5, 8, 16, 11}, 5.5), 1.8);
+        stroke(line({{9, 19}, {9, 21}}), 1.8);
+        stroke(line({{15, 19}, {15, 21}}), 1.8);
+        stroke(line({{10, 8}, {12, 4.5}, {14, 8}}), 1.8);
+        break;
+    case Glyph::Inbox:
+        stroke(line({{3.5, 13}, {6, 4.5}, {18, 4.5}, {20.5, 13}, {20.5, 19.5}, {3.5, 19.5}, {3.5, 13}}), 1.8);
+        stroke(line({{3.5, 13}, {8.5, 13}, {10, 15.5}, {14, 15.5}, {15.5, 13}, {20.5, 13}}), 1.8);
+        break;
+    case Glyph::Delete:
+        stroke(line({{4, 6.5}, {20, 6.5}}), 1.8);
+        stroke(line({{9, 6.5}, {9.5, 3.5}, {14.5, 3.5}, {15, 6.5}}), 1.8);
+        stroke(line({{6, 6.5}, {7, 20.5}, {17, 20.5}, {18, 6.5}}), 1.8);
+        break;
+    case Glyph::Contacts:
+        stroke(rounded({4, 3, 16, 18}, 2.5), 1.8);
+        stroke(ring({12, 10}, 2.8), 1.6);
+        stroke(line({{7.5, 17.5}, {9, 15}, {15, 15}, {16.5, 17.5}}), 1.6);
+        break;
+    }
+}
+
+}  // namespace
+
+void paintGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color, bool rtl) {
+    if (glyph == Glyph::None) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(box.width(), box.height());
+    painter.translate(box.center());
+    const bool mirror = rtl && (glyph == Glyph::Back || glyph == Glyph::Forward);
+    painter.scale((mirror ? -side : side) / 24, side / 24);
+    painter.translate(-12, -12);
+    draw(painter, glyph, color);
+    painter.restore();
+}
+
+QPixmap glyphPixmap(Glyph glyph, const QColor& color, int px, qreal dpr, bool rtl) {
+    QPixmap pm(QSize(px, px) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintGlyph(p, glyph, QRectF(0, 0, px, px), color, rtl);
+    return pm;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+
+// Curves and feedback shared by the animated components.
+namespace Motion {
+
+// The CSS-style cubic Bézier easing through (0, 0), (x1, y1), (x2, y2),
+// (1, 1), evaluated at the time fraction t (clamped to 0..1). y may leave
+// 0..1 (a back curve overshoots).
+double cubicBezier(double x1, double y1, double x2, double y2, double t);
+
+inline double easeOutCubic(double t) { return cubicBezier(0.215, 0.61, 0.355, 1.0, t); }
+inline double easeOut(double t) { return cubicBezier(0.0, 0.0, 0.58, 1.0, t); }
+inline double backOut(double t) { return cubicBezier(0.175, 0.885, 0.32, 1.275, t); }
+// Springs past 1 and settles; `period` in time fractions.
+double elasticOut(double t, double period);
+
+// `c` with its alpha multiplied by `opacity`.
+QColor withOpacity(QColor c, double opacity);
+
+}  // namespace Motion
+
+// Touch feedback. The desktop has no haptic engine, so both calls do nothing
+// there; they are kept so the places that give feedback stay marked.
+namespace Haptics {
+void mediumImpact();
+void selectionClick();
+}  // namespace Haptics

@@ -1,0 +1,226 @@
+#include "theme/decorations.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+
+#include "core/currency_service.h"
+#include "flow_fixture.h"
+#include "theme/shimmer.h"
+#include "theme/success_sheet.h"
+
+namespace {
+
+using DecorationsTest = FlowTest;
+
+TEST_F(DecorationsTest, FadeInUpWaitsBySlotUpToTheTwelfthAndThenRises) {
+    AnimationPreference::setDisabledForTesting(false);
+    const struct {
+        int index, delay, total;
+    } cases[] = {{0, 0, 420}, {12, 720, 1140}, {13, 720, 1140}, {40, 720, 1140}};
+    for (const auto& c : cases) {
+        auto* label = new QLabel(QStringLiteral("row"));
+        FadeInUp fade(label, c.index);
+        EXPECT_EQ(fade.delayMs(), c.delay);
+        EXPECT_EQ(fade.durationMs(), c.total);
+        fade.resize(100, 40);
+        fade.show();
+        EXPECT_EQ(fade.progress(), 0.0);
+        if (c.delay > 0) {
+            runFor(c.delay - 32);
+            EXPECT_EQ(fade.progress(), 0.0) << "still waiting at index " << c.index;
+            EXPECT_GT(label->y(), 17);
+        }
+        runFor(c.total + 32 - std::max(0, c.delay - 32));
+        EXPECT_EQ(fade.progress(), 1.0);
+        EXPECT_EQ(label->geometry(), QRect(0, 0, 100, 40));
+        EXPECT_EQ(label->graphicsEffect(), nullptr);
+    }
+}
+
+TEST_F(DecorationsTest, CountBadgeShowsADigitOrNinePlusAndNothingAtZeroOrBelow) {
+    QWidget host;
+    host.resize(200, 200);
+    auto* tile = new QWidget;
+    tile->setFixedSize(60, 60);
+    auto* badge = new CountBadge(tile, 0, false, &host);
+    badge->move(50, 50);
+    badge->resize(60, 60);
+    host.show();
+    EXPECT_EQ(badge->bubble(), nullptr);
+    badge->setCount(-1);
+    EXPECT_EQ(badge->bubble(), nullptr);
+    badge->setCount(9);
+    ASSERT_NE(badge->bubble(), nullptr);
+    EXPECT_EQ(CountBadge::label(9), QStringLiteral("9"));
+    EXPECT_EQ(CountBadge::label(10), QStringLiteral("9+"));
+    // The bubble reaches 6 above the tile and 6 past its end edge, outside its box.
+    const int shadow = 6;
+    const QRect b = badge->bubble()->geometry().adjusted(shadow, shadow, -shadow, -shadow);
+    EXPECT_EQ(b.top(), 50 - 6);
+    EXPECT_EQ(b.right() + 1, 50 + 60 + 6);
+    EXPECT_EQ(b.height(), 21);
+    EXPECT_TRUE(badge->bubble()->isVisible());
+    badge->setCount(0);
+    EXPECT_EQ(badge->bubble(), nullptr);
+}
+
+// Colour of a probe point of the tick painted at `progress`.
+QColor tickAt(double progress, QPointF at) {
+    QImage img(96, 96, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    paintTick(p, progress, 96, DrawnTick::color());
+    p.end();
+    return img.pixelColor(at.toPoint());
+}
+
+TEST_F(DecorationsTest, TheTickIsEmptyAtTheStartAndWholeAtTheEnd) {
+    const TickGeometry start = tickGeometry(0, 96);
+    EXPECT_EQ(start.discRadius, 0);
+    EXPECT_EQ(start.ringSweepDegrees, 0);
+    EXPECT_TRUE(start.check.isEmpty());
+    for (QPointF at : {QPointF(48, 48), QPointF(48, 13.44), QPointF(44.64, 60), QPointF(10, 48)})
+        EXPECT_EQ(tickAt(0, at).alpha(), 0);
+
+    const TickGeometry end = tickGeometry(1, 96);
+    EXPECT_NEAR(end.discRadius, 48, 1e-9);
+    EXPECT_NEAR(end.ringSweepDegrees, 360, 1e-9);
+    EXPECT_EQ(end.ringBox, QRectF(13.44, 13.44, 69.12, 69.12));
+    // The mark runs P1, P2, P3 to its end.
+    ASSERT_EQ(end.check.elementCount(), 3);
+    EXPECT_NEAR(end.check.elementAt(0).x, 48 - 0.30 * 48, 1e-9);
+    EXPECT_NEAR(end.check.elementAt(1).y, 48 + 0.25 * 48, 1e-9);
+    EXPECT_NEAR(end.check.elementAt(2).x, 48 + 0.33 * 48, 1e-9);
+    EXPECT_NEAR(end.check.elementAt(2).y, 48 - 0.22 * 48, 1e-9);
+
+    const QColor green = DrawnTick::color();
+    // Disc inside the ring: the colour at 14 %.
+    const QColor disc = tickAt(1, {48, 90});
+    EXPECT_NEAR(disc.alphaF(), 0.14, 0.02);
+    // The ring at its top and at its right; the corner of the mark.
+    for (QPointF at : {QPointF(48, 13.44), QPointF(82.56, 48), QPointF(44.64, 60)}) {
+        const QColor c = tickAt(1, at);
+        EXPECT_EQ(c.alpha(), 255);
+        EXPECT_EQ(c.rgb(), green.rgb());
+    }
+    // Half way: the ring is drawn to the bottom-left only, no mark yet.
+    const TickGeometry half = tickGeometry(0.5, 96);
+    EXPECT_TRUE(half.check.isEmpty());
+    EXPECT_GT(half.ringSweepDegrees, 180);
+    EXPECT_LT(half.ringSweepDegrees, 360);
+}
+
+TEST_F(DecorationsTest, CountUpShowsItsFirstValueAtOnceAndRollsToTheNext) {
+    AnimationPreference::setDisabledForTesting(false);
+    CountUp up(10);
+    EXPECT_EQ(up.shown(), 10);
+    EXPECT_EQ(bare(up.text()), CurrencyService::format(10));
+    up.setValue(20);
+    EXPECT_EQ(up.shown(), 10);
+    runFor(450);
+    EXPECT_GT(up.shown(), 10);
+    EXPECT_LT(up.shown(), 20);
+    runFor(500);
+    EXPECT_EQ(up.shown(), 20);
+    EXPECT_EQ(bare(up.text()), CurrencyService::format(20));
+    EXPECT_EQ(up.layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(DecorationsTest, PressableScaleShrinksOnlyWithATapAction) {
+    int taps = 0;
+    auto* still = new QLabel(QStringLiteral("a"));
+    PressableScale plain(still);
+    plain.resize(100, 100);
+    plain.show();
+    QTest::mousePress(&plain, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_FALSE(plain.isPressed());
+    EXPECT_EQ(still->geometry(), QRect(0, 0, 100, 100));
+    QTest::mouseRelease(&plain, Qt::LeftButton, {}, QPoint(50, 50));
+
+    auto* child = new QLabel(QStringLiteral("b"));
+    PressableScale tile(child, [&] { ++taps; });
+    tile.resize(100, 100);
+    tile.show();
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_TRUE(tile.isPressed());
+    EXPECT_NEAR(tile.scale(), 0.93, 1e-9);
+    EXPECT_EQ(child->width(), 93);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_FALSE(tile.isPressed());
+    EXPECT_EQ(taps, 1);
+    tile.setFocus();
+    QTest::keyClick(&tile, Qt::Key_Space);
+    EXPECT_EQ(taps, 2);
+}
+
+TEST_F(DecorationsTest, ShimmerRowsOfZeroIsEmptyAndTheGridHoldsSixCards) {
+    ShimmerRows none(0);
+    EXPECT_TRUE(none.findChildren<Shimmer*>().isEmpty());
+    ShimmerRows rows(4);
+    EXPECT_EQ(rows.findChildren<Shimmer*>().size(), 4 * 4);
+    ShimmerGrid grid;
+    EXPECT_EQ(grid.findChildren<Shimmer*>().size(), 6 * 3);
+    // Two columns of cards 0.78 as wide as high, with the paddings round them.
+    const double cardW = (400 - 32 - 14) / 2.0;
+    EXPECT_EQ(grid.heightForWidth(400), int(std::ceil(16 + 24 + 3 * cardW / 0.78 + 2 * 14)));
+}
+
+TEST_F(DecorationsTest, SuccessSheetShowsTickTitleAmountAndDoneAndClosesOnDone) {
+    auto done =
+        watchDone(showSuccessSheet(nav->currentWidget(), QStringLiteral("25,000 IQD"), QStringLiteral("Paid")));
+    settle();
+    auto* sheet = nav->findChild<SuccessSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(sheet->findChild<DrawnTick*>(), nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("success_title"))->text(), QStringLiteral("Paid"));
+    QLabel* amount = sheet->findChild<QLabel*>(QStringLiteral("success_amount"));
+    EXPECT_EQ(bare(amount->text()), QStringLiteral("25,000 IQD"));
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("success_subtitle")), nullptr);
+    EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("success_print")), nullptr);
+    auto* doneBtn = sheet->findChild<QPushButton*>(QStringLiteral("done_btn"));
+    ASSERT_NE(doneBtn, nullptr);
+    EXPECT_EQ(doneBtn->text(), AppLanguage::translate(Tk::done_btn));
+    doneBtn->click();
+    settle();
+    EXPECT_TRUE(*done);
+}
+
+TEST_F(DecorationsTest, WithAPrintActionThePrintButtonStandsBetweenAmountAndDone) {
+    ASSERT_NO_FATAL_FAILURE(rtl(true));
+    int prints = 0;
+    SuccessSheet::setPrintButtonFactory([](PrintAction action, QWidget* parent) {
+        auto* b = new QPushButton(QStringLiteral("print"), parent);
+        b->setObjectName(QStringLiteral("test_print"));
+        QObject::connect(b, &QPushButton::clicked, b, [action] { action(); });
+        return b;
+    });
+    SuccessSheetOptions options;
+    options.subtitle = QStringLiteral("to Sara");
+    options.onPrint = [&prints]() -> QCoro::Task<> {
+        ++prints;
+        co_return;
+    };
+    auto done = watchDone(
+        showSuccessSheet(nav->currentWidget(), QStringLiteral("$12.50"), QStringLiteral("Sent"), options));
+    settle();
+    auto* sheet = nav->findChild<SuccessSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* amount = sheet->findChild<QLabel*>(QStringLiteral("success_amount"));
+    QWidget* print = sheet->findChild<QPushButton*>(QStringLiteral("test_print"));
+    QWidget* doneBtn = sheet->findChild<QPushButton*>(QStringLiteral("done_btn"));
+    ASSERT_TRUE(amount && print && doneBtn);
+    EXPECT_EQ(amount->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("success_subtitle"))->text(), QStringLiteral("to Sara"));
+    EXPECT_LT(amount->y(), print->y());
+    EXPECT_LT(print->y(), doneBtn->y());
+    static_cast<QPushButton*>(print)->click();
+    EXPECT_EQ(prints, 1);
+    // A tap on the scrim dismisses it as well.
+    nav->handleBack();
+    settle();
+    EXPECT_TRUE(*done);
+    SuccessSheet::setPrintButtonFactory({});
+}
+
+}  // namespace
