@@ -60,6 +60,7 @@ void Chip::paintEvent(QPaintEvent*) {
         textRect = QStyle::visualRect(layoutDirection(), inner, inner.adjusted(kIcon + kGap, 0, 0, 0));
     }
     p.setPen(fg);
+    p.setLayoutDirection(layoutDirection());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width());
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
 

@@ -182,6 +182,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     }
 
     const QFontMetrics fm(font());
+    p.setLayoutDirection(layoutDirection());
     for (int i = 0; i < count(); ++i) {
         const Segment& s = m_segments[size_t(i)];
         const QRect seg = segmentRect(i).adjusted(kPadding, 0, -kPadding, 0);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "root/service_hooks.h"
+#include "toolkit/text_direction.h"
 
 // One main for every test binary. Test discovery runs the binary without the
 // test environment, so the offscreen platform is chosen here as well.
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     connectServices();
+    // As the app's start-up does: screens tested alone read as in the app.
+    TextDirection::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "root/startup_error.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/platform_brightness.h"
+#include "toolkit/text_direction.h"
 
 namespace {
 struct BindingState {
@@ -89,6 +90,7 @@ void AppBinding::ensureInitialized() {
     // Latched now: the theme replaces the application palette later.
     PlatformBrightness::current();
     AppLifecycle::notifier();
+    TextDirection::install();
 }
 
 void AppBinding::runApp(QWidget* root) {

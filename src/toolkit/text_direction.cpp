@@ -1,0 +1,94 @@
+#include "toolkit/text_direction.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kForced = Qt::TextForceLeftToRight | Qt::TextForceRightToLeft;
+
+int forcedFlag(Qt::LayoutDirection d) {
+    return d == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+}
+
+// The widget a painter draws on; a render into an image still names it.
+const QWidget* paintedWidget(const QPainter* p) {
+    QPaintDevice* device = p->device();
+    return device && device->devType() == QInternal::Widget ? static_cast<const QWidget*>(device) : nullptr;
+}
+
+class ParagraphStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+        const QWidget* w = paintedWidget(p);
+        const Qt::LayoutDirection dir = w ? w->layoutDirection() : QGuiApplication::layoutDirection();
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            // A label hands over an alignment already mirrored by, and a
+            // paragraph forced to, its text's first letter: redo both.
+            const Qt::Alignment own = label->alignment() & Qt::AlignHorizontal_Mask;
+            flags &= ~(kForced | int(Qt::AlignHorizontal_Mask));
+            flags |= int(QStyle::visualAlignment(dir, own)) | forcedFlag(dir);
+        } else if (!(flags & kForced) && p->layoutDirection() == Qt::LayoutDirectionAuto) {
+            flags |= forcedFlag(dir);
+        }
+        QProxyStyle::drawItemText(p, rect, flags, pal, enabled, text, role);
+    }
+};
+
+void alignDocument(QTextDocument* doc, Qt::LayoutDirection dir) {
+    if (!doc || doc->defaultTextOption().textDirection() == dir) return;
+    QTextOption opt = doc->defaultTextOption();
+    opt.setTextDirection(dir);
+    doc->setDefaultTextOption(opt);
+}
+
+// Labels with a document (selectable or rich text; made on demand) and
+// read-only text views lay out by their document's default direction.
+class DocumentDirection : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            alignDocument(label->findChild<QTextDocument*>(), label->layoutDirection());
+        } else if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+                   area && area->viewport() == w) {
+            if (auto* edit = qobject_cast<QTextEdit*>(area); edit && edit->isReadOnly())
+                alignDocument(edit->document(), edit->layoutDirection());
+            else if (auto* plain = qobject_cast<QPlainTextEdit*>(area); plain && plain->isReadOnly())
+                alignDocument(plain->document(), plain->layoutDirection());
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+namespace TextDirection {
+
+void install() {
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    QStyle* current = QApplication::style();
+    QStyle* base = current ? QStyleFactory::create(current->name()) : nullptr;
+    QApplication::setStyle(new ParagraphStyle(base));
+    filter = new DocumentDirection(qApp);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace TextDirection

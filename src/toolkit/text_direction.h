@@ -1,0 +1,21 @@
+#pragma once
+
+// A paragraph reads in its widget's layout direction (so in the app
+// language's), never in the direction of its first strong letter: under
+// right-to-left a Kurdish or Arabic sentence that starts with "QR" or "PIN"
+// is still laid out right to left and aligned to the right.
+//
+// Qt on its own takes a plain label's alignment and a painter's paragraph
+// from the text's first letter. install() fixes that for every label, button
+// and item text the style draws, for labels and read-only text views that
+// keep a document, and the toolkit's own painted controls set their painter's
+// direction themselves. A text that must read left to right whatever the
+// language (a mail name, a card number, a code, an amount) sets
+// Qt::LeftToRight on its widget.
+namespace TextDirection {
+
+// Needs a QApplication; a second call does nothing. Keep later
+// QApplication::setStyle calls away: they would drop the installed style.
+void install();
+
+}  // namespace TextDirection

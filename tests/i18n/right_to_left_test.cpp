@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+
+#include "core/app_language.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
+#include "fake_secret_store.h"
+#include "support/async.h"
+#include "support/text_runs.h"
+
+namespace {
+
+// The keys whose text in `code` starts with a Latin word (placeholders aside)
+// and goes on in Arabic script.
+QStringList latinFirstKeys(const QString& code) {
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9_]+\\}|@[A-Z0-9_]+@"));
+    QStringList keys;
+    QFile f(QStringLiteral(":/translations/%1.tsv").arg(code));
+    if (!f.open(QIODevice::ReadOnly)) return keys;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab <= 0) continue;
+        const QString text = line.mid(tab + 1).remove(placeholder);
+        const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+        if (first != text.end() && first->script() == QChar::Script_Latin && TextRuns::hasArabicScript(text))
+            keys << line.left(tab);
+    }
+    return keys;
+}
+
+class RightToLeftTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        LocalAuthStore::setSecretStoreForTesting(std::make_shared<FakeSecretStore>());
+        BoxStore::setFolder(dir.path());
+        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    }
+    void TearDown() override { waitFor(BoxStore::closeAllForTesting()); }
+
+    QTemporaryDir dir;
+};
+
+// Read from the label's layout: the Latin first word is drawn at the right
+// edge and the Arabic-script words follow it leftwards, as the app's
+// direction says, not as the first letter would.
+TEST_F(RightToLeftTexts, ALabelStartingWithALatinWordIsLaidOutRightToLeft) {
+    for (const char* code : {"ar", "ku"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        ASSERT_TRUE(AppLanguage::isRtl());
+        const QStringList keys = latinFirstKeys(QString::fromLatin1(code));
+        ASSERT_GE(keys.size(), 3) << "the table has such texts in both languages";
+        QWidget host;
+        host.setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
+        for (const QString& key : keys) {
+            SCOPED_TRACE(key.toStdString());
+            auto* label = new QLabel(AppLanguage::translate(TextKey{key.toUtf8().constData()}), &host);
+            label->setTextFormat(Qt::PlainText);
+            label->setGeometry(0, 0, label->sizeHint().width() + 200, label->sizeHint().height());
+            const QList<TextRuns::Run> runs = TextRuns::of(label);
+            ASSERT_FALSE(runs.isEmpty());
+            static const QRegularExpression latinWord(QStringLiteral("(?<![{@A-Za-z])[A-Za-z]+(?![}@A-Za-z])"));
+            static const QRegularExpression arabicWord(
+                QStringLiteral("[\\x{0621}-\\x{063F}\\x{0641}-\\x{064A}\\x{0671}-\\x{06D5}]+"));
+            const QString text = label->text();
+            const QString latin = latinWord.match(text).captured();
+            const QString arabic = arabicWord.match(text).captured();
+            ASSERT_FALSE(latin.isEmpty());
+            ASSERT_FALSE(arabic.isEmpty());
+            const auto holding = [&runs](const QString& word) {
+                return std::find_if(runs.begin(), runs.end(),
+                                    [&word](const TextRuns::Run& r) { return r.text.contains(word); });
+            };
+            const auto firstLatin = holding(latin);
+            const auto firstArabic = holding(arabic);
+            ASSERT_NE(firstArabic, runs.end());
+            ASSERT_NE(firstLatin, runs.end());
+            qreal right = 0;
+            for (const TextRuns::Run& r : runs) right = std::max(right, r.right);
+            EXPECT_GT(right, label->width() - 8) << "aligned to the right";
+            EXPECT_LE(firstArabic->right, firstLatin->left + 0.5) << "the Latin word comes first, at the right";
+            delete label;
+        }
+    }
+}
+
+}  // namespace
