@@ -65,6 +65,10 @@ QList<Row> parse(const Language& lang, QStringList& out) {
 
 }  // namespace
 
+bool pointsBackInRightToLeft(const QString& text) {
+    return text.contains(QChar(0x2192)) || text.contains(QChar(0x27F6)) || text.contains(QChar(0x21D2));
+}
+
 QStringList problems(const QStringList& keys, const QList<Language>& languages) {
     static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z0-9_]+\\}"));
     static const QRegularExpression marker(QStringLiteral("@[A-Z][A-Z0-9_]*@"));
@@ -99,6 +103,8 @@ QStringList problems(const QStringList& keys, const QList<Language>& languages) 
             }
             if (row.text.trimmed() != row.text)
                 out << at + QStringLiteral(": blank at the start or end of the text");
+            if (lang.rightToLeft && pointsBackInRightToLeft(row.text))
+                out << at + QStringLiteral(": an arrow pointing left to right in a right-to-left text (use ←)");
             if (l == 0) {
                 reference.insert(row.key, row.text);
                 continue;

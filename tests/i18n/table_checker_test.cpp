@@ -22,7 +22,8 @@ QStringList shippedKeys() {
 QList<TableChecker::Language> shippedTable() {
     QList<TableChecker::Language> langs;
     for (const QString& code : AppLanguage::supportedLocales())
-        langs.push_back({code, readFile(QStringLiteral(":/translations/%1.tsv").arg(code))});
+        langs.push_back({code, readFile(QStringLiteral(":/translations/%1.tsv").arg(code)),
+                         code == QLatin1String("ar") || code == QLatin1String("ku")});
     return langs;
 }
 
@@ -79,6 +80,24 @@ TEST(TableChecker, ReportsEachFaultOfAFile) {
         EXPECT_TRUE(all.contains(QLatin1String(c.expected))) << c.what << ": " << all.toStdString();
         EXPECT_TRUE(all.startsWith(QLatin1String("tr:"))) << c.what << ": " << all.toStdString();
     }
+}
+
+TEST(TableChecker, RefusesAForwardArrowInARightToLeftText) {
+    const QByteArray arabic = "first\tالتالي\ncount\t{n} / {m}\nmail\tالقائمة \xE2\x86\x92 @MAIL_DOMAIN@\n";
+    const QStringList found =
+        TableChecker::problems(kKeys, {{QStringLiteral("en"), kEnglish}, {QStringLiteral("ar"), arabic, true}});
+    ASSERT_EQ(found.size(), 1) << found.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(found[0].startsWith(QLatin1String("ar:3: mail: an arrow"))) << found[0].toStdString();
+
+    // The mirrored arrow is right; a left-to-right language keeps its own.
+    QByteArray mirrored = arabic;
+    mirrored.replace("\xE2\x86\x92", "\xE2\x86\x90");
+    EXPECT_EQ(
+        TableChecker::problems(kKeys, {{QStringLiteral("en"), kEnglish}, {QStringLiteral("ar"), mirrored, true}}),
+        QStringList());
+    const QByteArray turkish = "first\tİleri\ncount\t{n} / {m}\nmail\tMenü \xE2\x86\x92 @MAIL_DOMAIN@\n";
+    EXPECT_EQ(TableChecker::problems(kKeys, {{QStringLiteral("en"), kEnglish}, {QStringLiteral("tr"), turkish}}),
+              QStringList());
 }
 
 TEST(TableChecker, PassesASoundTableWhateverTheWordOrder) {
