@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/app_language.h"
 
@@ -121,7 +123,23 @@ TEST(TableChecker, PassesTheShippedTable) {
             ++withPlaceholders;
     EXPECT_EQ(withPlaceholders, 35);
 
-    // The product's name and the port's name read the same in every language.
+    // The product's name and the port's name read the same in every language,
+    // and no other text does: other names get their language's words around them.
+    QList<QHash<QString, QString>> texts;
+    for (const auto& lang : table) {
+        QHash<QString, QString>& t = texts.emplace_back();
+        for (const QByteArray& line : lang.tsv.split('\n')) {
+            const QString l = QString::fromUtf8(line);
+            t.insert(l.section(QLatin1Char('\t'), 0, 0), l.section(QLatin1Char('\t'), 1));
+        }
+    }
+    QStringList sameEverywhere;
+    for (const QString& key : keys)
+        if (std::all_of(texts.begin(), texts.end(),
+                        [&](const auto& t) { return t.value(key) == texts[0].value(key); }))
+            sameEverywhere << key;
+    EXPECT_EQ(sameEverywhere, (QStringList{QStringLiteral("palette_tovira"), QStringLiteral("pos_printer_usb"),
+                                           QStringLiteral("app_name")}));
     for (const QString& code : AppLanguage::supportedLocales()) {
         EXPECT_EQ(shippedText(code, QStringLiteral("app_name")), QStringLiteral("Tovira")) << code.toStdString();
         EXPECT_EQ(shippedText(code, QStringLiteral("palette_tovira")), QStringLiteral("Tovira"))
