@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "toolkit/style.h"
+#include "toolkit/text_direction.h"
 
 namespace Toolkit {
 namespace {
@@ -353,6 +354,11 @@ int ControlStyle::styleHint(StyleHint hint, const QStyleOption* opt, const QWidg
     if (hint == SH_ScrollBar_Transient) return 1;
     if (hint == SH_ScrollBar_ContextMenu) return 0;
     return QProxyStyle::styleHint(hint, opt, w, ret);
+}
+
+void ControlStyle::drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                                const QString& text, QPalette::ColorRole role) const {
+    QProxyStyle::drawItemText(p, rect, TextDirection::itemTextFlags(p, flags), pal, enabled, text, role);
 }
 
 void installControlStyle() {

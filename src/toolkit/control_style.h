@@ -37,6 +37,9 @@ public:
                     const QWidget* w = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* opt = nullptr, const QWidget* w = nullptr,
                   QStyleHintReturn* ret = nullptr) const override;
+    // In the widget's direction, not the text's first letter's (TextDirection).
+    void drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole role = QPalette::NoRole) const override;
 };
 
 // Makes ControlStyle the application's style; later calls do nothing.

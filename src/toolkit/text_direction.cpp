@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "toolkit/control_style.h"
+
 namespace {
 
 constexpr int kForced = Qt::TextForceLeftToRight | Qt::TextForceRightToLeft;
@@ -32,18 +34,7 @@ public:
 
     void drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole role) const override {
-        const QWidget* w = paintedWidget(p);
-        const Qt::LayoutDirection dir = w ? w->layoutDirection() : QGuiApplication::layoutDirection();
-        if (const auto* label = qobject_cast<const QLabel*>(w)) {
-            // A label hands over an alignment already mirrored by, and a
-            // paragraph forced to, its text's first letter: redo both.
-            const Qt::Alignment own = label->alignment() & Qt::AlignHorizontal_Mask;
-            flags &= ~(kForced | int(Qt::AlignHorizontal_Mask));
-            flags |= int(QStyle::visualAlignment(dir, own)) | forcedFlag(dir);
-        } else if (!(flags & kForced) && p->layoutDirection() == Qt::LayoutDirectionAuto) {
-            flags |= forcedFlag(dir);
-        }
-        QProxyStyle::drawItemText(p, rect, flags, pal, enabled, text, role);
+        QProxyStyle::drawItemText(p, rect, TextDirection::itemTextFlags(p, flags), pal, enabled, text, role);
     }
 };
 
@@ -81,12 +72,28 @@ protected:
 
 namespace TextDirection {
 
+int itemTextFlags(const QPainter* p, int flags) {
+    const QWidget* w = paintedWidget(p);
+    const Qt::LayoutDirection dir = w ? w->layoutDirection() : QGuiApplication::layoutDirection();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        // A label hands over an alignment already mirrored by, and a
+        // paragraph forced to, its text's first letter: redo both.
+        const Qt::Alignment own = label->alignment() & Qt::AlignHorizontal_Mask;
+        flags &= ~(kForced | int(Qt::AlignHorizontal_Mask));
+        return flags | int(QStyle::visualAlignment(dir, own)) | forcedFlag(dir);
+    }
+    if (!(flags & kForced) && p->layoutDirection() == Qt::LayoutDirectionAuto) flags |= forcedFlag(dir);
+    return flags;
+}
+
 void install() {
     static QPointer<QObject> filter;
     if (filter || !qApp) return;
     QStyle* current = QApplication::style();
-    QStyle* base = current ? QStyleFactory::create(current->name()) : nullptr;
-    QApplication::setStyle(new ParagraphStyle(base));
+    if (!qobject_cast<Toolkit::ControlStyle*>(current)) {
+        QStyle* base = current ? QStyleFactory::create(current->name()) : nullptr;
+        QApplication::setStyle(new ParagraphStyle(base));
+    }
     filter = new DocumentDirection(qApp);
     qApp->installEventFilter(filter);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QPainter;
+
 // A paragraph reads in its widget's layout direction (so in the app
 // language's), never in the direction of its first strong letter: under
 // right-to-left a Kurdish or Arabic sentence that starts with "QR" or "PIN"
@@ -14,8 +16,13 @@
 // Qt::LeftToRight on its widget.
 namespace TextDirection {
 
-// Needs a QApplication; a second call does nothing. Keep later
-// QApplication::setStyle calls away: they would drop the installed style.
+// Needs a QApplication; a second call does nothing. The toolkit's control
+// style carries the same rule, so it may replace the installed style; any
+// other QApplication::setStyle call would drop it.
 void install();
+
+// The flags a style's drawItemText passes on so that the text reads in the
+// direction of the widget `p` paints on.
+int itemTextFlags(const QPainter* p, int flags);
 
 }  // namespace TextDirection

@@ -9,6 +9,7 @@
 #include "support/text_runs.h"
 #include "toolkit/alert_dialog.h"
 #include "toolkit/chip.h"
+#include "toolkit/control_style.h"
 #include "toolkit/segmented_control.h"
 
 namespace {
@@ -133,6 +134,21 @@ TEST_F(TextDirectionTest, AWidgetKeptLeftToRightStaysSoUnderRightToLeft) {
         if (m.leftAligned) {
             EXPECT_LT(l.leftmost, 40);
         }
+    }
+}
+
+// The toolkit's own control style, which the theme installs in place of the
+// application style, keeps the rule.
+TEST_F(TextDirectionTest, TheToolkitControlStyleReadsTheSameWay) {
+    Toolkit::installControlStyle();
+    ASSERT_NE(qobject_cast<Toolkit::ControlStyle*>(QApplication::style()), nullptr);
+    for (const Maker& m : kMakers) {
+        SCOPED_TRACE(m.what);
+        QWidget* w = place(m, Qt::RightToLeft);
+        w->setProperty("variant", QStringLiteral("filled"));
+        const Layout l = layoutOf(w);
+        ASSERT_GE(l.latinLeft, 0);
+        EXPECT_GE(l.latinLeft, l.arabicRight - 0.5);
     }
 }
 
