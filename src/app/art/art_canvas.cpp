@@ -1,0 +1,220 @@
+#include "art/art_canvas.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+namespace Art {
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    if (!std::isfinite(t)) t = 0;
+    auto lerp = [t](float x, float y) { return float(std::clamp(x + (y - x) * t, 0.0, 1.0)); };
+    QColor out;
+    out.setRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                lerp(a.alphaF(), b.alphaF()));
+    return out;
+}
+
+namespace {
+double degrees(double radians) { return radians * 180.0 / kPi; }
+}  // namespace
+
+void arcTo(QPainterPath& path, const QRectF& box, double start, double sweep, bool moveFirst) {
+    if (moveFirst) path.arcMoveTo(box, -degrees(start));
+    path.arcTo(box, -degrees(start), -degrees(sweep));
+}
+
+QPainterPath arc(const QRectF& box, double start, double sweep) {
+    QPainterPath path;
+    arcTo(path, box, start, sweep, true);
+    return path;
+}
+
+QPainterPath pie(const QRectF& box, double start, double sweep) {
+    QPainterPath path;
+    path.moveTo(box.center());
+    arcTo(path, box, start, sweep, false);
+    path.closeSubpath();
+    return path;
+}
+
+void fillCircle(QPainter& p, QPointF c, double r, const QBrush& brush) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    p.drawEllipse(c, r, r);
+}
+
+void fillOval(QPainter& p, const QRectF& box, const QBrush& brush) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    p.drawEllipse(box);
+}
+
+void line(QPainter& p, QPointF a, QPointF b, const QBrush& brush, double width, bool roundCap) {
+    QPen pen(brush, width, Qt::SolidLine, roundCap ? Qt::RoundCap : Qt::FlatCap, Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(a, b);
+}
+
+void strokePath(QPainter& p, const QPainterPath& path, const QBrush& brush, double width, bool roundCap,
+                bool roundJoin) {
+    QPen pen(brush, width, Qt::SolidLine, roundCap ? Qt::RoundCap : Qt::FlatCap,
+             roundJoin ? Qt::RoundJoin : Qt::MiterJoin);
+    p.strokePath(path, pen);
+}
+
+double cubicEase(double x, double x1, double y1, double x2, double y2) {
+    if (!std::isfinite(x) || x <= 0) return 0.0;
+    if (x >= 1) return 1.0;
+    auto bez = [](double a, double b, double s) {
+        const double r = 1 - s;
+        return 3 * r * r * s * a + 3 * r * s * s * b + s * s * s;
+    };
+    // The x of the curve rises monotonically with its parameter: bisect.
+    double lo = 0, hi = 1, s = x;
+    for (int i = 0; i < 40; ++i) {
+        s = (lo + hi) / 2;
+        if (bez(x1, x2, s) < x) lo = s;
+        else hi = s;
+    }
+    return bez(y1, y2, (lo + hi) / 2);
+}
+
+namespace {
+
+// One box pass along rows (horizontal) or columns, premultiplied ARGB.
+void boxPass(QImage& img, int radius, bool horizontal) {
+    if (radius < 1) return;
+    const int w = img.width(), h = img.height();
+    const int count = horizontal ? h : w, length = horizontal ? w : h;
+    const qsizetype stride = img.bytesPerLine() / 4;
+    quint32* base = reinterpret_cast<quint32*>(img.bits());
+    std::vector<quint32> buf(static_cast<size_t>(length));
+    const int window = 2 * radius + 1;
+    for (int i = 0; i < count; ++i) {
+        quint32* first = horizontal ? base + i * stride : base + i;
+        const qsizetype step = horizontal ? 1 : stride;
+        for (int j = 0; j < length; ++j) buf[size_t(j)] = first[j * step];
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](int j, int sign) {
+            if (j < 0 || j >= length) return;
+            const quint32 px = buf[size_t(j)];
+            sum[0] += sign * int(px & 0xff);
+            sum[1] += sign * int((px >> 8) & 0xff);
+            sum[2] += sign * int((px >> 16) & 0xff);
+            sum[3] += sign * int(px >> 24);
+        };
+        for (int j = -radius; j < radius; ++j) add(j, 1);
+        for (int j = 0; j < length; ++j) {
+            add(j + radius, 1);
+            quint32 out = 0;
+            for (int c = 0; c < 4; ++c) out |= quint32(std::clamp(sum[c] / window, 0, 255)) << (8 * c);
+            first[j * step] = out;
+            add(j - radius, -1);
+        }
+    }
+}
+
+struct BlurEntry {
+    QImage mask;  // white, premultiplied
+    QPointF origin;
+    double scale = 1;
+};
+
+QHash<QString, BlurEntry>& blurCache() {
+    static QHash<QString, BlurEntry> cache;
+    return cache;
+}
+
+constexpr int kBlurCacheLimit = 96;
+constexpr int kMaxMaskSide = 4096;
+
+}  // namespace
+
+void blurImage(QImage& image, double sigmaPx) {
+    if (!(sigmaPx > 0) || !std::isfinite(sigmaPx) || image.isNull()) return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Box widths whose three passes approximate the Gaussian.
+    const int n = 3;
+    const double ideal = std::sqrt(12.0 * sigmaPx * sigmaPx / n + 1.0);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0) --wl;
+    wl = std::max(wl, 1);
+    const int wu = wl + 2;
+    const int m =
+        int(std::lround((12.0 * sigmaPx * sigmaPx - n * wl * wl - 4.0 * n * wl - 3.0 * n) / (-4.0 * wl - 4.0)));
+    for (int i = 0; i < n; ++i) {
+        const int radius = ((i < m ? wl : wu) - 1) / 2;
+        boxPass(image, radius, true);
+        boxPass(image, radius, false);
+    }
+}
+
+void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, double sigma, const QBrush& brush,
+                      const std::function<void(QPainter&)>& draw) {
+    if (!(sigma > 0) || !std::isfinite(sigma) || bounds.isEmpty() || !bounds.isValid()) return;
+    const QTransform world = p.worldTransform();
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    double scale = std::sqrt(std::abs(world.determinant())) * dpr;
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    // Steps of 1/32 keep a shape's mask while its scale only wobbles.
+    scale = std::max(1.0 / 32, std::round(scale * 32) / 32);
+    const double grow = 3 * sigma;
+    const QRectF area = bounds.adjusted(-grow, -grow, grow, grow);
+    const QSize px(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
+    if (px.isEmpty() || px.width() > kMaxMaskSide || px.height() > kMaxMaskSide) return;
+
+    const QString full = QStringLiteral("%1|%2|%3|%4,%5,%6,%7")
+                             .arg(key)
+                             .arg(sigma, 0, 'g', 6)
+                             .arg(scale, 0, 'g', 6)
+                             .arg(area.x(), 0, 'f', 2)
+                             .arg(area.y(), 0, 'f', 2)
+                             .arg(area.width(), 0, 'f', 2)
+                             .arg(area.height(), 0, 'f', 2);
+    auto& cache = blurCache();
+    auto it = cache.find(full);
+    if (it == cache.end()) {
+        if (cache.size() >= kBlurCacheLimit) cache.clear();
+        BlurEntry e;
+        e.origin = area.topLeft();
+        e.scale = scale;
+        e.mask = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        e.mask.fill(Qt::transparent);
+        {
+            QPainter mp(&e.mask);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.scale(scale, scale);
+            mp.translate(-area.topLeft());
+            draw(mp);
+        }
+        blurImage(e.mask, sigma * scale);
+        it = cache.insert(full, std::move(e));
+    }
+    const BlurEntry& e = it.value();
+
+    QImage tinted = e.mask;
+    {
+        QPainter tp(&tinted);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.scale(e.scale, e.scale);
+        tp.translate(-e.origin);
+        tp.fillRect(area, brush);
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(e.origin);
+    p.scale(1 / e.scale, 1 / e.scale);
+    p.drawImage(QPointF(0, 0), tinted);
+    p.restore();
+}
+
+int blurCacheSize() { return int(blurCache().size()); }
+void clearBlurCache() { blurCache().clear(); }
+
+}  // namespace Art

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+class QImage;
+class QPainter;
+
+// Small helpers every painter of the artwork shares.
+namespace Art {
+
+inline constexpr double kPi = std::numbers::pi;
+
+// A floored remainder in [0, b): negative inputs wrap round instead of going
+// negative (C++'s % and fmod keep the sign of a). Not-a-number or a b of 0
+// gives 0, so no colour list is ever indexed out of range.
+inline double mod(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b) || b == 0) return 0.0;
+    double r = std::fmod(a, b);
+    if (r < 0) r += std::abs(b);
+    return r >= std::abs(b) ? 0.0 : r;
+}
+inline int mod(long long a, int b) {
+    if (b == 0) return 0;
+    const long long r = a % b;
+    return int(r < 0 ? r + std::abs(b) : r);
+}
+
+// Whether a painter has anything to draw into: finite and above zero on both
+// sides. Every painter returns at once otherwise.
+inline bool drawable(QSizeF size) {
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
+}
+// The value, or 0 when it is not a finite number.
+inline double orZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// 0xAARRGGBB. withAlpha also takes 0xAARRGGBB (through QColor's QRgb form,
+// whose alpha it replaces anyway).
+inline QColor argb(quint32 v) { return QColor::fromRgba(v); }
+inline QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(std::isfinite(a) ? a : 0.0, 0.0, 1.0)));
+    return c;
+}
+// Channel by channel, alpha included; t = 0 gives a.
+QColor mix(const QColor& a, const QColor& b, double t);
+inline QColor mix(quint32 a, quint32 b, double t) { return mix(argb(a), argb(b), t); }
+
+// Calls each(x) for x = 0, w/n, 2w/n, ... while x <= limit. An integer index
+// counts the samples, so a width of 0 or not-a-number ends the loop at once.
+template <class F>
+void sampleAcross(double w, int n, double limit, F&& each) {
+    for (int i = 0; i <= 4 * n; ++i) {
+        const double x = w * i / n;
+        if (!(x <= limit)) break;
+        each(x);
+    }
+}
+// Calls each(x) for x = from, from + step, ... while x < to (at most 4000 times).
+template <class F>
+void stepAcross(double from, double step, double to, F&& each) {
+    if (!(step > 0) || !(to > from)) return;
+    const int n = int(std::min(4000.0, std::ceil((to - from) / step)));
+    for (int i = 0; i < n; ++i) {
+        const double x = from + step * i;
+        if (!(x < to)) break;
+        each(x);
+    }
+}
+
+inline QPointF polar(double length, double angle) { return {length * std::cos(angle), length * std::sin(angle)}; }
+
+// Angles here run from +x towards +y (clockwise on screen), Qt's the other
+// way. Arcs of the ellipse in `box` from `start` sweeping `sweep`, radians.
+void arcTo(QPainterPath& path, const QRectF& box, double start, double sweep, bool moveFirst);
+QPainterPath arc(const QRectF& box, double start, double sweep);
+// A closed pie through the centre.
+QPainterPath pie(const QRectF& box, double start, double sweep);
+// An oval `w` wide and `h` tall around `c`.
+inline QRectF oval(QPointF c, double w, double h) { return {c.x() - w / 2, c.y() - h / 2, w, h}; }
+inline QRectF square(QPointF c, double r) { return {c.x() - r, c.y() - r, 2 * r, 2 * r}; }
+
+// Fills and strokes with a fresh pen or brush each, anti-aliased.
+void fillCircle(QPainter& p, QPointF c, double r, const QBrush& brush);
+void fillOval(QPainter& p, const QRectF& box, const QBrush& brush);
+void line(QPainter& p, QPointF a, QPointF b, const QBrush& brush, double width, bool roundCap = true);
+void strokePath(QPainter& p, const QPainterPath& path, const QBrush& brush, double width, bool roundCap = true,
+                bool roundJoin = false);
+
+// The standard cubic easing curves, as cubic Beziers from (0, 0) to (1, 1).
+double cubicEase(double x, double x1, double y1, double x2, double y2);
+inline double easeIn(double x) { return cubicEase(x, 0.42, 0, 1, 1); }
+inline double easeOutBack(double x) { return cubicEase(x, 0.175, 0.885, 0.32, 1.275); }
+// Rises with an overshoot until `up`, holds until `hold`, sinks over `down`
+// (all on u's scale), then stays at 0.
+inline double riseHoldSink(double u, double up, double hold, double down) {
+    if (u < up) return easeOutBack(u / up);
+    if (u < hold) return 1;
+    if (u < hold + down) return 1 - easeIn((u - hold) / down);
+    return 0;
+}
+
+// A pixel sprite: text rows, and a palette of one-character keys. Characters
+// the palette lacks stay transparent.
+struct SpriteColor {
+    char key;
+    QColor color;
+};
+
+// A Gaussian blur of `sigmaPx` device pixels on a premultiplied image, done as
+// three box passes per axis.
+void blurImage(QImage& image, double sigmaPx);
+
+// Draws what `draw` paints, blurred by a Gaussian of `sigma` local units (a
+// mask filter, which QPainter lacks). `bounds` is the drawing's extent in
+// local units. The drawing is rendered white at the painter's device scale,
+// blurred once and kept under `key`; each later call only tints it with
+// `brush` and draws it through the current transform, so no blur runs per
+// frame. A key must name one shape: callers put into it every number the
+// shape depends on.
+void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, double sigma, const QBrush& brush,
+                      const std::function<void(QPainter&)>& draw);
+inline void fillBlurred(QPainter& p, const QString& key, const QPainterPath& path, double sigma,
+                        const QBrush& brush) {
+    paintBlurredMask(p, key, path.boundingRect(), sigma, brush, [&](QPainter& m) { m.fillPath(path, Qt::white); });
+}
+// Entries held by the blur cache (for tests and the benchmark).
+int blurCacheSize();
+void clearBlurCache();
+
+}  // namespace Art

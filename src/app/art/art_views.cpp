@@ -1,0 +1,150 @@
+#include "art/art_views.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "art/desert_scene.h"
+#include "art/gaming_art.h"
+#include "art/gaming_fx.h"
+#include "art/graveyard_scene.h"
+#include "art/santa_art.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/clock.h"
+#include "toolkit/frame_ticker.h"
+#include "toolkit/one_shot_timer.h"
+#include "toolkit/seeded_random.h"
+
+ArtClock::ArtClock(Mode mode, double start, QObject* parent)
+    : QObject(parent), m_mode(mode), m_start(start), m_value(start) {
+    AnimationPreference::notifier().listen([this] { follow(); }, this);
+    follow();
+}
+
+ArtClock::~ArtClock() { FrameTicker::unsubscribe(m_tickId); }
+
+void ArtClock::follow() {
+    const bool off = AnimationPreference::disableAnimations();
+    if (!off && !m_tickId) {
+        m_startedMs = Clock::monotonicMs();
+        m_tickId = FrameTicker::subscribe(this, [this](qint64 now) { onFrame(now); });
+    } else if (off && m_tickId) {
+        FrameTicker::unsubscribe(m_tickId);
+        m_tickId = 0;
+    }
+}
+
+void ArtClock::onFrame(qint64 nowMs) {
+    const double e = double(nowMs - m_startedMs) / 1000.0;
+    if (m_mode == Mode::everyFrame) {
+        m_value.setValue(e + m_start);
+        return;
+    }
+    // At most 30 changes a second; a difference that is not a number moves nothing.
+    if (e - m_value.value() >= 1.0 / 30) m_value.setValue(e);
+}
+
+SceneView::SceneView(ArtClock::Mode mode, double start, QWidget* parent)
+    : View(parent), m_clock(new ArtClock(mode, start, this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_clock->value().listen([this] { update(); }, this);
+}
+
+void SceneView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintScene(p);
+}
+
+void SceneView::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LayoutDirectionChange) update();
+    View::changeEvent(e);
+}
+
+ArenaScene::ArenaScene(QWidget* parent) : SceneView(ArtClock::Mode::stepped, 0.0, parent) {}
+void ArenaScene::paintScene(QPainter& canvas) { ArenaScenePainter(clock().value(), rtl()).paint(canvas, size()); }
+
+DesertScene::DesertScene(QWidget* parent) : SceneView(ArtClock::Mode::everyFrame, 3.2, parent) {}
+void DesertScene::paintScene(QPainter& canvas) {
+    DesertScenePainter(clock().value(), rtl()).paint(canvas, size());
+}
+
+GraveyardScene::GraveyardScene(QWidget* parent) : SceneView(ArtClock::Mode::everyFrame, 2.4, parent) {}
+void GraveyardScene::paintScene(QPainter& canvas) {
+    GraveyardScenePainter(clock().value(), rtl()).paint(canvas, size());
+}
+
+namespace {
+std::function<int(int)>& randomSeam() {
+    static std::function<int(int)> draw;
+    return draw;
+}
+int drawWhole(int bound) {
+    if (randomSeam()) return std::clamp(randomSeam()(bound), 0, std::max(0, bound - 1));
+    static SplitMix64 g = SplitMix64::unseeded();
+    return g.nextInt(bound);
+}
+}  // namespace
+
+void ParadeView::setRandomForTesting(std::function<int(int)> draw) { randomSeam() = std::move(draw); }
+
+ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 delayMs, QWidget* parent)
+    : View(parent),
+      m_actCount(actCount),
+      m_pauseBaseS(pauseBaseS),
+      m_pauseSpreadS(pauseSpreadS),
+      m_run(new Animation(1, this, QEasingCurve(QEasingCurve::Linear))),
+      m_timer(new OneShotTimer(this)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    connect(m_run, &Animation::valueChanged, this, [this](double v) {
+        m_walk.setValue(v);
+        update();
+    });
+    connect(m_run, &Animation::finished, this, [this] { later(); });
+    m_timer->start(delayMs, [this] { go(); });
+}
+
+ParadeView::~ParadeView() {
+    m_timer->cancel();
+    m_run->stop();
+}
+
+bool ParadeView::isPlaying() const { return m_run->isRunning(); }
+
+void ParadeView::go() {
+    if (AnimationPreference::disableAnimations()) {
+        later();
+        return;
+    }
+    const int i = m_turn++;
+    const int duration = prepareAct(int(Art::mod((long long)i, m_actCount)));
+    m_run->setDuration(duration);
+    m_run->jumpTo(0);
+    m_walk.setValue(0);
+    m_run->forward();
+}
+
+void ParadeView::later() {
+    m_timer->cancel();
+    const int n = drawWhole(m_pauseSpreadS);
+    m_timer->start(qint64(m_pauseBaseS + n) * 1000, [this] { go(); });
+}
+
+void ParadeView::paintEvent(QPaintEvent*) {
+    const double t = m_walk.value();
+    if (!(t > 0 && t < 1)) return;
+    QPainter p(this);
+    paintParade(p);
+}
+
+GamingParade::GamingParade(qint64 delayMs, QWidget* parent) : ActParade(delayMs, parent) {}
+void GamingParade::paintParade(QPainter& canvas) { GamingParadePainter(walk(), act()).paint(canvas, size()); }
+
+PharaohParade::PharaohParade(qint64 delayMs, QWidget* parent) : ActParade(delayMs, parent) {}
+void PharaohParade::paintParade(QPainter& canvas) { ParadePainter(walk(), act()).paint(canvas, size()); }
+
+ZombieParade::ZombieParade(qint64 delayMs, QWidget* parent) : ActParade(delayMs, parent) {}
+void ZombieParade::paintParade(QPainter& canvas) { ZombieParadePainter(walk(), act()).paint(canvas, size()); }
+
+SantaFlyOver::SantaFlyOver(qint64 delayMs, QWidget* parent) : ParadeView(1, 50, 50, delayMs, parent) {}
+void SantaFlyOver::paintParade(QPainter& canvas) { FlightPainter(walk()).paint(canvas, size()); }
