@@ -106,6 +106,9 @@ TEST_F(UpdateScreensTest, UpdateNowOpensTheDownloadPageAndTheLaterButtonClosesTh
 }
 
 TEST_F(UpdateScreensTest, PhoneOnlyShowsItsNoticeInTheCurrentLanguage) {
+    // Bars keep their real time, so a slow machine cannot see one expire
+    // before it is read.
+    Clock::setTimerScaleForTesting(1.0);
     QWidget* page = nav()->currentWidget();
     phoneOnly(page);
     settle();

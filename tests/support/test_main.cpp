@@ -25,5 +25,13 @@ int main(int argc, char** argv) {
     // As the app's start-up does: screens tested alone read as in the app.
     TextDirection::install();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work a test left queued (a waiter resumed by a closing route, a
+    // deleteLater) runs before the application goes, so nothing it holds is
+    // reported as leaked.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    return result;
 }

@@ -45,6 +45,9 @@ protected:
     }
     void TearDown() override {
         nav.reset();
+        // The routes' waiters resume on the event loop: give them that turn,
+        // or their coroutine frames outlive the test.
+        settle();
         ToolkitTest::TearDown();
     }
 

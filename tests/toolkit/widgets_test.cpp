@@ -152,6 +152,10 @@ protected:
             co_await Toolkit::awaitCompletion(gate);
         });
     }
+    void TearDown() override {
+        finish();  // a refresh left waiting would keep its coroutine alive past the test
+        ToolkitTest::TearDown();
+    }
     QWidget* viewport() { return list->viewport(); }
     void drag(int dy) {
         const QPoint start(100, 20);
