@@ -60,6 +60,9 @@ bool HostWindow::open(const QString& title, QPoint origin, QSize size) {
     const HostGeometry g =
         hostGeometry(origin, size, screenScale(screen), screen ? screen->devicePixelRatio() : 1.0);
     m_physical = g.physical;
+    setMinimumSize(
+        hostGeometry(QPoint(), kMinimumSize, screenScale(screen), screen ? screen->devicePixelRatio() : 1.0)
+            .qtGeometry.size());
     setGeometry(g.qtGeometry);
 
     ToviraEngineProject record{};

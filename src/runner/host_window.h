@@ -30,6 +30,10 @@ double screenScale(const QScreen* screen);
 class HostWindow : public QWidget {
     Q_OBJECT
 public:
+    // The smallest the window goes, in logical pixels: half a laptop screen,
+    // and pages taller than this scroll.
+    static constexpr QSize kMinimumSize{360, 600};
+
     HostWindow(const EngineApi& api, EngineProject project);
     ~HostWindow() override;
 

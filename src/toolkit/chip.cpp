@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <cmath>
 
+#include "toolkit/control_style.h"
 #include "toolkit/style.h"
 
 namespace {
@@ -18,6 +19,7 @@ Chip::Chip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setText(text);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -46,12 +48,15 @@ void Chip::paintEvent(QPaintEvent*) {
     const qreal rad = r.height() / 2;
     QColor bg = selected ? st.accentFor(pal)
                          : (st.chipBackground.isValid() ? st.chipBackground : pal.color(QPalette::Button));
-    if (isDown()) bg = bg.darker(110);
-    p.setPen(selected ? Qt::NoPen : QPen(st.outlineFor(pal), 1));
+    const QColor fgBase = selected ? st.onAccentFor(pal) : pal.color(QPalette::ButtonText);
+    // Hover and press lay the label's colour over the fill.
+    if (isEnabled() && isDown()) bg = Toolkit::blend(bg, fgBase, 0.2);
+    else if (isEnabled() && underMouse()) bg = Toolkit::blend(bg, fgBase, 0.1);
+    p.setPen(selected ? Qt::NoPen : QPen(underMouse() && isEnabled() ? fgBase : st.outlineFor(pal), 1));
     p.setBrush(bg);
     p.drawRoundedRect(r, rad, rad);
 
-    const QColor fg = selected ? st.onAccentFor(pal) : pal.color(QPalette::ButtonText);
+    const QColor fg = fgBase;
     const QRect inner = rect().adjusted(kPadX, 0, -kPadX, 0);
     QRect textRect = inner;
     if (!icon().isNull()) {
@@ -65,8 +70,9 @@ void Chip::paintEvent(QPaintEvent*) {
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
 
     if (hasFocus()) {
+        // Inside the shape, in a colour that reads on the fill.
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(st.accentFor(pal), 2));
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), rad - 1, rad - 1);
+        p.setPen(QPen(selected ? st.onAccentFor(pal) : st.focusRingFor(pal), 2));
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), rad - 2, rad - 2);
     }
 }

@@ -93,7 +93,7 @@ ButtonColours buttonColours(Variant v, const QStyleOption* opt) {
         if (!enabled)
             return {blend(pal.color(QPalette::Window), ink(pal), 0.12), QColor(),
                     blend(pal.color(QPalette::Window), ink(pal), 0.38)};
-        const QColor accent = st.accentFor(pal), on = st.onAccentFor(pal);
+        const QColor accent = st.buttonFillFor(pal), on = st.onAccentFor(pal);
         c.fill = down ? blend(accent, Qt::black, 0.22) : hover ? blend(accent, on, 0.14) : accent;
         c.text = on;
         return c;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,7 +91,23 @@ public:
             auto* lay = new QVBoxLayout(this);
             lay->setContentsMargins(0, 0, 0, 0);
             lay->setSpacing(0);
+            // A page taller than the window scrolls instead of overlapping itself.
+            m_scroll = new QScrollArea(this);
+            m_scroll->setObjectName(QStringLiteral("route_scroll"));
+            m_scroll->setFrameShape(QFrame::NoFrame);
+            m_scroll->setFocusPolicy(Qt::NoFocus);
+            m_scroll->setWidgetResizable(true);
+            m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_scroll->setBackgroundRole(QPalette::Window);
+            m_scroll->viewport()->setAutoFillBackground(false);
+            lay->addWidget(m_scroll);
         }
+    }
+    void setPage(QWidget* content) {
+        // The scroll area would paint the page's background; the page decides.
+        const bool fills = content->autoFillBackground();
+        m_scroll->setWidget(content);
+        content->setAutoFillBackground(fills);
     }
     void detach() { m_route = nullptr; }
     void setScrim(QColor c, qreal t) {
@@ -120,6 +137,7 @@ protected:
     }
 
 private:
+    QScrollArea* m_scroll = nullptr;
     Navigator* m_nav;
     Navigator::Route* m_route;
     QColor m_scrim = Qt::transparent;
@@ -289,7 +307,7 @@ Navigator::Route* Navigator::install(QWidget* content, RouteKind kind, RouteOpti
         r->panel->layout()->addWidget(content);
         r->panel->show();
     } else {
-        r->frame->layout()->addWidget(content);
+        r->frame->setPage(content);
     }
     showContent(content);
     const int ms = kind == RouteKind::Dialog ? kDialogMs : kind == RouteKind::Sheet ? kSheetMs : kPageMs;
@@ -323,7 +341,10 @@ Navigator::Route* Navigator::install(QWidget* content, RouteKind kind, RouteOpti
 QCoro::Task<RouteResult> Navigator::pushRoute(QWidget* content, RouteKind kind, RouteOptions options,
                                               bool animate) {
     if (!acceptable(content)) return refused();
-    return present(install(content, kind, std::move(options)), animate);
+    // The first route has nothing to come in over: it shows at once, so the
+    // window's first frame is the page and not the backdrop.
+    const bool first = m_routes.empty();
+    return present(install(content, kind, std::move(options)), animate && !first);
 }
 
 // Shows a freshly installed route: lays it out at the start of its entrance,

@@ -1,5 +1,6 @@
 #include "toolkit/segmented_control.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,8 @@ constexpr int kGap = 8;
 
 SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
@@ -104,6 +107,12 @@ void SegmentedControl::mousePressEvent(QMouseEvent* e) {
         return;
     }
     m_pressed = segmentAt(e->position().toPoint());
+    update();
+}
+
+void SegmentedControl::mouseMoveEvent(QMouseEvent* e) {
+    update();
+    QWidget::mouseMoveEvent(e);
 }
 
 void SegmentedControl::mouseReleaseEvent(QMouseEvent* e) {
@@ -114,6 +123,7 @@ void SegmentedControl::mouseReleaseEvent(QMouseEvent* e) {
     const int at = segmentAt(e->position().toPoint());
     if (at >= 0 && at == m_pressed) choose(at);
     m_pressed = -1;
+    update();
 }
 
 void SegmentedControl::keyPressEvent(QKeyEvent* e) {
@@ -165,12 +175,18 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(outer, r, r);
 
-    if (m_current >= 0) {
-        p.save();
-        p.setClipPath(shape);
-        p.fillRect(segmentRect(m_current), fill);
-        p.restore();
+    // The segment under the mouse, or the one held down, takes a light fill.
+    const int hovered = isEnabled() && underMouse() ? segmentAt(mapFromGlobal(QCursor::pos())) : -1;
+    const int lit = m_pressed >= 0 ? m_pressed : hovered;
+    p.save();
+    p.setClipPath(shape);
+    if (m_current >= 0) p.fillRect(segmentRect(m_current), fill);
+    if (lit >= 0) {
+        QColor layer = pal.color(QPalette::WindowText);
+        layer.setAlphaF(m_pressed >= 0 ? 0.16f : 0.08f);
+        p.fillRect(segmentRect(lit), layer);
     }
+    p.restore();
     p.setPen(QPen(outline, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
@@ -205,7 +221,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     }
 
     if (hasFocus() && m_current >= 0) {
-        p.setPen(QPen(accent, 2));
+        p.setPen(QPen(st.focusRingFor(pal), 2));
         p.setBrush(Qt::NoBrush);
         p.setClipPath(shape);
         p.drawRect(QRectF(segmentRect(m_current)).adjusted(1, 1, -1, -1));

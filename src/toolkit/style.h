@@ -28,6 +28,7 @@ struct Style {
     bool snackFloating = true;
     int snackFontWeight = 600;
     QColor buttonText;   // invalid: Link. Outlined and text buttons
+    QColor buttonFill;   // invalid: the accent. Filled and elevated buttons
     QColor focusRing;    // invalid: the accent. The keyboard focus of every control
     QColor fieldFill;    // invalid: Base. Text fields
     QColor fieldBorder;  // invalid: Mid. Text fields at rest
@@ -42,6 +43,7 @@ struct Style {
     QColor buttonTextFor(const QPalette& p) const {
         return buttonText.isValid() ? buttonText : p.color(QPalette::Link);
     }
+    QColor buttonFillFor(const QPalette& p) const { return buttonFill.isValid() ? buttonFill : accentFor(p); }
     QColor focusRingFor(const QPalette& p) const { return focusRing.isValid() ? focusRing : accentFor(p); }
     QColor fieldFillFor(const QPalette& p) const {
         return fieldFill.isValid() ? fieldFill : p.color(QPalette::Base);

@@ -16,6 +16,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
     : QAbstractButton(parent), m_anim(new Animation(150, this, QEasingCurve(QEasingCurve::OutCubic))) {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_anim, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
@@ -68,12 +69,19 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     if (layoutDirection() == Qt::RightToLeft) cx = track.left() + track.right() - cx;
     const QColor thumb = mix(outline, st.onAccent.isValid() ? st.onAccent : QColor(Qt::white), t);
     p.setPen(Qt::NoPen);
-    p.setBrush(thumb);
+    // Hover and press: a halo around the thumb, stronger while pressed.
+    if (isEnabled() && (isDown() || underMouse())) {
+        QColor halo = t >= 0.5 ? accent : pal.color(QPalette::WindowText);
+        halo.setAlphaF(isDown() ? 0.24f : 0.12f);
+        p.setBrush(halo);
+        p.drawEllipse(QPointF(cx, track.center().y()), r + 2, r + 2);
+    }
+    p.setBrush(isEnabled() && isDown() ? thumb.darker(108) : thumb);
     p.drawEllipse(QPointF(cx, track.center().y()), d / 2, d / 2);
 
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(accent, 2));
+        p.setPen(QPen(st.focusRingFor(pal), 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), r + 1, r + 1);
     }
 }

@@ -1,7 +1,10 @@
 #include "toolkit/navigator.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -452,4 +455,53 @@ TEST_F(NavigatorTest, ASheetFollowsItsContentsNewSize) {
     settle();
     EXPECT_EQ(panel->height(), before + 80 + lay->spacing());
     EXPECT_EQ(panel->geometry().bottom(), 699);
+}
+
+// The first route has nothing to come in over; the next ones rise as usual.
+TEST_F(NavigatorWindowTest, TheFirstRouteShowsAtOnceAndLaterOnesTransition) {
+    AnimationPreference::setDisabledForTesting(false);
+    auto* first = new QLabel(QStringLiteral("first"));
+    nav->push(first);
+    QWidget* frame = first->parentWidget();
+    while (frame && frame->parentWidget() != nav.get()) frame = frame->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), nav->rect());
+    EXPECT_EQ(frame->graphicsEffect(), nullptr) << "fully opaque from the first frame";
+
+    auto* second = new QLabel(QStringLiteral("second"));
+    nav->push(second);
+    QWidget* secondFrame = second->parentWidget();
+    while (secondFrame && secondFrame->parentWidget() != nav.get()) secondFrame = secondFrame->parentWidget();
+    ASSERT_NE(secondFrame, nullptr);
+    EXPECT_NE(secondFrame->geometry(), nav->rect()) << "still rising";
+    clock.advance(2000);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(secondFrame->geometry(), nav->rect());
+}
+
+// A page whose content needs more height than the window scrolls.
+TEST_F(NavigatorWindowTest, APageTallerThanTheWindowScrollsInsteadOfSqueezing) {
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    auto* top = new QPushButton(QStringLiteral("top"));
+    auto* bottom = new QPushButton(QStringLiteral("bottom"));
+    top->setMinimumHeight(500);
+    bottom->setMinimumHeight(500);
+    col->addWidget(top);
+    col->addWidget(bottom);
+    nav->push(page);
+    settle();
+    EXPECT_GE(page->height(), 1000);
+    EXPECT_FALSE(top->geometry().intersects(bottom->geometry()));
+    auto* scroll = qobject_cast<QScrollArea*>(page->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    bottom->setFocus(Qt::TabFocusReason);
+    scroll->ensureWidgetVisible(bottom);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+
+    auto* small = new QLabel(QStringLiteral("fits"));
+    nav->push(small);
+    settle();
+    EXPECT_EQ(small->size(), nav->size()) << "a page that fits fills the window";
 }

@@ -191,6 +191,12 @@ public:
     }
     int count() const { return int(m_pages.size()); }
     double position() const { return m_pos; }
+    // The pages are placed by hand; the tallest one's needs hold the pager open.
+    QSize minimumSizeHint() const override {
+        QSize need(0, 0);
+        for (QWidget* p : m_pages) need = need.expandedTo(p->minimumSizeHint());
+        return need;
+    }
     void animateTo(int page) {
         page = std::clamp(page, 0, count() - 1);
         m_from = m_pos;

@@ -217,7 +217,7 @@ QString UpdatePanel::shownNotes() const {
 }
 
 void UpdatePanel::refresh() {
-    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted(), primary = ToviraTheme::purple();
+    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted(), tint = ToviraTheme::chipTint();
 
     m_title->setText(AppLanguage::translate(m_required ? Tk::upd_required_title : Tk::upd_available_title));
     m_title->setFont(StartStyles::font(24, 900));
@@ -231,8 +231,8 @@ void UpdatePanel::refresh() {
     const bool hasLatest = !m_info.latest.isEmpty();
     m_latest->setVisible(hasLatest);
     m_latest->setText(QStringLiteral("v") + m_info.latest);
-    const QColor tint = ToviraTheme::lerp(ToviraTheme::surface(), primary, 0.08);
-    styleChip(m_latest, primary, tint, false);
+    // The deep form of the primary: the primary itself is too faint on the tint in dark mode.
+    styleChip(m_latest, ToviraTheme::purpleDeep(), tint, false);
     m_arrow->update();
 
     const QString notes = shownNotes();

@@ -86,9 +86,10 @@ Toolkit::Style buildToolkitStyle() {
     st.snackFloating = true;
     st.snackFontWeight = 600;
     st.buttonText = ToviraTheme::purpleDeep();
-    st.focusRing = primary;
+    st.buttonFill = ToviraTheme::buttonFill();
+    st.focusRing = ToviraTheme::focusRing();
     st.fieldFill = ToviraTheme::surfaceHigh();
-    st.fieldBorder = ToviraTheme::border();
+    st.fieldBorder = ToviraTheme::fieldBorder();
     return st;
 }
 
@@ -202,6 +203,70 @@ QColor ToviraTheme::page() {
         break;
     }
     return pick(0x0B0B14, 0xF5F4FA);
+}
+
+namespace {
+double luminance(const QColor& c) {
+    auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+}
+
+// The first step from `from` towards `to` that reaches `ratio` against
+// every background, else `to`.
+QColor firstReaching(const QColor& from, const QColor& to, double ratio, std::initializer_list<QColor> against) {
+    for (int step = 0; step <= 20; ++step) {
+        const QColor c = ToviraTheme::lerp(from, to, step / 20.0);
+        if (std::all_of(against.begin(), against.end(),
+                        [&](const QColor& b) { return ToviraTheme::contrast(c, b) >= ratio; }))
+            return c;
+    }
+    return to;
+}
+}  // namespace
+
+double ToviraTheme::contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ToviraTheme::buttonFill() {
+    const ToviraPalette& p = palette().value();
+    return firstReaching(p.primary, p.deep, 3.0, {QColor(Qt::white)});
+}
+
+QColor ToviraTheme::fieldBorder() {
+    // From the divider colour towards the muted text until it stands out.
+    return firstReaching(border(), muted(), 3.0, {page(), surface(), surfaceHigh()});
+}
+
+QColor ToviraTheme::focusRing() {
+    // In dark mode the lighter form of the primary, as for text.
+    return firstReaching(palette().value().primary, purpleDeep(), 3.0, {page(), surface(), surfaceHigh()});
+}
+
+QColor ToviraTheme::chipTint() { return lerp(surface(), palette().value().primary, 0.08); }
+
+QList<ContrastPair> ToviraTheme::contrastPairs() {
+    const QColor white(Qt::white);
+    const QColor snack = buildToolkitStyle().snackBackground;
+    QList<ContrastPair> out;
+    for (const auto& [name, bg] :
+         {std::pair{"page", page()}, {"surface", surface()}, {"surfaceHigh", surfaceHigh()}}) {
+        const QString on = QStringLiteral(" on ") + QLatin1String(name);
+        out.append({QStringLiteral("ink") + on, ink(), bg, 4.5});
+        out.append({QStringLiteral("muted") + on, muted(), bg, 4.5});
+        // Deep text goes on the page and cards; the raised fill carries ink.
+        if (bg != surfaceHigh()) out.append({QStringLiteral("deep text") + on, purpleDeep(), bg, 4.5});
+        out.append({QStringLiteral("field border") + on, fieldBorder(), bg, 3.0});
+        out.append({QStringLiteral("focus ring") + on, focusRing(), bg, 3.0});
+    }
+    // The palettes give white on the primary; in four of them (gold 3.2:1 the
+    // lowest) it reaches 3:1 but not 4.5:1, and the buttons keep the colour.
+    out.append({QStringLiteral("filled button label"), white, buttonFill(), 3.0});
+    out.append({QStringLiteral("focus ring on a filled button"), white, buttonFill(), 3.0});
+    out.append({QStringLiteral("chip text on its tint"), purpleDeep(), chipTint(), 4.5});
+    out.append({QStringLiteral("snack bar text"), white, snack, 4.5});
+    return out;
 }
 
 QLinearGradient ToviraTheme::brandGradient(const QRectF& rect) {

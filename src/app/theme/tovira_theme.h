@@ -47,6 +47,15 @@ struct ToviraThemeData {
     void apply() const;
 };
 
+// A colour the theme hands out for text, a border or a focus ring, on the
+// background it is drawn on, and the contrast ratio it must reach.
+struct ContrastPair {
+    QString name;
+    QColor foreground;
+    QColor background;
+    double minimum;  // 4.5 for text, 3 for large text, field borders and focus rings
+};
+
 // The app-wide look. Views read their colours here every time they refresh
 // and keep none; a change shows through the redraw of every view.
 class ToviraTheme {
@@ -83,6 +92,20 @@ public:
     static QColor bundleBorder();
     static QColor bundleSurface();
     static QColor page();
+    // The fill of filled buttons: the primary, darkened towards the deep
+    // colour only if white labels would read below 3:1 (no palette does).
+    static QColor buttonFill();
+    // The border of text fields at rest, 3:1 against the page and surfaces.
+    static QColor fieldBorder();
+    // The keyboard focus ring, 3:1 against the page and surfaces.
+    static QColor focusRing();
+    // Coloured text on a chip tinted with the primary.
+    static QColor chipTint();
+
+    // Every pair of the active palette and brightness.
+    static QList<ContrastPair> contrastPairs();
+    // The contrast ratio of two opaque colours, 1 to 21.
+    static double contrast(const QColor& a, const QColor& b);
 
     // Top-left to bottom-right of `rect`: headers, the logo, main buttons.
     static QLinearGradient brandGradient(const QRectF& rect);
