@@ -22,6 +22,7 @@
 #include "root/splash_screen.h"
 #include "root/update_screens.h"
 #include "theme/start_styles.h"
+#include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/clock.h"
@@ -96,6 +97,8 @@ void DesktopFrame::paintEvent(QPaintEvent*) {
 ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("tovira_app"));
     setWindowTitle(QStringLiteral("Tovira"));
+    // For the host's window too, at every size the desktop asks for.
+    QApplication::setWindowIcon(toviraIcon());
 
     auto* navigator = new Navigator;
     navigator->setObjectName(QStringLiteral("root_navigator"));

@@ -1,8 +1,10 @@
 #include "theme/tovira_logo.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <cmath>
 #include <numbers>
 
@@ -138,4 +140,37 @@ void ToviraLogo::paintEvent(QPaintEvent*) {
     square.addRoundedRect(box, 0.28 * m_size, 0.28 * m_size);
     p.fillPath(square, ToviraTheme::brandGradient(box));
     paintMarkForModes(p, box.size());
+}
+
+const std::vector<int>& toviraIconSizes() {
+    static const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256, 512};
+    return sizes;
+}
+
+QImage toviraIconImage(int pixels) {
+    QImage img(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The default palette, not the user's: the desktop shows one brand.
+    const ToviraPalette& brand = ToviraTheme::userPalettes().front();
+    const QRectF box(0, 0, pixels, pixels);
+    QLinearGradient g(box.topLeft(), box.bottomRight());
+    g.setColorAt(0.0, brand.primary);
+    g.setColorAt(0.6, ToviraTheme::lerp(brand.primary, brand.accent, 0.45));
+    g.setColorAt(1.0, ToviraTheme::lerp(brand.primary, brand.accent, 0.85));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    const qreal inset = pixels >= 32 ? pixels / 16.0 : 0;
+    const QRectF square = box.adjusted(inset, inset, -inset, -inset);
+    p.drawRoundedRect(square, square.width() * 0.24, square.width() * 0.24);
+    p.translate(square.topLeft());
+    paintToviraMark(p, square.size(), std::nullopt, brand.deep);
+    return img;
+}
+
+QIcon toviraIcon() {
+    QIcon icon;
+    for (int size : toviraIconSizes()) icon.addPixmap(QPixmap::fromImage(toviraIconImage(size)));
+    return icon;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
+#include <QImage>
 #include <QSizeF>
 #include <optional>
+#include <vector>
 
 #include "toolkit/view.h"
 
@@ -19,6 +22,14 @@ void paintToviraMarkNewYear(QPainter& canvas, QSizeF size);
 void paintToviraMarkPharaoh(QPainter& canvas, QSizeF size);
 void paintToviraMarkGaming(QPainter& canvas, QSizeF size);
 void paintToviraMarkZombie(QPainter& canvas, QSizeF size);
+
+// The app's icon: the mark on a rounded square in the default palette's
+// brand gradient, `pixels` square, drawn for that size.
+QImage toviraIconImage(int pixels);
+// The sizes desktops ask for, 16 to 512.
+const std::vector<int>& toviraIconSizes();
+// Every size of toviraIconImage, for the window.
+QIcon toviraIcon();
 
 // The app's logo: a rounded square in the brand gradient with a soft shadow
 // and the mark of the mode that is on. It reads palette and modes whenever it
