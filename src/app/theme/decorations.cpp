@@ -30,15 +30,29 @@ void placeChild(QWidget* host, QWidget* child, double dy, double scale = 1.0) {
 
 }  // namespace
 
+// ---- ChildWrapper
+
+ChildWrapper::ChildWrapper(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
+    if (m_child) m_child->setParent(this);
+}
+
+bool ChildWrapper::event(QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::event(e);
+}
+
+QSize ChildWrapper::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
+QSize ChildWrapper::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }
+bool ChildWrapper::hasHeightForWidth() const { return m_child && m_child->hasHeightForWidth(); }
+int ChildWrapper::heightForWidth(int w) const { return m_child ? m_child->heightForWidth(w) : -1; }
+
 // ---- FadeInUp
 
 FadeInUp::FadeInUp(QWidget* child, int index, QWidget* parent)
-    : QWidget(parent),
-      m_child(child),
+    : ChildWrapper(child, parent),
       m_index(std::max(0, index)),
       m_anim(new Animation(delayFor(index) + kRiseMs, this, QEasingCurve(QEasingCurve::Linear))) {
     if (m_child) {
-        m_child->setParent(this);
         m_opacity = new QGraphicsOpacityEffect(m_child);
         m_opacity->setOpacity(0.0);
         m_child->setGraphicsEffect(m_opacity);
@@ -80,21 +94,10 @@ void FadeInUp::showEvent(QShowEvent* e) {
 
 void FadeInUp::resizeEvent(QResizeEvent*) { apply(); }
 
-bool FadeInUp::event(QEvent* e) {
-    if (e->type() == QEvent::LayoutRequest) updateGeometry();
-    return QWidget::event(e);
-}
-
-QSize FadeInUp::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
-QSize FadeInUp::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }
-bool FadeInUp::hasHeightForWidth() const { return m_child && m_child->hasHeightForWidth(); }
-int FadeInUp::heightForWidth(int w) const { return m_child ? m_child->heightForWidth(w) : -1; }
-
 // ---- PressableScale
 
 PressableScale::PressableScale(QWidget* child, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_child(child), m_anim(new Animation(120, this, QEasingCurve(QEasingCurve::Linear))) {
-    if (m_child) m_child->setParent(this);
+    : ChildWrapper(child, parent), m_anim(new Animation(120, this, QEasingCurve(QEasingCurve::Linear))) {
     connect(m_anim, &Animation::valueChanged, this, &PressableScale::place);
     setOnTap(std::move(onTap));
 }
@@ -178,16 +181,6 @@ void PressableScale::leaveEvent(QEvent*) {
 
 void PressableScale::focusInEvent(QFocusEvent*) { update(); }
 void PressableScale::focusOutEvent(QFocusEvent*) { update(); }
-
-bool PressableScale::event(QEvent* e) {
-    if (e->type() == QEvent::LayoutRequest) updateGeometry();
-    return QWidget::event(e);
-}
-
-QSize PressableScale::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
-QSize PressableScale::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }
-bool PressableScale::hasHeightForWidth() const { return m_child && m_child->hasHeightForWidth(); }
-int PressableScale::heightForWidth(int w) const { return m_child ? m_child->heightForWidth(w) : -1; }
 
 // ---- CountUp
 
@@ -354,8 +347,7 @@ private:
 };
 
 CountBadge::CountBadge(QWidget* child, int count, bool small, QWidget* parent)
-    : QWidget(parent), m_child(child), m_small(small) {
-    if (m_child) m_child->setParent(this);
+    : ChildWrapper(child, parent), m_small(small) {
     setCount(count);
 }
 
@@ -418,14 +410,8 @@ bool CountBadge::event(QEvent* e) {
             placeBubble();
         }
         break;
-    case QEvent::LayoutRequest:
-        updateGeometry();
-        break;
     default:
         break;
     }
-    return QWidget::event(e);
+    return ChildWrapper::event(e);
 }
-
-QSize CountBadge::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
-QSize CountBadge::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }

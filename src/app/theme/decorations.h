@@ -11,10 +11,29 @@
 class Animation;
 class QGraphicsOpacityEffect;
 
+// Shows one child over its whole box and takes its size from it: the base of
+// the wrappers below.
+class ChildWrapper : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWrapper(QWidget* child, QWidget* parent = nullptr);
+    QWidget* child() const { return m_child; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int w) const override;
+
+protected:
+    bool event(QEvent*) override;
+
+    QPointer<QWidget> m_child;
+};
+
 // The entrance of list items and empty states: the child fades in while it
 // rises 18 pixels into place, once, when first shown. Later items wait
 // longer, up to the twelfth.
-class FadeInUp : public QWidget {
+class FadeInUp : public ChildWrapper {
     Q_OBJECT
 public:
     static constexpr int kStaggerMs = 60;
@@ -29,22 +48,14 @@ public:
     int durationMs() const { return delayMs() + kRiseMs; }
     // 0 before it starts and through the delay, 1 once in place.
     double progress() const;
-    QWidget* child() const { return m_child; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int w) const override;
 
 protected:
     void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
-    bool event(QEvent*) override;
 
 private:
     void apply();
 
-    QPointer<QWidget> m_child;
     int m_index;
     Animation* m_anim;
     QGraphicsOpacityEffect* m_opacity = nullptr;
@@ -54,7 +65,7 @@ private:
 // A tap wrapper that shrinks its child to 93 % while it is held. Without a
 // tap action it neither shrinks nor reacts. Space and Enter tap it from the
 // keyboard.
-class PressableScale : public QWidget {
+class PressableScale : public ChildWrapper {
     Q_OBJECT
 public:
     static constexpr double kPressedScale = 0.93;
@@ -64,12 +75,6 @@ public:
     void setOnTap(std::function<void()> onTap);
     bool isPressed() const { return m_pressed; }
     double scale() const;
-    QWidget* child() const { return m_child; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int w) const override;
 
 Q_SIGNALS:
     void tapped();
@@ -84,14 +89,12 @@ protected:
     void leaveEvent(QEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
-    bool event(QEvent*) override;
 
 private:
     void setPressed(bool pressed);
     void tap();
     void place();
 
-    QPointer<QWidget> m_child;
     std::function<void()> m_onTap;
     Animation* m_anim;
     bool m_pressed = false;
@@ -141,7 +144,7 @@ private:
 
 // A red count bubble over the child's top corner at the end edge, reaching
 // outside the child's box; "9+" above nine, nothing at 0 or less.
-class CountBadge : public QWidget {
+class CountBadge : public ChildWrapper {
     Q_OBJECT
 public:
     CountBadge(QWidget* child, int count, bool small = false, QWidget* parent = nullptr);
@@ -149,13 +152,11 @@ public:
 
     void setCount(int count);
     int count() const { return m_count; }
-    QWidget* child() const { return m_child; }
     // The bubble while one shows, else null.
     QWidget* bubble() const;
     static QString label(int count);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    // The child's own size: the bubble lies outside it.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -165,7 +166,6 @@ private:
     class Bubble;
     void placeBubble();
 
-    QPointer<QWidget> m_child;
     QPointer<Bubble> m_bubble;
     int m_count = 0;
     bool m_small;

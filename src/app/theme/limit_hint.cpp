@@ -114,29 +114,38 @@ void FeeBreakdown::paintEvent(QPaintEvent*) {
 
 // ---- pills and the warning
 
+// An icon, an optional label and a left-to-right value on a tinted box: the
+// capsule pills in the palette's deep colour, the red warning box.
 class LimitHint::Pill : public QWidget {
 public:
-    Pill(const QString& name, Glyph glyph, QWidget* parent) : QWidget(parent), m_glyph(glyph) {
+    enum class Kind { Pill, Warning };
+
+    Pill(const QString& name, Glyph glyph, Kind kind, QWidget* parent)
+        : QWidget(parent), m_glyph(glyph), m_kind(kind) {
         setObjectName(name);
+        const bool warning = kind == Kind::Warning;
+        const QString part = warning ? QStringLiteral("warning_") : QStringLiteral("pill_");
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 5, 10, 5);
-        row->setSpacing(5);
+        row->setContentsMargins(warning ? 12 : 10, warning ? 10 : 5, warning ? 12 : 10, warning ? 10 : 5);
+        row->setSpacing(warning ? 8 : 5);
         icon = new QLabel(this);
-        label = StartStyles::plainLabel(QStringLiteral("pill_label"), this);
-        value = StartStyles::plainLabel(QStringLiteral("pill_value"), this);
+        label = StartStyles::plainLabel(part + QStringLiteral("label"), this);
+        value = StartStyles::plainLabel(part + QStringLiteral("value"), this);
+        label->setWordWrap(warning);
         row->addWidget(icon);
-        row->addWidget(label);
+        row->addWidget(label, warning ? 1 : 0);
         row->addWidget(value);
     }
     void set(const QString& l, const QString& v) {
-        const QColor deep = ToviraTheme::purpleDeep();
-        icon->setPixmap(glyphPixmap(m_glyph, deep, 14, devicePixelRatioF()));
+        const bool warning = m_kind == Kind::Warning;
+        const QColor color = warning ? kRed : ToviraTheme::purpleDeep();
+        icon->setPixmap(glyphPixmap(m_glyph, color, warning ? 18 : 14, devicePixelRatioF()));
         label->setText(l);
         label->setVisible(!l.isEmpty());
         value->setText(ltr(v));
         for (QLabel* w : {label, value}) {
-            w->setFont(StartStyles::font(12, 700));
-            StartStyles::setTextColor(w, deep);
+            w->setFont(StartStyles::font(warning ? 13 : 12, 700));
+            StartStyles::setTextColor(w, color);
         }
         update();
     }
@@ -149,50 +158,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Motion::withOpacity(ToviraTheme::purple(), 0.08));
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        const bool warning = m_kind == Kind::Warning;
+        p.setBrush(Motion::withOpacity(warning ? kRed : ToviraTheme::purple(), 0.08));
+        const double radius = warning ? 14.0 : height() / 2.0;
+        p.drawRoundedRect(QRectF(rect()), radius, radius);
     }
 
 private:
     Glyph m_glyph;
-};
-
-class LimitHint::Warning : public QWidget {
-public:
-    explicit Warning(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("limit_warning"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(8);
-        icon = new QLabel(this);
-        label = StartStyles::plainLabel(QStringLiteral("warning_label"), this);
-        value = StartStyles::plainLabel(QStringLiteral("warning_value"), this);
-        label->setWordWrap(true);
-        row->addWidget(icon);
-        row->addWidget(label, 1);
-        row->addWidget(value);
-    }
-    void set(const QString& l, const QString& v) {
-        icon->setPixmap(glyphPixmap(Glyph::ErrorOutline, kRed, 18, devicePixelRatioF()));
-        label->setText(l);
-        value->setText(ltr(v));
-        for (QLabel* w : {label, value}) {
-            w->setFont(StartStyles::font(13, 700));
-            StartStyles::setTextColor(w, kRed);
-        }
-    }
-    QLabel* icon;
-    QLabel* label;
-    QLabel* value;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Motion::withOpacity(kRed, 0.08));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
-    }
+    Kind m_kind;
 };
 
 // ---- the hint
@@ -207,15 +181,15 @@ LimitHint::LimitHint(QString limitKey, bool showRange, QLineEdit* controller, Fe
     m_pillBox = new QWidget(this);
     m_pills = new FlowLayout(m_pillBox, 6, 6);
     m_pills->setContentsMargins(0, 0, 0, 0);
-    m_range = new Pill(QStringLiteral("limit_range_pill"), Glyph::SwapVert, m_pillBox);
-    m_fee = new Pill(QStringLiteral("limit_fee_pill"), Glyph::Percent, m_pillBox);
+    m_range = new Pill(QStringLiteral("limit_range_pill"), Glyph::SwapVert, Pill::Kind::Pill, m_pillBox);
+    m_fee = new Pill(QStringLiteral("limit_fee_pill"), Glyph::Percent, Pill::Kind::Pill, m_pillBox);
     m_pills->addWidget(m_range);
     m_pills->addWidget(m_fee);
     column->addWidget(m_pillBox);
     m_gap = new QWidget(this);
     m_gap->setFixedHeight(8);
     column->addWidget(m_gap);
-    m_warning = new Warning(this);
+    m_warning = new Pill(QStringLiteral("limit_warning"), Glyph::ErrorOutline, Pill::Kind::Warning, this);
     column->addWidget(m_warning);
     m_breakdown = new FeeBreakdown(0, 0, side, this);
     column->addWidget(m_breakdown);

@@ -60,7 +60,6 @@ public:
 
 private:
     class Pill;
-    class Warning;
     QCoro::Task<> start();
     void rebuildBelow();
 
@@ -75,6 +74,6 @@ private:
     Pill* m_range;
     Pill* m_fee;
     QWidget* m_gap;
-    Warning* m_warning;
+    Pill* m_warning;
     FeeBreakdown* m_breakdown;
 };
