@@ -11,20 +11,103 @@ namespace {
 
 const QString kCurrentUser = QStringLiteral("current_user");
 const QString kAuthToken = QStringLiteral("auth_token");
-const QString kThemeMode = QStringLiteral("app_theme_mode");
-const QString kPalette = QStringLiteral("app_palette");
-const QString kLocale = QStringLiteral("app_locale");
-const QString kCurrency = QStringLiteral("app_currency");
-const QString kFxRates = QStringLiteral("fx_rates");
-const QString kServicesConfig = QStringLiteral("services_config");
-const QString kOnboardingDone = QStringLiteral("onboarding_done");
-const QString kTopMargin = QStringLiteral("pos_top_margin_mm");
-const QString kBottomMargin = QStringLiteral("pos_bottom_margin_mm");
-const QString kPrinterIp = QStringLiteral("pos_printer_ip");
-const QString kPrinterMode = QStringLiteral("pos_printer_mode");
 
-constexpr int kDefaultTopMarginMm = 20;
-constexpr int kDefaultBottomMarginMm = 30;
+// The settings of the session box, one line each: key, how its text reads,
+// what it reads as when absent or unusable, and its bounds or choices.
+}  // namespace
+
+enum class StoreSetting : int {
+    ThemeMode,
+    Palette,
+    Locale,
+    Currency,
+    FxRates,
+    ServicesConfig,
+    OnboardingDone,
+    PosTopMargin,
+    PosBottomMargin,
+    PosPrinterIp,
+    PosPrinterMode,
+};
+
+namespace {
+
+using Setting = StoreSetting;
+
+enum class Kind {
+    Text,     // as stored; absent is the default
+    Filled,   // as stored; absent or empty is the default
+    Trimmed,  // stored without surrounding blanks
+    Choice,   // one of `choices` ("a|b|c"), else the default, read and written
+    Whole,    // a whole number clamped to [low, high], else the default
+    Flag,     // "1" is on, anything else off
+};
+
+struct SettingRow {
+    Setting id;
+    const char* key;
+    Kind kind;
+    const char* fallback;
+    int low = 0;
+    int high = 0;
+    const char* choices = nullptr;
+};
+
+constexpr SettingRow kSettings[] = {
+    {Setting::ThemeMode, "app_theme_mode", Kind::Text, "system"},
+    {Setting::Palette, "app_palette", Kind::Text, ""},
+    {Setting::Locale, "app_locale", Kind::Filled, "en"},
+    {Setting::Currency, "app_currency", Kind::Choice, "IQD", 0, 0, "IQD|USD|EUR|TRY"},
+    {Setting::FxRates, "fx_rates", Kind::Text, ""},
+    {Setting::ServicesConfig, "services_config", Kind::Text, ""},
+    {Setting::OnboardingDone, "onboarding_done", Kind::Flag, "0"},
+    {Setting::PosTopMargin, "pos_top_margin_mm", Kind::Whole, "20", 0, 100},
+    {Setting::PosBottomMargin, "pos_bottom_margin_mm", Kind::Whole, "30", 0, 100},
+    {Setting::PosPrinterIp, "pos_printer_ip", Kind::Trimmed, ""},
+    {Setting::PosPrinterMode, "pos_printer_mode", Kind::Choice, "usb", 0, 0, "wifi|usb"},
+};
+
+const SettingRow& rowOf(Setting id) {
+    for (const SettingRow& row : kSettings)
+        if (row.id == id) return row;
+    Q_UNREACHABLE();
+}
+
+const QString& keyOf(Setting wanted) {
+    // Every translated text reads the locale through here: no new name each time.
+    static const auto keys = [] {
+        std::vector<std::pair<Setting, QString>> out;
+        for (const SettingRow& row : kSettings) out.emplace_back(row.id, QString::fromLatin1(row.key));
+        return out;
+    }();
+    for (const auto& [id, key] : keys)
+        if (id == wanted) return key;
+    Q_UNREACHABLE();
+}
+
+// A setting's text as callers see it: the stored text (null when absent)
+// brought within the row's rule.
+QString normalised(const SettingRow& row, const QString& stored) {
+    const QString fallback = QString::fromLatin1(row.fallback);
+    switch (row.kind) {
+    case Kind::Text:
+        return stored.isNull() ? fallback : stored;
+    case Kind::Filled:
+        return stored.isEmpty() ? fallback : stored;
+    case Kind::Trimmed:
+        return stored.isNull() ? fallback : stored.trimmed();
+    case Kind::Choice:
+        return QString::fromLatin1(row.choices).split(QLatin1Char('|')).contains(stored) ? stored : fallback;
+    case Kind::Whole: {
+        const auto v = JsonRead::parseWhole(JsonRead::utf8(stored));
+        return QString::number(std::clamp<qint64>(v.value_or(QString(fallback).toLongLong()), row.low, row.high));
+    }
+    case Kind::Flag:
+        return stored == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    return fallback;
+}
+
 constexpr int kMaxSavedBankAccounts = 10;
 
 // The credential store's entry for the bearer token.
@@ -72,8 +155,6 @@ SecretStore& secrets() {
     return *s.secrets;
 }
 
-int clampMargin(qint64 v) { return int(std::clamp<qint64>(v, 0, 100)); }
-
 BoxResult firstError(const BoxResult& a, const BoxResult& b) { return a.ok() ? b : a; }
 
 }  // namespace
@@ -106,6 +187,20 @@ QCoro::Task<BoxResult> LocalAuthStore::removeKey(const QString& key) {
 QString LocalAuthStore::readText(const QString& key, const QString& fallback) {
     const Box* box = sessionBox();
     return box ? box->getText(key, fallback) : fallback;
+}
+
+// ---- the settings table
+
+QString LocalAuthStore::readSetting(StoreSetting id) {
+    const Box* box = sessionBox();
+    return normalised(rowOf(id), box ? box->getText(keyOf(id), QString()) : QString());
+}
+
+QCoro::Task<BoxResult> LocalAuthStore::writeSetting(StoreSetting id, const QString& value) {
+    const SettingRow& row = rowOf(id);
+    // Stored as it will read, except where the stored text is the caller's own.
+    const bool asGiven = row.kind == Kind::Text || row.kind == Kind::Filled;
+    return putText(keyOf(id), asGiven ? value : normalised(row, value));
 }
 
 // ---- start-up and the token's home
@@ -285,69 +380,60 @@ QCoro::Task<BoxResult> LocalAuthStore::saveSetting(const QString& name, const QS
     return putText(QStringLiteral("setting_") + name, value);
 }
 
-QString LocalAuthStore::getAppThemeMode() { return readText(kThemeMode, QStringLiteral("system")); }
-QCoro::Task<BoxResult> LocalAuthStore::saveAppThemeMode(const QString& mode) { return putText(kThemeMode, mode); }
+QString LocalAuthStore::getAppThemeMode() { return readSetting(Setting::ThemeMode); }
+QCoro::Task<BoxResult> LocalAuthStore::saveAppThemeMode(const QString& mode) {
+    return writeSetting(Setting::ThemeMode, mode);
+}
 
-QString LocalAuthStore::getAppPalette() { return readText(kPalette); }
+QString LocalAuthStore::getAppPalette() { return readSetting(Setting::Palette); }
 QCoro::Task<BoxResult> LocalAuthStore::saveAppPalette(const QString& paletteId) {
-    return putText(kPalette, paletteId);
+    return writeSetting(Setting::Palette, paletteId);
 }
 
-QString LocalAuthStore::getAppLocale() {
-    const QString code = readText(kLocale);
-    return code.isEmpty() ? QStringLiteral("en") : code;
+QString LocalAuthStore::getAppLocale() { return readSetting(Setting::Locale); }
+QCoro::Task<BoxResult> LocalAuthStore::saveAppLocale(const QString& code) {
+    return writeSetting(Setting::Locale, code);
 }
-QCoro::Task<BoxResult> LocalAuthStore::saveAppLocale(const QString& code) { return putText(kLocale, code); }
 
-QString LocalAuthStore::getAppCurrency() {
-    const QString code = readText(kCurrency);
-    static const QStringList known{QStringLiteral("IQD"), QStringLiteral("USD"), QStringLiteral("EUR"),
-                                   QStringLiteral("TRY")};
-    return known.contains(code) ? code : QStringLiteral("IQD");
+QString LocalAuthStore::getAppCurrency() { return readSetting(Setting::Currency); }
+QCoro::Task<BoxResult> LocalAuthStore::saveAppCurrency(const QString& code) {
+    return writeSetting(Setting::Currency, code);
 }
-QCoro::Task<BoxResult> LocalAuthStore::saveAppCurrency(const QString& code) { return putText(kCurrency, code); }
 
-QString LocalAuthStore::getFxRates() { return readText(kFxRates); }
-QCoro::Task<BoxResult> LocalAuthStore::saveFxRates(const QString& json) { return putText(kFxRates, json); }
+QString LocalAuthStore::getFxRates() { return readSetting(Setting::FxRates); }
+QCoro::Task<BoxResult> LocalAuthStore::saveFxRates(const QString& json) {
+    return writeSetting(Setting::FxRates, json);
+}
 
-QString LocalAuthStore::getServicesConfig() { return readText(kServicesConfig); }
+QString LocalAuthStore::getServicesConfig() { return readSetting(Setting::ServicesConfig); }
 QCoro::Task<BoxResult> LocalAuthStore::saveServicesConfig(const QString& json) {
-    return putText(kServicesConfig, json);
+    return writeSetting(Setting::ServicesConfig, json);
 }
 
-bool LocalAuthStore::getOnboardingDone() { return readText(kOnboardingDone) == QStringLiteral("1"); }
+bool LocalAuthStore::getOnboardingDone() { return readSetting(Setting::OnboardingDone) == QLatin1String("1"); }
 QCoro::Task<BoxResult> LocalAuthStore::saveOnboardingDone() {
-    return putText(kOnboardingDone, QStringLiteral("1"));
+    return writeSetting(Setting::OnboardingDone, QStringLiteral("1"));
 }
 
 // ---- receipt printer
 
-int LocalAuthStore::getPosTopMarginMm() {
-    const auto v = JsonRead::parseWhole(JsonRead::utf8(readText(kTopMargin)));
-    return clampMargin(v.value_or(kDefaultTopMarginMm));
-}
-
-int LocalAuthStore::getPosBottomMarginMm() {
-    const auto v = JsonRead::parseWhole(JsonRead::utf8(readText(kBottomMargin)));
-    return clampMargin(v.value_or(kDefaultBottomMarginMm));
-}
+int LocalAuthStore::getPosTopMarginMm() { return readSetting(Setting::PosTopMargin).toInt(); }
+int LocalAuthStore::getPosBottomMarginMm() { return readSetting(Setting::PosBottomMargin).toInt(); }
 
 QCoro::Task<BoxResult> LocalAuthStore::savePosMarginsMm(int top, int bottom) {
-    const BoxResult a = co_await putText(kTopMargin, QString::number(clampMargin(top)));
-    const BoxResult b = co_await putText(kBottomMargin, QString::number(clampMargin(bottom)));
+    const BoxResult a = co_await writeSetting(Setting::PosTopMargin, QString::number(top));
+    const BoxResult b = co_await writeSetting(Setting::PosBottomMargin, QString::number(bottom));
     co_return firstError(a, b);
 }
 
-QString LocalAuthStore::getPosPrinterIp() { return readText(kPrinterIp); }
+QString LocalAuthStore::getPosPrinterIp() { return readSetting(Setting::PosPrinterIp); }
 QCoro::Task<BoxResult> LocalAuthStore::savePosPrinterIp(const QString& ip) {
-    return putText(kPrinterIp, ip.trimmed());
+    return writeSetting(Setting::PosPrinterIp, ip);
 }
 
-QString LocalAuthStore::getPosPrinterMode() {
-    return readText(kPrinterMode) == QStringLiteral("wifi") ? QStringLiteral("wifi") : QStringLiteral("usb");
-}
+QString LocalAuthStore::getPosPrinterMode() { return readSetting(Setting::PosPrinterMode); }
 QCoro::Task<BoxResult> LocalAuthStore::savePosPrinterMode(const QString& mode) {
-    return putText(kPrinterMode, mode == QStringLiteral("wifi") ? QStringLiteral("wifi") : QStringLiteral("usb"));
+    return writeSetting(Setting::PosPrinterMode, mode);
 }
 
 // ---- per-user lists

@@ -11,6 +11,8 @@
 #include "core/json.h"
 
 class SecretStore;
+// The rows of the session store's settings table (local_auth_store.cpp).
+enum class StoreSetting : int;
 
 // The signed-in user: the backend's `user` object with every key it sent.
 using SessionUser = Json;
@@ -158,6 +160,10 @@ private:
     // Opens the box and settles where the token lives, once per process.
     static QCoro::Task<BoxResult> ensureSessionLoaded();
     static QCoro::Task<BoxResult> settleToken();
+
+    // A setting of the table, read within its rule and written as it will read.
+    static QString readSetting(StoreSetting id);
+    static QCoro::Task<BoxResult> writeSetting(StoreSetting id, const QString& value);
 
     static QCoro::Task<BoxResult> putText(const QString& key, const QString& value);
     static QCoro::Task<BoxResult> removeKey(const QString& key);
