@@ -1,9 +1,12 @@
 #include "modes/app_modes.h"
 
 #include <QDateTime>
+#include <array>
+#include <memory>
 
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "modes/mode_table.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -55,8 +58,11 @@ std::optional<qint64>& lastRefreshMono() {
 }  // namespace
 
 const QStringList& AppModes::ids() {
-    static const QStringList v{QStringLiteral("pharaoh"), QStringLiteral("zombie"), QStringLiteral("gaming"),
-                               QStringLiteral("newyear")};
+    static const QStringList v = [] {
+        QStringList out;
+        for (const ModeRow& row : ModeTable::rows()) out << QString::fromLatin1(row.id);
+        return out;
+    }();
     return v;
 }
 
@@ -83,8 +89,9 @@ bool AppModes::newYearOpen() { return NewYear::inSeason() && isOpen(QStringLiter
 
 std::optional<QString> AppModes::wanted() {
     const QString on = QStringLiteral("on");
-    for (const QString& id : ids()) {
-        if (id == QLatin1String("newyear")) break;
+    for (const ModeRow& row : ModeTable::rows()) {
+        if (row.seasonal) break;
+        const QString id = QString::fromLatin1(row.id);
         if (setting(id + QStringLiteral("_on")) == on && isOpen(id)) return id;
     }
     if (newYearOpen() && setting(QStringLiteral("newyear_on")) != QLatin1String("off"))
@@ -101,8 +108,8 @@ void AppModes::apply() {
 }
 
 bool AppModes::available(const QString& id) {
-    if (id == QLatin1String("pharaoh") || id == QLatin1String("zombie") || id == QLatin1String("gaming"))
-        return isOpen(id);
+    const ModeRow* row = ModeTable::row(id);
+    if (row && !row->seasonal) return isOpen(id);
     return newYearOpen();
 }
 
@@ -151,21 +158,12 @@ QCoro::Task<> AppModes::choose(QString id, bool on) {
 
 namespace {
 ValueNotifier<bool>& flag(const QString& id) {
-    // Function-local statics: created at first use from the settings.
-    if (id == QLatin1String("pharaoh")) {
-        static ValueNotifier<bool> v(AppModes::wanted() == QStringLiteral("pharaoh"));
-        return v;
-    }
-    if (id == QLatin1String("zombie")) {
-        static ValueNotifier<bool> v(AppModes::wanted() == QStringLiteral("zombie"));
-        return v;
-    }
-    if (id == QLatin1String("gaming")) {
-        static ValueNotifier<bool> v(AppModes::wanted() == QStringLiteral("gaming"));
-        return v;
-    }
-    static ValueNotifier<bool> v(AppModes::wanted() == QStringLiteral("newyear"));
-    return v;
+    // Created at first use from the settings, one per row.
+    static std::array<std::unique_ptr<ValueNotifier<bool>>, 4> flags;
+    int i = ModeTable::indexOf(id);
+    if (i < 0) i = int(flags.size()) - 1;
+    if (!flags[i]) flags[i] = std::make_unique<ValueNotifier<bool>>(AppModes::wanted() == AppModes::ids()[i]);
+    return *flags[i];
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "modes/app_modes.h"
+#include "modes/mode_table.h"
 #include "modes/views/mode_overlays.h"
 #include "root/offline_banner.h"
 #include "root/splash_screen.h"
@@ -118,9 +119,8 @@ ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
 
     // A mode flag changes the page colour and its overlay; the palette and the
     // theme mode only colours; the locale only texts and direction.
-    for (ValueNotifier<bool>* flag :
-         {&NewYear::enabled(), &PharaohMode::enabled(), &ZombieMode::enabled(), &GamingMode::enabled()})
-        flag->listen(
+    for (const ModeRow& mode : ModeTable::rows())
+        mode.enabled().listen(
             [this] {
                 applyModeFlags();
                 Toolkit::requestStylePass();

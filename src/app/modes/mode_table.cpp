@@ -1,0 +1,25 @@
+#include "modes/mode_table.h"
+
+#include "modes/app_modes.h"
+
+const std::array<ModeRow, 4>& ModeTable::rows() {
+    static const std::array<ModeRow, 4> table{{
+        {"pharaoh", &PharaohMode::enabled, &PharaohMode::setEnabled, "sand", "ph_mode", "ph_mode_sub", false},
+        {"zombie", &ZombieMode::enabled, &ZombieMode::setEnabled, "spores", "zb_mode", "zb_mode_sub", false},
+        {"gaming", &GamingMode::enabled, &GamingMode::setEnabled, "pixels", "gm_mode", "gm_mode_sub", false},
+        {"newyear", &NewYear::enabled, &NewYear::setEnabled, "snow", "ny_mode", "ny_mode_sub", true},
+    }};
+    return table;
+}
+
+int ModeTable::indexOf(const QString& id) {
+    const auto& table = rows();
+    for (int i = 0; i < int(table.size()); ++i)
+        if (id == QLatin1String(table[i].id)) return i;
+    return -1;
+}
+
+const ModeRow* ModeTable::row(const QString& id) {
+    const int i = indexOf(id);
+    return i < 0 ? nullptr : &rows()[i];
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <array>
+
+#include "toolkit/value_notifier.h"
+
+// One row per themed mode, highest priority first: every list of the modes
+// is read from here. The palettes, overlays and painters live in higher
+// folders and are found there by the row's ids and keys.
+struct ModeRow {
+    const char* id;                        // "pharaoh", also its palette's and its tune's id
+    ValueNotifier<bool>& (*enabled)();     // the mode's flag
+    QCoro::Task<> (*setEnabled)(bool on);  // the user's switch
+    const char* overlay;                   // what the root draws over the app while it is on
+    const char* titleKey;                  // text keys of its switch row
+    const char* subtitleKey;
+    bool seasonal;  // on only in season, and by default then
+};
+
+class ModeTable {
+public:
+    ModeTable() = delete;
+
+    static const std::array<ModeRow, 4>& rows();
+    // The row of `id`, or null.
+    static const ModeRow* row(const QString& id);
+    // The row's place in priority order, or -1.
+    static int indexOf(const QString& id);
+};
