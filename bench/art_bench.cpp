@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "art/desert_scene.h"
 #include "art/gaming_art.h"
@@ -88,6 +89,10 @@ BENCHMARK(cardFx)->Name("gaming_card_fx")->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt spreads large fills over its thread pool; on a loaded machine the
+    // hand-offs cost more than the fills. ART_BENCH_THREADS=1 measures one thread.
+    if (const int n = qEnvironmentVariableIntValue("ART_BENCH_THREADS"); n > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(n);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -20,6 +20,8 @@
 #include "art/pharaoh_art.h"
 #include "art/santa_art.h"
 #include "art/zombie_art.h"
+#include "modes/views/overlay_painters.h"
+#include "theme/snow_cap.h"
 
 namespace {
 
@@ -89,6 +91,43 @@ const std::map<QString, Paint>& painters() {
              HudPainter(ValueNotifier<double>(r.clock)).paint(p, r.size);
              RgbBorderPainter(ValueNotifier<double>(r.clock), 28, 1.6).paint(p, r.size);
          }},
+        {"snow",
+         [](QPainter& p, const Request& r) {
+             static const Snowfall field;
+             SnowPainter(field, r.clock, r.dark).paint(p, r.size);
+         }},
+        {"pixels",
+         [](QPainter& p, const Request& r) {
+             static const auto field = makePixels();
+             PixelPainter(field, r.clock, r.dark).paint(p, r.size);
+         }},
+        {"sand",
+         [](QPainter& p, const Request& r) {
+             static const auto field = makeGrains();
+             SandPainter(field, r.clock, r.dark).paint(p, r.size);
+         }},
+        {"spores",
+         [](QPainter& p, const Request& r) {
+             static const auto field = makeSpores();
+             SporePainter(field, r.clock, r.dark).paint(p, r.size);
+         }},
+        {"snow-cap",
+         [](QPainter& p, const Request& r) {
+             // A card 70 % of the box wide with its cap, settling flakes included.
+             const QRectF card(0.15 * r.size.width(), 0.4 * r.size.height(), 0.7 * r.size.width(),
+                               0.4 * r.size.height());
+             p.setPen(Qt::NoPen);
+             p.setBrush(r.dark ? QColor(0x2A2540) : QColor(Qt::white));
+             p.drawRoundedRect(card, 22, 22);
+             p.save();
+             p.translate(card.topLeft());
+             SnowPilePainter(22, 14, 7, r.dark).paint(p, card.size());
+             p.translate(0, -SnowSettlePainter::kAbove);
+             SnowSettlePainter(22, 14, 7, r.dark, r.clock).paint(p, card.size());
+             p.restore();
+         }},
+        {"zombie-face", [](QPainter& p, const Request& r) { ZombieFacePainter().paint(p, r.size); }},
+        {"eye-mark", [](QPainter& p, const Request& r) { EyeMarkPainter().paint(p, r.size); }},
         {"headset", [](QPainter& p, const Request& r) { HeadsetPainter().paint(p, r.size); }},
         {"nemes", [](QPainter& p, const Request& r) { NemesPainter().paint(p, r.size); }},
         {"slime-crown", [](QPainter& p, const Request& r) { SlimeCrownPainter().paint(p, r.size); }},

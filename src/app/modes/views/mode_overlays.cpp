@@ -1,23 +1,123 @@
 #include "modes/views/mode_overlays.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
+#include "modes/snow_clock.h"
+#include "modes/views/overlay_painters.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/clock.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/overlay_layer.h"
 
+namespace {
+
+// The overlay's drawing, over the whole of its host.
+class ModeLayer : public OverlayLayer {
+public:
+    ModeLayer(QWidget* host, std::function<void(QPainter&, QSizeF)> paint)
+        : OverlayLayer(host), m_paint(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        m_paint(p, size());
+    }
+
+private:
+    std::function<void(QPainter&, QSizeF)> m_paint;
+};
+
+}  // namespace
+
 ModeOverlay::ModeOverlay(bool modeOn, QWidget* child, QWidget* parent)
-    : View(parent), m_child(child), m_modeOn(modeOn) {
+    : View(parent), m_child(child), m_modeOn(modeOn), m_dark(ToviraTheme::isDark()) {
     if (m_child) m_child->setParent(this);
-    m_layer = new OverlayLayer(this);
+    m_layer = new ModeLayer(this, [this](QPainter& p, QSizeF size) { paintLayer(p, size); });
     m_layer->setActive(modeOn);
+    AnimationPreference::notifier().listen([this] { follow(); }, this);
 }
 
+ModeOverlay::~ModeOverlay() { FrameTicker::unsubscribe(m_tickId); }
+
 void ModeOverlay::setModeOn(bool on) {
-    if (on == m_modeOn) return;
-    m_modeOn = on;
-    m_layer->setActive(on);
+    const bool dark = ToviraTheme::isDark();
+    if (on == m_modeOn && dark == m_dark) return;
+    m_dark = dark;
+    if (on != m_modeOn) {
+        m_modeOn = on;
+        m_layer->setActive(on);
+    }
+    follow();
+    if (m_modeOn) m_layer->update();
+}
+
+void ModeOverlay::refresh() {
+    setModeOn(m_modeOn);
+    View::refresh();
+}
+
+void ModeOverlay::follow() {
+    const bool animate = m_modeOn && !AnimationPreference::disableAnimations();
+    if (animate && !m_tickId) {
+        m_base = time();
+        m_startedMs = Clock::monotonicMs();
+        m_tickId = FrameTicker::subscribe(this, [this](qint64 now) {
+            setTime(m_base + double(now - m_startedMs) / 1000.0);
+            // The layer repaints everything beneath it, so it redraws at most
+            // 30 times a second; the time itself follows every frame.
+            if (now - m_paintedMs >= kRepaintEveryMs || now < m_paintedMs) {
+                m_paintedMs = now;
+                m_layer->update();
+            }
+        });
+    } else if (!animate && m_tickId) {
+        FrameTicker::unsubscribe(m_tickId);
+        m_tickId = 0;
+    }
 }
 
 void ModeOverlay::resizeEvent(QResizeEvent* e) {
     if (m_child) m_child->setGeometry(QRect(QPoint(0, 0), e->size()));
     View::resizeEvent(e);
+}
+
+SandOverlay::SandOverlay(bool modeOn, QWidget* child, QWidget* parent)
+    : ParticleOverlay(modeOn, child, parent), m_grains(std::make_unique<std::vector<OverlayGrain>>(makeGrains())) {
+    follow();
+}
+SandOverlay::~SandOverlay() = default;
+void SandOverlay::paintLayer(QPainter& canvas, QSizeF size) {
+    SandPainter(*m_grains, time(), dark()).paint(canvas, size);
+}
+
+SporeOverlay::SporeOverlay(bool modeOn, QWidget* child, QWidget* parent)
+    : ParticleOverlay(modeOn, child, parent), m_spores(std::make_unique<std::vector<OverlaySpore>>(makeSpores())) {
+    follow();
+}
+SporeOverlay::~SporeOverlay() = default;
+void SporeOverlay::paintLayer(QPainter& canvas, QSizeF size) {
+    SporePainter(*m_spores, time(), dark()).paint(canvas, size);
+}
+
+PixelOverlay::PixelOverlay(bool modeOn, QWidget* child, QWidget* parent)
+    : ParticleOverlay(modeOn, child, parent), m_pixels(std::make_unique<std::vector<OverlayPixel>>(makePixels())) {
+    follow();
+}
+PixelOverlay::~PixelOverlay() = default;
+void PixelOverlay::paintLayer(QPainter& canvas, QSizeF size) {
+    PixelPainter(*m_pixels, time(), dark()).paint(canvas, size);
+}
+
+SnowOverlay::SnowOverlay(bool modeOn, QWidget* child, QWidget* parent)
+    : ModeOverlay(modeOn, child, parent), m_field(std::make_unique<Snowfall>()) {
+    follow();
+}
+SnowOverlay::~SnowOverlay() = default;
+double SnowOverlay::time() const { return SnowClock::time().value(); }
+void SnowOverlay::setTime(double t) { SnowClock::time().setValue(t); }
+void SnowOverlay::paintLayer(QPainter& canvas, QSizeF size) {
+    SnowPainter(*m_field, time(), dark()).paint(canvas, size);
 }

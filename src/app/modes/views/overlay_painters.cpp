@@ -1,0 +1,261 @@
+#include "modes/views/overlay_painters.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "art/art_canvas.h"
+#include "art/pharaoh_art.h"
+#include "toolkit/seeded_random.h"
+
+using namespace Art;
+
+std::vector<OverlayPixel> makePixels() {
+    SplitMix64 g(1337);
+    std::vector<OverlayPixel> out;
+    for (int i = 0; i < 30; ++i) {
+        OverlayPixel p{};
+        p.plus = i % 6 == 0;
+        p.x = g.nextDouble();
+        p.y = g.nextDouble();
+        p.speed = 10 + 20 * g.nextDouble();
+        p.size = 2 + 2.4 * g.nextDouble();
+        p.sway = 4 + 10 * g.nextDouble();
+        p.swayRate = 0.3 + 0.7 * g.nextDouble();
+        p.phase = 2 * kPi * g.nextDouble();
+        p.hue = g.nextDouble();
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<OverlayGrain> makeGrains() {
+    SplitMix64 g(3100);
+    std::vector<OverlayGrain> out;
+    for (int i = 0; i < 44; ++i) {
+        OverlayGrain q{};
+        q.glint = i % 9 == 0;
+        q.x = g.nextDouble();
+        q.y = g.nextDouble();
+        q.drift = 26 + 46 * g.nextDouble();
+        q.fall = 3 + 9 * g.nextDouble();
+        q.thickness = 0.7 + 1.5 * g.nextDouble();
+        q.wobble = 4 + 12 * g.nextDouble();
+        q.wobbleRate = 0.4 + 0.9 * g.nextDouble();
+        q.phase = 2 * kPi * g.nextDouble();
+        q.opacity = 0.35 + 0.5 * g.nextDouble();
+        out.push_back(q);
+    }
+    return out;
+}
+
+std::vector<OverlaySpore> makeSpores() {
+    SplitMix64 g(666);
+    std::vector<OverlaySpore> out;
+    for (int i = 0; i < 30; ++i) {
+        OverlaySpore s{};
+        s.x = g.nextDouble();
+        s.y = g.nextDouble();
+        s.rise = 8 + 18 * g.nextDouble();
+        s.radius = 1.1 + 2.1 * g.nextDouble();
+        s.sway = 6 + 14 * g.nextDouble();
+        s.swayRate = 0.3 + 0.8 * g.nextDouble();
+        s.phase = 2 * kPi * g.nextDouble();
+        s.bright = 0.45 + 0.45 * g.nextDouble();
+        out.push_back(s);
+    }
+    return out;
+}
+
+void PixelPainter::paint(QPainter& canvas, QSizeF size) const {
+    if (!drawable(size)) return;
+    const double W = size.width(), H = size.height(), t = orZero(m_t);
+    const double cycle = H + 30;
+    canvas.save();
+    canvas.setPen(Qt::NoPen);
+    for (const OverlayPixel& px : *m_field) {
+        const double cy = cycle - mod(px.y * cycle + px.speed * t, cycle) - 15;
+        const double cx = px.x * W + std::sin(px.swayRate * t + px.phase) * px.sway;
+        const double s = std::abs(std::sin(px.phase + 2.4 * t));
+        QColor c = QColor::fromHsvF(float(mod(px.hue + 0.03 * t, 1.0)), m_dark ? 0.6f : 0.85f, 1.0f).toRgb();
+        c.setAlphaF(float((m_dark ? 0.75 : 0.6) * (0.45 + 0.55 * s)));
+        const double e = px.size;
+        if (px.plus) {
+            canvas.fillRect(QRectF(cx - e / 2, cy - 1.5 * e, e, 3 * e), c);
+            canvas.fillRect(QRectF(cx - 1.5 * e, cy - e / 2, 3 * e, e), c);
+        } else {
+            canvas.fillRect(QRectF(cx - e / 2, cy - e / 2, e, e), c);
+        }
+    }
+    canvas.restore();
+}
+
+void SandPainter::paint(QPainter& canvas, QSizeF size) const {
+    if (!drawable(size)) return;
+    const double W = size.width(), H = size.height(), t = orZero(m_t);
+    const QColor streak = argb(m_dark ? 0xFFF0CD8A : 0xFFC08A3E);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    QPen pen(streak, 1, Qt::SolidLine, Qt::RoundCap);
+    for (const OverlayGrain& g : *m_field) {
+        const double cx = mod(g.x * (W + 40) + g.drift * t, W + 40) - 20;
+        const double cy =
+            mod(g.y * (H + 20) + g.fall * t, H + 20) - 10 + std::sin(g.wobbleRate * t + g.phase) * g.wobble;
+        if (g.glint) {
+            const double s = std::sin(g.phase + 2.4 * t);
+            paintGlint(canvas, {cx, cy}, withAlpha(Pharaoh::gold, (m_dark ? 0.75 : 0.85) * (0.5 + 0.5 * s)),
+                       2.2 + 2.2 * (0.5 + 0.5 * s));
+            continue;
+        }
+        pen.setColor(withAlpha(streak, g.opacity * (m_dark ? 0.7 : 0.65)));
+        pen.setWidthF(g.thickness);
+        canvas.setPen(pen);
+        canvas.drawLine(QPointF(cx - 3.2 * g.thickness, cy), QPointF(cx, cy));
+    }
+    canvas.restore();
+}
+
+void SporePainter::paint(QPainter& canvas, QSizeF size) const {
+    if (!drawable(size)) return;
+    const double W = size.width(), H = size.height(), t = orZero(m_t);
+    const double cycle = H + 30;
+    const QColor core = argb(m_dark ? 0xFFD9F99D : 0xFF65A30D), glow = argb(m_dark ? 0xFFA3E635 : 0xFF84CC16);
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(Qt::NoPen);
+    for (const OverlaySpore& s : *m_field) {
+        const double cy = cycle - mod(s.y * cycle + s.rise * t, cycle) - 15;
+        const double cx = s.x * W + std::sin(s.swayRate * t + s.phase) * s.sway;
+        const double a = s.bright * (0.65 + 0.35 * std::sin(s.phase + 2.2 * t)) * (m_dark ? 1.0 : 0.8);
+        canvas.setBrush(withAlpha(glow, 0.3 * a));
+        canvas.drawEllipse(QPointF(cx, cy), 2.6 * s.radius, 2.6 * s.radius);
+        canvas.setBrush(withAlpha(core, a));
+        canvas.drawEllipse(QPointF(cx, cy), s.radius, s.radius);
+    }
+    canvas.restore();
+}
+
+namespace {
+constexpr int kLayerSizes[3] = {420, 230, 84};
+constexpr double kDensity[3] = {70, 28, 10};
+constexpr double kWind[3] = {0.5, 0.85, 1.25};
+constexpr double kDiameter[3][2] = {{1.5, 2.2}, {3.1, 4.1}, {5.4, 7.0}};
+constexpr double kOpacity[3][2] = {{0.42, 0.55}, {0.68, 0.8}, {0.85, 0.94}};
+}  // namespace
+
+Snowfall::Snowfall() {
+    SplitMix64 g(2027);
+    static constexpr double fall[3][2] = {{12, 14}, {26, 22}, {52, 36}};
+    static constexpr double sway[3][2] = {{4, 8}, {8, 12}, {12, 18}};
+    for (int l = 0; l < 3; ++l) {
+        layers[size_t(l)].reserve(size_t(kLayerSizes[l]));
+        for (int i = 0; i < kLayerSizes[l]; ++i) {
+            SnowFlake f{};
+            f.crystal = l == 2 && i % 3 == 0;
+            f.x = g.nextDouble();
+            f.y = g.nextDouble();
+            f.fall = fall[l][0] + fall[l][1] * g.nextDouble();
+            f.sway = sway[l][0] + sway[l][1] * g.nextDouble();
+            f.swayRate = 0.3 + 0.7 * g.nextDouble();
+            f.phase = 2 * kPi * g.nextDouble();
+            f.arm = 3.6 + 2.2 * g.nextDouble();
+            layers[size_t(l)].push_back(f);
+        }
+    }
+    for (auto& dots : m_dots) dots.reserve(420);
+    m_lines.reserve(84);
+}
+
+int Snowfall::visibleCount(int layer, QSizeF size) {
+    if (layer < 0 || layer > 2 || !drawable(size)) return 0;
+    const double want = std::round(size.width() * size.height() / 100000.0 * kDensity[layer]);
+    return int(std::min<double>(want, kLayerSizes[layer]));
+}
+
+void SnowPainter::paint(QPainter& canvas, QSizeF size) const {
+    if (!drawable(size)) return;
+    const double W = size.width(), H = size.height(), t = orZero(m_t);
+    const double wind = 16 * std::sin(0.23 * t) + 8 * std::sin(0.61 * t + 2);
+    const QColor snow = m_dark ? QColor(Qt::white) : argb(0xFF9DB4DD);
+    const double k = m_dark ? 1.0 : 0.85;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    QPen pen(snow, 1, Qt::SolidLine, Qt::RoundCap);
+    auto& lines = m_field->m_lines;
+    lines.clear();
+    for (int l = 0; l < 3; ++l) {
+        const std::vector<SnowFlake>& flakes = m_field->layers[size_t(l)];
+        auto& even = m_field->m_dots[size_t(2 * l)];
+        auto& odd = m_field->m_dots[size_t(2 * l + 1)];
+        even.clear();
+        odd.clear();
+        const int n = Snowfall::visibleCount(l, size);
+        for (int i = 0; i < n; ++i) {
+            const SnowFlake& f = flakes[size_t(i)];
+            const double y = mod(f.y * (H + 24) + f.fall * t, H + 24);
+            const double x =
+                mod(f.x * (W + 24) + std::sin(f.swayRate * t + f.phase) * f.sway + kWind[l] * wind, W + 24);
+            const QPointF c(x - 12, y - 12);
+            if (f.crystal) {
+                for (int a = 0; a < 3; ++a) {
+                    const QPointF d = polar(f.arm, f.phase + 0.5 * t + a * kPi / 3);
+                    lines.emplace_back(c - d, c + d);
+                }
+            } else {
+                (i % 2 == 0 ? even : odd).push_back(c);
+            }
+        }
+        for (int b = 0; b < 2; ++b) {
+            const auto& dots = b == 0 ? even : odd;
+            if (dots.empty()) continue;
+            pen.setWidthF(kDiameter[l][b]);
+            pen.setColor(withAlpha(snow, kOpacity[l][b] * k));
+            canvas.setPen(pen);
+            canvas.drawPoints(dots.data(), int(dots.size()));
+        }
+    }
+    if (!lines.empty()) {
+        pen.setWidthF(1.2);
+        pen.setColor(withAlpha(snow, 0.9 * k));
+        canvas.setPen(pen);
+        canvas.drawLines(lines.data(), int(lines.size()));
+    }
+    canvas.restore();
+}
+
+void EyeMarkPainter::paint(QPainter& canvas, QSizeF size) const {
+    if (!drawable(size)) return;
+    paintEyeOfHorus(canvas, {size.width() / 2, 0.48 * size.height()}, argb(Pharaoh::gold), size.width());
+}
+
+void ZombieFacePainter::paint(QPainter& canvas, QSizeF size) const {
+    if (!drawable(size)) return;
+    const double s = size.width();
+    QPainter& p = canvas;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF head(0.06 * s, 0.12 * s, 0.88 * s, 0.82 * s);
+    QLinearGradient g(head.topLeft(), head.bottomRight());
+    g.setColorAt(0, argb(0xFFB9EC8E));
+    g.setColorAt(0.5, argb(0xFF93D46A));
+    g.setColorAt(1, argb(0xFF5E9A3A));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(head, 0.32 * s, 0.32 * s);
+    QPainterPath hair;
+    static constexpr double pts[][2] = {{0.18, 0.26}, {0.30, 0.02}, {0.42, 0.20}, {0.56, 0},
+                                        {0.64, 0.20}, {0.80, 0.06}, {0.84, 0.28}};
+    hair.moveTo(pts[0][0] * s, pts[0][1] * s);
+    for (const auto& pt : pts) hair.lineTo(pt[0] * s, pt[1] * s);
+    hair.closeSubpath();
+    p.fillPath(hair, argb(0xFF2A1F3D));
+    fillCircle(p, {0.34 * s, 0.5 * s}, 0.13 * s, Qt::white);
+    fillCircle(p, {0.32 * s, 0.52 * s}, 0.055 * s, argb(0xFF1B1226));
+    line(p, {0.6 * s, 0.42 * s}, {0.74 * s, 0.56 * s}, argb(0xFF1B1226), 0.07 * s);
+    line(p, {0.74 * s, 0.42 * s}, {0.6 * s, 0.56 * s}, argb(0xFF1B1226), 0.07 * s);
+    const QColor stitch = argb(0xFF2F4A20);
+    line(p, {0.3 * s, 0.76 * s}, {0.72 * s, 0.74 * s}, stitch, 0.05 * s);
+    for (const double x : {0.36, 0.46, 0.56, 0.66}) line(p, {x * s, 0.7 * s}, {x * s, 0.8 * s}, stitch, 0.05 * s);
+    p.restore();
+}
