@@ -3,10 +3,14 @@
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "receipts/pos_print.h"
+#include "theme/pos_print_button.h"
 
 void connectServices() {
     RemoteShopApi::tokenSource = [] { return LocalAuthStore::getAuthToken(); };
     RemoteShopApi::onAnswer = [](int status, const ApiResult& answer) {
         AppUpdate::noticeResponse(status, answer);
     };
+    // The sheets of the theme layer print through it.
+    PosPrintHook::set(&printOnPos);
 }

@@ -1,0 +1,399 @@
+#include "receipts/pos_printer_settings_screen.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/app_language.h"
+#include "core/local_auth_store.h"
+#include "core/text_keys.h"
+#include "receipts/pos_printer_service.h"
+#include "theme/line_icons.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/navigator.h"
+#include "toolkit/progress_circle.h"
+#include "toolkit/snack_bar.h"
+
+namespace {
+
+QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+
+QString centimetres(int mm) { return QString::number(mm / 10.0, 'f', 1) + QStringLiteral(" cm"); }
+
+// A choice that a click anywhere on its row selects.
+class RowRadio : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+QPushButton* iconButton(const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setProperty("variant", QStringLiteral("outlined"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(44, 40);
+    b->setIconSize(QSize(18, 18));
+    return b;
+}
+
+}  // namespace
+
+PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
+    : View(parent),
+      m_mode(LocalAuthStore::getPosPrinterMode()),
+      m_topMm(LocalAuthStore::getPosTopMarginMm()),
+      m_bottomMm(LocalAuthStore::getPosBottomMarginMm()) {
+    setObjectName(QStringLiteral("pos_printer_settings_screen"));
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 12, 20, 8);
+    header->setSpacing(6);
+    m_back = new QPushButton(this);
+    m_back->setObjectName(QStringLiteral("pos_back"));
+    m_back->setProperty("variant", QStringLiteral("text"));
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setFixedSize(44, 44);
+    m_back->setIconSize(QSize(22, 22));
+    m_back->hide();
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+    });
+    header->addWidget(m_back);
+    m_title = StartStyles::plainLabel(QStringLiteral("pos_printer_settings"), this);
+    m_title->setWordWrap(true);
+    header->addWidget(m_title, 1);
+    outer->addLayout(header);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pos_scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pos_content"));
+    auto* contentCol = new QVBoxLayout(content);
+    contentCol->setContentsMargins(20, 8, 20, 24);
+    m_scroll->setWidget(content);
+    outer->addWidget(m_scroll, 1);
+
+    m_card = new QWidget(content);
+    m_card->setObjectName(QStringLiteral("pos_card"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    contentCol->addWidget(m_card);
+    contentCol->addStretch(1);
+    auto* col = new QVBoxLayout(m_card);
+    col->setContentsMargins(18, 18, 18, 18);
+    col->setSpacing(6);
+
+    m_modes = new QButtonGroup(this);
+    const auto addChoice = [&](const QString& name, QRadioButton** button, QLabel** hint) {
+        *button = new RowRadio(m_card);
+        (*button)->setObjectName(name);
+        (*button)->setCursor(Qt::PointingHandCursor);
+        m_modes->addButton(*button);
+        col->addWidget(*button);
+        *hint = StartStyles::plainLabel(name + QStringLiteral("_hint"), m_card);
+        (*hint)->setWordWrap(true);
+        (*hint)->setContentsMargins(28, 0, 0, 8);
+        col->addWidget(*hint);
+    };
+    addChoice(QStringLiteral("pos_printer_usb"), &m_usb, &m_usbHint);
+    addChoice(QStringLiteral("pos_printer_wifi"), &m_wifi, &m_wifiHint);
+    connect(m_usb, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) setMode(QStringLiteral("usb"));
+    });
+    connect(m_wifi, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) setMode(QStringLiteral("wifi"));
+    });
+
+    m_ipBox = new QWidget(m_card);
+    m_ipBox->setObjectName(QStringLiteral("pos_ip_box"));
+    auto* ipCol = new QVBoxLayout(m_ipBox);
+    ipCol->setContentsMargins(0, 4, 0, 4);
+    ipCol->setSpacing(6);
+    m_ipLabel = StartStyles::plainLabel(QStringLiteral("pos_printer_ip_label"), m_ipBox);
+    ipCol->addWidget(m_ipLabel);
+    m_ip = new QLineEdit(m_ipBox);
+    m_ip->setObjectName(QStringLiteral("pos_printer_ip"));
+    m_ip->setPlaceholderText(QStringLiteral("192.168.1.100"));
+    m_ip->setInputMethodHints(Qt::ImhPreferNumbers);
+    // Addresses read left to right in every language.
+    m_ip->setLayoutDirection(Qt::LeftToRight);
+    m_ip->setText(LocalAuthStore::getPosPrinterIp());
+    m_ip->addAction(new QAction(m_ip), QLineEdit::LeadingPosition);
+    connect(m_ip, &QLineEdit::returnPressed, this, [this] { save(); });
+    ipCol->addWidget(m_ip);
+    col->addWidget(m_ipBox);
+
+    auto* divider = new QFrame(m_card);
+    divider->setObjectName(QStringLiteral("pos_divider"));
+    divider->setFrameShape(QFrame::HLine);
+    col->addSpacing(6);
+    col->addWidget(divider);
+    col->addSpacing(6);
+    m_spaceTitle = StartStyles::plainLabel(QStringLiteral("pos_space_title"), m_card);
+    col->addWidget(m_spaceTitle);
+    m_spaceHint = StartStyles::plainLabel(QStringLiteral("pos_space_hint"), m_card);
+    m_spaceHint->setWordWrap(true);
+    col->addWidget(m_spaceHint);
+    col->addSpacing(6);
+    m_top = addStepper(QStringLiteral("pos_top"), m_card, col);
+    m_bottom = addStepper(QStringLiteral("pos_bottom"), m_card, col);
+    connect(m_top.minus, &QPushButton::clicked, this, [this] { step(&m_topMm, -kStepMm); });
+    connect(m_top.plus, &QPushButton::clicked, this, [this] { step(&m_topMm, kStepMm); });
+    connect(m_bottom.minus, &QPushButton::clicked, this, [this] { step(&m_bottomMm, -kStepMm); });
+    connect(m_bottom.plus, &QPushButton::clicked, this, [this] { step(&m_bottomMm, kStepMm); });
+    col->addSpacing(12);
+
+    m_test = new QPushButton(m_card);
+    m_test->setObjectName(QStringLiteral("pos_test_print"));
+    m_test->setProperty("variant", QStringLiteral("outlined"));
+    m_test->setCursor(Qt::PointingHandCursor);
+    m_test->setMinimumHeight(50);
+    auto* testRow = new QHBoxLayout(m_test);
+    testRow->setContentsMargins(12, 0, 12, 0);
+    testRow->setSpacing(8);
+    testRow->addStretch(1);
+    m_testIcon = new QLabel(m_test);
+    m_testIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    testRow->addWidget(m_testIcon);
+    m_testSpinner = new ProgressCircle(18, 2, m_test);
+    m_testSpinner->setObjectName(QStringLiteral("pos_test_spinner"));
+    m_testSpinner->hide();
+    testRow->addWidget(m_testSpinner);
+    m_testText = StartStyles::plainLabel(QStringLiteral("pos_test_print_text"), m_test);
+    m_testText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    testRow->addWidget(m_testText);
+    testRow->addStretch(1);
+    connect(m_test, &QPushButton::clicked, this, [this] { testPrint(); });
+    col->addWidget(m_test);
+    col->addSpacing(4);
+
+    m_save = new QPushButton(m_card);
+    m_save->setObjectName(QStringLiteral("save"));
+    m_save->setProperty("variant", QStringLiteral("filled"));
+    m_save->setCursor(Qt::PointingHandCursor);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    col->addWidget(m_save);
+
+    // Reading order: the choices, the address, the steppers, then the buttons.
+    setTabOrder(m_usb, m_wifi);
+    setTabOrder(m_wifi, m_ip);
+    setTabOrder(m_ip, m_top.minus);
+    setTabOrder(m_top.minus, m_top.plus);
+    setTabOrder(m_top.plus, m_bottom.minus);
+    setTabOrder(m_bottom.minus, m_bottom.plus);
+    setTabOrder(m_bottom.plus, m_test);
+    setTabOrder(m_test, m_save);
+
+    (m_mode == QLatin1String("wifi") ? m_wifi : m_usb)->setChecked(true);
+    showValues();
+    refresh();
+}
+
+PosPrinterSettingsScreen::Stepper PosPrinterSettingsScreen::addStepper(const QString& prefix, QWidget* parent,
+                                                                       QVBoxLayout* into) {
+    Stepper s;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    s.title = StartStyles::plainLabel(prefix + QStringLiteral("_title"), parent);
+    s.title->setWordWrap(true);
+    row->addWidget(s.title, 1);
+    s.minus = iconButton(prefix + QStringLiteral("_minus"), parent);
+    row->addWidget(s.minus);
+    s.value = StartStyles::plainLabel(prefix + QStringLiteral("_value"), parent);
+    s.value->setAlignment(Qt::AlignCenter);
+    s.value->setMinimumWidth(64);
+    row->addWidget(s.value);
+    s.plus = iconButton(prefix + QStringLiteral("_plus"), parent);
+    row->addWidget(s.plus);
+    into->addLayout(row);
+    return s;
+}
+
+void PosPrinterSettingsScreen::setMode(const QString& mode) {
+    m_mode = mode;
+    // Hidden, the address keeps its text and is still saved.
+    m_ipBox->setVisible(mode == QLatin1String("wifi"));
+}
+
+void PosPrinterSettingsScreen::step(int* mm, int delta) {
+    *mm = std::clamp(*mm + delta, 0, kMaxMm);
+    showValues();
+}
+
+void PosPrinterSettingsScreen::showValues() {
+    const auto show = [](const Stepper& s, int mm) {
+        s.value->setText(centimetres(mm));
+        s.minus->setEnabled(mm > 0);
+        s.plus->setEnabled(mm < kMaxMm);
+    };
+    show(m_top, m_topMm);
+    show(m_bottom, m_bottomMm);
+}
+
+void PosPrinterSettingsScreen::refresh() {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToviraTheme::page());
+    setPalette(p);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->widget()->setAutoFillBackground(false);
+    const qreal dpr = devicePixelRatioF();
+    const QColor deep = ToviraTheme::purpleDeep();
+
+    m_back->setIcon(LineIcons::pixmap(LineIcons::Back, 22, ToviraTheme::ink(), dpr));
+    m_title->setText(AppLanguage::translate(Tk::pos_printer_settings));
+    m_title->setFont(StartStyles::font(20, 900));
+    StartStyles::setTextColor(m_title, ToviraTheme::ink());
+
+    m_card->setStyleSheet(
+        QStringLiteral("#pos_card { background: %1; border: 1px solid %2; border-radius: 22px; }"
+                       " #pos_divider { color: %2; background: %2; max-height: 1px; border: none; }")
+            .arg(css(ToviraTheme::surface()), css(ToviraTheme::border())));
+    const auto choice = [&](QRadioButton* b, TextKey title, QLabel* hint, TextKey hintKey) {
+        b->setText(AppLanguage::translate(title));
+        b->setFont(StartStyles::font(15, 800));
+        StartStyles::setTextColor(b, ToviraTheme::ink());
+        hint->setText(AppLanguage::translate(hintKey));
+        hint->setFont(StartStyles::font(12.5, 500));
+        StartStyles::setTextColor(hint, ToviraTheme::muted());
+    };
+    choice(m_usb, Tk::pos_printer_usb, m_usbHint, Tk::pos_printer_usb_hint);
+    choice(m_wifi, Tk::pos_printer_wifi, m_wifiHint, Tk::pos_printer_wifi_hint);
+    m_usb->setIcon(LineIcons::pixmap(LineIcons::Usb, 18, deep, dpr));
+    m_wifi->setIcon(LineIcons::pixmap(LineIcons::Wifi, 18, deep, dpr));
+
+    m_ipLabel->setText(AppLanguage::translate(Tk::pos_printer_ip));
+    m_ipLabel->setFont(StartStyles::font(13, 700));
+    StartStyles::setTextColor(m_ipLabel, ToviraTheme::ink());
+    m_ip->actions().first()->setIcon(LineIcons::pixmap(LineIcons::Wifi, 18, ToviraTheme::muted(), dpr));
+
+    m_spaceTitle->setText(AppLanguage::translate(Tk::pos_space_title));
+    m_spaceTitle->setFont(StartStyles::font(15, 800));
+    StartStyles::setTextColor(m_spaceTitle, ToviraTheme::ink());
+    m_spaceHint->setText(AppLanguage::translate(Tk::pos_space_hint));
+    m_spaceHint->setFont(StartStyles::font(12.5, 500));
+    StartStyles::setTextColor(m_spaceHint, ToviraTheme::muted());
+    const auto stepper = [&](const Stepper& s, TextKey title) {
+        s.title->setText(AppLanguage::translate(title));
+        s.title->setFont(StartStyles::font(14, 700));
+        StartStyles::setTextColor(s.title, ToviraTheme::ink());
+        s.value->setFont(StartStyles::font(14, 800));
+        StartStyles::setTextColor(s.value, ToviraTheme::ink());
+        s.minus->setIcon(LineIcons::pixmap(LineIcons::Minus, 18, deep, dpr));
+        s.plus->setIcon(LineIcons::pixmap(LineIcons::Plus, 18, deep, dpr));
+    };
+    stepper(m_top, Tk::pos_space_top);
+    stepper(m_bottom, Tk::pos_space_bottom);
+
+    m_testIcon->setPixmap(LineIcons::pixmap(LineIcons::Print, 18, deep, dpr));
+    m_testSpinner->setColor(deep);
+    m_testText->setText(AppLanguage::translate(Tk::pos_test_print));
+    m_testText->setFont(StartStyles::font(14.5, 800));
+    StartStyles::setTextColor(m_testText, m_busy ? ToviraTheme::muted() : deep);
+
+    m_save->setText(AppLanguage::translate(Tk::save));
+    const QLinearGradient g = ToviraTheme::brandGradient(QRectF(0, 0, 1, 1));
+    QStringList stops;
+    for (const auto& [at, color] : g.stops()) stops << QStringLiteral("stop:%1 %2").arg(at).arg(css(color));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton#save { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, %1); }")
+            .arg(stops.join(QStringLiteral(", "))));
+    View::refresh();
+}
+
+void PosPrinterSettingsScreen::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    Navigator* nav = Navigator::of(this);
+    if (nav && !m_watchingRoutes) {
+        m_watchingRoutes = true;
+        connect(nav, &Navigator::routesChanged, this, [this, nav] { m_back->setVisible(nav->canPop()); });
+    }
+    m_back->setVisible(nav && nav->canPop());
+}
+
+void PosPrinterSettingsScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Enter on a focused button presses it; anywhere else it saves.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            if (button->isEnabled()) button->click();
+        } else {
+            save();
+        }
+        return;
+    }
+    View::keyPressEvent(e);
+}
+
+QCoro::Task<BoxResult> PosPrinterSettingsScreen::store() {
+    const QString mode = m_mode, ip = m_ip->text().trimmed();
+    const int top = m_topMm, bottom = m_bottomMm;
+    const BoxResult a = co_await LocalAuthStore::savePosPrinterMode(mode);
+    if (!a.ok()) co_return a;
+    const BoxResult b = co_await LocalAuthStore::savePosPrinterIp(ip);
+    if (!b.ok()) co_return b;
+    const BoxResult c = co_await LocalAuthStore::savePosMarginsMm(top, bottom);
+    co_return c;
+}
+
+QCoro::Task<> PosPrinterSettingsScreen::save() {
+    if (m_saving) co_return;
+    m_saving = true;
+    QPointer<PosPrinterSettingsScreen> self(this);
+    const BoxResult stored = co_await store();
+    if (!self) co_return;
+    m_saving = false;
+    if (!StartStyles::onStack(this)) co_return;
+    SnackBarHost* host = SnackBarHost::of(this);
+    if (!stored.ok()) {
+        // Nothing is lost: the page stays with the values on it.
+        if (host) host->show({stored.error, {}, {}, 4000});
+        co_return;
+    }
+    if (host) host->show({AppLanguage::translate(Tk::settings_saved), {}, {}, 4000});
+    if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+}
+
+QCoro::Task<> PosPrinterSettingsScreen::testPrint() {
+    if (m_busy) co_return;
+    QPointer<PosPrinterSettingsScreen> self(this);
+    const auto setBusy = [this](bool busy) {
+        m_busy = busy;
+        m_test->setEnabled(!busy);
+        m_testIcon->setVisible(!busy);
+        m_testSpinner->setVisible(busy);
+        refresh();
+    };
+    setBusy(true);
+    const BoxResult stored = co_await store();
+    if (!self) co_return;
+    if (!stored.ok()) {
+        setBusy(false);
+        if (SnackBarHost* host = SnackBarHost::of(this)) host->show({stored.error, {}, {}, 4000});
+        co_return;
+    }
+    const PosPrintOutcome outcome = co_await PosPrinterService::printTest();
+    if (!self || !StartStyles::onStack(this)) co_return;
+    setBusy(false);
+    if (SnackBarHost* host = SnackBarHost::of(this)) {
+        host->show({AppLanguage::translate(posPrintOutcomeKey(outcome)), {}, {}, 4000});
+    }
+}

@@ -1,0 +1,220 @@
+#include "theme/esim_panel.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/text_keys.h"
+#include "theme/line_icons.h"
+#include "theme/qr_view.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/snack_bar.h"
+
+namespace {
+
+const QColor kPanel(0x08, 0x91, 0xB2);
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+}  // namespace
+
+bool Esim::isCode(const QString& text) { return text.trimmed().toUpper().startsWith(QLatin1String("LPA:")); }
+
+QPair<QString, QString> Esim::parts(const QString& code) {
+    const QStringList pieces = code.trimmed().split(QLatin1Char('$'), Qt::KeepEmptyParts);
+    return {pieces.size() >= 2 ? pieces[1] : QString(), pieces.size() >= 3 ? pieces[2] : QString()};
+}
+
+EsimCopyRow::EsimCopyRow(const QString& objectName, QWidget* parent) : QWidget(parent) {
+    setObjectName(objectName);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 12, 10);
+    row->setSpacing(10);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    m_label = StartStyles::plainLabel(objectName + QStringLiteral("_label"), this);
+    m_value = StartStyles::plainLabel(objectName + QStringLiteral("_value"), this);
+    m_value->setWordWrap(true);
+    // Codes read left to right in every language.
+    m_value->setLayoutDirection(Qt::LeftToRight);
+    m_value->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    col->addWidget(m_label);
+    col->addWidget(m_value);
+    row->addLayout(col, 1);
+    m_icon = new QLabel(this);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+}
+
+void EsimCopyRow::set(const QString& label, const QString& value) {
+    m_label->setText(label);
+    m_label->setFont(StartStyles::font(11.5, 500));
+    StartStyles::setTextColor(m_label, ToviraTheme::muted());
+    // A paragraph direction of its own: a code that starts with Latin letters
+    // must not follow the app's right-to-left order.
+    m_value->setText(QChar(0x200E) + value);
+    m_value->setProperty("copyValue", value);
+    m_value->setFont(StartStyles::font(13.5, 800));
+    StartStyles::setTextColor(m_value, ToviraTheme::ink());
+    m_icon->setPixmap(LineIcons::pixmap(LineIcons::Copy, 18, ToviraTheme::purpleDeep(), devicePixelRatioF()));
+    update();
+}
+
+QString EsimCopyRow::value() const { return m_value->property("copyValue").toString(); }
+
+void EsimCopyRow::copy() {
+    Clipboard::setText(value());
+    if (SnackBarHost* host = SnackBarHost::of(this)) {
+        host->show({AppLanguage::translate(Tk::esim_copied), {}, {}, 1500});
+    }
+}
+
+void EsimCopyRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = ToviraTheme::surface();
+    if (m_pressed) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.10);
+    else if (m_hover) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.05);
+    p.setBrush(fill);
+    p.setPen(QPen(hasFocus() ? ToviraTheme::purple() : ToviraTheme::border(), hasFocus() ? 1.6 : 1.0));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 14, 14);
+}
+
+void EsimCopyRow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    m_pressed = true;
+    update();
+}
+
+void EsimCopyRow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    update();
+    if (wasPressed && rect().contains(e->position().toPoint())) copy();
+}
+
+void EsimCopyRow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        copy();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void EsimCopyRow::enterEvent(QEnterEvent*) {
+    m_hover = true;
+    update();
+}
+
+void EsimCopyRow::leaveEvent(QEvent*) {
+    m_hover = false;
+    m_pressed = false;
+    update();
+}
+
+EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_code(code) {
+    setObjectName(QStringLiteral("esim_panel"));
+    const QString trimmed = code.trimmed();
+    const auto [address, activation] = Esim::parts(code);
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(12);
+
+    auto* title = new QHBoxLayout;
+    title->setSpacing(8);
+    m_titleIcon = new QLabel(this);
+    title->addWidget(m_titleIcon);
+    m_title = StartStyles::plainLabel(QStringLiteral("esim_install_title"), this);
+    m_title->setWordWrap(true);
+    title->addWidget(m_title, 1);
+    col->addLayout(title);
+
+    auto* qrBox = new QWidget(this);
+    qrBox->setObjectName(QStringLiteral("esim_qr_box"));
+    qrBox->setAttribute(Qt::WA_StyledBackground);
+    qrBox->setStyleSheet(QStringLiteral("#esim_qr_box { background: white; border-radius: 16px; }"));
+    auto* qrLayout = new QVBoxLayout(qrBox);
+    qrLayout->setContentsMargins(8, 8, 8, 8);
+    m_qr = new QrView(190, qrBox);
+    m_qr->setObjectName(QStringLiteral("esim_qr"));
+    m_qr->setData(trimmed);
+    qrLayout->addWidget(m_qr);
+    col->addWidget(qrBox, 0, Qt::AlignHCenter);
+
+    m_hint = StartStyles::plainLabel(QStringLiteral("esim_scan_hint"), this);
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_hint);
+
+    m_full = new EsimCopyRow(QStringLiteral("esim_full_code"), this);
+    col->addWidget(m_full);
+    if (!address.isEmpty()) {
+        m_smdp = new EsimCopyRow(QStringLiteral("esim_smdp"), this);
+        col->addWidget(m_smdp);
+    }
+    if (!activation.isEmpty()) {
+        m_activation = new EsimCopyRow(QStringLiteral("esim_activation"), this);
+        col->addWidget(m_activation);
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        auto* step = new QHBoxLayout;
+        step->setSpacing(10);
+        auto* number = StartStyles::plainLabel(QStringLiteral("esim_step%1_number").arg(i + 1), this);
+        number->setText(QString::number(i + 1));
+        number->setAlignment(Qt::AlignCenter);
+        number->setFixedSize(22, 22);
+        step->addWidget(number, 0, Qt::AlignTop);
+        auto* text = StartStyles::plainLabel(QStringLiteral("esim_step%1").arg(i + 1), this);
+        text->setWordWrap(true);
+        step->addWidget(text, 1);
+        col->addLayout(step);
+        m_stepNumbers << number;
+        m_steps << text;
+    }
+    refresh();
+}
+
+void EsimPanel::refresh() {
+    const QString trimmed = m_code.trimmed();
+    const auto [address, activation] = Esim::parts(m_code);
+    m_titleIcon->setPixmap(LineIcons::pixmap(LineIcons::SimCard, 20, kPanel, devicePixelRatioF()));
+    m_title->setText(AppLanguage::translate(Tk::esim_install_title));
+    m_title->setFont(StartStyles::font(15, 800));
+    StartStyles::setTextColor(m_title, ToviraTheme::ink());
+    m_hint->setText(AppLanguage::translate(Tk::esim_scan_hint));
+    m_hint->setFont(StartStyles::font(12, 500));
+    StartStyles::setTextColor(m_hint, ToviraTheme::muted());
+    m_full->set(AppLanguage::translate(Tk::esim_full_code), trimmed);
+    if (m_smdp) m_smdp->set(AppLanguage::translate(Tk::esim_smdp), address);
+    if (m_activation) m_activation->set(AppLanguage::translate(Tk::esim_activation), activation);
+    const TextKey stepKeys[] = {Tk::esim_step1, Tk::esim_step2, Tk::esim_step3};
+    for (int i = 0; i < 3; ++i) {
+        m_stepNumbers[i]->setFont(StartStyles::font(12, 800));
+        m_stepNumbers[i]->setStyleSheet(
+            QStringLiteral("QLabel { color: white; background: %1; border-radius: 11px; }").arg(kPanel.name()));
+        m_steps[i]->setText(AppLanguage::translate(stepKeys[i]));
+        m_steps[i]->setFont(StartStyles::font(13, 500));
+        StartStyles::setTextColor(m_steps[i], ToviraTheme::ink());
+    }
+    update();
+}
+
+void EsimPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(withAlpha(kPanel, 0.06));
+    p.setPen(QPen(withAlpha(kPanel, 0.2), 1.0));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+}
