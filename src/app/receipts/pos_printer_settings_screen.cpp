@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,8 +28,6 @@
 
 namespace {
 
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
-
 QString centimetres(int mm) { return QString::number(mm / 10.0, 'f', 1) + QStringLiteral(" cm"); }
 
 // A choice that a click anywhere on its row selects.
@@ -38,6 +37,59 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// The page's one card: the surface with a hairline border; the divider is a
+// line of the border's colour.
+class Card : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(ToviraTheme::surface());
+        p.setPen(QPen(ToviraTheme::border(), 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    }
+};
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ToviraTheme::border()); }
+};
+
+// The main button on the brand gradient, lighter under the pointer and
+// darker while pressed, with a ring for keyboard focus.
+class GradientButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToviraTheme::brandGradient(shape));
+        p.drawRoundedRect(shape, 16, 16);
+        if (isDown() || underMouse()) {
+            p.setBrush(isDown() ? QColor(0, 0, 0, 56) : QColor(255, 255, 255, 36));
+            p.drawRoundedRect(shape, 16, 16);
+        }
+        if (hasFocus()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 2));
+            p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), 13, 13);
+        }
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
 };
 
 QPushButton* iconButton(const QString& name, QWidget* parent) {
@@ -94,9 +146,8 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_scroll->setWidget(content);
     outer->addWidget(m_scroll, 1);
 
-    m_card = new QWidget(content);
+    m_card = new Card(content);
     m_card->setObjectName(QStringLiteral("pos_card"));
-    m_card->setAttribute(Qt::WA_StyledBackground);
     contentCol->addWidget(m_card);
     contentCol->addStretch(1);
     auto* col = new QVBoxLayout(m_card);
@@ -143,9 +194,8 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     ipCol->addWidget(m_ip);
     col->addWidget(m_ipBox);
 
-    auto* divider = new QFrame(m_card);
+    auto* divider = new Divider(m_card);
     divider->setObjectName(QStringLiteral("pos_divider"));
-    divider->setFrameShape(QFrame::HLine);
     col->addSpacing(6);
     col->addWidget(divider);
     col->addSpacing(6);
@@ -187,10 +237,12 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     col->addWidget(m_test);
     col->addSpacing(4);
 
-    m_save = new QPushButton(m_card);
+    m_save = new GradientButton(m_card);
     m_save->setObjectName(QStringLiteral("save"));
+    // For the filled button's size and font; the painting is its own.
     m_save->setProperty("variant", QStringLiteral("filled"));
     m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setAttribute(Qt::WA_Hover);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
 
@@ -264,10 +316,7 @@ void PosPrinterSettingsScreen::refresh() {
     m_title->setFont(StartStyles::font(20, 900));
     StartStyles::setTextColor(m_title, ToviraTheme::ink());
 
-    m_card->setStyleSheet(
-        QStringLiteral("#pos_card { background: %1; border: 1px solid %2; border-radius: 22px; }"
-                       " #pos_divider { color: %2; background: %2; max-height: 1px; border: none; }")
-            .arg(css(ToviraTheme::surface()), css(ToviraTheme::border())));
+    m_card->update();
     const auto choice = [&](QRadioButton* b, TextKey title, QLabel* hint, TextKey hintKey) {
         b->setText(AppLanguage::translate(title));
         b->setFont(StartStyles::font(15, 800));
@@ -311,12 +360,7 @@ void PosPrinterSettingsScreen::refresh() {
     StartStyles::setTextColor(m_testText, m_busy ? ToviraTheme::muted() : deep);
 
     m_save->setText(AppLanguage::translate(Tk::save));
-    const QLinearGradient g = ToviraTheme::brandGradient(QRectF(0, 0, 1, 1));
-    QStringList stops;
-    for (const auto& [at, color] : g.stops()) stops << QStringLiteral("stop:%1 %2").arg(at).arg(css(color));
-    m_save->setStyleSheet(
-        QStringLiteral("QPushButton#save { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, %1); }")
-            .arg(stops.join(QStringLiteral(", "))));
+    m_save->update();
     View::refresh();
 }
 

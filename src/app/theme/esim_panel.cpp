@@ -24,6 +24,42 @@ QColor withAlpha(QColor c, double a) {
     return c;
 }
 
+// White under the QR in every palette, so phones can scan it.
+class WhiteBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(rect(), 16, 16);
+    }
+};
+
+// A step's number, white on a filled circle.
+class StepNumber : public QWidget {
+public:
+    StepNumber(int n, QWidget* parent) : QWidget(parent), m_n(n) { setFixedSize(22, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPanel);
+        p.drawEllipse(rect());
+        p.setPen(Qt::white);
+        p.setFont(StartStyles::font(12, 800));
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_n));
+    }
+
+private:
+    int m_n;
+};
+
 }  // namespace
 
 bool Esim::isCode(const QString& text) { return text.trimmed().toUpper().startsWith(QLatin1String("LPA:")); }
@@ -140,10 +176,8 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
     title->addWidget(m_title, 1);
     col->addLayout(title);
 
-    auto* qrBox = new QWidget(this);
+    auto* qrBox = new WhiteBox(this);
     qrBox->setObjectName(QStringLiteral("esim_qr_box"));
-    qrBox->setAttribute(Qt::WA_StyledBackground);
-    qrBox->setStyleSheet(QStringLiteral("#esim_qr_box { background: white; border-radius: 16px; }"));
     auto* qrLayout = new QVBoxLayout(qrBox);
     qrLayout->setContentsMargins(8, 8, 8, 8);
     m_qr = new QrView(190, qrBox);
@@ -171,16 +205,13 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
     for (int i = 0; i < 3; ++i) {
         auto* step = new QHBoxLayout;
         step->setSpacing(10);
-        auto* number = StartStyles::plainLabel(QStringLiteral("esim_step%1_number").arg(i + 1), this);
-        number->setText(QString::number(i + 1));
-        number->setAlignment(Qt::AlignCenter);
-        number->setFixedSize(22, 22);
+        auto* number = new StepNumber(i + 1, this);
+        number->setObjectName(QStringLiteral("esim_step%1_number").arg(i + 1));
         step->addWidget(number, 0, Qt::AlignTop);
         auto* text = StartStyles::plainLabel(QStringLiteral("esim_step%1").arg(i + 1), this);
         text->setWordWrap(true);
         step->addWidget(text, 1);
         col->addLayout(step);
-        m_stepNumbers << number;
         m_steps << text;
     }
     refresh();
@@ -201,9 +232,6 @@ void EsimPanel::refresh() {
     if (m_activation) m_activation->set(AppLanguage::translate(Tk::esim_activation), activation);
     const TextKey stepKeys[] = {Tk::esim_step1, Tk::esim_step2, Tk::esim_step3};
     for (int i = 0; i < 3; ++i) {
-        m_stepNumbers[i]->setFont(StartStyles::font(12, 800));
-        m_stepNumbers[i]->setStyleSheet(
-            QStringLiteral("QLabel { color: white; background: %1; border-radius: 11px; }").arg(kPanel.name()));
         m_steps[i]->setText(AppLanguage::translate(stepKeys[i]));
         m_steps[i]->setFont(StartStyles::font(13, 500));
         StartStyles::setTextColor(m_steps[i], ToviraTheme::ink());

@@ -72,6 +72,5 @@ private:
     EsimCopyRow* m_full;
     EsimCopyRow* m_smdp = nullptr;
     EsimCopyRow* m_activation = nullptr;
-    QVector<QLabel*> m_stepNumbers;
     QVector<QLabel*> m_steps;
 };
