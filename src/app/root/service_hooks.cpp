@@ -5,6 +5,7 @@
 #include "core/remote_shop_api.h"
 #include "receipts/pos_print.h"
 #include "theme/pos_print_button.h"
+#include "theme/success_sheet.h"
 
 void connectServices() {
     RemoteShopApi::tokenSource = [] { return LocalAuthStore::getAuthToken(); };
@@ -13,4 +14,6 @@ void connectServices() {
     };
     // The sheets of the theme layer print through it.
     PosPrintHook::set(&printOnPos);
+    SuccessSheet::setPrintButtonFactory(
+        [](PrintAction action, QWidget* parent) { return new PosPrintButton(std::move(action), false, parent); });
 }
