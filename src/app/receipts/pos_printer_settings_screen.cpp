@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +20,7 @@
 #include "core/local_auth_store.h"
 #include "core/text_keys.h"
 #include "receipts/pos_printer_service.h"
-#include "theme/line_icons.h"
+#include "theme/glyphs.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
@@ -311,7 +312,7 @@ void PosPrinterSettingsScreen::refresh() {
     const qreal dpr = devicePixelRatioF();
     const QColor deep = ToviraTheme::purpleDeep();
 
-    m_back->setIcon(LineIcons::pixmap(LineIcons::Back, 22, ToviraTheme::ink(), dpr));
+    m_back->setIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, dpr, QGuiApplication::isRightToLeft()));
     m_title->setText(AppLanguage::translate(Tk::pos_printer_settings));
     m_title->setFont(StartStyles::font(20, 900));
     StartStyles::setTextColor(m_title, ToviraTheme::ink());
@@ -327,13 +328,13 @@ void PosPrinterSettingsScreen::refresh() {
     };
     choice(m_usb, Tk::pos_printer_usb, m_usbHint, Tk::pos_printer_usb_hint);
     choice(m_wifi, Tk::pos_printer_wifi, m_wifiHint, Tk::pos_printer_wifi_hint);
-    m_usb->setIcon(LineIcons::pixmap(LineIcons::Usb, 18, deep, dpr));
-    m_wifi->setIcon(LineIcons::pixmap(LineIcons::Wifi, 18, deep, dpr));
+    m_usb->setIcon(glyphPixmap(Glyph::Usb, deep, 18, dpr));
+    m_wifi->setIcon(glyphPixmap(Glyph::Wifi, deep, 18, dpr));
 
     m_ipLabel->setText(AppLanguage::translate(Tk::pos_printer_ip));
     m_ipLabel->setFont(StartStyles::font(13, 700));
     StartStyles::setTextColor(m_ipLabel, ToviraTheme::ink());
-    m_ip->actions().first()->setIcon(LineIcons::pixmap(LineIcons::Wifi, 18, ToviraTheme::muted(), dpr));
+    m_ip->actions().first()->setIcon(glyphPixmap(Glyph::Wifi, ToviraTheme::muted(), 18, dpr));
 
     m_spaceTitle->setText(AppLanguage::translate(Tk::pos_space_title));
     m_spaceTitle->setFont(StartStyles::font(15, 800));
@@ -347,13 +348,13 @@ void PosPrinterSettingsScreen::refresh() {
         StartStyles::setTextColor(s.title, ToviraTheme::ink());
         s.value->setFont(StartStyles::font(14, 800));
         StartStyles::setTextColor(s.value, ToviraTheme::ink());
-        s.minus->setIcon(LineIcons::pixmap(LineIcons::Minus, 18, deep, dpr));
-        s.plus->setIcon(LineIcons::pixmap(LineIcons::Plus, 18, deep, dpr));
+        s.minus->setIcon(glyphPixmap(Glyph::Minus, deep, 18, dpr));
+        s.plus->setIcon(glyphPixmap(Glyph::Plus, deep, 18, dpr));
     };
     stepper(m_top, Tk::pos_space_top);
     stepper(m_bottom, Tk::pos_space_bottom);
 
-    m_testIcon->setPixmap(LineIcons::pixmap(LineIcons::Print, 18, deep, dpr));
+    m_testIcon->setPixmap(glyphPixmap(Glyph::Print, deep, 18, dpr));
     m_testSpinner->setColor(deep);
     m_testText->setText(AppLanguage::translate(Tk::pos_test_print));
     m_testText->setFont(StartStyles::font(14.5, 800));

@@ -8,7 +8,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
-#include "theme/line_icons.h"
+#include "theme/glyphs.h"
 #include "theme/qr_view.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
@@ -101,7 +101,7 @@ void EsimCopyRow::set(const QString& label, const QString& value) {
     m_value->setProperty("copyValue", value);
     m_value->setFont(StartStyles::font(13.5, 800));
     StartStyles::setTextColor(m_value, ToviraTheme::ink());
-    m_icon->setPixmap(LineIcons::pixmap(LineIcons::Copy, 18, ToviraTheme::purpleDeep(), devicePixelRatioF()));
+    m_icon->setPixmap(glyphPixmap(Glyph::Copy, ToviraTheme::purpleDeep(), 18, devicePixelRatioF()));
     update();
 }
 
@@ -220,7 +220,7 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
 void EsimPanel::refresh() {
     const QString trimmed = m_code.trimmed();
     const auto [address, activation] = Esim::parts(m_code);
-    m_titleIcon->setPixmap(LineIcons::pixmap(LineIcons::SimCard, 20, kPanel, devicePixelRatioF()));
+    m_titleIcon->setPixmap(glyphPixmap(Glyph::SimCard, kPanel, 20, devicePixelRatioF()));
     m_title->setText(AppLanguage::translate(Tk::esim_install_title));
     m_title->setFont(StartStyles::font(15, 800));
     StartStyles::setTextColor(m_title, ToviraTheme::ink());

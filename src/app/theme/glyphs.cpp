@@ -156,6 +156,40 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
         stroke(ring({12, 10}, 2.8), 1.6);
         stroke(line({{7.5, 17.5}, {9, 15}, {15, 15}, {16.5, 17.5}}), 1.6);
         break;
+    case Glyph::Wifi:
+        for (double r : {13.0, 9.0, 5.0}) {
+            QPainterPath arc;
+            arc.arcMoveTo(QRectF(12 - r, 19 - r, 2 * r, 2 * r), 45);
+            arc.arcTo(QRectF(12 - r, 19 - r, 2 * r, 2 * r), 45, 90);
+            stroke(arc);
+        }
+        p.fillPath(ring({12, 19}, 1.3), color);
+        break;
+    case Glyph::Usb:
+        stroke(line({{12, 3}, {12, 18.4}}));
+        stroke(ring({12, 20}, 1.6));
+        stroke(line({{12, 15}, {7, 11.5}, {7, 8}}));
+        stroke(line({{12, 13}, {17, 10}, {17, 7}}));
+        stroke(ring({7, 6.5}, 1.5));
+        stroke(rounded({15.8, 4.8, 2.4, 2.4}, 0.3));
+        stroke(line({{10, 5.5}, {12, 3}, {14, 5.5}}));
+        break;
+    case Glyph::SimCard:
+        stroke(line({{6, 3}, {14.5, 3}, {19, 7.5}, {19, 21}, {6, 21}, {6, 3}}));
+        stroke(rounded({9, 11, 7, 7}, 1.2));
+        stroke(line({{12.5, 11}, {12.5, 18}}));
+        break;
+    case Glyph::Copy:
+        stroke(rounded({8.5, 8.5, 12, 12}, 2));
+        stroke(line({{5.5, 15.5}, {3.5, 15.5}, {3.5, 3.5}, {15.5, 3.5}, {15.5, 5.5}}));
+        break;
+    case Glyph::Minus:
+        stroke(line({{5, 12}, {19, 12}}));
+        break;
+    case Glyph::Plus:
+        stroke(line({{5, 12}, {19, 12}}));
+        stroke(line({{12, 5}, {12, 19}}));
+        break;
     }
 }
 

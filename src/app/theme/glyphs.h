@@ -31,6 +31,12 @@ enum class Glyph {
     Inbox,
     Delete,
     Contacts,
+    Wifi,
+    Usb,
+    SimCard,
+    Copy,
+    Minus,
+    Plus,
 };
 
 // Draws `glyph` centred in `box` (the larger square that fits). Back and

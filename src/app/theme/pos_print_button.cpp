@@ -8,7 +8,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
-#include "theme/line_icons.h"
+#include "theme/glyphs.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/progress_circle.h"
@@ -49,7 +49,7 @@ PosPrintButton::PosPrintButton(Action action, bool compact, QWidget* parent)
 
 void PosPrintButton::refresh() {
     const QColor color = ToviraTheme::purpleDeep();
-    m_icon->setPixmap(LineIcons::pixmap(LineIcons::Print, 18, color, devicePixelRatioF()));
+    m_icon->setPixmap(glyphPixmap(Glyph::Print, color, 18, devicePixelRatioF()));
     m_spinner->setColor(color);
     m_text->setText(AppLanguage::translate(Tk::print));
     m_text->setFont(StartStyles::font(m_compact ? 13 : 14.5, 800));
