@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "support/store_fixture.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/app_lifecycle.h"
+#include "toolkit/biometrics.h"
+#include "toolkit/haptics.h"
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
 #include "toolkit/platform_brightness.h"
@@ -74,6 +77,10 @@ protected:
         AppLifecycle::setSourceForTesting(&lifecycle);
         PlatformBrightness::setSourceForTesting(&brightness);
         LinkOpener::setBackendForTesting(&links);
+        // No fingerprint reader unless a test gives one.
+        biometrics.supported = false;
+        Biometrics::setSourceForTesting(&biometrics);
+        Haptics::setBackendForTesting(&haptics);
         LocalAuthStore::setPinIterationsForTesting(1000);
         connectivity = std::make_shared<OnlinePlatform>();
         ConnectivityService::setPlatformForTesting(connectivity);
@@ -89,6 +96,8 @@ protected:
         AppLifecycle::setSourceForTesting(nullptr);
         PlatformBrightness::setSourceForTesting(nullptr);
         LinkOpener::setBackendForTesting(nullptr);
+        Biometrics::setSourceForTesting(nullptr);
+        Haptics::setBackendForTesting(nullptr);
         AudioPlayer::setFactoryForTesting(nullptr);
         StoreFixture::TearDown();
     }
@@ -172,11 +181,23 @@ protected:
         settle();
     }
 
+    // Types digits on a PIN page's keypad, as a user's clicks would.
+    static void typePin(QWidget* page, const QString& digits) {
+        ASSERT_NE(page, nullptr);
+        for (const QChar d : digits) {
+            auto* key = page->findChild<QWidget*>(QStringLiteral("pin_key_") + d);
+            ASSERT_NE(key, nullptr) << "no key " << d.toLatin1();
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+    }
+
     int versionChecks() const { return backend.count(QStringLiteral("app_version")); }
 
     FakeAppLifecycle lifecycle{AppLifecycleState::Resumed};
     FakeBrightness brightness{Brightness::Light};
     FakeLinkOpener links;
+    FakeBiometrics biometrics;
+    FakeHaptics haptics;
     std::shared_ptr<OnlinePlatform> connectivity;
     fake::FakeBackend backend;
     std::unique_ptr<QWidget> host;

@@ -31,7 +31,7 @@ protected:
         if (withPin) {
             auto* lock = waitForTop<AppLockScreen>();
             ASSERT_NE(lock, nullptr);
-            QTest::keyClicks(lock->findChild<QLineEdit*>(QStringLiteral("lock_pin")), QStringLiteral("1234"));
+            typePin(lock, QStringLiteral("1234"));
         }
         ASSERT_NE(waitForTop<MainShell>(), nullptr);
         settle();
@@ -60,8 +60,7 @@ TEST_F(RootTest, TheLockComesAfterAMinuteAwayOverTheCurrentScreen) {
     away(120'000);
     EXPECT_EQ(lockRoutes(), 1) << "no second lock while one shows";
 
-    QTest::keyClicks(topAs<AppLockScreen>()->findChild<QLineEdit*>(QStringLiteral("lock_pin")),
-                     QStringLiteral("1234"));
+    typePin(topAs<AppLockScreen>(), QStringLiteral("1234"));
     spinUntil([&] { return topAs<MainShell>() == shell; });
     settle();
     EXPECT_EQ(topAs<MainShell>(), shell) << "unlocking reveals the shell again";
@@ -78,8 +77,7 @@ TEST_F(RootTest, TheFirstMomentAwayCountsAndAClockSetBackDoesNotSkipTheLock) {
     lifecycle.set(AppLifecycleState::Resumed);
     settle();
     EXPECT_EQ(lockRoutes(), 1);
-    QTest::keyClicks(topAs<AppLockScreen>()->findChild<QLineEdit*>(QStringLiteral("lock_pin")),
-                     QStringLiteral("1234"));
+    typePin(topAs<AppLockScreen>(), QStringLiteral("1234"));
     ASSERT_NE(waitForTop<MainShell>(), nullptr);
 
     lifecycle.set(AppLifecycleState::Paused);

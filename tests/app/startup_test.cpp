@@ -98,13 +98,12 @@ TEST_F(StartupTest, SignedInWithPinOpensTheLockWhoseUnlockOpensTheShell) {
     EXPECT_EQ(app()->findChild<MainShell*>(), nullptr) << "the shell is built only once unlocked";
 
     EXPECT_FALSE(lock->willPop()) << "the back action never closes the lock";
-    auto* pin = lock->findChild<QLineEdit*>(QStringLiteral("lock_pin"));
-    QTest::keyClicks(pin, QStringLiteral("9999"));
+    typePin(lock, QStringLiteral("9999"));
     spinUntil([&] { return !lock->errorText().isEmpty(); });
     EXPECT_EQ(lock->errorText(), QStringLiteral("Incorrect PIN. Try again."));
     EXPECT_EQ(topAs<AppLockScreen>(), lock);
 
-    QTest::keyClicks(pin, QStringLiteral("1234"));
+    typePin(lock, QStringLiteral("1234"));
     EXPECT_NE(waitForTop<MainShell>(), nullptr);
     EXPECT_EQ(depth(), 1);
     EXPECT_FALSE(AppLockScreen::isShowing());

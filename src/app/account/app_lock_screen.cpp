@@ -1,15 +1,20 @@
 #include "account/app_lock_screen.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
-#include <QRegularExpressionValidator>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QTimer>
 
+#include "account/pin_screens.h"
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/biometrics.h"
+#include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
 
 using StartStyles::setTextColor;
@@ -19,83 +24,122 @@ bool& showing() {
     static bool value = false;
     return value;
 }
+
+// A fingerprint: nested arcs open at the bottom.
+QIcon fingerprintIcon(const QColor& color) {
+    const qreal dpr = 2.0;
+    QPixmap pm(QSize(20, 20) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c(10, 11);
+    for (int i = 0; i < 4; ++i) {
+        const qreal r = 2.2 + i * 2.4;
+        p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), (-40 + i * 8) * 16, (260 - i * 16) * 16);
+    }
+    p.drawLine(c, c + QPointF(0, 6));
+    return QIcon(pm);
+}
 }  // namespace
 
-AppLockScreen::AppLockScreen(PageBuilder next, QWidget* parent) : View(parent), m_next(std::move(next)) {
+AppLockScreen::AppLockScreen(PageBuilder next, QWidget* parent)
+    : PinPadPage(60, false, parent), m_next(std::move(next)), m_entry(new PinEntry(this)) {
     showing() = true;
     setObjectName(QStringLiteral("app_lock_screen"));
-    setAutoFillBackground(true);
-    m_title = StartStyles::plainLabel(QStringLiteral("lock_title"), this);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_subtitle = StartStyles::plainLabel(QStringLiteral("lock_subtitle"), this);
-    m_subtitle->setAlignment(Qt::AlignCenter);
-    m_subtitle->setWordWrap(true);
-    m_pin = new QLineEdit(this);
-    m_pin->setObjectName(QStringLiteral("lock_pin"));
-    m_pin->setEchoMode(QLineEdit::Password);
-    m_pin->setMaxLength(4);
-    m_pin->setAlignment(Qt::AlignCenter);
-    m_pin->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), m_pin));
-    connect(m_pin, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.size() == 4) submit();
-    });
-    m_errorLabel = StartStyles::plainLabel(QStringLiteral("lock_error"), this);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
+    title()->setObjectName(QStringLiteral("lock_title"));
+    subtitle()->setObjectName(QStringLiteral("lock_subtitle"));
 
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(32, 32, 32, 32);
-    col->setSpacing(12);
-    col->addStretch(1);
-    col->addWidget(m_title);
-    col->addWidget(m_subtitle);
-    col->addSpacing(12);
-    col->addWidget(m_pin, 0, Qt::AlignHCenter);
-    col->addWidget(m_errorLabel);
-    col->addStretch(2);
+    auto* row = new QHBoxLayout(footer());
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addStretch(1);
+    m_fingerprint = new QPushButton(footer());
+    m_fingerprint->setObjectName(QStringLiteral("use_fingerprint"));
+    m_fingerprint->setProperty("variant", QStringLiteral("filled"));
+    m_fingerprint->setCursor(Qt::PointingHandCursor);
+    m_fingerprint->setMinimumHeight(44);
+    m_fingerprint->hide();
+    row->addWidget(m_fingerprint);
+    m_forgot = new QPushButton(footer());
+    m_forgot->setObjectName(QStringLiteral("lock_forgot"));
+    m_forgot->setProperty("variant", QStringLiteral("text"));
+    m_forgot->setCursor(Qt::PointingHandCursor);
+    m_forgot->setMinimumHeight(44);
+    row->addWidget(m_forgot);
+    row->addStretch(1);
+
+    connect(m_fingerprint, &QPushButton::clicked, this, [this] { biometricUnlock(); });
+    connect(m_forgot, &QPushButton::clicked, this, [this] { forgot(); });
+    connect(m_entry, &PinEntry::changed, this, &AppLockScreen::refresh);
+    connect(m_entry, &PinEntry::accepted, this, &AppLockScreen::unlock);
+    // After the constructor, so that a quick answer finds the page on its
+    // navigator.
+    QTimer::singleShot(0, this, [this] { checkBiometrics(); });
     refresh();
 }
 
-AppLockScreen::~AppLockScreen() { showing() = false; }
+AppLockScreen::~AppLockScreen() {
+    showing() = false;
+    // Frees the reader for whoever asks next.
+    if (m_authenticating)
+        if (BiometricSource* bio = Biometrics::source()) bio->cancelAuthentication();
+}
 
 bool AppLockScreen::isShowing() { return showing(); }
 
-QString AppLockScreen::errorText() const { return m_error; }
-
-QCoro::Task<> AppLockScreen::submit() {
-    if (m_busy) co_return;
+QCoro::Task<> AppLockScreen::checkBiometrics() {
     QPointer<AppLockScreen> self(this);
-    const QString pin = m_pin->text();
-    // The lockout of wrong PINs holds here as at payments: four digits would
-    // otherwise fall to trying them all.
-    if (const int left = LocalAuthStore::pinLockLeft(); left > 0) {
-        m_error = AppLanguage::translate(Tk::pin_locked).replace(QStringLiteral("{s}"), QString::number(left));
-        m_pin->clear();
-        refresh();
-        co_return;
-    }
-    m_busy = true;
-    if (LocalAuthStore::verifyPin(pin)) {
-        co_await LocalAuthStore::clearPinFailures();
-        if (!self) co_return;
-        m_busy = false;
-        unlock();
-        co_return;
-    }
-    const int lockSeconds = co_await LocalAuthStore::registerPinFailure();
-    if (!self) co_return;
-    m_busy = false;
-    m_error =
-        lockSeconds > 0
-            ? AppLanguage::translate(Tk::pin_locked).replace(QStringLiteral("{s}"), QString::number(lockSeconds))
-            : AppLanguage::translate(Tk::pin_incorrect);
-    m_pin->clear();
+    co_await askBiometrics();
+    if (self) m_checkDone = true;
+}
+
+QCoro::Task<> AppLockScreen::askBiometrics() {
+    QPointer<AppLockScreen> self(this);
+    QPointer<BiometricSource> bio = Biometrics::source();
+    if (!bio) co_return;
+    // In this order, stopping at the first "no".
+    const bool supported = co_await bio->isDeviceSupported();
+    if (!self || !bio || !supported) co_return;
+    const bool canCheck = co_await bio->canCheckBiometrics();
+    if (!self || !bio || !canCheck) co_return;
+    const QStringList enrolled = co_await bio->availableBiometrics();
+    if (!self || !bio || enrolled.isEmpty()) co_return;
+    m_biometricAvailable = true;
     refresh();
+    co_await biometricUnlock();
+}
+
+QCoro::Task<> AppLockScreen::biometricUnlock() {
+    QPointer<BiometricSource> bio = Biometrics::source();
+    if (!bio || m_authenticating || m_unlocked) co_return;
+    QPointer<AppLockScreen> self(this);
+    m_authenticating = true;
+    const bool ok = co_await bio->authenticate(AppLanguage::translate(Tk::lock_reason));
+    // A late answer after the PIN opened the app finds no page.
+    if (!self) co_return;
+    m_authenticating = false;
+    if (ok) unlock();
+}
+
+QCoro::Task<> AppLockScreen::forgot() {
+    QPointer<AppLockScreen> self(this);
+    const PinPages::ForgotOutcome out = co_await PinPages::resetThenCreate(this);
+    // Without a new PIN the lock stays; the old one is gone, so only a reset
+    // (or a fingerprint) opens the app until one is created.
+    if (self && out.created) self->unlock();
 }
 
 void AppLockScreen::unlock() {
     Navigator* nav = Navigator::of(this);
-    if (!nav) return;
+    if (!nav || m_unlocked) return;
+    m_unlocked = true;
+    if (m_authenticating)
+        if (BiometricSource* bio = Biometrics::source()) bio->cancelAuthentication();
+    Haptics::lightImpact();
+    // A fingerprint may open the app while the forgot-PIN pages lie above.
+    nav->popUntil([this](const RouteInfo& r) { return r.widget == this; });
     if (m_next) {
         QWidget* next = m_next();
         m_next = nullptr;
@@ -107,20 +151,21 @@ void AppLockScreen::unlock() {
 }
 
 void AppLockScreen::refresh() {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToviraTheme::page());
-    setPalette(p);
-    m_title->setText(AppLanguage::translate(Tk::lock_title));
-    m_title->setFont(StartStyles::font(26, 900));
-    setTextColor(m_title, ToviraTheme::ink());
-    m_subtitle->setText(AppLanguage::translate(Tk::lock_subtitle));
-    m_subtitle->setFont(StartStyles::font(14, 500));
-    setTextColor(m_subtitle, ToviraTheme::muted());
-    m_pin->setFont(StartStyles::font(24, 800));
-    m_pin->setFixedWidth(160);
-    m_errorLabel->setText(m_error);
-    m_errorLabel->setVisible(!m_error.isEmpty());
-    m_errorLabel->setFont(StartStyles::font(13, 600));
-    setTextColor(m_errorLabel, QColor(0xDC, 0x26, 0x26));
-    View::refresh();
+    QString heading = AppLanguage::translate(Tk::lock_title);
+    const QString name = LocalAuthStore::getCurrentUserName();
+    if (!name.isEmpty()) heading += QStringLiteral("، ") + name;
+    const PinLockout* lock = m_entry->lockout();
+    QString error;
+    if (lock->lockLeft() > 0) error = lock->lockText();
+    else if (m_entry->error()) error = AppLanguage::translate(Tk::pin_incorrect);
+    present(heading, AppLanguage::translate(Tk::lock_subtitle), error, int(m_entry->entry().size()),
+            m_entry->error());
+    m_fingerprint->setVisible(m_biometricAvailable);
+    m_fingerprint->setText(AppLanguage::translate(Tk::use_fingerprint));
+    m_fingerprint->setIcon(fingerprintIcon(Qt::white));
+    m_fingerprint->setFont(StartStyles::font(14, 700));
+    m_forgot->setText(AppLanguage::translate(Tk::lock_forgot));
+    m_forgot->setFont(StartStyles::font(14, 700));
+    setTextColor(m_forgot, ToviraTheme::purpleDeep());
+    PinPadPage::refresh();
 }

@@ -4,15 +4,14 @@
 
 #include <functional>
 
-#include "toolkit/view.h"
+#include "account/pin_pad.h"
 
-class QLabel;
-class QLineEdit;
+class QPushButton;
 
-// The PIN lock page. With a next page, unlocking puts that page in its
-// place; without one it pops itself with true. The back action never
-// closes it.
-class AppLockScreen : public View {
+// The lock over the app: the PIN, or the user's fingerprint where the
+// device has one. With a next page, unlocking puts that page in its place;
+// without one it pops itself with true. The back action never closes it.
+class AppLockScreen : public PinPadPage {
     Q_OBJECT
 public:
     // Builds the page that follows the unlock; it is built only then, so
@@ -26,19 +25,31 @@ public:
     static bool isShowing();
 
     bool hasNext() const { return bool(m_next); }
-    QString errorText() const;
+    bool biometricAvailable() const { return m_biometricAvailable; }
+    // The start's check is over: it said no, or its prompt answered.
+    bool biometricCheckDone() const { return m_checkDone; }
+    PinEntry* pinEntry() const { return m_entry; }
     bool willPop() override { return false; }
     void refresh() override;
 
+protected:
+    void digit(const QString& d) override { m_entry->typeDigit(d); }
+    void backspace() override { m_entry->backspace(); }
+    void back() override {}
+
 private:
-    QCoro::Task<> submit();
+    QCoro::Task<> checkBiometrics();
+    QCoro::Task<> askBiometrics();
+    QCoro::Task<> biometricUnlock();
+    QCoro::Task<> forgot();
     void unlock();
 
     PageBuilder m_next;
-    bool m_busy = false;
-    QString m_error;
-    QLabel* m_title;
-    QLabel* m_subtitle;
-    QLineEdit* m_pin;
-    QLabel* m_errorLabel;
+    PinEntry* m_entry;
+    QPushButton* m_fingerprint;
+    QPushButton* m_forgot;
+    bool m_biometricAvailable = false;
+    bool m_authenticating = false;
+    bool m_unlocked = false;
+    bool m_checkDone = false;
 };

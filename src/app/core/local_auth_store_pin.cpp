@@ -169,14 +169,18 @@ QCoro::Task<int> LocalAuthStore::registerPinFailure() {
     // Clamped so that a damaged count cannot overflow into "no failures".
     const qint64 stored = std::max(storedWhole(readText(pinFailsKey(*id))), pinState().failures[*id]);
     const qint64 n = std::clamp<qint64>(stored, 0, std::numeric_limits<qint64>::max() - 1) + 1;
+    // Count and lock hold in memory before either write is awaited, so an
+    // entry finished during the writes meets the lock too.
     pinState().failures[*id] = n;
+    int lock = 0;
+    if (n > kFreeFailures) {
+        const int e = int(std::clamp<qint64>(n - (kFreeFailures + 1), 0, 5));
+        lock = std::clamp(kBaseLockSeconds << e, kBaseLockSeconds, kMaxLockSeconds);
+        pinState().monotonicLockEnd[*id] = Clock::monotonicMs() + qint64(lock) * 1000;
+    }
+    const qint64 lockEndMs = Clock::nowMs() + qint64(lock) * 1000;
     co_await putText(pinFailsKey(*id), QString::number(n));
-    if (n <= kFreeFailures) co_return 0;
-
-    const int e = int(std::clamp<qint64>(n - (kFreeFailures + 1), 0, 5));
-    const int lock = std::clamp(kBaseLockSeconds << e, kBaseLockSeconds, kMaxLockSeconds);
-    pinState().monotonicLockEnd[*id] = Clock::monotonicMs() + qint64(lock) * 1000;
-    co_await putText(pinLockKey(*id), QString::number(Clock::nowMs() + qint64(lock) * 1000));
+    if (lock > 0) co_await putText(pinLockKey(*id), QString::number(lockEndMs));
     co_return lock;
 }
 

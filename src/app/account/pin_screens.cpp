@@ -1,0 +1,312 @@
+#include "account/pin_screens.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/api_result.h"
+#include "core/app_language.h"
+#include "core/local_auth_store.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
+#include "toolkit/frame_ticker.h"
+#include "toolkit/haptics.h"
+#include "toolkit/navigator.h"
+
+using StartStyles::setTextColor;
+
+namespace {
+
+QPushButton* textButton(const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setProperty("variant", QStringLiteral("text"));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+// A small turning arc for a busy button.
+class Spinner : public QWidget {
+public:
+    explicit Spinner(QWidget* parent) : QWidget(parent) {
+        setFixedSize(18, 18);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        FrameTicker::subscribe(this, [this](qint64 now) {
+            m_angle = int((now / 4) % 360);
+            if (isVisible()) update();
+        });
+    }
+    QColor color = Qt::white;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    int m_angle = 0;
+};
+
+}  // namespace
+
+// ---- forgot PIN from a PIN page
+
+QCoro::Task<PinPages::ForgotOutcome> PinPages::resetThenCreate(QWidget* page) {
+    QPointer<QWidget> self(page);
+    Navigator* nav = Navigator::of(page);
+    ForgotOutcome out;
+    if (!nav) co_return out;
+    const RouteResult reset = co_await nav->push(new ResetPinConfirmScreen);
+    out.reset = routeValue<bool>(reset).value_or(false);
+    if (!out.reset || !self) co_return out;
+    nav = Navigator::of(self);
+    if (!nav) co_return out;
+    const RouteResult created = co_await nav->push(new CreatePinScreen(false));
+    out.created = routeValue<bool>(created).value_or(false);
+    co_return out;
+}
+
+// ---- EnterPinScreen
+
+EnterPinScreen::EnterPinScreen(bool verifyCurrent, QWidget* parent)
+    : PinPadPage(56, true, parent), m_verifyCurrent(verifyCurrent), m_entry(new PinEntry(this)) {
+    setObjectName(QStringLiteral("enter_pin_screen"));
+    auto* row = new QHBoxLayout(footer());
+    row->setContentsMargins(0, 0, 0, 0);
+    if (!verifyCurrent) {
+        m_forgot = textButton(QStringLiteral("pin_forgot"), footer());
+        row->addWidget(m_forgot, 0, Qt::AlignHCenter);
+        connect(m_forgot, &QPushButton::clicked, this, [this] { forgot(); });
+    }
+    connect(m_entry, &PinEntry::changed, this, &EnterPinScreen::refresh);
+    connect(m_entry, &PinEntry::accepted, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
+    });
+    refresh();
+}
+
+QCoro::Task<> EnterPinScreen::forgot() {
+    QPointer<EnterPinScreen> self(this);
+    const PinPages::ForgotOutcome out = co_await PinPages::resetThenCreate(this);
+    // A reset page left without a reset keeps this page as it was.
+    if (!self || !out.reset) co_return;
+    if (Navigator* nav = Navigator::of(self)) nav->popIfCurrent(self, QVariant(out.created));
+}
+
+void EnterPinScreen::refresh() {
+    const PinLockout* lock = m_entry->lockout();
+    QString error;
+    if (lock->lockLeft() > 0) error = lock->lockText();
+    else if (m_entry->error()) error = AppLanguage::translate(Tk::pin_incorrect);
+    present(AppLanguage::translate(m_verifyCurrent ? Tk::pin_enter_current_title : Tk::pin_enter_title),
+            AppLanguage::translate(Tk::pin_enter_subtitle), error, int(m_entry->entry().size()), m_entry->error());
+    if (m_forgot) {
+        m_forgot->setText(AppLanguage::translate(Tk::pin_forgot));
+        m_forgot->setFont(StartStyles::font(14, 700));
+        setTextColor(m_forgot, ToviraTheme::purpleDeep());
+    }
+    PinPadPage::refresh();
+}
+
+// ---- CreatePinScreen
+
+CreatePinScreen::CreatePinScreen(bool isChange, QWidget* parent)
+    : PinPadPage(56, true, parent), m_isChange(isChange) {
+    setObjectName(QStringLiteral("create_pin_screen"));
+    refresh();
+}
+
+void CreatePinScreen::digit(const QString& d) {
+    if (m_entry.size() >= PinPad::kLength || m_saving) return;
+    m_entry += d;
+    m_mismatch = false;
+    refresh();
+    if (m_entry.size() == PinPad::kLength) complete();
+}
+
+void CreatePinScreen::backspace() {
+    if (m_entry.isEmpty() || m_saving) return;
+    m_entry.chop(1);
+    refresh();
+}
+
+QCoro::Task<> CreatePinScreen::complete() {
+    QPointer<CreatePinScreen> self(this);
+    co_await Clock::sleep(kStepDelayMs);
+    if (!self || m_entry.size() != PinPad::kLength || m_saving) co_return;
+    if (!m_confirming) {
+        m_first = m_entry;
+        m_entry.clear();
+        m_confirming = true;
+        refresh();
+        co_return;
+    }
+    if (m_entry == m_first) {
+        m_saving = true;
+        const BoxResult saved = co_await LocalAuthStore::setPin(m_entry);
+        if (!self) co_return;
+        m_saving = false;
+        // A PIN that did not reach the box is no PIN: start over rather than
+        // let the payment pass on a PIN that the next start will not know.
+        if (saved.ok()) {
+            if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
+            co_return;
+        }
+    }
+    Haptics::vibrate();
+    m_mismatch = true;
+    m_first.clear();
+    m_entry.clear();
+    m_confirming = false;
+    refresh();
+}
+
+void CreatePinScreen::refresh() {
+    const TextKey heading = m_confirming ? Tk::pin_confirm_title
+                            : m_isChange ? Tk::pin_new_title
+                                         : Tk::pin_create_title;
+    present(AppLanguage::translate(heading), AppLanguage::translate(Tk::pin_create_subtitle),
+            m_mismatch ? AppLanguage::translate(Tk::pin_mismatch) : QString(), int(m_entry.size()), m_mismatch);
+    PinPadPage::refresh();
+}
+
+// ---- ResetPinConfirmScreen
+
+ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
+    setObjectName(QStringLiteral("reset_pin_screen"));
+    setAutoFillBackground(true);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 12, 24, 24);
+    col->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    auto* back = textButton(QStringLiteral("pin_reset_back"), this);
+    back->setFixedSize(44, 44);
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+    });
+    bar->addWidget(back);
+    bar->addStretch(1);
+    col->addLayout(bar);
+    col->addSpacing(16);
+
+    m_title = StartStyles::plainLabel(QStringLiteral("pin_reset_title"), this);
+    m_title->setWordWrap(true);
+    col->addWidget(m_title);
+    col->addSpacing(8);
+    m_subtitle = StartStyles::plainLabel(QStringLiteral("pin_reset_subtitle"), this);
+    m_subtitle->setWordWrap(true);
+    col->addWidget(m_subtitle);
+    col->addSpacing(24);
+    m_fieldLabel = StartStyles::plainLabel(QStringLiteral("pin_reset_password_label"), this);
+    col->addWidget(m_fieldLabel);
+    col->addSpacing(6);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("pin_reset_password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMinimumHeight(44);
+    m_fieldLabel->setBuddy(m_password);
+    connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
+    col->addWidget(m_password);
+    col->addSpacing(6);
+    m_errorLabel = StartStyles::plainLabel(QStringLiteral("pin_reset_error"), this);
+    m_errorLabel->setWordWrap(true);
+    col->addWidget(m_errorLabel);
+    col->addSpacing(18);
+    m_confirm = new QPushButton(this);
+    m_confirm->setObjectName(QStringLiteral("pin_reset_confirm"));
+    m_confirm->setProperty("variant", QStringLiteral("filled"));
+    m_confirm->setMinimumHeight(48);
+    m_confirm->setCursor(Qt::PointingHandCursor);
+    auto* spinner = new Spinner(m_confirm);
+    spinner->setObjectName(QStringLiteral("pin_reset_spinner"));
+    spinner->hide();
+    auto* inButton = new QHBoxLayout(m_confirm);
+    inButton->setContentsMargins(0, 0, 0, 0);
+    inButton->addWidget(spinner, 0, Qt::AlignCenter);
+    connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
+    col->addWidget(m_confirm);
+    col->addStretch(1);
+    refresh();
+}
+
+void ResetPinConfirmScreen::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    QPointer<QLineEdit> field(m_password);
+    QPointer<ResetPinConfirmScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && !self->isAncestorOf(QApplication::focusWidget()))
+            self->m_password->setFocus();
+    });
+}
+
+QCoro::Task<> ResetPinConfirmScreen::submit() {
+    if (m_busy) co_return;
+    QPointer<ResetPinConfirmScreen> self(this);
+    const QString password = m_password->text();
+    if (password.isEmpty()) {
+        m_error = AppLanguage::translate(Tk::error_enter_password);
+        refresh();
+        co_return;
+    }
+    m_busy = true;
+    m_error.clear();
+    refresh();
+    const std::optional<QString> failed =
+        co_await LocalAuthStore::login(LocalAuthStore::getCurrentUserEmail(), password);
+    if (!self) co_return;
+    if (!failed) {
+        co_await LocalAuthStore::clearPin();
+        if (!self) co_return;
+        // Busy until the page is gone.
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
+        co_return;
+    }
+    m_busy = false;
+    // Without a connection the password was never checked: saying it was
+    // wrong would send the user hunting for another one.
+    m_error = *failed == QLatin1String(ApiAnswers::kCannotConnect)
+                  ? *failed
+                  : AppLanguage::translate(Tk::pin_reset_wrong_password);
+    refresh();
+}
+
+void ResetPinConfirmScreen::refresh() {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToviraTheme::page());
+    setPalette(p);
+    auto* back = findChild<QPushButton*>(QStringLiteral("pin_reset_back"));
+    back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
+    back->setFont(StartStyles::font(22, 700));
+    setTextColor(back, ToviraTheme::ink());
+    m_title->setText(AppLanguage::translate(Tk::pin_reset_title));
+    m_title->setFont(StartStyles::font(24, 900));
+    setTextColor(m_title, ToviraTheme::ink());
+    m_subtitle->setText(AppLanguage::translate(Tk::pin_reset_subtitle));
+    m_subtitle->setFont(StartStyles::font(14, 500));
+    setTextColor(m_subtitle, ToviraTheme::muted());
+    m_fieldLabel->setText(AppLanguage::translate(Tk::password));
+    m_fieldLabel->setFont(StartStyles::font(13, 700));
+    setTextColor(m_fieldLabel, ToviraTheme::ink());
+    m_errorLabel->setText(m_error);
+    m_errorLabel->setVisible(!m_error.isEmpty());
+    m_errorLabel->setFont(StartStyles::font(13, 600));
+    setTextColor(m_errorLabel, QColor::fromRgba(PinPad::kErrorRed));
+    auto* spinner = m_confirm->findChild<Spinner*>();
+    m_confirm->setEnabled(!m_busy);
+    m_confirm->setText(m_busy ? QString() : AppLanguage::translate(Tk::pin_reset_confirm));
+    m_confirm->setFont(StartStyles::font(15, 800));
+    spinner->color = ToviraTheme::muted();
+    spinner->setVisible(m_busy);
+    View::refresh();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QVector>
+
+// Touch feedback. A desktop has nothing to vibrate, so the platform side does
+// nothing; the calls stay so that the pages say where feedback belongs and
+// tests can see it was asked for.
+enum class HapticKind { LightImpact, HeavyImpact, Vibrate };
+
+class HapticsBackend {
+public:
+    virtual ~HapticsBackend() = default;
+    virtual void play(HapticKind kind) = 0;
+};
+
+// Keeps every request in order.
+class FakeHaptics : public HapticsBackend {
+public:
+    void play(HapticKind kind) override { played.push_back(kind); }
+    int count(HapticKind kind) const { return int(played.count(kind)); }
+    QVector<HapticKind> played;
+};
+
+class Haptics {
+public:
+    static void lightImpact() { play(HapticKind::LightImpact); }
+    static void heavyImpact() { play(HapticKind::HeavyImpact); }
+    static void vibrate() { play(HapticKind::Vibrate); }
+    static void play(HapticKind kind);
+
+    // Test seam: not owned; nullptr returns to the platform's (silent) one.
+    static void setBackendForTesting(HapticsBackend* backend);
+};

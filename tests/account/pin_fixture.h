@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "account/pin_screens.h"
+#include "backend/fake_backend.h"
+#include "core/remote_shop_api.h"
+#include "support/store_fixture.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/biometrics.h"
+#include "toolkit/haptics.h"
+#include "toolkit/navigator.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// A signed-in user (id 7) with an open session box, the fake backend, and a
+// navigator window with one page under whatever a test pushes. Timers run a
+// hundred times faster; the wall and monotonic clocks move only by hand.
+class PinTest : public StoreFixture<> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
+        Clock::setTimerScaleForTesting(0.01);
+        Clock::setLimitScaleForTesting(1.0);
+        AnimationPreference::setDisabledForTesting(true);
+        LocalAuthStore::setPinIterationsForTesting(1000);
+        Haptics::setBackendForTesting(&haptics);
+        biometrics.supported = false;
+        Biometrics::setSourceForTesting(&biometrics);
+        ASSERT_TRUE(backend.start());
+        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
+        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
+        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok());
+
+        nav = std::make_unique<Navigator>();
+        nav->resize(440, 700);
+        home = new QLabel(QStringLiteral("home"));
+        nav->push(home);
+        nav->show();
+        settle();
+    }
+    void TearDown() override {
+        nav.reset();
+        settle();
+        RemoteShopApi::setBaseUrlForTesting(QString());
+        Biometrics::setSourceForTesting(nullptr);
+        Haptics::setBackendForTesting(nullptr);
+        StoreFixture::TearDown();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    void setPin(const QString& pin = QStringLiteral("1234")) {
+        ASSERT_TRUE(waitFor(LocalAuthStore::setPin(pin)).ok());
+    }
+    // Clicks the keypad's keys; "<" is backspace.
+    static void click(QWidget* page, const QString& keys) {
+        ASSERT_NE(page, nullptr);
+        for (const QChar k : keys) {
+            const QString name = k == u'<' ? QStringLiteral("pin_key_backspace") : QStringLiteral("pin_key_") + k;
+            auto* key = page->findChild<QWidget*>(name);
+            ASSERT_NE(key, nullptr) << name.toStdString();
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+    }
+    static QString entryOf(EnterPinScreen* p) { return p->pinEntry()->entry(); }
+    static QString entryOf(CreatePinScreen* p) { return p->entry(); }
+    // Clicks the digits and waits for the check after the fourth: the page
+    // closes or empties its entry.
+    template <class Page>
+    static void enter(Page* page, const QString& pin) {
+        QPointer<Page> p(page);
+        click(page, pin);
+        spinUntil([&] { return !p || entryOf(p).isEmpty(); }, 3000);
+        settle();
+    }
+    template <class T>
+    T* top() const {
+        return qobject_cast<T*>(nav->currentWidget());
+    }
+    // Moves both clocks and lets a countdown's ticks see it.
+    void pass(qint64 ms) {
+        clock.advance(ms);
+        for (int i = 0; i < 5; ++i) QTest::qWait(12);
+    }
+    // Completes a push's task into `out` whatever it yields.
+    static void keep(QCoro::Task<RouteResult> task, std::shared_ptr<std::optional<RouteResult>> out) {
+        [](QCoro::Task<RouteResult> t, std::shared_ptr<std::optional<RouteResult>> o) -> QCoro::Task<> {
+            *o = co_await std::move(t);
+        }(std::move(task), std::move(out));
+    }
+
+    fake::FakeBackend backend;
+    FakeHaptics haptics;
+    FakeBiometrics biometrics;
+    std::unique_ptr<Navigator> nav;
+    QLabel* home = nullptr;
+};
