@@ -133,7 +133,7 @@ QCoro::Task<> AppLockScreen::forgot() {
 
 void AppLockScreen::unlock() {
     Navigator* nav = Navigator::of(this);
-    if (!nav || m_unlocked) return;
+    if (!nav || m_unlocked || !StartStyles::onStack(this)) return;
     m_unlocked = true;
     if (m_authenticating)
         if (BiometricSource* bio = Biometrics::source()) bio->cancelAuthentication();

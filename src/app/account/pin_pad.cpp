@@ -227,8 +227,13 @@ void PinLockout::tickLock() {
 
 // ---- PinEntry
 
-PinEntry::PinEntry(QObject* parent) : QObject(parent), m_lockout(new PinLockout(this)) {
+PinEntry::PinEntry(QWidget* page) : QObject(page), m_lockout(new PinLockout(this)) {
     connect(m_lockout, &PinLockout::changed, this, &PinEntry::changed);
+}
+
+bool PinEntry::pageShown() const {
+    // Popped but not yet deleted counts as gone.
+    return StartStyles::onStack(qobject_cast<QWidget*>(parent()));
 }
 
 void PinEntry::typeDigit(const QString& d) {
@@ -253,7 +258,7 @@ QCoro::Task<> PinEntry::complete() {
     QPointer<PinEntry> self(this);
     co_await Clock::sleep(kCheckDelayMs);
     // A check that began before a lock does not run; the digits stay.
-    if (!self || m_lockout->lockLeft() >= 1 || m_entry.size() != PinPad::kLength) co_return;
+    if (!self || !pageShown() || m_lockout->lockLeft() >= 1 || m_entry.size() != PinPad::kLength) co_return;
     if (LocalAuthStore::verifyPin(m_entry)) {
         LocalAuthStore::clearPinFailures();
         Q_EMIT accepted();
@@ -277,7 +282,7 @@ QCoro::Task<> PinEntry::pinFailed() {
         m_lockout->tickLock();
     }
     const int lock = co_await std::move(failure);
-    if (!self || lock <= 0) co_return;
+    if (!self || !pageShown() || lock <= 0) co_return;
     m_lockout->setLockLeft(lock);
     m_lockout->tickLock();
 }

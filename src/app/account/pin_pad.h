@@ -110,7 +110,8 @@ private:
 class PinEntry : public QObject {
     Q_OBJECT
 public:
-    explicit PinEntry(QObject* parent = nullptr);
+    // `page` owns the entry.
+    explicit PinEntry(QWidget* page);
 
     const QString& entry() const { return m_entry; }
     bool error() const { return m_error; }
@@ -127,6 +128,8 @@ Q_SIGNALS:
     void accepted();
 
 private:
+    // Whether the page that owns this entry is still one of its navigator's routes.
+    bool pageShown() const;
     QCoro::Task<> complete();
     QCoro::Task<> pinFailed();
 

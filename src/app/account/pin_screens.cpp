@@ -143,7 +143,7 @@ void CreatePinScreen::backspace() {
 QCoro::Task<> CreatePinScreen::complete() {
     QPointer<CreatePinScreen> self(this);
     co_await Clock::sleep(kStepDelayMs);
-    if (!self || m_entry.size() != PinPad::kLength || m_saving) co_return;
+    if (!self || !StartStyles::onStack(this) || m_entry.size() != PinPad::kLength || m_saving) co_return;
     if (!m_confirming) {
         m_first = m_entry;
         m_entry.clear();
@@ -154,7 +154,7 @@ QCoro::Task<> CreatePinScreen::complete() {
     if (m_entry == m_first) {
         m_saving = true;
         const BoxResult saved = co_await LocalAuthStore::setPin(m_entry);
-        if (!self) co_return;
+        if (!self || !StartStyles::onStack(this)) co_return;
         m_saving = false;
         // A PIN that did not reach the box is no PIN: start over rather than
         // let the payment pass on a PIN that the next start will not know.
@@ -264,7 +264,7 @@ QCoro::Task<> ResetPinConfirmScreen::submit() {
     refresh();
     const std::optional<QString> failed =
         co_await LocalAuthStore::login(LocalAuthStore::getCurrentUserEmail(), password);
-    if (!self) co_return;
+    if (!self || !StartStyles::onStack(this)) co_return;
     if (!failed) {
         co_await LocalAuthStore::clearPin();
         if (!self) co_return;
