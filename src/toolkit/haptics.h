@@ -5,7 +5,7 @@
 // Touch feedback. A desktop has nothing to vibrate, so the platform side does
 // nothing; the calls stay so that the pages say where feedback belongs and
 // tests can see it was asked for.
-enum class HapticKind { LightImpact, HeavyImpact, Vibrate };
+enum class HapticKind { LightImpact, MediumImpact, HeavyImpact, SelectionClick, Vibrate };
 
 class HapticsBackend {
 public:
@@ -24,7 +24,9 @@ public:
 class Haptics {
 public:
     static void lightImpact() { play(HapticKind::LightImpact); }
+    static void mediumImpact() { play(HapticKind::MediumImpact); }
     static void heavyImpact() { play(HapticKind::HeavyImpact); }
+    static void selectionClick() { play(HapticKind::SelectionClick); }
     static void vibrate() { play(HapticKind::Vibrate); }
     static void play(HapticKind kind);
 

@@ -37,8 +37,3 @@ QColor withOpacity(QColor c, double opacity) {
 }
 
 }  // namespace Motion
-
-namespace Haptics {
-void mediumImpact() {}
-void selectionClick() {}
-}  // namespace Haptics

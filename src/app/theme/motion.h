@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+#include "toolkit/haptics.h"
+
 // Curves and feedback shared by the animated components.
 namespace Motion {
 
@@ -21,9 +23,4 @@ QColor withOpacity(QColor c, double opacity);
 
 }  // namespace Motion
 
-// Touch feedback. The desktop has no haptic engine, so both calls do nothing
-// there; they are kept so the places that give feedback stay marked.
-namespace Haptics {
-void mediumImpact();
-void selectionClick();
-}  // namespace Haptics
+// Touch feedback is the toolkit's Haptics (silent on the desktop).
