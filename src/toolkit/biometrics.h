@@ -72,18 +72,28 @@ public:
         ++waiting;
         const bool ok = co_await qCoro(this, &FakeBiometrics::answered);
         --waiting;
+        --m_posted;
         co_return ok;
     }
     void cancelAuthentication() override {
         ++cancels;
-        if (waiting > 0) Q_EMIT answered(false);
+        answer(false);
     }
 
-    // Completes every waiting authentication with `ok`.
-    void answer(bool ok) { Q_EMIT answered(ok); }
+    // Completes every waiting authentication with `ok`. QCoro resumes
+    // through a queued call: a second answer before it runs is dropped, or
+    // it would resume a finished wait.
+    void answer(bool ok) {
+        if (waiting <= 0 || m_posted > 0) return;
+        m_posted = waiting;
+        Q_EMIT answered(ok);
+    }
 
 Q_SIGNALS:
     void answered(bool ok);
+
+private:
+    int m_posted = 0;
 };
 
 class Biometrics {

@@ -101,8 +101,11 @@ QCoro::Task<bool> FprintBiometrics::authenticate(const QString&) {
         // Statuses may come before the start's reply is seen: they queue.
         for (;;) {
             while (m_statuses.isEmpty()) {
-                co_await qCoro(this, &FprintBiometrics::statusArrived);
+                auto* wake = new FprintWake(this);
+                m_wake = wake;
+                co_await qCoro(wake, &FprintWake::ready);
                 if (!self) co_return false;
+                wake->deleteLater();
             }
             const auto [result, done] = m_statuses.takeFirst();
             if (!done) continue;
@@ -115,16 +118,21 @@ QCoro::Task<bool> FprintBiometrics::authenticate(const QString&) {
 }
 
 void FprintBiometrics::onVerifyStatus(const QString& result, bool done) {
-    if (!m_verifying) return;
+    if (m_verifying) queueStatus(result, done);
+}
+
+void FprintBiometrics::queueStatus(const QString& result, bool done) {
     m_statuses.append({result, done});
-    Q_EMIT statusArrived();
+    if (FprintWake* wake = m_wake) {
+        m_wake = nullptr;
+        Q_EMIT wake->ready();
+    }
 }
 
 void FprintBiometrics::cancelAuthentication() {
     if (!m_verifying) return;
     endVerify();
-    m_statuses.append({QStringLiteral("verify-cancelled"), true});
-    Q_EMIT statusArrived();
+    queueStatus(QStringLiteral("verify-cancelled"), true);
 }
 
 void FprintBiometrics::endVerify() {

@@ -9,6 +9,17 @@
 
 class QDBusMessage;
 
+// Wakes one wait once. QCoro resumes a signal's waiter through a queued call,
+// so a signal sent twice before the first call runs would resume a finished
+// wait; each wait gets an object of its own that signals only once.
+class FprintWake : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void ready();
+};
+
 // Fingerprints through the fingerprint daemon (fprintd) on a D-Bus bus: the
 // manager's default device, the fingers the user enrolled, then claim,
 // verify and release. Fingerprint only; the daemon has no password fallback.
@@ -34,10 +45,6 @@ public:
     // A limit on each call to the daemon, which may first have to start.
     static constexpr int kCallTimeoutMs = 5000;
 
-Q_SIGNALS:
-    // Internal: a verify status joined the queue.
-    void statusArrived();
-
 private Q_SLOTS:
     void onVerifyStatus(const QString& result, bool done);
 
@@ -47,6 +54,7 @@ private:
     // Asks the manager for its default device once; "" when there is none.
     QCoro::Task<bool> ensureDevice();
     void endVerify();
+    void queueStatus(const QString& result, bool done);
 
     QDBusConnection m_bus;
     bool m_asked = false;
@@ -54,4 +62,5 @@ private:
     QString m_device;
     bool m_verifying = false;
     QList<std::pair<QString, bool>> m_statuses;
+    QPointer<FprintWake> m_wake;
 };
