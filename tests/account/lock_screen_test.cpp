@@ -128,20 +128,10 @@ TEST_F(LockScreenTest, WithoutBiometricsThereIsNoFingerprintButtonAndBackDoesNot
 
 TEST_F(LockScreenTest, ForgotPinOpensOnlyOnceANewPinIsCreated) {
     biometrics.supported = false;
-    const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
-    backend.on(QStringLiteral("login"), fake::Reply::json({{"success", true}, {"user", user}, {"token", "t"}}));
+    acceptPassword();
     auto result = std::make_shared<std::optional<RouteResult>>();
     auto* lock = openLock(result);
-    auto forgot = [&] {
-        QTest::mouseClick(lock->findChild<QPushButton*>(QStringLiteral("lock_forgot")), Qt::LeftButton);
-        settle();
-        auto* reset = top<ResetPinConfirmScreen>();
-        ASSERT_NE(reset, nullptr);
-        reset->findChild<QLineEdit*>(QStringLiteral("pin_reset_password"))->setText(QStringLiteral("pw"));
-        QTest::mouseClick(reset->findChild<QPushButton*>(QStringLiteral("pin_reset_confirm")), Qt::LeftButton);
-        ASSERT_TRUE(spinUntil([&] { return top<CreatePinScreen>() != nullptr; }));
-        settle();
-    };
+    auto forgot = [&] { forgotUpToCreate(lock, QStringLiteral("lock_forgot")); };
     forgot();
     QTest::mouseClick(top<CreatePinScreen>()->findChild<QPushButton*>(QStringLiteral("pin_back")), Qt::LeftButton);
     settle();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -80,6 +81,24 @@ protected:
         QPointer<Page> p(page);
         click(page, pin);
         spinUntil([&] { return !p || entryOf(p).isEmpty(); }, 3000);
+        settle();
+    }
+    // The backend accepts the account password.
+    void acceptPassword() {
+        const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
+        backend.on(QStringLiteral("login"),
+                   fake::Reply::json({{"success", true}, {"user", user}, {"token", "t"}}));
+    }
+    // Presses the page's forgot button and gets through the reset page with
+    // a password, up to the create page.
+    void forgotUpToCreate(QWidget* page, const QString& forgotButton) {
+        QTest::mouseClick(page->findChild<QPushButton*>(forgotButton), Qt::LeftButton);
+        settle();
+        auto* reset = top<ResetPinConfirmScreen>();
+        ASSERT_NE(reset, nullptr);
+        reset->findChild<QLineEdit*>(QStringLiteral("pin_reset_password"))->setText(QStringLiteral("pw"));
+        QTest::mouseClick(reset->findChild<QPushButton*>(QStringLiteral("pin_reset_confirm")), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return top<CreatePinScreen>() != nullptr; }));
         settle();
     }
     template <class T>

@@ -255,21 +255,13 @@ TEST_F(PinPagesTest, ForgotPinPageChecksThePasswordBeforeClearingThePin) {
 }
 
 TEST_F(PinPagesTest, ForgotFromTheEnterPageClearsThePinEvenWhenNoNewOneIsCreated) {
-    const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
-    backend.on(QStringLiteral("login"), fake::Reply::json({{"success", true}, {"user", user}, {"token", "t"}}));
+    acceptPassword();
     for (const bool create : {false, true}) {
         SCOPED_TRACE(create ? "a new PIN" : "no new PIN");
         setPin();
         auto result = std::make_shared<std::optional<RouteResult>>();
         auto* page = open(new EnterPinScreen(false), result);
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("pin_forgot")), Qt::LeftButton);
-        settle();
-        auto* reset = top<ResetPinConfirmScreen>();
-        ASSERT_NE(reset, nullptr);
-        reset->findChild<QLineEdit*>(QStringLiteral("pin_reset_password"))->setText(QStringLiteral("pw"));
-        QTest::mouseClick(reset->findChild<QPushButton*>(QStringLiteral("pin_reset_confirm")), Qt::LeftButton);
-        ASSERT_TRUE(spinUntil([&] { return top<CreatePinScreen>() != nullptr; }));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(forgotUpToCreate(page, QStringLiteral("pin_forgot")));
         auto* createPage = top<CreatePinScreen>();
         EXPECT_FALSE(createPage->isChange());
         EXPECT_FALSE(LocalAuthStore::hasPinSet()) << "cleared before anything new";
