@@ -155,12 +155,8 @@ QImage toviraIconImage(int pixels) {
     // The default palette, not the user's: the desktop shows one brand.
     const ToviraPalette& brand = ToviraTheme::userPalettes().front();
     const QRectF box(0, 0, pixels, pixels);
-    QLinearGradient g(box.topLeft(), box.bottomRight());
-    g.setColorAt(0.0, brand.primary);
-    g.setColorAt(0.6, ToviraTheme::lerp(brand.primary, brand.accent, 0.45));
-    g.setColorAt(1.0, ToviraTheme::lerp(brand.primary, brand.accent, 0.85));
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
+    p.setBrush(ToviraTheme::brandGradient(box, brand));
     const qreal inset = pixels >= 32 ? pixels / 16.0 : 0;
     const QRectF square = box.adjusted(inset, inset, -inset, -inset);
     p.drawRoundedRect(square, square.width() * 0.24, square.width() * 0.24);

@@ -269,8 +269,9 @@ QList<ContrastPair> ToviraTheme::contrastPairs() {
     return out;
 }
 
-QLinearGradient ToviraTheme::brandGradient(const QRectF& rect) {
-    const ToviraPalette& p = palette().value();
+QLinearGradient ToviraTheme::brandGradient(const QRectF& rect) { return brandGradient(rect, palette().value()); }
+
+QLinearGradient ToviraTheme::brandGradient(const QRectF& rect, const ToviraPalette& p) {
     QLinearGradient g(rect.topLeft(), rect.bottomRight());
     g.setColorAt(0.0, p.primary);
     g.setColorAt(0.6, lerp(p.primary, p.accent, 0.45));

@@ -109,6 +109,7 @@ public:
 
     // Top-left to bottom-right of `rect`: headers, the logo, main buttons.
     static QLinearGradient brandGradient(const QRectF& rect);
+    static QLinearGradient brandGradient(const QRectF& rect, const ToviraPalette& p);
     // Left to right of `rect`: catalog cards.
     static QLinearGradient brandGradientSoft(const QRectF& rect);
 
