@@ -190,6 +190,36 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
         stroke(line({{5, 12}, {19, 12}}));
         stroke(line({{12, 5}, {12, 19}}));
         break;
+    case Glyph::Bolt: {
+        QPainterPath bolt = line({{13.5, 2.5}, {5, 13.5}, {11.2, 13.5}, {10.2, 21.5}, {19, 10}, {12.8, 10}});
+        bolt.closeSubpath();
+        p.fillPath(bolt, color);
+        break;
+    }
+    case Glyph::Replay: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(4, 4, 16, 16), 135);
+        // Clockwise from the upper left, round to just short of it.
+        arc.arcTo(QRectF(4, 4, 16, 16), 135, -300);
+        stroke(arc, 2.0);
+        stroke(line({{5.6, 3.6}, {6.3, 6.9}, {9.6, 6.3}}), 2.0);
+        break;
+    }
+    case Glyph::Info:
+        stroke(ring({12, 12}, 9), 2.0);
+        stroke(line({{12, 11}, {12, 16.8}}), 2.2);
+        p.fillPath(ring({12, 7.6}, 1.3), color);
+        break;
+    case Glyph::Schedule:
+        stroke(ring({12, 12}, 9), 2.0);
+        stroke(line({{12, 7}, {12, 12}, {15.5, 14}}), 2.0);
+        break;
+    case Glyph::Hourglass:
+        stroke(line({{6, 3.5}, {18, 3.5}}), 2.0);
+        stroke(line({{6, 20.5}, {18, 20.5}}), 2.0);
+        stroke(line({{7.5, 3.5}, {7.5, 7}, {12, 12}, {7.5, 17}, {7.5, 20.5}}), 1.8);
+        stroke(line({{16.5, 3.5}, {16.5, 7}, {12, 12}, {16.5, 17}, {16.5, 20.5}}), 1.8);
+        break;
     }
 }
 

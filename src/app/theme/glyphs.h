@@ -37,6 +37,11 @@ enum class Glyph {
     Copy,
     Minus,
     Plus,
+    Bolt,
+    Replay,  // a circular arrow back: a refund
+    Info,
+    Schedule,  // a clock face
+    Hourglass,
 };
 
 // Draws `glyph` centred in `box` (the larger square that fits). Back and
