@@ -8,6 +8,8 @@
 #include "account/pin_screens.h"
 #include "backend/fake_backend.h"
 #include "core/remote_shop_api.h"
+#include "support/scoped_backend.h"
+#include "support/seams.h"
 #include "support/store_fixture.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/biometrics.h"
@@ -25,13 +27,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         Clock::setTimerScaleForTesting(0.01);
         Clock::setLimitScaleForTesting(1.0);
-        AnimationPreference::setDisabledForTesting(true);
         LocalAuthStore::setPinIterationsForTesting(1000);
-        Haptics::setBackendForTesting(&haptics);
         biometrics.supported = false;
-        Biometrics::setSourceForTesting(&biometrics);
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+        ASSERT_TRUE(backend.serve());
         ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
         const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
         ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
@@ -47,9 +45,6 @@ protected:
     void TearDown() override {
         nav.reset();
         settle();
-        RemoteShopApi::setBaseUrlForTesting(QString());
-        Biometrics::setSourceForTesting(nullptr);
-        Haptics::setBackendForTesting(nullptr);
         StoreFixture::TearDown();
     }
 
@@ -117,9 +112,12 @@ protected:
         }(std::move(task), std::move(out));
     }
 
-    fake::FakeBackend backend;
+    ScopedBackend backend;
     FakeHaptics haptics;
     FakeBiometrics biometrics;
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
+    Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
     std::unique_ptr<Navigator> nav;
     QLabel* home = nullptr;
 };

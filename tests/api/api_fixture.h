@@ -1,8 +1,6 @@
 #pragma once
 
-#include "backend/fake_backend.h"
-#include "core/currency_service.h"
-#include "core/remote_shop_api.h"
+#include "support/scoped_backend.h"
 #include "support/store_fixture.h"
 
 // A fresh session store, a hand-moved clock and the fake backend, with the
@@ -12,17 +10,11 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
-        CurrencyService::setRatesBaseUrlForTesting(backend.origin());
-    }
-    void TearDown() override {
-        RemoteShopApi::setBaseUrlForTesting(QString());
-        StoreFixture::TearDown();
+        ASSERT_TRUE(backend.serve());
     }
 
     void storeToken(const QString& token) { ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(token)).ok()); }
     void storeUser(const Json& user) { ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok()); }
 
-    fake::FakeBackend backend;
+    ScopedBackend backend;
 };

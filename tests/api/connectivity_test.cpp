@@ -5,7 +5,7 @@
 #include "config/api_config.h"
 #include "core/connectivity_service.h"
 #include "support/async.h"
-#include "toolkit/clock.h"
+#include "support/seams.h"
 
 namespace {
 
@@ -46,18 +46,15 @@ public:
 class ConnectivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        clock.install();
         // The 4-second lookup limit becomes 4 ms.
         Clock::setTimerScaleForTesting(0.001);
-        platform = std::make_shared<FakeConnectivity>();
-        ConnectivityService::setPlatformForTesting(platform);
     }
-    void TearDown() override { Clock::resetForTesting(); }
 
     bool check() { return waitFor(ConnectivityService::checkNow()); }
 
-    ManualClock clock;
-    std::shared_ptr<FakeConnectivity> platform;
+    ScopedClock clock;
+    std::shared_ptr<FakeConnectivity> platform = std::make_shared<FakeConnectivity>();
+    Seam platformSeam{&ConnectivityService::setPlatformForTesting, platform};
 };
 
 TEST_F(ConnectivityTest, NoInterfaceUpMeansOfflineWithoutALookup) {

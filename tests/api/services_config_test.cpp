@@ -13,14 +13,8 @@ const QStringList kHomeTiles = {"svc_internet",   "svc_online",   "svc_mobile", 
 
 class ServicesConfigTest : public ApiTest {
 protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        ServicesConfig::setModesSink([](const Json& modes) { return AppModes::update(modes); });
-    }
-    void TearDown() override {
-        ServicesConfig::setModesSink(nullptr);
-        ApiTest::TearDown();
-    }
+    Seam modesSink{&ServicesConfig::setModesSink, [](const Json& modes) { return AppModes::update(modes); }};
+
     void answer(const Json& body) { backend.on(QStringLiteral("tovira_services"), fake::Reply::json(body)); }
     bool refresh() { return waitFor(ServicesConfig::refresh()); }
     static QStringList arranged() {

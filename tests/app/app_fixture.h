@@ -18,6 +18,8 @@
 #include "root/tovira_app.h"
 #include "runner/engine_api.h"
 #include "support/fake_audio_player.h"
+#include "support/scoped_backend.h"
+#include "support/seams.h"
 #include "support/store_fixture.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/app_lifecycle.h"
@@ -72,33 +74,15 @@ protected:
         Clock::setTimerScaleForTesting(0.01);
         // The fake backend answers at once; its answers wait at full limits.
         Clock::setLimitScaleForTesting(1.0);
-        AnimationPreference::setDisabledForTesting(true);
-        FakeAudioPlayer::install();
-        AppLifecycle::setSourceForTesting(&lifecycle);
-        PlatformBrightness::setSourceForTesting(&brightness);
-        LinkOpener::setBackendForTesting(&links);
         // No fingerprint reader unless a test gives one.
         biometrics.supported = false;
-        Biometrics::setSourceForTesting(&biometrics);
-        Haptics::setBackendForTesting(&haptics);
         LocalAuthStore::setPinIterationsForTesting(1000);
-        connectivity = std::make_shared<OnlinePlatform>();
-        ConnectivityService::setPlatformForTesting(connectivity);
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
-        CurrencyService::setRatesBaseUrlForTesting(backend.origin());
+        ASSERT_TRUE(backend.serve());
         backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}, {"TRY", 34.0}}}}));
     }
 
     void TearDown() override {
         stop();
-        RemoteShopApi::setBaseUrlForTesting(QString());
-        AppLifecycle::setSourceForTesting(nullptr);
-        PlatformBrightness::setSourceForTesting(nullptr);
-        LinkOpener::setBackendForTesting(nullptr);
-        Biometrics::setSourceForTesting(nullptr);
-        Haptics::setBackendForTesting(nullptr);
-        AudioPlayer::setFactoryForTesting(nullptr);
         StoreFixture::TearDown();
     }
 
@@ -198,8 +182,16 @@ protected:
     FakeLinkOpener links;
     FakeBiometrics biometrics;
     FakeHaptics haptics;
-    std::shared_ptr<OnlinePlatform> connectivity;
-    fake::FakeBackend backend;
+    std::shared_ptr<OnlinePlatform> connectivity = std::make_shared<OnlinePlatform>();
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
+    Seam lifecycleSeam{&AppLifecycle::setSourceForTesting, &lifecycle};
+    Seam brightnessSeam{&PlatformBrightness::setSourceForTesting, &brightness};
+    Seam linksSeam{&LinkOpener::setBackendForTesting, &links};
+    Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
+    Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
+    Seam connectivitySeam{&ConnectivityService::setPlatformForTesting, connectivity};
+    ScopedBackend backend;
     std::unique_ptr<QWidget> host;
     ToviraEngine* engine = nullptr;
     ToviraView* view = nullptr;

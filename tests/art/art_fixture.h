@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <functional>
 
+#include "support/seams.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
@@ -36,16 +37,6 @@ inline bool near(const QColor& a, const QColor& b, int tolerance = 3) {
 // Time stands still until a test moves it; timers wait for the manual clock.
 class ArtTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clock.install();
-        OneShotTimer::setManualForTesting(true);
-        AnimationPreference::setDisabledForTesting(false);
-    }
-    void TearDown() override {
-        OneShotTimer::setManualForTesting(false);
-        AnimationPreference::setDisabledForTesting(true);
-        Clock::resetForTesting();
-    }
     // Moves the clock in frames of 16 ms, firing due timers and frames.
     void advance(qint64 ms) {
         for (qint64 done = 0; done < ms; done += 16) {
@@ -56,5 +47,7 @@ protected:
         }
     }
 
-    ManualClock clock;
+    ScopedClock clock;
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
 };

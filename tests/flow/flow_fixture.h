@@ -13,6 +13,8 @@
 #include "core/app_language.h"
 #include "core/remote_shop_api.h"
 #include "support/async.h"
+#include "support/scoped_backend.h"
+#include "support/seams.h"
 #include "support/store_fixture.h"
 #include "theme/wallet_limits.h"
 #include "toolkit/animation_preference.h"
@@ -44,11 +46,9 @@ class FlowTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        AnimationPreference::setDisabledForTesting(true);
         ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
         ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok"))).ok());
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+        ASSERT_TRUE(backend.serve());
         WalletLimits::resetForTesting();
         nav = std::make_unique<Navigator>();
         nav->resize(440, 700);
@@ -61,7 +61,6 @@ protected:
         nav.reset();
         settle();
         QApplication::setLayoutDirection(Qt::LeftToRight);
-        RemoteShopApi::setBaseUrlForTesting(QString());
         StoreFixture::TearDown();
     }
 
@@ -96,6 +95,7 @@ protected:
         }
     }
 
-    fake::FakeBackend backend;
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    ScopedBackend backend;
     std::unique_ptr<Navigator> nav;
 };

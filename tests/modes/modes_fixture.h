@@ -12,7 +12,7 @@
 #include "modes/app_sound.h"
 #include "support/async.h"
 #include "support/fake_audio_player.h"
-#include "toolkit/clock.h"
+#include "support/seams.h"
 
 // A local wall-clock time in milliseconds since the epoch.
 inline qint64 localMs(int y, int m, int d, int h = 12, int min = 0, int s = 0, int ms = 0) {
@@ -31,16 +31,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         BoxStore::setFolder(dir.path());
-        clock.install();
-        FakeAudioPlayer::install();
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("probe"), QString())).ok());
     }
 
-    void TearDown() override {
-        AppSound::stopHourly();
-        Clock::resetForTesting();
-        AudioPlayer::setFactoryForTesting(nullptr);
-    }
+    void TearDown() override { AppSound::stopHourly(); }
 
     void set(const QString& name, const QString& value) {
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(name, value)).ok());
@@ -63,5 +57,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    ManualClock clock{local(2026, 3, 15)};
+    ScopedClock clock{local(2026, 3, 15)};
+    Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
 };

@@ -13,6 +13,7 @@
 #include "modes/snow_clock.h"
 #include "modes/views/mode_overlays.h"
 #include "modes/views/overlay_painters.h"
+#include "support/seams.h"
 #include "theme/snow_cap.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
@@ -38,23 +39,16 @@ bool blank(const QImage& img) {
 
 class OverlayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clock.install();
-        AnimationPreference::setDisabledForTesting(false);
-        NewYear::enabled().setValue(false);
-    }
-    void TearDown() override {
-        NewYear::enabled().setValue(false);
-        AnimationPreference::setDisabledForTesting(true);
-        Clock::resetForTesting();
-    }
+    void SetUp() override { NewYear::enabled().setValue(false); }
+    void TearDown() override { NewYear::enabled().setValue(false); }
     void advance(qint64 ms) {
         for (qint64 done = 0; done < ms; done += 16) {
             clock.advance(16);
             FrameTicker::tickForTesting();
         }
     }
-    ManualClock clock;
+    ScopedClock clock;
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
 };
 
 }  // namespace

@@ -95,13 +95,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         clock.setWall(receiptTime().toMSecsSinceEpoch());
-        AnimationPreference::setDisabledForTesting(true);
-        UsbPrinters::setTransportForTesting(&usb);
-    }
-    void TearDown() override {
-        UsbPrinters::setTransportForTesting(nullptr);
-        PosPrinterService::setPortForTesting(0);
-        StoreFixture::TearDown();
     }
 
     void margins(int top, int bottom) { ASSERT_TRUE(waitFor(LocalAuthStore::savePosMarginsMm(top, bottom)).ok()); }
@@ -121,4 +114,7 @@ protected:
     }
 
     FakeUsbPrinterTransport usb;
+    Seam usbSeam{&UsbPrinters::setTransportForTesting, &usb};
+    Seam printerPort{&PosPrinterService::setPortForTesting, quint16(0)};
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
 };

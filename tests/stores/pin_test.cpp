@@ -1,6 +1,6 @@
 #include <QCryptographicHash>
 
-#include "store_fixture.h"
+#include "session_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "core/kyc_state.h"
 #include "core/push_setup.h"
 #include "core/screen_capture.h"
-#include "store_fixture.h"
+#include "session_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "store_fixture.h"
+#include "session_fixture.h"
 
 namespace {
 

@@ -42,14 +42,15 @@ public:
         return out;
     }
 
-    // Makes AudioPlayer::create() hand out fakes; made() lists them.
-    static void install() {
-        AudioPlayer::setFactoryForTesting([] {
+    // A factory for AudioPlayer::create() that hands out fakes; made() lists them.
+    static std::function<std::unique_ptr<AudioPlayer>()> factory() {
+        return [] {
             auto p = std::make_unique<FakeAudioPlayer>();
             made().push_back(p.get());
             return std::unique_ptr<AudioPlayer>(std::move(p));
-        });
+        };
     }
+    static void install() { AudioPlayer::setFactoryForTesting(factory()); }
     static std::vector<QPointer<FakeAudioPlayer>>& made() {
         static std::vector<QPointer<FakeAudioPlayer>> v;
         return v;

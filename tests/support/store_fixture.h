@@ -9,25 +9,20 @@
 #include "core/local_auth_store.h"
 #include "support/async.h"
 #include "support/fake_secret_store.h"
-#include "toolkit/clock.h"
+#include "support/seams.h"
 
 // A fresh store folder, a hand-moved clock and an in-memory credential store
 // of type `Secrets` (a FakeSecretStore or one derived from it). A fixture that
-// adds to SetUp calls this one under ASSERT_NO_FATAL_FAILURE.
+// adds to SetUp calls this one under ASSERT_NO_FATAL_FAILURE; the seams go
+// back with the members.
 template <class Secrets = FakeSecretStore>
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        clock.install();
-        secrets = std::make_shared<Secrets>();
-        LocalAuthStore::setSecretStoreForTesting(secrets);
         BoxStore::setFolder(dir.path());
     }
-    void TearDown() override {
-        waitFor(BoxStore::closeAllForTesting());
-        Clock::resetForTesting();
-    }
+    void TearDown() override { waitFor(BoxStore::closeAllForTesting()); }
 
     // Closes every box and forgets what the stores hold in memory, as quitting
     // would; the next open reads the same folder.
@@ -38,6 +33,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    ManualClock clock;
-    std::shared_ptr<Secrets> secrets;
+    ScopedClock clock;
+    std::shared_ptr<Secrets> secrets = std::make_shared<Secrets>();
+    Seam secretSeam{&LocalAuthStore::setSecretStoreForTesting, secrets};
 };

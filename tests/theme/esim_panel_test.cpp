@@ -11,14 +11,6 @@
 
 class EsimPanelTest : public ThemeTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ThemeTest::SetUp());
-        Clipboard::setBackendForTesting(&clipboard);
-    }
-    void TearDown() override {
-        Clipboard::setBackendForTesting(nullptr);
-        ThemeTest::TearDown();
-    }
     static QStringList rows(const EsimPanel& panel) {
         QStringList out;
         for (const char* name : {"esim_full_code", "esim_smdp", "esim_activation"})
@@ -26,6 +18,7 @@ protected:
         return out;
     }
     FakeClipboard clipboard;
+    Seam clipboardSeam{&Clipboard::setBackendForTesting, &clipboard};
 };
 
 TEST_F(EsimPanelTest, RecognisesAndSplitsCodes) {

@@ -12,6 +12,7 @@
 #include "modes/app_modes.h"
 #include "support/async.h"
 #include "support/fake_audio_player.h"
+#include "support/seams.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
@@ -30,18 +31,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         BoxStore::setFolder(dir.path());
-        clock.install();
-        FakeAudioPlayer::install();
-        AnimationPreference::setDisabledForTesting(true);
-        PlatformBrightness::setSourceForTesting(&platform);
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("probe"), QString())).ok());
     }
-    void TearDown() override {
-        BoxStore::setWriteFaultForTesting(nullptr);
-        PlatformBrightness::setSourceForTesting(nullptr);
-        AudioPlayer::setFactoryForTesting(nullptr);
-        Clock::resetForTesting();
-    }
+    void TearDown() override {}
 
     void setting(const QString& name, const QString& value) {
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(name, value)).ok());
@@ -58,8 +50,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    ManualClock clock{localMs(2026, 3, 15)};
+    ScopedClock clock{localMs(2026, 3, 15)};
     FakeBrightness platform{Brightness::Light};
+    Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam brightnessSeam{&PlatformBrightness::setSourceForTesting, &platform};
+    Seam writeFaults{&BoxStore::setWriteFaultForTesting, nullptr};
 };
 
 // Counts the refreshes of the redraw walk.

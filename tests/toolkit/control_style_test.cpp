@@ -11,9 +11,9 @@
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
-#include "fixture.h"
 #include "toolkit/style.h"
 #include "toolkit/view.h"
+#include "toolkit_fixture.h"
 
 namespace {
 

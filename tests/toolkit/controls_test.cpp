@@ -1,11 +1,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "fixture.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/style.h"
 #include "toolkit/toggle_switch.h"
+#include "toolkit_fixture.h"
 
 // ---- ToggleSwitch ----------------------------------------------------------
 

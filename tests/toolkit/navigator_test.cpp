@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "fixture.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/view.h"
+#include "toolkit_fixture.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
 #include "fake_secret_store.h"
-#include "fixture.h"
 #include "support/async.h"
 #include "toolkit/alert_dialog.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_layer.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/view.h"
+#include "toolkit_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QWidget>
 #include <vector>
 
-#include "fixture.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/seeded_random.h"
+#include "toolkit_fixture.h"
 
 // ---- SplitMix64 ------------------------------------------------------------
 

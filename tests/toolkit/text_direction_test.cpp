@@ -5,12 +5,12 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "fixture.h"
 #include "support/text_runs.h"
 #include "toolkit/alert_dialog.h"
 #include "toolkit/chip.h"
 #include "toolkit/control_style.h"
 #include "toolkit/segmented_control.h"
+#include "toolkit_fixture.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "fixture.h"
 #include "toolkit/chip.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/completion.h"
@@ -18,6 +17,7 @@
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pull_to_refresh.h"
+#include "toolkit_fixture.h"
 
 namespace {
 class Box : public QWidget {

@@ -8,19 +8,13 @@
 #include <memory>
 
 #include "support/async.h"
+#include "support/seams.h"
 #include "toolkit/animation_preference.h"
-#include "toolkit/clock.h"
 #include "toolkit/navigator.h"
 
 // Animations off and time still: what every toolkit test starts from.
 class ToolkitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        clock.install();
-        AnimationPreference::setDisabledForTesting(true);
-    }
-    void TearDown() override { Clock::resetForTesting(); }
-
     // Lets deleteLater() and queued calls run.
     static void settle() {
         for (int i = 0; i < 3; ++i) {
@@ -29,7 +23,8 @@ protected:
         }
     }
 
-    ManualClock clock;
+    ScopedClock clock;
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
 };
 
 // A navigator as the window, phone-sized, shown and active so keys reach it.

@@ -6,7 +6,7 @@
 #include "core/secret_store.h"
 #include "modes/new_year_event.h"
 #include "modes_fixture.h"
-#include "support/backend/fake_backend.h"
+#include "support/scoped_backend.h"
 
 using namespace std::chrono_literals;
 
@@ -39,18 +39,13 @@ class BackendTest : public ModesFixture {
 protected:
     void SetUp() override {
         ModesFixture::SetUp();
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
-    }
-    void TearDown() override {
-        RemoteShopApi::setBaseUrlForTesting(QString());
-        ModesFixture::TearDown();
+        ASSERT_TRUE(backend.serve());
     }
     void signIn() {
         LocalAuthStore::setSecretStoreForTesting(std::make_shared<MemorySecrets>());
         ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken("tok-1")).ok());
     }
-    fake::FakeBackend backend;
+    ScopedBackend backend;
 };
 
 TEST_F(BackendTest, RefreshIsThrottledForTwoMinutesEvenAfterAFailure) {

@@ -4,8 +4,8 @@
 #include "core/remote_shop_api.h"
 #include "modes/new_year_event.h"
 #include "modes_fixture.h"
-#include "support/backend/fake_backend.h"
 #include "support/fake_secret_store.h"
+#include "support/scoped_backend.h"
 
 using namespace std::chrono_literals;
 
@@ -15,13 +15,7 @@ class NewYearClockTest : public ModesFixture {
 protected:
     void SetUp() override {
         ModesFixture::SetUp();
-        LocalAuthStore::setSecretStoreForTesting(std::make_shared<FakeSecretStore>());
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
-    }
-    void TearDown() override {
-        RemoteShopApi::setBaseUrlForTesting(QString());
-        ModesFixture::TearDown();
+        ASSERT_TRUE(backend.serve());
     }
     void answerStatus(const fake::Json& nowMs, const fake::Json& newYearMs) {
         fake::Json answer = fake::Json::object();
@@ -30,7 +24,8 @@ protected:
         answer["new_year_ms"] = newYearMs;
         backend.on("newyear_status", fake::Reply::json(answer));
     }
-    fake::FakeBackend backend;
+    Seam secrets{&LocalAuthStore::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
+    ScopedBackend backend;
 };
 
 }  // namespace

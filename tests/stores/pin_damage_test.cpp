@@ -1,7 +1,7 @@
 // Damaged PIN failure and lockout values in the session box.
 #include <limits>
 
-#include "store_fixture.h"
+#include "session_fixture.h"
 
 namespace {
 
