@@ -1,5 +1,5 @@
 #include "core/shop_gift_info.h"
-#include "store_fixture.h"
+#include "session_fixture.h"
 
 namespace {
 
