@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "backend/fake_backend.h"
-#include "fixture.h"
+#include "toolkit_fixture.h"
 
 namespace {
 
