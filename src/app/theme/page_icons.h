@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+// The icons of the information pages and the identity check, drawn on a
+// 24-unit grid like the flow glyphs. Content that names its icons (help
+// topics, security points) is mapped onto these by name.
+enum class PageIcon {
+    Dot,
+    Handshake,
+    Person,
+    Wallet,
+    MoneyIn,
+    CreditCard,
+    Tag,
+    SwapHoriz,
+    Replay,
+    Lock,
+    LockOpen,
+    Gavel,
+    Update,
+    SupportAgent,
+    Shield,
+    VerifiedUser,
+    Lightbulb,
+    Book,
+    Search,
+    Phone,
+    Chat,
+    Badge,
+    FrontCamera,
+    Scanner,
+    Hourglass,
+    Refresh,
+    Event,
+    Calendar,
+    Numbers,
+    Bolt,
+    HideImage,
+    Error,
+    Check,
+    CheckCircle,
+    Forward,
+    Back,
+    Close,
+    Rocket,
+    AddCard,
+    Cards,
+    Receipt,
+    Send,
+    Gift,
+    Bank,
+    Savings,
+    Gaming,
+    Server,
+    Pin,
+    Timer,
+    Key,
+    VisibilityOff,
+    Snowflake,
+    SystemUpdate,
+};
+
+// Draws `icon` centred in the largest square of `box`. Back and Forward
+// point to the start and end edge under `rtl`; the rest never mirror.
+void paintPageIcon(QPainter& painter, PageIcon icon, const QRectF& box, const QColor& color, bool rtl = false);
+
+// The icon for a rounded icon name of the help and security content; Dot for
+// a name it does not know.
+PageIcon pageIconNamed(const QString& name);
+
+// An icon on a rounded (or round) tile: the tile is filled with `fill`, or
+// with the brand gradient when `gradient` is set; focus and input belong to
+// whatever holds it.
+class IconTile : public QWidget {
+public:
+    IconTile(int side, double radius, QWidget* parent = nullptr);
+
+    void setIcon(PageIcon icon);
+    void setColors(const QColor& iconColor, const QColor& fill);
+    void setGradient(const QColor& iconColor);
+    void setIconScale(double scale);
+    PageIcon icon() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    PageIcon m_icon = PageIcon::Dot;
+    QColor m_iconColor;
+    QColor m_fill;
+    bool m_gradient = false;
+    double m_radius;
+    double m_scale = 0.5;
+};
+
+// `color` with its alpha set to `alpha` (0 to 1).
+QColor tintOf(QColor color, double alpha);
