@@ -1,0 +1,479 @@
+#include "theme/card_request_sheet.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/remote_shop_api.h"
+#include "core/text_keys.h"
+#include "theme/esim_panel.h"
+#include "theme/glyphs.h"
+#include "theme/motion.h"
+#include "theme/pos_print_button.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/clock.h"
+#include "toolkit/frame_ticker.h"
+#include "toolkit/navigator.h"
+#include "toolkit/one_shot_timer.h"
+#include "toolkit/progress_circle.h"
+#include "toolkit/snack_bar.h"
+
+namespace {
+
+const QString kPending = QStringLiteral("pending");
+const QString kDone = QStringLiteral("done");
+const QString kRefunded = QStringLiteral("refunded");
+const QColor kGreen(0x05, 0x96, 0x69);
+const QColor kBlue(0x0E, 0xA5, 0xE9);
+
+QColor statusColor(const QString& status) {
+    if (status == kDone) return kGreen;
+    if (status == kRefunded) return kBlue;
+    return ToviraTheme::purple();
+}
+
+Glyph statusGlyph(const QString& status) {
+    if (status == kDone) return Glyph::Check;
+    if (status == kRefunded) return Glyph::Replay;
+    return Glyph::Bolt;
+}
+
+}  // namespace
+
+// The round status badge; it breathes while the request waits.
+class CardRequestSheet::Emblem : public QWidget {
+public:
+    static constexpr int kDiameter = 84;
+    static constexpr int kPad = 26;
+    static constexpr int kPulseMs = 1200;
+
+    explicit Emblem(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("creq_emblem"));
+        setFixedSize(kDiameter + 2 * kPad, kDiameter + 2 * kPad);
+    }
+
+    void set(const QColor& color, Glyph glyph, bool pulsing) {
+        if (color != m_color) m_shadow = QImage();
+        m_color = color;
+        m_glyph = glyph;
+        m_pulsing = pulsing;
+        if (pulsing && !m_pulseId && !AnimationPreference::disableAnimations()) {
+            m_pulseStart = Clock::monotonicMs();
+            m_pulseId = FrameTicker::subscribe(this, [this](qint64 now) {
+                m_phaseMs = now - m_pulseStart;
+                update();
+            });
+        } else if (!pulsing && m_pulseId) {
+            FrameTicker::unsubscribe(m_pulseId);
+            m_pulseId = 0;
+        }
+        update();
+    }
+
+    bool isPulsing() const { return m_pulsing; }
+
+    // 0.92 to 1.06 and back, eased both ways; 1 when still.
+    double scale() const {
+        if (!m_pulsing) return 1.0;
+        const qint64 t = m_phaseMs % (2 * kPulseMs);
+        const double f = t < kPulseMs ? double(t) / kPulseMs : double(2 * kPulseMs - t) / kPulseMs;
+        return 0.92 + (1.06 - 0.92) * Motion::cubicBezier(0.42, 0, 0.58, 1, f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(width() / 2.0, height() / 2.0 - 5);
+        p.translate(centre);
+        const double s = scale();
+        p.scale(s, s);
+        const QRectF disc(-kDiameter / 2.0, -kDiameter / 2.0, kDiameter, kDiameter);
+        if (m_shadow.isNull())
+            m_shadow = StartStyles::shadowImage(
+                disc.size(), [](QPainter& sp, const QRectF& r) { sp.drawEllipse(r); },
+                Motion::withOpacity(m_color, 0.35), 24, &m_shadowPad);
+        p.drawImage(disc.topLeft() + QPointF(-m_shadowPad, 10 - m_shadowPad), m_shadow);
+        QLinearGradient g(disc.topLeft(), disc.topRight());
+        g.setColorAt(0, m_color);
+        g.setColorAt(1, ToviraTheme::lerp(m_color, Qt::black, 0.2));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(disc);
+        paintGlyph(p, m_glyph, QRectF(-22, -22, 44, 44), Qt::white);
+    }
+
+private:
+    QColor m_color;
+    Glyph m_glyph = Glyph::Bolt;
+    bool m_pulsing = false;
+    int m_pulseId = 0;
+    qint64 m_pulseStart = 0;
+    qint64 m_phaseMs = 0;
+    QImage m_shadow;
+    int m_shadowPad = 0;
+};
+
+// The delivered code; a tap anywhere on it copies the code.
+class CardRequestSheet::CodeBox : public QWidget {
+public:
+    CodeBox(QString code, QWidget* parent) : QWidget(parent), m_code(std::move(code)) {
+        setObjectName(QStringLiteral("creq_code_box"));
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 14, 14, 14);
+        row->setSpacing(10);
+        m_text = StartStyles::plainLabel(QStringLiteral("creq_code"), this);
+        m_text->setWordWrap(true);
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Codes read left to right in every language.
+        m_text->setLayoutDirection(Qt::LeftToRight);
+        m_text->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        m_text->setCursor(Qt::PointingHandCursor);
+        m_text->installEventFilter(this);
+        row->addWidget(m_text, 1);
+        m_icon = new QLabel(this);
+        m_icon->setObjectName(QStringLiteral("creq_copy"));
+        row->addWidget(m_icon, 0, Qt::AlignVCenter);
+        refresh();
+    }
+
+    void refresh() {
+        m_text->setText(QChar(0x200E) + m_code);
+        QFont f = StartStyles::font(18, 900);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+        m_text->setFont(f);
+        StartStyles::setTextColor(m_text, ToviraTheme::ink());
+        m_icon->setPixmap(glyphPixmap(Glyph::Copy, kGreen, 20, devicePixelRatioF()));
+        update();
+    }
+
+    void copy() {
+        Clipboard::setText(m_code);
+        Haptics::selectionClick();
+        if (SnackBarHost* host = SnackBarHost::of(this))
+            host->show({AppLanguage::translate(Tk::creq_copied), {}, {}, 1500});
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        // The code stays selectable; a click that selected nothing is a tap.
+        if (o == m_text && e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !m_text->hasSelectedText()) {
+            m_pressed = false;
+            copy();
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        double alpha = m_pressed ? 0.18 : m_hover ? 0.14 : 0.10;
+        p.setBrush(Motion::withOpacity(kGreen, alpha));
+        p.setPen(hasFocus() ? QPen(kGreen, 1.6) : Qt::NoPen);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 16, 16);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+        m_pressed = true;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+        const bool wasPressed = m_pressed;
+        m_pressed = false;
+        update();
+        if (wasPressed && rect().contains(e->position().toPoint())) copy();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return copy();
+        QWidget::keyPressEvent(e);
+    }
+    void enterEvent(QEnterEvent*) override {
+        m_hover = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        m_hover = m_pressed = false;
+        update();
+    }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
+
+private:
+    QString m_code;
+    QLabel* m_text;
+    QLabel* m_icon;
+    bool m_hover = false;
+    bool m_pressed = false;
+};
+
+// A tinted note with an icon at the start.
+class CardRequestSheet::InfoBox : public QWidget {
+public:
+    explicit InfoBox(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("creq_info"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 14, 14, 14);
+        row->setSpacing(10);
+        m_icon = new QLabel(this);
+        row->addWidget(m_icon, 0, Qt::AlignTop);
+        m_text = StartStyles::plainLabel(QStringLiteral("creq_info_text"), this);
+        m_text->setWordWrap(true);
+        row->addWidget(m_text, 1, Qt::AlignTop);
+    }
+
+    void set(const QColor& color, Glyph glyph, const QString& text) {
+        m_color = color;
+        m_icon->setPixmap(glyphPixmap(glyph, color, 20, devicePixelRatioF()));
+        m_text->setText(text);
+        m_text->setFont(StartStyles::font(13.5, 600));
+        StartStyles::setTextColor(m_text, ToviraTheme::ink());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Motion::withOpacity(m_color, 0.10));
+        p.setPen(QPen(Motion::withOpacity(m_color, 0.25), 1.0));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+
+private:
+    QColor m_color;
+    QLabel* m_icon;
+    QLabel* m_text;
+};
+
+CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price, QString category,
+                                   QWidget* parent)
+    : View(parent),
+      m_requestId(requestId),
+      m_name(std::move(name)),
+      m_price(std::move(price)),
+      m_category(std::move(category)),
+      m_tickTimer(new OneShotTimer(this)),
+      m_pollTimer(new OneShotTimer(this)) {
+    setObjectName(QStringLiteral("card_request_sheet"));
+    // The sheet takes as much height as its content wants, up to the window,
+    // and scrolls what does not fit (a code with its eSIM panel is tall).
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("creq_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body = new QWidget;
+    m_body->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(22, 0, 22, 22);
+    column->setSpacing(0);
+
+    m_emblem = new Emblem(this);
+    column->addWidget(m_emblem, 0, Qt::AlignHCenter);
+
+    m_title = StartStyles::plainLabel(QStringLiteral("creq_title"), this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    column->addSpacing(6);
+    m_nameLabel = StartStyles::plainLabel(QStringLiteral("creq_name"), this);
+    m_nameLabel->setAlignment(Qt::AlignCenter);
+    m_nameLabel->setWordWrap(true);
+    column->addWidget(m_nameLabel);
+    column->addSpacing(2);
+    m_priceLabel = StartStyles::plainLabel(QStringLiteral("creq_price"), this);
+    m_priceLabel->setAlignment(Qt::AlignCenter);
+    m_priceLabel->setLayoutDirection(Qt::LeftToRight);
+    column->addWidget(m_priceLabel);
+    column->addSpacing(18);
+
+    m_info = new InfoBox(this);
+    column->addWidget(m_info);
+
+    m_waitRow = new QWidget(this);
+    m_waitRow->setObjectName(QStringLiteral("creq_wait_row"));
+    auto* wait = new QHBoxLayout(m_waitRow);
+    wait->setContentsMargins(0, 14, 0, 0);
+    wait->setSpacing(8);
+    wait->addStretch(1);
+    m_spinner = new ProgressCircle(16, 2, m_waitRow);
+    wait->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    m_clock = StartStyles::plainLabel(QStringLiteral("creq_clock"), m_waitRow);
+    m_clock->setLayoutDirection(Qt::LeftToRight);
+    wait->addWidget(m_clock, 0, Qt::AlignVCenter);
+    wait->addStretch(1);
+    // The digits stay in their order whichever way the page reads.
+    m_waitRow->setLayoutDirection(Qt::LeftToRight);
+    column->addWidget(m_waitRow);
+
+    column->addSpacing(18);
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("creq_button"));
+    m_button->setProperty("variant", QStringLiteral("filled"));
+    m_button->setMinimumHeight(52);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setDefault(true);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+    });
+    column->addWidget(m_button);
+    scroll->setWidget(m_body);
+    outer->addWidget(scroll);
+
+    // No poll at once: the first one comes after a full period.
+    m_tickTimer->start(kTickMs, [this] { tick(); });
+    m_pollTimer->start(kPollMs, [this] { poll(); });
+    showStatus();
+}
+
+QSize CardRequestSheet::sizeHint() const { return m_body->sizeHint(); }
+
+bool CardRequestSheet::hasHeightForWidth() const { return true; }
+
+int CardRequestSheet::heightForWidth(int w) const { return m_body->layout()->totalHeightForWidth(w); }
+
+bool CardRequestSheet::polling() const { return m_pollTimer->isPending() || m_checking; }
+
+QString CardRequestSheet::clockText(int seconds) {
+    seconds = std::max(0, seconds);
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void CardRequestSheet::tick() {
+    if (m_status != kPending || !StartStyles::onStack(this)) return;
+    m_tickTimer->start(kTickMs, [this] { tick(); });
+    ++m_elapsed;
+    m_clock->setText(clockText(m_elapsed));
+}
+
+void CardRequestSheet::poll() {
+    if (m_status != kPending || !StartStyles::onStack(this)) return;
+    m_pollTimer->start(kPollMs, [this] { poll(); });
+    // One question at a time: answers that may take longer than a period
+    // could otherwise arrive out of order.
+    if (m_checking) return;
+    check();
+}
+
+QCoro::Task<> CardRequestSheet::check() {
+    QPointer<CardRequestSheet> self(this);
+    m_checking = true;
+    const ApiResult answer = co_await RemoteShopApi::cardRequestStatus(m_requestId);
+    if (!self) co_return;
+    m_checking = false;
+    if (!StartStyles::onStack(this)) co_return;
+    // Once the request has left "pending" it never goes back.
+    if (m_status != kPending) co_return;
+    if (!JsonRead::isTrue(answer, "success")) co_return;
+    const Json& request = JsonRead::at(answer, "request");
+    const QString s = JsonRead::textOr(request, "status", kPending);
+    if (s == m_status) co_return;
+    m_pollTimer->cancel();
+    m_tickTimer->cancel();
+    Haptics::mediumImpact();
+    m_status = s;
+    m_code = JsonRead::textOr(request, "code");
+    m_note = JsonRead::textOr(request, "admin_note");
+    showStatus();
+}
+
+void CardRequestSheet::showStatus() {
+    const bool done = m_status == kDone;
+    if (done && !m_codeBox) {
+        auto* column = static_cast<QVBoxLayout*>(m_body->layout());
+        int at = column->indexOf(m_waitRow) + 1;
+        m_codeBox = new CodeBox(m_code, this);
+        column->insertWidget(at++, m_codeBox);
+        // Shown now, not on the layout's next turn, so the new parts and the
+        // sheet's height change together.
+        m_codeBox->show();
+        if (Esim::isCode(m_code)) {
+            column->insertSpacing(at++, 14);
+            m_esim = new EsimPanel(m_code, this);
+            column->insertWidget(at++, m_esim);
+            m_esim->show();
+        }
+        if (!m_code.isEmpty()) {
+            QList<Json> cards{Json{{"name", m_name.toStdString()},
+                                   {"category", m_category.toStdString()},
+                                   {"secret_code", m_code.toStdString()},
+                                   {"status", "DELIVERED"}}};
+            column->insertSpacing(at++, 14);
+            m_print = new PosPrintButton([this, cards] { return PosPrintHook::printOnPos(this, cards, m_price); },
+                                         false, this);
+            column->insertWidget(at++, m_print);
+            m_print->show();
+        }
+    }
+    m_info->setVisible(!done);
+    m_waitRow->setVisible(!done && m_status != kRefunded);
+    refresh();
+}
+
+void CardRequestSheet::refresh() {
+    const bool done = m_status == kDone;
+    const bool refunded = m_status == kRefunded;
+    const QColor color = statusColor(m_status);
+    m_emblem->set(color, statusGlyph(m_status), !done && !refunded);
+
+    m_title->setText(AppLanguage::translate(done       ? Tk::creq_done_title
+                                            : refunded ? Tk::creq_refunded_title
+                                                       : Tk::creq_wait_title));
+    m_title->setFont(StartStyles::font(20, 900));
+    StartStyles::setTextColor(m_title, ToviraTheme::ink());
+    m_nameLabel->setText(m_name);
+    m_nameLabel->setFont(StartStyles::font(15, 800));
+    StartStyles::setTextColor(m_nameLabel, ToviraTheme::purpleDeep());
+    m_priceLabel->setText(m_price);
+    m_priceLabel->setFont(StartStyles::font(13.5, 700));
+    StartStyles::setTextColor(m_priceLabel, ToviraTheme::muted());
+
+    if (refunded) {
+        QString body = AppLanguage::translate(Tk::creq_refunded_body);
+        if (!m_note.isEmpty()) body += QLatin1Char('\n') + m_note;
+        m_info->set(color, Glyph::Info, body);
+    } else if (!done) {
+        m_info->set(color, Glyph::Schedule, AppLanguage::translate(Tk::creq_wait_body));
+        m_spinner->setColor(color);
+        m_clock->setText(clockText(m_elapsed));
+        m_clock->setFont(StartStyles::font(15, 900));
+        StartStyles::setTextColor(m_clock, ToviraTheme::ink());
+    }
+    if (m_codeBox) m_codeBox->refresh();
+
+    m_button->setText(AppLanguage::translate(done || refunded ? Tk::creq_ok : Tk::creq_close));
+    QPalette pal = m_button->palette();
+    pal.setColor(QPalette::Button, ToviraTheme::purple());
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    m_button->setPalette(pal);
+}
+
+QCoro::Task<> showCardRequestSheet(QWidget* context, QString price, QString category, QString name,
+                                   qint64 requestId) {
+    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    if (!nav) co_return;
+    auto* sheet = new CardRequestSheet(requestId, std::move(name), std::move(price), std::move(category));
+    SheetOptions so;
+    so.scrollControlled = true;
+    so.showDragHandle = true;
+    co_await nav->showSheet(sheet, so);
+}
