@@ -1,0 +1,1046 @@
+#include "account/kyc_screen.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "account/info_page.h"
+#include "core/app_language.h"
+#include "core/json.h"
+#include "core/remote_shop_api.h"
+#include "theme/flow_parts.h"
+#include "theme/glyphs.h"
+#include "theme/page_icons.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
+#include "toolkit/date_picker.h"
+#include "toolkit/image_picker.h"
+#include "toolkit/navigator.h"
+#include "toolkit/progress_circle.h"
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kPassport = QStringLiteral("passport");
+const QColor kGreen(0xFF059669);
+const QColor kRed(0xFFDC2626);
+
+QString say(TextKey key) { return AppLanguage::translate(key); }
+
+QPixmap iconPixmap(PageIcon icon, const QColor& color, int px, qreal dpr, bool rtl = false) {
+    QPixmap pm(QSize(px, px) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintPageIcon(p, icon, QRectF(0, 0, px, px), color, rtl);
+    return pm;
+}
+
+void paintFocus(QPainter& p, const QRectF& shape, double radius) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ToviraTheme::focusRing(), 2));
+    p.drawRoundedRect(shape.adjusted(2, 2, -2, -2), radius - 2, radius - 2);
+}
+
+// A read-only date field that opens its picker on a click, Enter, Space or
+// Alt+Down; its text changes only through the picker.
+class DateLine : public QLineEdit {
+public:
+    explicit DateLine(QWidget* parent) : QLineEdit(parent) { setReadOnly(true); }
+    std::function<void()> onOpen;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QLineEdit::mousePressEvent(e);
+        if (e->button() == Qt::LeftButton && onOpen) onOpen();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool open = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space ||
+                          e->key() == Qt::Key_F4 ||
+                          (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier));
+        if (open && onOpen) {
+            onOpen();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+};
+
+QImage decode(const std::optional<QByteArray>& bytes) { return bytes ? QImage::fromData(*bytes) : QImage(); }
+
+// `image` scaled and cropped to fill `box`, centred.
+void drawCover(QPainter& p, const QImage& image, const QRectF& box) {
+    if (image.isNull() || box.isEmpty()) return;
+    const QSizeF s = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center() - QPointF(s.width() / 2, s.height() / 2), s);
+    p.drawImage(target, image);
+}
+
+}  // namespace
+
+namespace KycParts {
+
+// N - 1 bars; bar i is filled once the step index reaches i.
+class Progress : public QWidget {
+public:
+    explicit Progress(QWidget* parent) : QWidget(parent) { setFixedHeight(6); }
+    void set(int steps, int index) {
+        m_steps = steps;
+        m_index = index;
+        update();
+    }
+    int bars() const { return std::max(0, m_steps - 1); }
+    bool filled(int bar) const { return m_index >= bar; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const int n = bars();
+        if (n <= 0) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const double gap = 6, w = (width() - gap * (n - 1)) / n;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (int i = 1; i <= n; ++i) {
+            const double x = rtl ? width() - i * w - (i - 1) * gap : (i - 1) * (w + gap);
+            const QRectF bar(x, 0, w, height());
+            if (filled(i)) p.setBrush(ToviraTheme::brandGradient(bar));
+            else p.setBrush(ToviraTheme::border());
+            p.drawRoundedRect(bar, 3, 3);
+        }
+    }
+
+private:
+    int m_steps = 0;
+    int m_index = 0;
+};
+
+// A document choice: icon, name and description with a radio mark.
+class TypeCard : public QAbstractButton {
+public:
+    TypeCard(PageIcon icon, QWidget* parent) : QAbstractButton(parent), m_tile(new IconTile(46, 14, this)) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        m_tile->setIcon(icon);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 14, 16, 14);
+        row->setSpacing(14);
+        row->addWidget(m_tile, 0, Qt::AlignVCenter);
+        auto* col = new QVBoxLayout;
+        col->setSpacing(3);
+        m_name = InfoText::label(QStringLiteral("type_name"), this);
+        m_desc = InfoText::label(QStringLiteral("type_desc"), this);
+        for (QLabel* l : {m_name, m_desc}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(m_name);
+        col->addWidget(m_desc);
+        row->addLayout(col, 1);
+        row->addSpacing(28);
+    }
+    void show(bool selected, const QString& name, const QString& desc) {
+        m_selected = selected;
+        if (selected) m_tile->setGradient(Qt::white);
+        else m_tile->setColors(ToviraTheme::purpleDeep(), tintOf(ToviraTheme::purple(), 0.12));
+        InfoText::style(m_name, name, 16, 800, ToviraTheme::ink());
+        InfoText::style(m_desc, desc, 13, 500, ToviraTheme::muted());
+        update();
+    }
+    bool isSelected() const { return m_selected; }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double bw = m_selected ? 1.8 : 1.0;
+        const QRectF shape = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
+        p.setBrush(m_selected ? tintOf(ToviraTheme::purple(), 0.08) : ToviraTheme::surface());
+        p.setPen(QPen(m_selected ? ToviraTheme::purple() : ToviraTheme::border(), bw));
+        p.drawRoundedRect(shape, 18, 18);
+        if (isDown() || underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(isDown() ? QColor(0, 0, 0, 24) : tintOf(ToviraTheme::purple(), 0.05));
+            p.drawRoundedRect(shape, 18, 18);
+        }
+        if (hasFocus()) paintFocus(p, shape, 18);
+        // The radio mark at the end edge.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QPointF c(rtl ? 26 : width() - 26, height() / 2.0);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(m_selected ? ToviraTheme::purple() : ToviraTheme::border(), 2));
+        p.drawEllipse(c, 10, 10);
+        if (m_selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ToviraTheme::purple());
+            p.drawEllipse(c, 5.5, 5.5);
+        }
+    }
+
+private:
+    IconTile* m_tile;
+    QLabel* m_name;
+    QLabel* m_desc;
+    bool m_selected = false;
+};
+
+// The picture frame of a photo step: a call to scan when empty, the
+// picture with a check badge and a change chip when filled.
+class PhotoFrame : public QAbstractButton {
+public:
+    PhotoFrame(PageIcon icon, int height, double radius, QWidget* parent)
+        : QAbstractButton(parent), m_icon(icon), m_radius(radius) {
+        setFixedHeight(height);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+    void setPicture(const std::optional<QByteArray>& bytes) {
+        if (bytes ? (m_bytes && *m_bytes == *bytes) : !m_bytes) return;
+        m_bytes = bytes;
+        m_image = decode(bytes);
+        update();
+    }
+    bool hasPicture() const { return m_bytes.has_value(); }
+    void setTexts(QString scan, QString change) {
+        m_scan = std::move(scan);
+        m_change = std::move(change);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setLayoutDirection(layoutDirection());
+        const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath clip;
+        clip.addRoundedRect(shape, m_radius, m_radius);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        if (!m_bytes) {
+            p.fillPath(clip, tintOf(ToviraTheme::purple(), underMouse() ? 0.08 : 0.04));
+            p.setPen(QPen(ToviraTheme::border(), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(clip);
+            const QRectF tile(width() / 2.0 - 35, height() / 2.0 - 52, 70, 70);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ToviraTheme::brandGradient(tile));
+            p.drawRoundedRect(tile, 22, 22);
+            paintPageIcon(p, m_icon, tile.adjusted(18, 18, -18, -18), Qt::white);
+            p.setPen(ToviraTheme::purpleDeep());
+            p.setFont(StartStyles::font(14, 800));
+            p.drawText(QRectF(0, tile.bottom() + 12, width(), 24), Qt::AlignCenter, m_scan);
+        } else {
+            p.save();
+            p.setClipPath(clip);
+            p.fillPath(clip, QColor(0xFF0F172A));
+            drawCover(p, m_image, shape);
+            p.restore();
+            p.setPen(QPen(kGreen, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(clip);
+            // The check badge at the top end corner.
+            const QRectF badge(rtl ? 12 : width() - 40, 12, 28, 28);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kGreen);
+            p.drawEllipse(badge);
+            paintPageIcon(p, PageIcon::Check, badge.adjusted(6, 6, -6, -6), Qt::white);
+            // The change chip at the bottom start corner.
+            const QFont f = StartStyles::font(12.5, 800);
+            const double tw = QFontMetricsF(f).horizontalAdvance(m_change);
+            const QRectF chip(rtl ? width() - 12 - (tw + 44) : 12, height() - 44, tw + 44, 32);
+            p.setBrush(QColor(0, 0, 0, 150));
+            p.drawRoundedRect(chip, 16, 16);
+            const QRectF ic(rtl ? chip.right() - 30 : chip.left() + 12, chip.top() + 8, 16, 16);
+            paintPageIcon(p, PageIcon::Refresh, ic, Qt::white);
+            p.setPen(Qt::white);
+            p.setFont(f);
+            const QRectF textBox = rtl ? QRectF(chip.left(), chip.top(), chip.width() - 34, chip.height())
+                                       : QRectF(chip.left() + 34, chip.top(), chip.width() - 34, chip.height());
+            p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeading, m_change);
+            if (isDown() || underMouse()) p.fillPath(clip, QColor(255, 255, 255, isDown() ? 40 : 20));
+        }
+        if (hasFocus()) paintFocus(p, shape, m_radius);
+    }
+
+private:
+    PageIcon m_icon;
+    double m_radius;
+    std::optional<QByteArray> m_bytes;
+    QImage m_image;
+    QString m_scan;
+    QString m_change;
+};
+
+// A review thumbnail with its label; a crossed-out picture when missing.
+class Thumb : public QWidget {
+public:
+    explicit Thumb(QWidget* parent) : QWidget(parent) {
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(6);
+        m_box = new QWidget(this);
+        m_box->setFixedHeight(84);
+        m_box->installEventFilter(this);
+        col->addWidget(m_box);
+        m_label = StartStyles::plainLabel(QStringLiteral("thumb_label"), this);
+        m_label->setAlignment(Qt::AlignCenter);
+        col->addWidget(m_label);
+    }
+    void set(const std::optional<QByteArray>& bytes, const QString& label) {
+        if (!(bytes ? (m_bytes && *m_bytes == *bytes) : !m_bytes)) {
+            m_bytes = bytes;
+            m_image = decode(bytes);
+        }
+        // One line: a long label is cut with an ellipsis.
+        m_label->setFont(StartStyles::font(12, 700));
+        StartStyles::setTextColor(m_label, ToviraTheme::muted());
+        m_full = label;
+        elide();
+        m_box->update();
+    }
+    bool hasPicture() const { return m_bytes.has_value(); }
+    QString text() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { elide(); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != m_box || e->type() != QEvent::Paint) return false;
+        QPainter p(m_box);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF shape = QRectF(m_box->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath clip;
+        clip.addRoundedRect(shape, 14, 14);
+        if (m_image.isNull()) {
+            p.fillPath(clip, ToviraTheme::surfaceHigh());
+            paintPageIcon(p, PageIcon::HideImage, QRectF(shape.center() - QPointF(14, 14), QSizeF(28, 28)),
+                          ToviraTheme::muted());
+        } else {
+            p.setClipPath(clip);
+            drawCover(p, m_image, shape);
+        }
+        return true;
+    }
+
+private:
+    void elide() {
+        m_label->setText(QFontMetrics(m_label->font()).elidedText(m_full, Qt::ElideRight, std::max(10, width())));
+    }
+    QWidget* m_box;
+    QLabel* m_label;
+    QString m_full;
+    std::optional<QByteArray> m_bytes;
+    QImage m_image;
+};
+
+}  // namespace KycParts
+
+using namespace KycParts;
+
+// ---------------------------------------------------------------- statics
+
+QStringList KycScreen::stepsFor(const QString& docType) {
+    QStringList s = {QStringLiteral("intro"), QStringLiteral("type"), QStringLiteral("front")};
+    if (docType == kId) s << QStringLiteral("back");
+    s << QStringLiteral("selfie") << QStringLiteral("details") << QStringLiteral("review");
+    return s;
+}
+
+KycScreen::DateRange KycScreen::dobRange(QDate today) {
+    const int y = today.year();
+    QDate last(y - 10, today.month(), today.day());
+    // 29 February of a year without one: the day after, named outright.
+    if (!last.isValid()) last = QDate(y - 10, 3, 1);
+    return {QDate(y - 100, 1, 1), QDate(y - 20, 1, 1), last};
+}
+
+KycScreen::DateRange KycScreen::otherDateRange(QDate today, const QString& fieldText) {
+    const int y = today.year();
+    const QDate typed = QDate::fromString(fieldText.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    return {QDate(y - 40, 1, 1), typed.isValid() ? typed : today, QDate(y + 40, 1, 1)};
+}
+
+QString KycScreen::fmt(QDate date) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------- building
+
+KycScreen::KycScreen(QWidget* parent) : View(parent) {
+    setObjectName(QStringLiteral("kyc_screen"));
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    outer->addWidget(m_pages);
+
+    m_loadingPage = new QWidget;
+    m_loadingPage->setObjectName(QStringLiteral("kyc_loading"));
+    auto* lc = new QVBoxLayout(m_loadingPage);
+    lc->addStretch(1);
+    lc->addWidget(new ProgressCircle(32, 3, m_loadingPage), 0, Qt::AlignCenter);
+    lc->addStretch(1);
+    m_pages->addWidget(m_loadingPage);
+    m_pendingPage = buildPending();
+    m_pages->addWidget(m_pendingPage);
+    m_wizardPage = buildWizard();
+    m_pages->addWidget(m_wizardPage);
+
+    redraw();
+    loadStatus();
+}
+
+KycScreen::Heading KycScreen::stepHeading(QWidget* parent, QVBoxLayout* into) {
+    Heading h{InfoText::label(QStringLiteral("kyc_heading_title"), parent),
+              InfoText::label(QStringLiteral("kyc_heading_subtitle"), parent)};
+    into->addWidget(h.title);
+    into->addWidget(h.subtitle);
+    into->addSpacing(10);
+    return h;
+}
+
+QLabel* KycScreen::fieldLabel(const QString& name, QWidget* parent) {
+    QLabel* l = InfoText::label(name + QStringLiteral("_label"), parent);
+    m_fieldLabels.append(l);
+    return l;
+}
+
+QLineEdit* KycScreen::dateField(const QString& name, QWidget* parent) {
+    auto* f = new DateLine(parent);
+    f->setObjectName(name);
+    f->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    f->setMinimumHeight(48);
+    f->setCursor(Qt::PointingHandCursor);
+    // Dates read left to right in every language.
+    f->setLayoutDirection(Qt::LeftToRight);
+    f->addAction(new QAction(f), QLineEdit::LeadingPosition);
+    f->addAction(new QAction(f), QLineEdit::TrailingPosition);
+    return f;
+}
+
+QWidget* KycScreen::buildWizard() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("kyc_wizard"));
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // Top bar
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(10, 10, 18, 6);
+    bar->setSpacing(6);
+    const auto barButton = [page](const QString& name) {
+        auto* b = new QPushButton(page);
+        b->setObjectName(name);
+        b->setProperty("variant", QStringLiteral("text"));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFixedSize(44, 44);
+        b->setIconSize(QSize(22, 22));
+        return b;
+    };
+    m_close = barButton(QStringLiteral("kyc_close"));
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    m_backArrow = barButton(QStringLiteral("kyc_back_arrow"));
+    connect(m_backArrow, &QPushButton::clicked, this, [this] { back(); });
+    bar->addWidget(m_close);
+    bar->addWidget(m_backArrow);
+    m_title = InfoText::label(QStringLiteral("kyc_title"), page);
+    bar->addWidget(m_title, 1);
+    m_lock = new IconTile(22, 0, page);
+    m_lock->setIcon(PageIcon::Lock);
+    m_lock->setIconScale(0.8);
+    bar->addWidget(m_lock);
+    col->addLayout(bar);
+
+    // Progress
+    m_progressBox = new QWidget(page);
+    auto* pc = new QVBoxLayout(m_progressBox);
+    pc->setContentsMargins(20, 4, 20, 6);
+    pc->setSpacing(8);
+    m_progress = new Progress(m_progressBox);
+    m_progress->setObjectName(QStringLiteral("kyc_progress"));
+    pc->addWidget(m_progress);
+    m_progressText = StartStyles::plainLabel(QStringLiteral("kyc_progress_text"), m_progressBox);
+    pc->addWidget(m_progressText);
+    col->addWidget(m_progressBox);
+
+    // Step bodies
+    m_scroll = new QScrollArea(page);
+    m_scroll->setObjectName(QStringLiteral("kyc_scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bodies = new QStackedWidget;
+    m_scroll->setWidget(m_bodies);
+    col->addWidget(m_scroll, 1);
+    const auto add = [this](const QString& id, QWidget* body) {
+        body->setObjectName(QStringLiteral("kyc_step_") + id);
+        m_stepViews.insert(id, body);
+        m_bodies->addWidget(body);
+    };
+    add(QStringLiteral("intro"), stepIntro());
+    add(QStringLiteral("type"), stepType());
+    for (const QString kind : {"front", "back", "selfie"}) add(kind, stepPhoto(kind));
+    add(QStringLiteral("details"), stepDetails());
+    add(QStringLiteral("review"), stepReview());
+
+    // Step message
+    m_messageRow = new QWidget(page);
+    m_messageRow->setObjectName(QStringLiteral("kyc_message"));
+    auto* mr = new QHBoxLayout(m_messageRow);
+    mr->setContentsMargins(20, 6, 20, 4);
+    mr->setSpacing(8);
+    m_messageIcon = new IconTile(20, 0, m_messageRow);
+    m_messageIcon->setIcon(PageIcon::Error);
+    m_messageIcon->setIconScale(1.0);
+    mr->addWidget(m_messageIcon, 0, Qt::AlignTop);
+    m_messageText = InfoText::label(QStringLiteral("kyc_message_text"), m_messageRow);
+    mr->addWidget(m_messageText, 1);
+    col->addWidget(m_messageRow);
+
+    // Bottom bar
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(20, 8, 20, 16);
+    bottom->setSpacing(12);
+    m_backButton = new QPushButton(page);
+    m_backButton->setObjectName(QStringLiteral("kyc_back"));
+    m_backButton->setProperty("variant", QStringLiteral("outlined"));
+    m_backButton->setCursor(Qt::PointingHandCursor);
+    m_backButton->setMinimumHeight(52);
+    connect(m_backButton, &QPushButton::clicked, this, [this] { back(); });
+    bottom->addWidget(m_backButton, 2);
+    m_main = new FlowButton(
+        QString(), [this] { mainPressed(); }, Glyph::Forward, page);
+    m_main->setObjectName(QStringLiteral("kyc_main"));
+    bottom->addWidget(m_main, 3);
+    col->addLayout(bottom);
+    return page;
+}
+
+QWidget* KycScreen::stepIntro() {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(20, 12, 20, 16);
+    col->setSpacing(10);
+    m_introBadge = new IconTile(96, 30, w);
+    m_introBadge->setIcon(PageIcon::VerifiedUser);
+    col->addWidget(m_introBadge, 0, Qt::AlignHCenter);
+    col->addSpacing(6);
+    m_introTitle = InfoText::label(QStringLiteral("kyc_intro_title"), w);
+    m_introTitle->setAlignment(Qt::AlignCenter);
+    m_introText = InfoText::label(QStringLiteral("kyc_intro_text"), w);
+    m_introText->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_introTitle);
+    col->addWidget(m_introText);
+
+    m_rejected = new InfoCard(w, 16);
+    m_rejected->setObjectName(QStringLiteral("kyc_rejected"));
+    auto* rr = new QHBoxLayout(m_rejected);
+    rr->setContentsMargins(14, 12, 14, 12);
+    rr->setSpacing(10);
+    m_rejectedIcon = new IconTile(22, 0, m_rejected);
+    m_rejectedIcon->setIcon(PageIcon::Error);
+    m_rejectedIcon->setIconScale(1.0);
+    rr->addWidget(m_rejectedIcon, 0, Qt::AlignTop);
+    auto* rc = new QVBoxLayout;
+    rc->setSpacing(4);
+    m_rejectedTitle = InfoText::label(QStringLiteral("kyc_rejected_title"), m_rejected);
+    m_rejectedReason = InfoText::label(QStringLiteral("kyc_rejected_reason"), m_rejected);
+    rc->addWidget(m_rejectedTitle);
+    rc->addWidget(m_rejectedReason);
+    rr->addLayout(rc, 1);
+    col->addSpacing(4);
+    col->addWidget(m_rejected);
+    col->addSpacing(8);
+
+    for (const PageIcon icon : {PageIcon::Badge, PageIcon::FrontCamera, PageIcon::Lock, PageIcon::Bolt}) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(14);
+        Point pt{new IconTile(44, 14, w), InfoText::label(QStringLiteral("kyc_point"), w)};
+        pt.tile->setIcon(icon);
+        row->addWidget(pt.tile);
+        row->addWidget(pt.text, 1);
+        col->addLayout(row);
+        m_points.append(pt);
+    }
+    col->addStretch(1);
+    return w;
+}
+
+QWidget* KycScreen::stepType() {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(20, 12, 20, 16);
+    col->setSpacing(12);
+    m_headings.insert(QStringLiteral("type"), stepHeading(w, col));
+    m_typeId = new TypeCard(PageIcon::Badge, w);
+    m_typeId->setObjectName(QStringLiteral("kyc_type_id"));
+    m_typePassport = new TypeCard(PageIcon::Book, w);
+    m_typePassport->setObjectName(QStringLiteral("kyc_type_passport"));
+    connect(m_typeId, &QAbstractButton::clicked, this, [this] {
+        m_docType = kId;
+        redraw();
+    });
+    connect(m_typePassport, &QAbstractButton::clicked, this, [this] {
+        m_docType = kPassport;
+        redraw();
+    });
+    col->addWidget(m_typeId);
+    col->addWidget(m_typePassport);
+    col->addStretch(1);
+    return w;
+}
+
+QWidget* KycScreen::stepPhoto(const QString& kind) {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(20, 12, 20, 16);
+    col->setSpacing(12);
+    m_headings.insert(kind, stepHeading(w, col));
+    const bool selfie = kind == QLatin1String("selfie");
+    auto* frame = new PhotoFrame(selfie ? PageIcon::FrontCamera : PageIcon::Scanner, selfie ? 300 : 210,
+                                 selfie ? 24 : 18, w);
+    frame->setObjectName(QStringLiteral("kyc_frame_") + kind);
+    connect(frame, &QAbstractButton::clicked, this, [this, kind] { pick(kind); });
+    col->addWidget(frame);
+    m_frames.insert(kind, frame);
+    auto* tip = new QHBoxLayout;
+    tip->setSpacing(10);
+    Point pt{new IconTile(22, 0, w), InfoText::label(QStringLiteral("kyc_tip"), w)};
+    pt.tile->setIcon(PageIcon::Lightbulb);
+    pt.tile->setIconScale(1.0);
+    tip->addWidget(pt.tile, 0, Qt::AlignTop);
+    tip->addWidget(pt.text, 1);
+    col->addLayout(tip);
+    m_tips.insert(kind, pt);
+    col->addStretch(1);
+    return w;
+}
+
+QWidget* KycScreen::stepDetails() {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(20, 12, 20, 16);
+    col->setSpacing(6);
+    m_headings.insert(QStringLiteral("details"), stepHeading(w, col));
+    const auto textField = [w](const QString& name) {
+        auto* f = new QLineEdit(w);
+        f->setObjectName(name);
+        f->setMinimumHeight(48);
+        f->addAction(new QAction(f), QLineEdit::LeadingPosition);
+        return f;
+    };
+    m_name = textField(QStringLiteral("kyc_name"));
+    m_number = textField(QStringLiteral("kyc_number"));
+    m_dob = dateField(QStringLiteral("kyc_dob"), w);
+    m_issue = dateField(QStringLiteral("kyc_issue"), w);
+    m_expiry = dateField(QStringLiteral("kyc_expiry"), w);
+    static_cast<DateLine*>(m_dob)->onOpen = [this] { pickDob(); };
+    static_cast<DateLine*>(m_issue)->onOpen = [this] { pickRangeDate(m_issue); };
+    static_cast<DateLine*>(m_expiry)->onOpen = [this] { pickRangeDate(m_expiry); };
+    connect(m_name, &QLineEdit::textChanged, this, [this] { redraw(); });
+    connect(m_number, &QLineEdit::textChanged, this, [this] { redraw(); });
+    for (QLineEdit* f : {m_name, m_number, m_dob, m_issue, m_expiry}) {
+        col->addWidget(fieldLabel(f->objectName(), w));
+        col->addWidget(f);
+        col->addSpacing(8);
+    }
+    col->addStretch(1);
+    return w;
+}
+
+QWidget* KycScreen::stepReview() {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(20, 12, 20, 16);
+    col->setSpacing(8);
+    m_headings.insert(QStringLiteral("review"), stepHeading(w, col));
+    auto* thumbs = new QHBoxLayout;
+    thumbs->setSpacing(10);
+    m_thumbFront = new Thumb(w);
+    m_thumbFront->setObjectName(QStringLiteral("kyc_thumb_front"));
+    m_thumbBack = new Thumb(w);
+    m_thumbBack->setObjectName(QStringLiteral("kyc_thumb_back"));
+    m_thumbSelfie = new Thumb(w);
+    m_thumbSelfie->setObjectName(QStringLiteral("kyc_thumb_selfie"));
+    for (Thumb* t : {m_thumbFront, m_thumbBack, m_thumbSelfie}) thumbs->addWidget(t, 1);
+    col->addLayout(thumbs);
+    col->addSpacing(8);
+    auto* card = new InfoCard(w, 16);
+    card->setObjectName(QStringLiteral("kyc_review_card"));
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(14, 10, 14, 10);
+    rows->setSpacing(8);
+    for (const QString key : {"full_name", "doc_type", "doc_number", "dob", "issue_date", "expiry_date"}) {
+        auto* row = new QWidget(card);
+        row->setObjectName(QStringLiteral("kyc_row_") + key);
+        auto* rl = new QHBoxLayout(row);
+        rl->setContentsMargins(0, 0, 0, 0);
+        rl->setSpacing(10);
+        ReviewRow r{row, InfoText::label(QStringLiteral("label"), row),
+                    InfoText::label(QStringLiteral("value"), row)};
+        r.label->setFixedWidth(120);
+        rl->addWidget(r.label, 0, Qt::AlignTop);
+        rl->addWidget(r.value, 1);
+        rows->addWidget(row);
+        m_rows.append(r);
+    }
+    col->addWidget(card);
+    col->addSpacing(6);
+    auto* note = new QHBoxLayout;
+    note->setSpacing(8);
+    m_privacy = {new IconTile(18, 0, w), InfoText::label(QStringLiteral("kyc_privacy"), w)};
+    m_privacy.tile->setIcon(PageIcon::Lock);
+    m_privacy.tile->setIconScale(1.0);
+    note->addWidget(m_privacy.tile, 0, Qt::AlignTop);
+    note->addWidget(m_privacy.text, 1);
+    col->addLayout(note);
+    col->addStretch(1);
+    return w;
+}
+
+QWidget* KycScreen::buildPending() {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("kyc_pending"));
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(28, 24, 28, 24);
+    col->setSpacing(12);
+    col->addStretch(1);
+    m_pendingBadge = new IconTile(96, 48, w);
+    m_pendingBadge->setIcon(PageIcon::Hourglass);
+    col->addWidget(m_pendingBadge, 0, Qt::AlignHCenter);
+    col->addSpacing(6);
+    m_pendingTitle = InfoText::label(QStringLiteral("kyc_pending_title"), w);
+    m_pendingBody = InfoText::label(QStringLiteral("kyc_pending_body"), w);
+    for (QLabel* l : {m_pendingTitle, m_pendingBody}) {
+        l->setAlignment(Qt::AlignCenter);
+        col->addWidget(l);
+    }
+    col->addSpacing(10);
+    m_checkAgain = new QPushButton(w);
+    m_checkAgain->setObjectName(QStringLiteral("kyc_check_again"));
+    m_checkAgain->setProperty("variant", QStringLiteral("outlined"));
+    m_checkAgain->setCursor(Qt::PointingHandCursor);
+    m_checkAgain->setMinimumHeight(48);
+    m_checkAgain->setIconSize(QSize(18, 18));
+    connect(m_checkAgain, &QPushButton::clicked, this, [this] { loadStatus(); });
+    col->addWidget(m_checkAgain);
+    m_browse = new QPushButton(w);
+    m_browse->setObjectName(QStringLiteral("kyc_browse_meanwhile"));
+    m_browse->setProperty("variant", QStringLiteral("text"));
+    m_browse->setCursor(Qt::PointingHandCursor);
+    m_browse->setMinimumHeight(44);
+    connect(m_browse, &QPushButton::clicked, this, [this] { close(); });
+    col->addWidget(m_browse);
+    col->addStretch(1);
+    return w;
+}
+
+// ---------------------------------------------------------------- behaviour
+
+QCoro::Task<> KycScreen::loadStatus() {
+    QPointer<KycScreen> self(this);
+    const ApiResult r = co_await RemoteShopApi::kycStatus();
+    if (!self) co_return;
+    const Json& status = JsonRead::at(r, "status");
+    m_status = status.is_null() ? QStringLiteral("none") : JsonRead::text(status);
+    const Json& reason = JsonRead::at(r, "reason");
+    m_reason = reason.is_null() ? std::nullopt : std::optional<QString>(JsonRead::text(reason));
+    const Json& name = JsonRead::at(r, "full_name");
+    if (!name.is_null() && m_name->text().isEmpty()) m_name->setText(JsonRead::text(name));
+    m_loading = false;
+    redraw();
+}
+
+void KycScreen::next() {
+    m_message.clear();
+    if (canAdvance()) {
+        if (m_step < steps().size() - 1) ++m_step;
+    } else {
+        m_message = stepError();
+    }
+    redraw();
+}
+
+void KycScreen::back() {
+    if (m_step > 0) --m_step;
+    redraw();
+}
+
+bool KycScreen::canAdvance() const { return stepError().isEmpty(); }
+
+QString KycScreen::stepError() const {
+    const QString s = step();
+    if (s == QLatin1String("front") && !m_front) return say(Tk::kyc_need_id);
+    if (s == QLatin1String("back") && !m_back) return say(Tk::kyc_need_id_back);
+    if (s == QLatin1String("selfie") && !m_selfie) return say(Tk::kyc_need_selfie);
+    if (s == QLatin1String("details")) {
+        if (m_name->text().trimmed().size() < 3) return say(Tk::kyc_need_name);
+        if (m_number->text().trimmed().size() < 3) return say(Tk::kyc_need_number);
+        if (m_dob->text().trimmed().isEmpty()) return say(Tk::kyc_need_dob);
+    }
+    return {};
+}
+
+QCoro::Task<> KycScreen::submit() {
+    if (m_submitting || !m_front || !m_selfie) co_return;
+    m_message.clear();
+    m_submitting = true;
+    redraw();
+    QPointer<KycScreen> self(this);
+    // Only an ID card has a back: a picture taken before switching to a
+    // passport stays out of the post, as it is out of the review.
+    const std::optional<QByteArray> back = m_docType == kId ? m_back : std::nullopt;
+    const ApiResult r = co_await RemoteShopApi::submitKyc(
+        m_name->text().trimmed(), m_docType, m_number->text().trimmed(), m_dob->text().trimmed(),
+        m_issue->text().trimmed(), m_expiry->text().trimmed(), *m_front, *m_selfie, back);
+    if (!self) co_return;
+    m_submitting = false;
+    if (ApiAnswers::succeeded(r)) {
+        m_status = QStringLiteral("pending");
+        m_reason.reset();
+    } else {
+        const QString message = JsonRead::textOr(r, "message");
+        m_message = message.isEmpty() ? say(Tk::try_again) : message;
+    }
+    redraw();
+}
+
+QCoro::Task<> KycScreen::pick(QString kind) {
+    QPointer<KycScreen> self(this);
+    ImagePickOptions options;
+    options.quality = kQuality;
+    options.maxWidth = kMaxSide;
+    options.maxHeight = kMaxSide;
+    options.preferFrontCamera = kind == QLatin1String("selfie");
+    const std::optional<QByteArray> bytes = co_await ImagePicker::pickImage(this, options);
+    if (!self || !bytes) co_return;
+    if (kind == QLatin1String("selfie")) m_selfie = bytes;
+    else if (kind == QLatin1String("back")) m_back = bytes;
+    else m_front = bytes;
+    redraw();
+}
+
+QCoro::Task<> KycScreen::pickDob() {
+    QPointer<KycScreen> self(this);
+    const DateRange range = dobRange(Clock::now().date());
+    const std::optional<QDate> picked = co_await DatePicker::show(this, range.first, range.initial, range.last);
+    if (!self || !picked) co_return;
+    m_dob->setText(fmt(*picked));
+    redraw();
+}
+
+QCoro::Task<> KycScreen::pickRangeDate(QLineEdit* field) {
+    QPointer<KycScreen> self(this);
+    QPointer<QLineEdit> target(field);
+    const DateRange range = otherDateRange(Clock::now().date(), field->text());
+    const std::optional<QDate> picked = co_await DatePicker::show(this, range.first, range.initial, range.last);
+    if (!self || !target || !picked) co_return;
+    target->setText(fmt(*picked));
+    redraw();
+}
+
+void KycScreen::close() {
+    if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->popIfCurrent(this);
+}
+
+void KycScreen::mainPressed() {
+    if (m_submitting) return;
+    if (step() == QLatin1String("review")) submit();
+    else next();
+}
+
+bool KycScreen::willPop() {
+    // Back on a later step goes one step back, as the arrow does.
+    if (!m_loading && m_status != QLatin1String("pending") && m_step > 0) {
+        back();
+        return false;
+    }
+    return true;
+}
+
+void KycScreen::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_pages->currentWidget() == m_wizardPage) {
+        if (auto* b = qobject_cast<QAbstractButton*>(focusWidget()); b && b != m_main) {
+            if (b->isEnabled()) b->click();
+        } else {
+            mainPressed();
+        }
+        return;
+    }
+    View::keyPressEvent(e);
+}
+
+void KycScreen::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    Navigator* nav = Navigator::of(this);
+    if (nav && !m_watchingRoutes) {
+        m_watchingRoutes = true;
+        connect(nav, &Navigator::routesChanged, this, [this] { redraw(); });
+    }
+    redraw();
+}
+
+void KycScreen::refresh() {
+    redraw();
+    View::refresh();
+}
+
+// ---------------------------------------------------------------- drawing
+
+void KycScreen::redraw() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToviraTheme::page());
+    setPalette(pal);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_bodies->setAutoFillBackground(false);
+    const qreal dpr = devicePixelRatioF();
+    const bool rtl = QGuiApplication::isRightToLeft();
+    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted(), deep = ToviraTheme::purpleDeep();
+
+    if (m_loading) m_pages->setCurrentWidget(m_loadingPage);
+    else if (m_status == QLatin1String("pending")) m_pages->setCurrentWidget(m_pendingPage);
+    else m_pages->setCurrentWidget(m_wizardPage);
+
+    // Pending page
+    m_pendingBadge->setGradient(Qt::white);
+    InfoText::style(m_pendingTitle, say(Tk::kyc_pending_title), 22, 900, ink);
+    InfoText::style(m_pendingBody, say(Tk::kyc_pending_body), 14, 500, muted);
+    m_checkAgain->setText(say(Tk::kyc_check_again));
+    m_checkAgain->setIcon(iconPixmap(PageIcon::Refresh, deep, 18, dpr));
+    m_browse->setText(say(Tk::kyc_browse_meanwhile));
+    Navigator* nav = Navigator::of(this);
+    const bool canLeave = nav && nav->canPop();
+    m_browse->setEnabled(canLeave);
+
+    // Top bar and progress
+    const QStringList list = steps();
+    m_step = std::clamp(m_step, 0, int(list.size()) - 1);
+    const QString current = list.value(m_step);
+    m_close->setVisible(m_step == 0);
+    m_close->setEnabled(canLeave);
+    m_close->setIcon(glyphPixmap(Glyph::Close, ink, 22, dpr));
+    m_backArrow->setVisible(m_step > 0);
+    m_backArrow->setIcon(glyphPixmap(Glyph::Back, ink, 22, dpr, rtl));
+    InfoText::style(m_title, say(Tk::kyc_title), 18, 900, ink);
+    m_lock->setColors(muted, Qt::transparent);
+    m_progressBox->setVisible(current != QLatin1String("intro"));
+    m_progress->set(int(list.size()), m_step);
+    InfoText::style(m_progressText,
+                    say(Tk::kyc_step) + QLatin1Char(' ') + QString::number(m_step) + QStringLiteral(" / ") +
+                        QString::number(list.size() - 1),
+                    12.5, 700, muted);
+
+    // Bodies
+    if (QWidget* body = m_stepViews.value(current); body && m_bodies->currentWidget() != body) {
+        m_bodies->setCurrentWidget(body);
+        m_scroll->ensureVisible(0, 0);
+    }
+    const bool passport = m_docType == kPassport;
+    const auto heading = [&](const QString& id, TextKey title, TextKey sub) {
+        const Heading h = m_headings.value(id);
+        InfoText::style(h.title, say(title), 20, 900, ink);
+        InfoText::style(h.subtitle, say(sub), 13.5, 500, muted);
+    };
+
+    m_introBadge->setGradient(Qt::white);
+    m_introBadge->setIconScale(0.48);
+    InfoText::style(m_introTitle, say(Tk::kyc_intro_title), 22, 900, ink);
+    InfoText::style(m_introText, say(Tk::kyc_intro), 14, 500, muted);
+    m_rejected->setVisible(m_status == QLatin1String("rejected"));
+    m_rejected->setPlain(tintOf(kRed, 0.08), tintOf(kRed, 0.3));
+    m_rejectedIcon->setColors(kRed, Qt::transparent);
+    InfoText::style(m_rejectedTitle, say(Tk::kyc_rejected_title), 14.5, 900, kRed);
+    const QString reason = m_reason.value_or(QString());
+    m_rejectedReason->setVisible(!reason.isEmpty());
+    InfoText::style(m_rejectedReason, reason, 13, 500, ink);
+    const TextKey pointKeys[] = {Tk::kyc_point_doc, Tk::kyc_point_selfie, Tk::kyc_point_secure,
+                                 Tk::kyc_point_fast};
+    for (int i = 0; i < m_points.size(); ++i) {
+        m_points[i].tile->setColors(deep, tintOf(ToviraTheme::purple(), 0.12));
+        InfoText::style(m_points[i].text, say(pointKeys[i]), 14, 700, ink);
+    }
+
+    heading(QStringLiteral("type"), Tk::kyc_step_type_title, Tk::kyc_step_type_sub);
+    m_typeId->show(!passport, say(Tk::kyc_id), say(Tk::kyc_id_desc));
+    m_typePassport->show(passport, say(Tk::kyc_passport), say(Tk::kyc_passport_desc));
+
+    heading(QStringLiteral("front"), passport ? Tk::kyc_passport_photo : Tk::kyc_id_front, Tk::kyc_scan_doc);
+    heading(QStringLiteral("back"), Tk::kyc_id_back, Tk::kyc_scan_doc);
+    heading(QStringLiteral("selfie"), Tk::kyc_selfie, Tk::kyc_scan_selfie);
+    m_frames.value(QStringLiteral("front"))->setPicture(m_front);
+    m_frames.value(QStringLiteral("back"))->setPicture(m_back);
+    m_frames.value(QStringLiteral("selfie"))->setPicture(m_selfie);
+    for (PhotoFrame* f : m_frames) f->setTexts(say(Tk::kyc_tap_to_scan), say(Tk::kyc_change));
+    for (auto it = m_tips.begin(); it != m_tips.end(); ++it) {
+        it->tile->setColors(QColor(0xFFD97706), Qt::transparent);
+        InfoText::style(it->text, say(it.key() == QLatin1String("selfie") ? Tk::kyc_tip_selfie : Tk::kyc_tip_doc),
+                        13, 500, muted);
+    }
+
+    heading(QStringLiteral("details"), Tk::kyc_step_details_title, Tk::kyc_step_details_sub);
+    const TextKey labelKeys[] = {Tk::kyc_full_name, Tk::kyc_doc_number, Tk::kyc_dob, Tk::kyc_issue_date,
+                                 Tk::kyc_expiry_date};
+    for (int i = 0; i < m_fieldLabels.size(); ++i)
+        InfoText::style(m_fieldLabels[i], say(labelKeys[i]), 13, 700, ink);
+    const PageIcon leading[] = {PageIcon::Person, PageIcon::Numbers, PageIcon::Event, PageIcon::Event,
+                                PageIcon::Event};
+    const QLineEdit* fields[] = {m_name, m_number, m_dob, m_issue, m_expiry};
+    for (int i = 0; i < 5; ++i) {
+        const QList<QAction*> actions = fields[i]->actions();
+        if (!actions.isEmpty()) actions.first()->setIcon(iconPixmap(leading[i], muted, 18, dpr));
+        if (actions.size() > 1) actions[1]->setIcon(iconPixmap(PageIcon::Calendar, deep, 18, dpr));
+    }
+
+    heading(QStringLiteral("review"), Tk::kyc_step_review_title, Tk::kyc_step_review_sub);
+    m_thumbFront->set(m_front, say(passport ? Tk::kyc_passport_photo : Tk::kyc_id_front));
+    m_thumbBack->setVisible(!passport);
+    m_thumbBack->set(m_back, say(Tk::kyc_id_back));
+    m_thumbSelfie->set(m_selfie, say(Tk::kyc_selfie));
+    const QString values[] = {m_name->text(),   say(passport ? Tk::kyc_passport : Tk::kyc_id),
+                              m_number->text(), m_dob->text(),
+                              m_issue->text(),  m_expiry->text()};
+    const TextKey rowKeys[] = {Tk::kyc_full_name, Tk::kyc_doc_type,   Tk::kyc_doc_number,
+                               Tk::kyc_dob,       Tk::kyc_issue_date, Tk::kyc_expiry_date};
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QString v = values[i].trimmed();
+        InfoText::style(m_rows[i].label, say(rowKeys[i]), 13, 600, muted);
+        InfoText::style(m_rows[i].value, v.isEmpty() ? QStringLiteral("—") : v, 13.5, 800, ink);
+        if (i >= 4) m_rows[i].row->setVisible(!v.isEmpty());
+    }
+    m_privacy.tile->setColors(muted, Qt::transparent);
+    InfoText::style(m_privacy.text, say(Tk::kyc_privacy_note), 12.5, 500, muted);
+
+    // Message and bottom bar
+    m_messageRow->setVisible(!m_message.isEmpty());
+    m_messageIcon->setColors(kRed, Qt::transparent);
+    InfoText::style(m_messageText, m_message, 13.5, 800, kRed);
+    m_backButton->setVisible(m_step > 0);
+    m_backButton->setEnabled(!m_submitting);
+    m_backButton->setText(say(Tk::kyc_back));
+    const bool review = current == QLatin1String("review");
+    m_main->setLabel(say(review ? Tk::kyc_submit : m_step > 0 ? Tk::kyc_continue : Tk::kyc_start));
+    m_main->setIcon(review ? Glyph::Check : Glyph::Forward);
+    m_main->setBusy(m_submitting);
+    update();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QDate>
+#include <optional>
+
+#include "toolkit/view.h"
+
+class QCalendarWidget;
+class QDialogButtonBox;
+
+// A calendar with OK and Cancel, shown as a dialog inside the window.
+// Enter or a double click on a day picks it; Escape cancels.
+class DatePickerDialog : public View {
+    Q_OBJECT
+public:
+    DatePickerDialog(QDate first, QDate initial, QDate last, QWidget* parent = nullptr);
+
+    QCalendarWidget* calendar() const { return m_calendar; }
+    void pick();
+
+private:
+    QCalendarWidget* m_calendar;
+    QDialogButtonBox* m_buttons;
+};
+
+class DatePicker {
+public:
+    // Opens the calendar over the navigator that holds `context`, with the
+    // days from `first` to `last` selectable and `initial` (moved into that
+    // range) selected. Nothing when cancelled or with no navigator.
+    static QCoro::Task<std::optional<QDate>> show(QWidget* context, QDate first, QDate initial, QDate last);
+};
