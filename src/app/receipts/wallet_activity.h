@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "core/json.h"
+
+// One entry of the wallet's history (`items` of wallet_activity), exactly
+// as the server sent it. Every key may be absent, null or of another type.
+using ActivityEntry = Json;
+
+// How the entry moves the balance: +1 money in, -1 money out, 0 no change.
+int activitySign(const ActivityEntry& entry);
+// The search filter: the trimmed, lower-cased query is a substring of the
+// entry's texts (label, type name, name, title, phone, reference, note,
+// product, receipt number). An empty query matches everything.
+bool activityMatches(const ActivityEntry& entry, const QString& query);
+bool activityIsPending(const ActivityEntry& entry);
+// purchase, bundle, gift_sent, gift_received, card_request.
+bool activityIsCard(const ActivityEntry& entry);
+
+// The kinds' icons (Material's rounded set, drawn by paintActivityIcon).
+enum class ActivityIcon {
+    NorthEast,
+    SouthWest,
+    Redeem,
+    Celebration,
+    CardGiftcard,
+    AccountBalanceWallet,
+    QrCode2,
+    Savings,
+    Payments,
+    ShoppingBag,
+    SimCard,
+    Bolt,
+    SportsEsports,
+    EmojiEvents,
+    AddCard,
+    RemoveCircle,
+    SwapHoriz,
+};
+
+// What the activity row and the receipt sheet show of an entry. Pure: every
+// call reads the language, display currency, rate and palette of the moment.
+namespace ActivityText {
+
+struct Look {
+    ActivityIcon icon;
+    QColor colour;
+    int sign;
+};
+struct StatusLook {
+    QString text;
+    QColor colour;
+};
+
+// `status`, "done" when absent.
+QString status(const ActivityEntry& entry);
+Look look(const QString& kind, const QString& status);
+QString kindOf(const ActivityEntry& entry);
+QString typeName(const ActivityEntry& entry);
+QString label(const ActivityEntry& entry);
+StatusLook statusLook(const ActivityEntry& entry);
+QString categoryName(const QString& category);
+// The kind's prefix, "-" and `ref` padded to 6 digits; empty below 1.
+QString receiptNo(const ActivityEntry& entry);
+QString when(const ActivityEntry& entry, bool timeOnly = false);
+// The amount with U+2212 or "+" in front (nothing when the sign is 0).
+QString signedAmount(const ActivityEntry& entry);
+// The recorded dinars when shown in dinars and known, else the dollars in
+// the display currency.
+QString money(double usd, double iqd);
+// "1,234,568 IQD".
+QString iqd(double value);
+
+// Lenient reads: a text ("" when absent or null) and a number (0 when it does
+// not read or is not finite).
+QString textOf(const ActivityEntry& entry, std::string_view key);
+double numberOf(const ActivityEntry& entry, std::string_view key);
+bool has(const ActivityEntry& entry, std::string_view key);
+
+}  // namespace ActivityText
