@@ -1,0 +1,341 @@
+#include "receipts/activity_row.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStyle>
+
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "receipts/activity_icons.h"
+#include "receipts/activity_receipt.h"
+#include "receipts/user_avatar.h"
+#include "theme/motion.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/navigator.h"
+
+using namespace ActivityText;
+
+namespace {
+
+constexpr int kPadX = 12;
+constexpr int kPadY = 10;
+constexpr int kBadge = 44;
+constexpr int kGap = 12;
+const QColor kGreen(0x059669);
+const QColor kOrange(0xF97316);
+
+bool rtlOf(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
+
+// The tinted square tile of an entry without a person.
+class KindTile : public QWidget {
+public:
+    KindTile(ActivityEntry entry, qreal size, QWidget* parent) : QWidget(parent), m_entry(std::move(entry)) {
+        setObjectName(QStringLiteral("activity_tile"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_size = size;
+        const int px = int(std::ceil(size));
+        setFixedSize(px, px);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const Look l = look(kindOf(m_entry), status(m_entry));
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(0.5, 0.5, m_size - 1, m_size - 1);
+        const bool dark = ToviraTheme::isDark();
+        QLinearGradient g(box.topLeft(), box.bottomRight());
+        g.setColorAt(0, Motion::withOpacity(l.colour, dark ? 0.32 : 0.18));
+        g.setColorAt(1, Motion::withOpacity(l.colour, dark ? 0.14 : 0.07));
+        const qreal radius = 0.34 * m_size;
+        p.setBrush(g);
+        p.setPen(QPen(Motion::withOpacity(l.colour, 0.16), 1));
+        p.drawRoundedRect(box, radius, radius);
+        const qreal icon = m_size / 2;
+        paintActivityIcon(p, l.icon, QRectF((m_size - icon) / 2, (m_size - icon) / 2, icon, icon), l.colour);
+    }
+
+private:
+    ActivityEntry m_entry;
+    qreal m_size;
+};
+
+}  // namespace
+
+QColor activityAmountColour(int sign) {
+    if (sign > 0) return kGreen;
+    if (sign < 0) return ToviraTheme::ink();
+    return ToviraTheme::muted();
+}
+
+QWidget* activityLeading(const ActivityEntry& entry, qreal size, QWidget* parent) {
+    const QString kind = kindOf(entry);
+    const QString name = textOf(entry, "name");
+    const bool person = kind == u"sent" || kind == u"received" || kind == u"gift_sent";
+    if (person && !name.isEmpty()) {
+        const Look l = look(kind, status(entry));
+        const ActivityIcon icon = l.icon;
+        QWidget* badge = UserAvatar::badgeIcon(
+            [icon](QPainter& p, const QRectF& box, const QColor& c) { paintActivityIcon(p, icon, box, c); },
+            l.colour, 0.45 * size);
+        return new UserAvatar(name, textOf(entry, "avatar"), size, badge, false, parent);
+    }
+    return new KindTile(entry, size, parent);
+}
+
+// ---- the capsule
+
+ActivityPill::ActivityPill(const QString& text, const QColor& colour, bool large, QWidget* parent)
+    : QWidget(parent), m_text(text), m_colour(colour), m_large(large) {
+    setObjectName(QStringLiteral("activity_pill"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ActivityPill::setLook(const QString& text, const QColor& colour) {
+    m_text = text;
+    m_colour = colour;
+    updateGeometry();
+    update();
+}
+
+QFont ActivityPill::font() const { return StartStyles::font(m_large ? 13 : 10.5, m_large ? 800 : 700); }
+
+QSize ActivityPill::sizeHint() const {
+    const QFontMetrics fm(font());
+    const int padX = m_large ? 12 : 7;
+    const int padY = m_large ? 5 : 2;
+    return {fm.horizontalAdvance(m_text) + 2 * padX + 1, fm.height() + 2 * padY};
+}
+
+QSize ActivityPill::minimumSizeHint() const { return {sizeHint().height() * 2, sizeHint().height()}; }
+
+void ActivityPill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = r.height() / 2;
+    p.setBrush(Motion::withOpacity(m_colour, 0.13));
+    p.setPen(QPen(Motion::withOpacity(m_colour, 0.25), 1));
+    p.drawRoundedRect(r, radius, radius);
+    p.setFont(font());
+    p.setPen(m_colour);
+    p.setLayoutDirection(layoutDirection());
+    const int padX = m_large ? 12 : 7;
+    const QRect text = rect().adjusted(padX, 0, -padX, 0);
+    p.drawText(text, Qt::AlignCenter, QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, text.width()));
+}
+
+// ---- the row
+
+ActivityRow::ActivityRow(ActivityEntry entry, bool timeOnly, QWidget* parent)
+    : View(parent), m_entry(std::move(entry)), m_timeOnly(timeOnly) {
+    setObjectName(QStringLiteral("activity_row"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_leading = activityLeading(m_entry, kBadge, this);
+    const QString st = status(m_entry);
+    if (st != u"done" && st != u"approved" && st != u"paid") {
+        const StatusLook s = statusLook(m_entry);
+        m_pill = new ActivityPill(s.text, s.colour, false, this);
+    }
+    connect(this, &ActivityRow::activated, this, &ActivityRow::open);
+}
+
+QString ActivityRow::headline() const { return label(m_entry); }
+
+QString ActivityRow::subtitle() const {
+    const QString type = typeName(m_entry);
+    if (activityIsCard(m_entry)) {
+        const QString kind = kindOf(m_entry);
+        const QString extra =
+            kind == u"bundle" ? textOf(m_entry, "reference") : categoryName(textOf(m_entry, "category"));
+        return extra.isEmpty() ? type : type + QStringLiteral(" \u00B7 ") + extra;
+    }
+    for (const char* key : {"phone", "note", "reference"})
+        if (const QString v = textOf(m_entry, key); !v.isEmpty()) return v;
+    if (headline().contains(type)) return {};
+    return type;
+}
+
+QString ActivityRow::amountText() const { return signedAmount(m_entry); }
+QColor ActivityRow::amountColour() const { return activityAmountColour(activitySign(m_entry)); }
+
+bool ActivityRow::amountStruck() const {
+    const QString st = status(m_entry);
+    return st == u"rejected" || st == u"cancelled" || st == u"refunded";
+}
+
+QString ActivityRow::secondLine() const {
+    const double fee = numberOf(m_entry, "fee");
+    if (fee > 0) return AppLanguage::translate(QStringLiteral("fee_label")) + u' ' + CurrencyService::format(fee);
+    return when(m_entry, m_timeOnly);
+}
+
+QColor ActivityRow::secondLineColour() const {
+    return numberOf(m_entry, "fee") > 0 ? kOrange : ToviraTheme::muted();
+}
+
+QSize ActivityRow::sizeHint() const { return {320, kBadge + 2 * kPadY + 4}; }
+QSize ActivityRow::minimumSizeHint() const { return {160, sizeHint().height()}; }
+
+void ActivityRow::refresh() {
+    if (m_pill) {
+        const StatusLook s = statusLook(m_entry);
+        m_pill->setLook(s.text, s.colour);
+    }
+    if (auto* v = qobject_cast<View*>(m_leading)) v->refresh();
+    else m_leading->update();
+    place();
+    update();
+}
+
+namespace {
+QFont headFont() { return StartStyles::font(14.5, 700); }
+QFont subFont() { return StartStyles::font(12.5, 500); }
+QFont amountFont() { return StartStyles::font(14.5, 800); }
+QFont smallFont() { return StartStyles::font(11.5, 500); }
+}  // namespace
+
+// The room between the badge and the amount column.
+QRect ActivityRow::textRect() const {
+    const QFontMetrics am(amountFont());
+    const QFontMetrics sm(smallFont());
+    const int amountW = std::max(am.horizontalAdvance(amountText()), sm.horizontalAdvance(secondLine()));
+    const int start = kPadX + kBadge + kGap;
+    const int w = std::max(0, width() - start - kGap - amountW - kPadX);
+    const QRect logical(start, kPadY, w, height() - 2 * kPadY);
+    return QStyle::visualRect(layoutDirection(), rect(), logical);
+}
+
+void ActivityRow::place() {
+    const QRect badge(kPadX, (height() - kBadge) / 2, kBadge, kBadge);
+    m_leading->move(QStyle::visualRect(layoutDirection(), rect(), badge).topLeft());
+    if (!m_pill) return;
+    const QRect text = textRect();
+    const QFontMetrics hm(headFont());
+    const int top = text.center().y() + 2;
+    const QSize hint = m_pill->sizeHint();
+    const int w = std::min(hint.width(), std::max(0, text.width()));
+    const QRect logical(0, top, w, hint.height());
+    // At the start of the text column.
+    const int x = rtlOf(this) ? text.right() + 1 - w : text.left();
+    m_pill->setGeometry(x, logical.top(), w, hint.height());
+    Q_UNUSED(hm);
+}
+
+void ActivityRow::resizeEvent(QResizeEvent*) { place(); }
+
+void ActivityRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setLayoutDirection(layoutDirection());
+    const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -2);
+    if (m_pressed || m_hover) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Motion::withOpacity(ToviraTheme::ink(), m_pressed ? 0.10 : 0.05));
+        p.drawRoundedRect(card, 16, 16);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(ToviraTheme::focusRing(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(card.adjusted(1, 1, -1, -1), 15, 15);
+    }
+
+    const QRect text = textRect();
+    const QString sub = subtitle();
+    const bool twoLines = m_pill || !sub.isEmpty();
+    const QFontMetrics hm(headFont());
+    const QFontMetrics sm(subFont());
+    const int headTop = twoLines ? text.center().y() - hm.height() - 1 : text.center().y() - hm.height() / 2;
+    const Qt::Alignment start = Qt::AlignLeading | Qt::AlignVCenter;
+    p.setFont(headFont());
+    p.setPen(ToviraTheme::ink());
+    p.drawText(QRect(text.left(), headTop, text.width(), hm.height()), start,
+               hm.elidedText(headline(), Qt::ElideRight, text.width()));
+    if (!sub.isEmpty()) {
+        int left = text.left();
+        int right = text.right();
+        if (m_pill) {
+            if (rtlOf(this)) right = m_pill->geometry().left() - 6;
+            else left = m_pill->geometry().right() + 7;
+        }
+        const QRect subRect(left, text.center().y() + 2, std::max(0, right - left + 1),
+                            m_pill ? m_pill->height() : sm.height());
+        const bool ltr = sub == textOf(m_entry, "phone") || sub == textOf(m_entry, "reference");
+        p.setFont(subFont());
+        p.setPen(ToviraTheme::muted());
+        int flags = int(start);
+        if (ltr && !activityIsCard(m_entry)) flags |= Qt::TextForceLeftToRight;
+        p.drawText(subRect, flags, sm.elidedText(sub, Qt::ElideRight, subRect.width()));
+    }
+
+    // The amount column at the end side.
+    const QFontMetrics am(amountFont());
+    const QFontMetrics smallM(smallFont());
+    const int endW = width() - 2 * kPadX;
+    const QRect column =
+        QStyle::visualRect(layoutDirection(), rect(), QRect(kPadX, kPadY, endW, height() - 2 * kPadY));
+    const Qt::Alignment end = Qt::AlignTrailing | Qt::AlignVCenter;
+    QFont af = amountFont();
+    af.setStrikeOut(amountStruck());
+    p.setFont(af);
+    p.setPen(amountColour());
+    const int mid = column.center().y();
+    p.drawText(QRect(column.left(), mid - am.height() - 1, column.width(), am.height()),
+               int(end) | Qt::TextForceLeftToRight, amountText());
+    p.setFont(smallFont());
+    p.setPen(secondLineColour());
+    p.drawText(QRect(column.left(), mid + 2, column.width(), smallM.height()), int(end) | Qt::TextForceLeftToRight,
+               secondLine());
+}
+
+void ActivityRow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return View::mousePressEvent(e);
+    m_pressed = true;
+    update();
+}
+
+void ActivityRow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !m_pressed) return View::mouseReleaseEvent(e);
+    m_pressed = false;
+    update();
+    if (rect().contains(e->position().toPoint())) Q_EMIT activated();
+}
+
+void ActivityRow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        Q_EMIT activated();
+        return;
+    }
+    View::keyPressEvent(e);
+}
+
+void ActivityRow::enterEvent(QEnterEvent*) {
+    m_hover = true;
+    update();
+}
+void ActivityRow::leaveEvent(QEvent*) {
+    m_hover = false;
+    m_pressed = false;
+    update();
+}
+void ActivityRow::focusInEvent(QFocusEvent*) { update(); }
+void ActivityRow::focusOutEvent(QFocusEvent*) { update(); }
+
+void ActivityRow::open() { showActivityDetails(this, m_entry); }
+
+QCoro::Task<> showActivityDetails(QWidget* context, ActivityEntry entry) {
+    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    if (!nav) co_return;
+    auto* sheet = new ActivityReceipt(std::move(entry));
+    SheetOptions options;
+    options.scrollControlled = true;
+    options.showDragHandle = true;
+    options.transparent = true;
+    co_await nav->showSheet(sheet, options);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QColor>
+#include <QPointer>
+
+#include "receipts/wallet_activity.h"
+#include "toolkit/view.h"
+
+// The entry's badge: the counterpart's avatar with a kind badge for a
+// transfer or sent gift to a named person, else a tinted tile with the
+// kind's icon. `size` is 44 in the row and 64 on the receipt.
+QWidget* activityLeading(const ActivityEntry& entry, qreal size, QWidget* parent = nullptr);
+
+// A status capsule: rounded ends, tinted with its colour.
+class ActivityPill : public QWidget {
+    Q_OBJECT
+public:
+    ActivityPill(const QString& text, const QColor& colour, bool large, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QColor colour() const { return m_colour; }
+    void setLook(const QString& text, const QColor& colour);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QFont font() const;
+    QString m_text;
+    QColor m_colour;
+    bool m_large;
+};
+
+// One wallet activity entry as a list row: badge, headline, status capsule
+// and subtitle, the signed amount over the fee or the time. Enter, Space or a
+// click opens the receipt sheet.
+class ActivityRow : public View {
+    Q_OBJECT
+public:
+    ActivityRow(ActivityEntry entry, bool timeOnly = false, QWidget* parent = nullptr);
+
+    const ActivityEntry& entry() const { return m_entry; }
+    // What the row shows, as it paints it.
+    QString headline() const;
+    QString subtitle() const;
+    // Null when the status is done, approved or paid.
+    ActivityPill* pill() const { return m_pill; }
+    QString amountText() const;
+    QColor amountColour() const;
+    bool amountStruck() const;
+    // The fee text (orange) when there is a fee, else the time.
+    QString secondLine() const;
+    QColor secondLineColour() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void refresh() override;
+
+Q_SIGNALS:
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+
+private:
+    void open();
+    void place();
+    QRect textRect() const;
+
+    ActivityEntry m_entry;
+    bool m_timeOnly;
+    QWidget* m_leading = nullptr;
+    ActivityPill* m_pill = nullptr;
+    bool m_hover = false;
+    bool m_pressed = false;
+};
+
+// Opens the receipt sheet of the entry over the navigator of `context`;
+// completes when the sheet is closed.
+QCoro::Task<> showActivityDetails(QWidget* context, ActivityEntry entry);
+
+// The colour of a signed amount: green for money in, ink for money out,
+// muted for no change.
+QColor activityAmountColour(int sign);
