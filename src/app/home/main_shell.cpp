@@ -1,43 +1,217 @@
 #include "home/main_shell.h"
 
-#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/app_language.h"
+#include "account/account_screen.h"
+#include "core/app_update.h"
+#include "core/connectivity_service.h"
+#include "core/json.h"
+#include "core/kyc_state.h"
+#include "core/remote_shop_api.h"
+#include "home/home_screen.h"
+#include "home/shell_tab_bar.h"
+#include "home/zel_drawer.h"
+#include "modes/app_modes.h"
 #include "modes/app_sound.h"
-#include "theme/start_styles.h"
-#include "theme/tovira_logo.h"
+#include "theme/snow_cap.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
+#include "toolkit/haptics.h"
+#include "toolkit/navigator.h"
+#include "wallet/transfer_history_screen.h"
 
-MainShell::MainShell(QWidget* parent) : View(parent) {
+namespace {
+
+QPointer<MainShell>& currentShell() {
+    static QPointer<MainShell> shell;
+    return shell;
+}
+
+// Never reset: the optional update is offered at most once per run, however
+// often the shell is built again.
+bool& updateOffered() {
+    static bool offered = false;
+    return offered;
+}
+
+MainShell::UpdateSheet& updateSheet() {
+    static MainShell::UpdateSheet sheet;
+    return sheet;
+}
+
+QWidget* buildTab(int index) {
+    switch (index) {
+    case 0:
+        return new HomeScreen(std::nullopt);
+    case 1:
+        return new HomeScreen(QStringLiteral("all"));
+    case 2:
+        return new TransferHistoryScreen(true);
+    default:
+        return new AccountScreen;
+    }
+}
+
+}  // namespace
+
+ScaffoldKey& MainShell::scaffoldKey() {
+    static ScaffoldKey key;
+    return key;
+}
+
+ValueNotifier<int>& MainShell::reload() {
+    static auto* n = new ValueNotifier<int>(0);
+    return *n;
+}
+
+MainShell* MainShell::current() { return currentShell(); }
+
+void MainShell::setUpdateSheet(UpdateSheet sheet) { updateSheet() = std::move(sheet); }
+
+void MainShell::goHome(QWidget* context) {
+    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    if (!nav) nav = rootNavigatorKey().currentState();
+    if (nav) nav->popUntilFirst();
+    if (MainShell* shell = currentShell()) shell->showTab(0);
+    reload().setValue(reload().value() + 1);
+}
+
+void MainShell::openDrawer() {
+    if (ShellScaffold* frame = scaffoldKey().currentState()) frame->openDrawer();
+}
+
+bool MainShell::homeInFront() {
+    if (MainShell* shell = currentShell(); shell && shell->m_tab != 0) return false;
+    if (ShellScaffold* frame = scaffoldKey().currentState(); frame && frame->isDrawerOpen()) return false;
+    return true;
+}
+
+MainShell::MainShell(QWidget* parent)
+    : View(parent), m_resumed(AppLifecycle::state() == AppLifecycleState::Resumed) {
     setObjectName(QStringLiteral("main_shell"));
     setAutoFillBackground(true);
-    m_logo = new ToviraLogo(64, this);
-    m_title = StartStyles::plainLabel(QStringLiteral("shell_title"), this);
-    m_title->setAlignment(Qt::AlignCenter);
-    auto* col = new QVBoxLayout(this);
-    col->addStretch(1);
-    col->addWidget(m_logo, 0, Qt::AlignHCenter);
-    col->addSpacing(16);
-    col->addWidget(m_title);
-    col->addStretch(1);
+    currentShell() = this;
 
-    AppLifecycle::notifier().listen(
-        [] { AppSound::setForeground(AppLifecycle::notifier().value() == AppLifecycleState::Resumed); }, this);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_scaffold = new ShellScaffold(this);
+    m_scaffold->setKey(&scaffoldKey());
+    lay->addWidget(m_scaffold);
+
+    m_stack = new QStackedWidget;
+    m_stack->setObjectName(QStringLiteral("shell_tabs"));
+    for (int i = 0; i < kTabCount; ++i) m_stack->addWidget(new QWidget);
+    m_scaffold->setBody(m_stack);
+    m_bar = new ShellTabBar([this](int i) {
+        Haptics::selectionClick();
+        showTab(i);
+    });
+    m_scaffold->setBottomBar(new SnowCap(m_bar, 26, 15, 9, true));
+    m_drawer = new ZelDrawer;
+    m_scaffold->setDrawer(m_drawer);
+    showTab(0);
+
+    checkKyc();
+    AppUpdate::available().listen([this] { offerUpdate(); }, this);
     AppSound::startHourly();
+    AppLifecycle::notifier().listen([this] { onLifecycle(); }, this);
+    // An identity read that failed offline is tried again once the link is back.
+    ConnectivityService::isOnline().listen(
+        [this] {
+            if (ConnectivityService::isOnline().value() && m_kycFailed) checkKyc();
+        },
+        this);
     refresh();
 }
 
-MainShell::~MainShell() { AppSound::stopHourly(); }
+MainShell::~MainShell() {
+    if (currentShell() == this) currentShell() = nullptr;
+    AppSound::stopHourly();
+}
+
+void MainShell::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    if (m_offerQueued) return;
+    m_offerQueued = true;
+    QTimer::singleShot(0, this, [this] { offerUpdate(); });
+}
+
+void MainShell::selectTab(int index) { showTab(index); }
+
+QWidget* MainShell::tabPage(int index) const {
+    return index >= 0 && index < kTabCount ? m_pages[size_t(index)].data() : nullptr;
+}
+
+void MainShell::showTab(int index) {
+    if (index < 0 || index >= kTabCount) return;
+    m_tab = index;
+    m_visited.insert(index);
+    if (!m_pages[size_t(index)]) {
+        QWidget* page = buildTab(index);
+        QWidget* placeholder = m_stack->widget(index);
+        m_stack->insertWidget(index, page);
+        m_stack->removeWidget(placeholder);
+        placeholder->deleteLater();
+        m_pages[size_t(index)] = page;
+    }
+    m_stack->setCurrentIndex(index);
+    m_bar->setSelected(index);
+}
+
+bool MainShell::willPop() {
+    if (m_scaffold->isDrawerOpen()) {
+        m_scaffold->closeDrawer();
+        return false;
+    }
+    if (m_tab != 0) {
+        showTab(0);
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<> MainShell::checkKyc() {
+    if (m_kycReading) co_return;
+    m_kycReading = true;
+    QPointer<MainShell> self(this);
+    const ApiResult answer = co_await RemoteShopApi::kycStatus();
+    if (!self) co_return;
+    m_kycReading = false;
+    const Json& status = JsonRead::at(answer, "status");
+    m_kycFailed = status.is_null();
+    KycState::set(m_kycFailed ? QStringLiteral("none") : JsonRead::text(status));
+}
+
+void MainShell::offerUpdate() {
+    const auto& info = AppUpdate::available().value();
+    if (!info || updateOffered()) return;
+    if (!updateSheet()) return;
+    // Set before the sheet shows, so a second notice while it is open opens
+    // no other.
+    updateOffered() = true;
+    updateSheet()(this, *info);
+}
+
+void MainShell::onLifecycle() {
+    const bool resumed = AppLifecycle::notifier().value() == AppLifecycleState::Resumed;
+    AppSound::setForeground(resumed);
+    const bool returned = resumed && !m_resumed;
+    m_resumed = resumed;
+    if (returned) onResume();
+}
+
+QCoro::Task<> MainShell::onResume() {
+    if (m_kycFailed) checkKyc();
+    // Only app-wide state is touched after the wait.
+    const bool changed = co_await AppModes::refresh();
+    if (changed) ToviraTheme::refreshPalette();
+}
 
 void MainShell::refresh() {
     QPalette p = palette();
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
-    m_title->setText(AppLanguage::translate(Tk::app_name));
-    m_title->setFont(StartStyles::font(26, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
-    m_logo->refresh();
     View::refresh();
 }

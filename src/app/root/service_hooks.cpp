@@ -3,7 +3,9 @@
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "home/main_shell.h"
 #include "receipts/pos_print.h"
+#include "root/update_screens.h"
 #include "theme/pos_print_button.h"
 #include "theme/success_sheet.h"
 
@@ -16,4 +18,5 @@ void connectServices() {
     PosPrintHook::set(&printOnPos);
     SuccessSheet::setPrintButtonFactory(
         [](PrintAction action, QWidget* parent) { return new PosPrintButton(std::move(action), false, parent); });
+    MainShell::setUpdateSheet(&showUpdateAvailableSheet);
 }

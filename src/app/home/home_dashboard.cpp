@@ -1,0 +1,289 @@
+#include "home/home_dashboard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "account/account_screen.h"
+#include "art/art_views.h"
+#include "core/app_language.h"
+#include "core/local_auth_store.h"
+#include "core/text_keys.h"
+#include "home/balance_card.h"
+#include "home/home_screen.h"
+#include "home/home_sections.h"
+#include "home/home_services.h"
+#include "home/main_shell.h"
+#include "modes/app_modes.h"
+#include "modes/views/game_overlays.h"
+#include "modes/views/mode_banners.h"
+#include "modes/views/new_year_watchers.h"
+#include "theme/decorations.h"
+#include "theme/snow_cap.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
+#include "toolkit/navigator.h"
+#include "toolkit/pull_to_refresh.h"
+#include "wallet/deposit_screen.h"
+
+namespace {
+
+bool newYearOn() { return NewYear::enabled().value(); }
+
+// A gap whose height depends on whether New Year mode is on.
+QWidget* gap(int normal, int newYear, QWidget* parent) {
+    auto* g = new QWidget(parent);
+    g->setProperty("normal", normal);
+    g->setProperty("newYear", newYear);
+    g->setFixedHeight(newYearOn() ? newYear : normal);
+    return g;
+}
+
+}  // namespace
+
+HomeDashboard::HomeDashboard(HomeScreen* home) : View(home), m_home(home) {
+    setObjectName(QStringLiteral("home_dashboard"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("home_scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_pull = new PullToRefresh(m_scroll, this);
+    m_pull->setOnRefresh([this]() -> QCoro::Task<> { co_await m_home->refreshDashboard(); });
+    lay->addWidget(m_pull);
+
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("home_list"));
+    m_list->setAutoFillBackground(false);
+    m_col = new QVBoxLayout(m_list);
+    m_col->setContentsMargins(18, 14, 18, 0);
+    m_col->setSpacing(0);
+
+    m_col->addWidget(buildHeader());
+    m_gaps << gap(16, 26, m_list);
+    m_col->addWidget(m_gaps.back());
+    m_cardPlace = new QWidget(m_list);
+    m_cardPlace->setObjectName(QStringLiteral("card_place"));
+    m_cardLay = new QVBoxLayout(m_cardPlace);
+    m_cardLay->setContentsMargins(0, 0, 0, 0);
+    m_card = new BalanceCard(m_home, m_cardPlace);
+    m_cardLay->addWidget(m_card);
+    m_col->addWidget(m_cardPlace);
+
+    auto* kycHost = new QWidget(m_list);
+    auto* kycLay = new QVBoxLayout(kycHost);
+    kycLay->setContentsMargins(0, 0, 0, 0);
+    kycLay->setSpacing(0);
+    m_kyc = new KycBanner([this] { m_home->openKyc(); });
+    m_gaps << gap(12, 20, kycHost);
+    kycLay->addWidget(m_gaps.back());
+    kycLay->addWidget(new SnowCap(m_kyc, 18, 14, 6, true, kycHost));
+    m_col->addWidget(kycHost);
+    kycHost->setObjectName(QStringLiteral("kyc_host"));
+
+    m_gaps << gap(12, 20, m_list);
+    m_col->addWidget(m_gaps.back());
+    m_giftSlot = new QWidget(m_list);
+    m_giftSlot->setObjectName(QStringLiteral("gift_slot"));
+    m_giftLay = new QVBoxLayout(m_giftSlot);
+    m_giftLay->setContentsMargins(0, 0, 0, 0);
+    m_col->addWidget(m_giftSlot);
+
+    m_modeSlot = new QWidget(m_list);
+    m_modeSlot->setObjectName(QStringLiteral("mode_slot"));
+    m_modeLay = new QVBoxLayout(m_modeSlot);
+    m_modeLay->setContentsMargins(0, 0, 0, 0);
+    m_modeLay->setSpacing(0);
+    m_col->addWidget(m_modeSlot);
+
+    m_gaps << gap(14, 22, m_list);
+    m_col->addWidget(m_gaps.back());
+    m_services = new HomeServices(m_home);
+    m_col->addWidget(new SnowCap(m_services, 24, 16, 3, true, m_list));
+
+    m_gaps << gap(18, 24, m_list);
+    m_col->addWidget(m_gaps.back());
+    m_activity = new ActivityCard(m_home);
+    m_col->addWidget(new SnowCap(m_activity, 24, 17, 4, true, m_list));
+    m_col->addSpacing(24);
+    m_col->addStretch(1);
+    m_scroll->setWidget(m_list);
+    refresh();
+}
+
+QWidget* HomeDashboard::buildHeader() {
+    auto* header = new QWidget(m_list);
+    header->setObjectName(QStringLiteral("home_header"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    m_menu = new HomeSquareButton(HomeSquareButton::Look::Round, HomeIcon::Menu, 42, header);
+    m_menu->setObjectName(QStringLiteral("home_menu"));
+    connect(m_menu, &QAbstractButton::clicked, this, [] { MainShell::openDrawer(); });
+    row->addWidget(m_menu);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    m_greeting = StartStyles::plainLabel(QStringLiteral("home_greeting"), header);
+    m_name = StartStyles::plainLabel(QStringLiteral("home_name"), header);
+    m_name->setMinimumWidth(40);
+    texts->addWidget(m_greeting);
+    texts->addWidget(m_name);
+    row->addLayout(texts, 1);
+    m_avatar = new QLabel(header);
+    m_avatar->setObjectName(QStringLiteral("home_avatar_face"));
+    m_avatar->setFixedSize(42, 42);
+    static_cast<QLabel*>(m_avatar)->setAlignment(Qt::AlignCenter);
+    auto* press = new PressableScale(m_avatar, [this] {
+        Navigator* nav = Navigator::of(this);
+        if (!nav) return;
+        QPointer<HomeDashboard> self(this);
+        [](QPointer<HomeDashboard> self, Navigator* nav) -> QCoro::Task<> {
+            co_await nav->push(new AccountScreen);
+            if (self) self->refresh();
+        }(self, nav);
+    });
+    press->setObjectName(QStringLiteral("home_avatar"));
+    row->addWidget(press);
+    return header;
+}
+
+void HomeDashboard::syncCardPlace() {
+    const int kind = m_home->zoneOpen() ? 2 : m_home->gameOpen() ? 1 : 0;
+    if (kind == m_overlayKind) return;
+    m_overlayKind = kind;
+    if (m_overlay) {
+        m_cardLay->removeWidget(m_overlay);
+        m_overlay->hide();
+        m_overlay->deleteLater();
+        m_overlay = nullptr;
+    }
+    m_card->setVisible(kind == 0);
+    QPointer<HomeScreen> home(m_home);
+    if (kind == 1) {
+        m_overlay = new TapGameOverlay([home] {
+            if (home) home->closeGame();
+        });
+    } else if (kind == 2) {
+        m_overlay = new GamingZoneOverlay(
+            [home] {
+                if (home) home->closeGift();
+            },
+            [home](double usd) {
+                if (home) home->setBalanceFromZone(usd);
+            });
+    }
+    if (m_overlay) m_cardLay->addWidget(m_overlay);
+}
+
+void HomeDashboard::syncModes() {
+    const bool ph = PharaohMode::enabled().value(), zb = ZombieMode::enabled().value(),
+               gm = GamingMode::enabled().value(), ny = NewYear::enabled().value(), season = NewYear::inSeason();
+    const QString signature =
+        QStringLiteral("%1%2%3%4%5").arg(int(ph)).arg(int(zb)).arg(int(gm)).arg(int(ny)).arg(int(season));
+    if (signature == m_modeSignature) return;
+    m_modeSignature = signature;
+    for (QWidget* g : m_gaps)
+        g->setFixedHeight(ny ? g->property("newYear").toInt() : g->property("normal").toInt());
+    while (QLayoutItem* item = m_modeLay->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    auto addBanner = [this](QWidget* banner) {
+        m_modeLay->addSpacing(14);
+        banner->setParent(m_modeSlot);
+        m_modeLay->addWidget(banner);
+    };
+    if (ph) addBanner(new PharaohBanner);
+    if (zb) addBanner(new ZombieBanner);
+    if (gm) addBanner(new GamingBanner);
+    if (ny) addBanner(new NewYearBanner);
+    else if (season) addBanner(new NewYearGiftCard);
+
+    for (auto& w : m_over)
+        if (w) w->deleteLater();
+    m_over.clear();
+    if (ny) {
+        auto* santa = new SantaFlyOver(4000, this);
+        santa->setObjectName(QStringLiteral("santa_fly_over"));
+        m_over << santa;
+    }
+    QWidget* parade = nullptr;
+    if (ph) parade = new PharaohParade(4000, this);
+    else if (zb) parade = new ZombieParade(4000, this);
+    else if (gm) parade = new GamingParade(4000, this);
+    if (parade) {
+        parade->setObjectName(QStringLiteral("mode_parade"));
+        m_over << parade;
+    }
+    if (season) m_over << new NewYearWatcher(this);
+    if (ny) {
+        QPointer<HomeScreen> home(m_home);
+        m_over << new NewYearSantaWatcher(
+            [home] {
+                if (home) home->openWallet(new DepositScreen);
+            },
+            [] { return MainShell::homeInFront(); }, this);
+    }
+    placeOverlays();
+}
+
+void HomeDashboard::placeOverlays() {
+    for (auto& w : m_over) {
+        if (!w) continue;
+        if (w->objectName() == QLatin1String("santa_fly_over")) w->setGeometry(0, 0, width(), 170);
+        else if (w->objectName() == QLatin1String("mode_parade")) w->setGeometry(rect());
+        else continue;
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        w->show();
+        w->raise();
+    }
+}
+
+void HomeDashboard::resizeEvent(QResizeEvent* e) {
+    View::resizeEvent(e);
+    placeOverlays();
+}
+
+void HomeDashboard::sync() {
+    syncModes();
+    syncCardPlace();
+    m_card->sync();
+    m_services->sync();
+    m_activity->sync();
+    for (auto* v : m_modeSlot->findChildren<View*>(Qt::FindDirectChildrenOnly)) v->refresh();
+}
+
+void HomeDashboard::refresh() {
+    const int hour = Clock::now().time().hour();
+    m_greeting->setText(AppLanguage::translate(QString::fromLatin1(HomeScreen::greetingKey(hour))) +
+                        QStringLiteral(" 👋"));
+    m_greeting->setFont(StartStyles::font(13, 500));
+    StartStyles::setTextColor(m_greeting, ToviraTheme::muted());
+    const QString name = LocalAuthStore::getCurrentUserName();
+    m_name->setFont(StartStyles::font(18, 900));
+    m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, m_name->width())));
+    m_name->setToolTip(name);
+    StartStyles::setTextColor(m_name, ToviraTheme::ink());
+    auto* face = static_cast<QLabel*>(m_avatar);
+    const QString trimmed = name.trimmed();
+    face->setText(trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper());
+    face->setFont(StartStyles::font(18, 800));
+    StartStyles::setTextColor(face, Qt::white);
+    face->setAutoFillBackground(true);
+    QPalette fp = face->palette();
+    fp.setColor(QPalette::Window, ToviraTheme::purple());
+    face->setPalette(fp);
+    m_menu->setAccessibleName(QStringLiteral("menu"));
+    sync();
+    View::refresh();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+// The shell's and dashboard's own icons, drawn on a 24-unit grid in the
+// colour of the moment.
+enum class HomeIcon {
+    Home,
+    HomeFilled,
+    Style,
+    StyleFilled,
+    Receipt,
+    ReceiptFilled,
+    Person,
+    PersonFilled,
+    Menu,
+    Eye,
+    EyeOff,
+    Plus,
+    ArrowUpRight,
+    ArrowDownLeft,
+    QrScan,
+    CreditCard,
+    Gamepad,
+    Coin,
+    Hourglass,
+    VerifiedUser,
+    ErrorOutline,
+    Forward,
+    Close,
+    Lock,
+};
+
+// Draws `icon` centred in the largest square of `box`. Forward mirrors under
+// right to left; the others never do.
+void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& color, bool rtl = false);
+
+// A fixed-size icon that takes its colour from whoever owns it.
+class HomeIconView : public QWidget {
+    Q_OBJECT
+public:
+    HomeIconView(HomeIcon icon, int px, QWidget* parent = nullptr);
+    void setIcon(HomeIcon icon);
+    void setColor(const QColor& c);
+    HomeIcon icon() const { return m_icon; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    HomeIcon m_icon;
+    QColor m_color = Qt::black;
+};

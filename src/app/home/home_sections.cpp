@@ -1,0 +1,250 @@
+#include "home/home_sections.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/kyc_state.h"
+#include "core/text_keys.h"
+#include "home/home_icons.h"
+#include "home/home_screen.h"
+#include "theme/decorations.h"
+#include "theme/glyphs.h"
+#include "theme/shimmer.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "wallet/transfer_history_screen.h"
+
+namespace {
+
+constexpr QRgb kRed = 0xFFEF4444;
+constexpr QRgb kAmber = 0xFFF59E0B;
+constexpr QRgb kAmberDeep = 0xFFEF8E00;
+
+QColor alpha(QRgb rgb, double a) {
+    QColor c = QColor::fromRgba(rgb);
+    c.setAlphaF(float(a));
+    return c;
+}
+
+// One entry until the receipts layer's activity row is here.
+QWidget* activityRowFor(const Json& entry, QWidget* parent) {
+    auto* row = StartStyles::plainLabel(QStringLiteral("activity_row"), parent);
+    row->setText(JsonRead::textOr(entry, "label", JsonRead::textOr(entry, "kind")));
+    row->setMinimumHeight(48);
+    StartStyles::setTextColor(row, ToviraTheme::ink());
+    return row;
+}
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("activity_divider"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QColor c = ToviraTheme::purple();
+        c.setAlphaF(0.06f);
+        QPainter(this).fillRect(rect(), c);
+    }
+};
+
+}  // namespace
+
+KycBanner::KycBanner(std::function<void()> onTap, QWidget* parent) : View(parent), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("kyc_banner"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    m_icon = new HomeIconView(HomeIcon::VerifiedUser, 26, this);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = StartStyles::plainLabel(QStringLiteral("kyc_banner_title"), this);
+    m_title->setWordWrap(true);
+    m_body = StartStyles::plainLabel(QStringLiteral("kyc_banner_body"), this);
+    m_body->setWordWrap(true);
+    texts->addWidget(m_title);
+    texts->addWidget(m_body);
+    row->addLayout(texts, 1);
+    m_arrow = new HomeIconView(HomeIcon::Forward, 20, this);
+    row->addWidget(m_arrow, 0, Qt::AlignVCenter);
+    KycState::status().listen([this] { refresh(); }, this);
+    refresh();
+}
+
+void KycBanner::refresh() {
+    const QString status = KycState::status().value();
+    if (status == QLatin1String("approved") || status == QLatin1String("unknown")) m_look.clear();
+    else if (status == QLatin1String("rejected")) m_look = QStringLiteral("rejected");
+    else if (status == QLatin1String("pending")) m_look = QStringLiteral("pending");
+    else m_look = QStringLiteral("verify");
+    setVisible(!m_look.isEmpty());
+    const bool rejected = m_look == QLatin1String("rejected");
+    const bool pending = m_look == QLatin1String("pending");
+    const QColor fg = rejected ? QColor::fromRgba(kRed) : QColor(Qt::white);
+    m_icon->setIcon(rejected ? HomeIcon::ErrorOutline : pending ? HomeIcon::Hourglass : HomeIcon::VerifiedUser);
+    m_icon->setColor(fg);
+    m_arrow->setColor(fg);
+    m_arrow->setVisible(!pending);
+    m_title->setText(AppLanguage::translate(rejected  ? Tk::kyc_rejected_title
+                                            : pending ? Tk::kyc_banner_pending_title
+                                                      : Tk::kyc_banner_title));
+    m_body->setText(AppLanguage::translate(pending ? Tk::kyc_banner_pending_body : Tk::kyc_banner_body));
+    m_title->setFont(StartStyles::font(14, 900));
+    m_body->setFont(StartStyles::font(12, 500));
+    StartStyles::setTextColor(m_title, fg);
+    StartStyles::setTextColor(m_body, rejected ? ToviraTheme::ink() : QColor(Qt::white));
+    setAccessibleName(m_title->text());
+    View::refresh();
+}
+
+void KycBanner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 18, 18);
+    if (m_look == QLatin1String("rejected")) {
+        p.fillPath(shape, alpha(kRed, 0.12));
+        p.strokePath(shape, QPen(alpha(kRed, 0.5), 1));
+    } else {
+        QLinearGradient g(box.topLeft(), box.bottomRight());
+        g.setColorAt(0, QColor::fromRgba(kAmber));
+        g.setColorAt(1, QColor::fromRgba(kAmberDeep));
+        p.fillPath(shape, g);
+    }
+    if (underMouse()) p.fillPath(shape, QColor(255, 255, 255, 24));
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), 16, 16);
+        p.strokePath(ring,
+                     QPen(m_look == QLatin1String("rejected") ? ToviraTheme::focusRing() : QColor(Qt::white), 2));
+    }
+}
+
+void KycBanner::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void KycBanner::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        if (m_onTap) m_onTap();
+        return;
+    }
+    View::keyPressEvent(e);
+}
+
+ActivityCard::ActivityCard(HomeScreen* home, QWidget* parent) : View(parent), m_home(home) {
+    setObjectName(QStringLiteral("activity_card"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 14, 16, 12);
+    col->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("activity_icon"));
+    icon->setFixedSize(30, 30);
+    icon->setAlignment(Qt::AlignCenter);
+    head->addWidget(icon);
+    m_title = StartStyles::plainLabel(QStringLiteral("recent_activity"), this);
+    head->addWidget(m_title, 1);
+    m_seeAll = new QPushButton(this);
+    m_seeAll->setObjectName(QStringLiteral("see_all"));
+    m_seeAll->setProperty("variant", QStringLiteral("text"));
+    m_seeAll->setCursor(Qt::PointingHandCursor);
+    connect(m_seeAll, &QPushButton::clicked, this,
+            [this] { m_home->openWallet(new TransferHistoryScreen(true)); });
+    head->addWidget(m_seeAll);
+    col->addLayout(head);
+    m_rows = new QWidget(this);
+    m_rowsLay = new QVBoxLayout(m_rows);
+    m_rowsLay->setContentsMargins(0, 0, 0, 0);
+    m_rowsLay->setSpacing(0);
+    col->addWidget(m_rows);
+    refresh();
+}
+
+int ActivityCard::rowCount() const {
+    int n = 0;
+    for (int i = 0; i < m_rowsLay->count(); ++i)
+        if (QWidget* w = m_rowsLay->itemAt(i)->widget(); w &&
+                                                         w->objectName() != QLatin1String("activity_divider") &&
+                                                         w->objectName() != QLatin1String("activity_loading") &&
+                                                         w->objectName() != QLatin1String("activity_empty"))
+            ++n;
+    return n;
+}
+
+void ActivityCard::sync() {
+    const auto& activity = m_home->activity();
+    const bool loaded = activity.has_value();
+    if (m_home->activityRun() == m_shownRun && loaded == m_shownLoaded) return;
+    m_shownRun = m_home->activityRun();
+    m_shownLoaded = loaded;
+    while (QLayoutItem* item = m_rowsLay->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    std::vector<Json> entries;
+    if (loaded) {
+        const Json& items = JsonRead::at(*activity, "items");
+        if (items.is_array())
+            for (const Json& e : items)
+                if (e.is_object()) entries.push_back(e);
+    }
+    m_seeAll->setVisible(!entries.empty());
+    if (!loaded) {
+        auto* shimmer = new ShimmerRows(3, m_rows);
+        shimmer->setObjectName(QStringLiteral("activity_loading"));
+        m_rowsLay->addWidget(shimmer);
+        return;
+    }
+    if (entries.empty()) {
+        auto* empty = new EmptyState(Glyph::Receipt, AppLanguage::translate(Tk::no_activity),
+                                     AppLanguage::translate(Tk::empty_activity_hint), m_rows);
+        empty->setObjectName(QStringLiteral("activity_empty"));
+        m_rowsLay->addWidget(empty);
+        return;
+    }
+    const int n = std::min<int>(kRows, int(entries.size()));
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) m_rowsLay->addWidget(new Divider(m_rows));
+        m_rowsLay->addWidget(activityRowFor(entries[size_t(i)], m_rows));
+    }
+}
+
+void ActivityCard::refresh() {
+    m_title->setText(AppLanguage::translate(Tk::recent_activity));
+    m_title->setFont(StartStyles::font(16, 900));
+    StartStyles::setTextColor(m_title, ToviraTheme::ink());
+    m_seeAll->setText(AppLanguage::translate(Tk::see_all));
+    if (auto* icon = findChild<QLabel*>(QStringLiteral("activity_icon")))
+        icon->setPixmap(glyphPixmap(Glyph::Receipt, ToviraTheme::purple(), 18, devicePixelRatioF()));
+    if (auto* empty = m_rows->findChild<EmptyState*>())
+        empty->setTexts(AppLanguage::translate(Tk::no_activity), AppLanguage::translate(Tk::empty_activity_hint));
+    sync();
+    View::refresh();
+}
+
+void ActivityCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
+    p.fillPath(shape, ToviraTheme::surface());
+    p.strokePath(shape, QPen(ToviraTheme::border(), 1));
+}

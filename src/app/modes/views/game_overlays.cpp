@@ -1,0 +1,151 @@
+#include "modes/views/game_overlays.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/app_language.h"
+#include "core/json.h"
+#include "core/remote_shop_api.h"
+#include "core/text_keys.h"
+#include "theme/start_styles.h"
+#include "toolkit/one_shot_timer.h"
+
+namespace {
+
+void paintDarkCard(QWidget* w, QRgb from, QRgb to) {
+    QPainter p(w);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, w->width(), w->height());
+    g.setColorAt(0, QColor::fromRgba(from));
+    g.setColorAt(1, QColor::fromRgba(to));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(w->rect()), 28, 28);
+    p.fillPath(shape, g);
+}
+
+QPushButton* button(const QString& name, const QString& variant, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setProperty("variant", variant);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+}  // namespace
+
+TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
+    : View(parent), m_onClose(std::move(onClose)), m_idle(new OneShotTimer(this)) {
+    setObjectName(QStringLiteral("tap_game"));
+    setMinimumHeight(200);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 16, 16, 16);
+    auto* top = new QHBoxLayout;
+    m_title = StartStyles::plainLabel(QStringLiteral("tap_title"), this);
+    m_close = button(QStringLiteral("tap_close"), QStringLiteral("text"), this);
+    m_close->setText(QStringLiteral("✕"));
+    connect(m_close, &QPushButton::clicked, this, [this] { close(); });
+    top->addWidget(m_title, 1);
+    top->addWidget(m_close);
+    col->addLayout(top);
+    m_count = StartStyles::plainLabel(QStringLiteral("tap_count"), this);
+    m_count->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_count);
+    m_coin = button(QStringLiteral("tap_coin"), QStringLiteral("filled"), this);
+    m_coin->setText(QStringLiteral("🪙"));
+    m_coin->setMinimumSize(88, 56);
+    connect(m_coin, &QPushButton::clicked, this, [this] { tap(); });
+    col->addWidget(m_coin, 0, Qt::AlignHCenter);
+    m_idle->start(kIdleMs, [this] { close(); });
+    refresh();
+}
+
+void TapGameOverlay::tap() {
+    ++m_taps;
+    m_idle->start(kIdleMs, [this] { close(); });
+    refresh();
+}
+
+void TapGameOverlay::close() {
+    m_idle->cancel();
+    if (m_onClose) m_onClose();
+}
+
+void TapGameOverlay::refresh() {
+    m_title->setText(AppLanguage::translate(Tk::tap_game_title));
+    m_title->setFont(StartStyles::font(18, 900));
+    StartStyles::setTextColor(m_title, Qt::white);
+    m_count->setText(QString::number(m_taps));
+    m_count->setFont(StartStyles::font(34, 900));
+    StartStyles::setTextColor(m_count, Qt::white);
+    m_close->setAccessibleName(AppLanguage::translate(Tk::ny_close));
+    StartStyles::setTextColor(m_close, Qt::white);
+    View::refresh();
+}
+
+void TapGameOverlay::paintEvent(QPaintEvent*) { paintDarkCard(this, 0xFFD97706, 0xFF92400E); }
+
+GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::function<void(double)> onBalance,
+                                     QWidget* parent)
+    : View(parent), m_onClose(std::move(onClose)), m_onBalance(std::move(onBalance)) {
+    setObjectName(QStringLiteral("gaming_zone"));
+    setMinimumHeight(200);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 16, 16, 16);
+    auto* top = new QHBoxLayout;
+    m_title = StartStyles::plainLabel(QStringLiteral("zone_title"), this);
+    m_close = button(QStringLiteral("zone_close"), QStringLiteral("text"), this);
+    m_close->setText(QStringLiteral("✕"));
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (m_onClose) m_onClose();
+    });
+    top->addWidget(m_title, 1);
+    top->addWidget(m_close);
+    col->addLayout(top);
+    m_message = StartStyles::plainLabel(QStringLiteral("zone_message"), this);
+    m_message->setWordWrap(true);
+    col->addWidget(m_message, 1);
+    m_join = button(QStringLiteral("zone_join"), QStringLiteral("filled"), this);
+    connect(m_join, &QPushButton::clicked, this, [this] { join(); });
+    col->addWidget(m_join);
+    refresh();
+}
+
+QCoro::Task<> GamingZoneOverlay::join() {
+    if (m_busy) co_return;
+    m_busy = true;
+    m_join->setEnabled(false);
+    QPointer<GamingZoneOverlay> self(this);
+    const ApiResult answer = co_await RemoteShopApi::enterGaming();
+    if (!self) co_return;
+    m_busy = false;
+    m_join->setEnabled(true);
+    if (JsonRead::isTrue(answer, "success")) {
+        m_message->setText(AppLanguage::translate(Tk::gaming_zone_joined));
+        const Json& balance = JsonRead::at(answer, "balance");
+        const double usd = JsonRead::number(balance);
+        if (!balance.is_null() && std::isfinite(usd) && m_onBalance) m_onBalance(usd);
+    } else {
+        const QString message = JsonRead::textOr(answer, "message").trimmed();
+        m_message->setText(message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message);
+    }
+}
+
+void GamingZoneOverlay::refresh() {
+    m_title->setText(AppLanguage::translate(Tk::gaming_zone_title));
+    m_title->setFont(StartStyles::font(18, 900));
+    StartStyles::setTextColor(m_title, Qt::white);
+    if (m_message->text().isEmpty()) m_message->setText(AppLanguage::translate(Tk::gaming_zone_pitch));
+    StartStyles::setTextColor(m_message, StartStyles::white(0.9));
+    m_join->setText(AppLanguage::translate(Tk::gaming_zone_join));
+    m_close->setAccessibleName(AppLanguage::translate(Tk::ny_close));
+    StartStyles::setTextColor(m_close, Qt::white);
+    View::refresh();
+}
+
+void GamingZoneOverlay::paintEvent(QPaintEvent*) { paintDarkCard(this, 0xFF140C34, 0xFF0A2440); }

@@ -1,0 +1,214 @@
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/currency_service.h"
+#include "home/home_services.h"
+#include "home_fixture.h"
+#include "theme/decorations.h"
+#include "toolkit/snack_bar.h"
+#include "wallet/deposit_screen.h"
+#include "wallet/send_money_screen.h"
+#include "wallet/transfer_history_screen.h"
+
+namespace {
+
+int visibleRows(HomeScreen* home) {
+    int n = 0;
+    for (auto* row : home->findChildren<QWidget*>(QStringLiteral("activity_row")))
+        if (row->isVisibleTo(home)) ++n;
+    return n;
+}
+
+int visibleDividers(HomeScreen* home) {
+    int n = 0;
+    for (auto* d : home->findChildren<QWidget*>(QStringLiteral("activity_divider")))
+        if (d->isVisibleTo(home)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(HomeTest, TheDashboardShowsTheBalanceHiddenThenRevealedAndFiveOfSevenMoves) {
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return home->balance() == 12.5 && visibleRows(home) == 5; }));
+    EXPECT_EQ(visibleDividers(home), 4);
+    auto* seeAll = named<QPushButton>(home, "see_all");
+    ASSERT_NE(seeAll, nullptr);
+    EXPECT_TRUE(seeAll->isVisibleTo(home));
+    // The list asked for twenty with the full history and milestone gifts.
+    const auto activity = backend.requestsFor(QStringLiteral("wallet_activity")).front();
+    EXPECT_EQ(activity.query(QStringLiteral("limit")), QStringLiteral("20"));
+    EXPECT_EQ(activity.query(QStringLiteral("full")), QStringLiteral("1"));
+    EXPECT_EQ(activity.query(QStringLiteral("milestone_gift")), QStringLiteral("1"));
+
+    auto* amount = named<QWidget>(home, "balance_amount");
+    auto* count = named<CountUp>(home, "balance_count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(home->balanceHidden());
+    EXPECT_FALSE(count->isVisibleTo(amount));
+    click(named(home, "balance_toggle"));
+    EXPECT_FALSE(home->balanceHidden());
+    EXPECT_TRUE(count->isVisibleTo(amount));
+    EXPECT_TRUE(count->text().contains(CurrencyService::format(12.5)));
+    // Five seconds later the bullets are back.
+    OneShotTimer::setManualForTesting(true);
+    click(named(home, "balance_toggle"));
+    click(named(home, "balance_toggle"));
+    clock.advance(4999);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_FALSE(home->balanceHidden());
+    clock.advance(1);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_TRUE(home->balanceHidden());
+    // "cards" at 12 shows 9+ on the payment-card button.
+    ASSERT_TRUE(spinUntil([&] { return home->badge(QStringLiteral("cards")) == 12; }));
+    ASSERT_NE(home->dashboard()->balanceCard()->cardsBadge(), nullptr);
+    EXPECT_EQ(CountBadge::label(home->dashboard()->balanceCard()->cardsBadge()->count()), QStringLiteral("9+"));
+}
+
+TEST_F(HomeTest, BadgesPollEverySixtySecondsAndOnEveryReturnWithTheServices) {
+    OneShotTimer::setManualForTesting(true);
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("service_badges")) == 1; }));
+    settle();
+    const int services = backend.count(QStringLiteral("tovira_services"));
+    clock.advance(59'000);
+    OneShotTimer::fireDueForTesting();
+    QTest::qWait(50);
+    settle();
+    EXPECT_EQ(backend.count(QStringLiteral("service_badges")), 1);
+    clock.advance(1'000);
+    OneShotTimer::fireDueForTesting();
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("service_badges")) == 2; }));
+    EXPECT_GT(backend.count(QStringLiteral("tovira_services")), services);
+
+    const int servicesBefore = backend.count(QStringLiteral("tovira_services"));
+    lifecycle.set(AppLifecycleState::Inactive);
+    lifecycle.set(AppLifecycleState::Resumed);
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("service_badges")) == 3; }));
+    EXPECT_GT(backend.count(QStringLiteral("tovira_services")), servicesBefore);
+}
+
+TEST_F(HomeTest, GoHomeReloadsEveryLiveHomeOnceAndLandsOnTheDashboard) {
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    shell->selectTab(1);  // the catalog tab: a second live home
+    settle();
+    nav()->push(new DepositScreen);
+    settle();
+    ASSERT_EQ(depth(), 2);
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("balance")) == 2; }));
+    settle();
+    backend.clearRequests();
+    MainShell::goHome(nav()->currentWidget());
+    settle();
+    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(shell->tab(), 0);
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("wallet_activity")) == 1; }));
+    QTest::qWait(50);
+    settle();
+    EXPECT_EQ(backend.count(QStringLiteral("balance")), 2);
+    EXPECT_EQ(backend.count(QStringLiteral("service_badges")), 1);
+    EXPECT_EQ(backend.count(QStringLiteral("get_shop_gift_progress")), 1);
+}
+
+TEST_F(HomeTest, TheIdentityGateOffersTheWizardAndOpensNothing) {
+    backend.on(QStringLiteral("kyc_status"), fake::Reply::json({{"success", true}, {"status", "pending"}}));
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    auto* banner = named<KycBanner>(home, "kyc_banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->look(), QStringLiteral("pending"));
+    for (const char* gated : {"quick_0", "quick_1", "quick_2"}) {
+        click(named(home, gated));
+        EXPECT_EQ(depth(), 1) << gated;
+        ASSERT_NE(nav()->snackBars()->current(), nullptr) << gated;
+    }
+    // A tile clears its badge before the gate refuses.
+    backend.clearRequests();
+    home->markSeen(QStringLiteral("cards"));
+    home->dashboard()->findChild<HomeServices*>()->tapTile(QStringLiteral("svc_deposit"));
+    settle();
+    EXPECT_EQ(depth(), 1);
+    // The status turning approved removes the banner without a reload.
+    KycState::set(QStringLiteral("approved"));
+    EXPECT_FALSE(banner->isVisibleTo(home));
+    click(named(home, "quick_1"));
+    EXPECT_NE(topAs<SendMoneyScreen>(), nullptr);
+}
+
+TEST_F(HomeTest, BackOnAnotherTabSelectsTheDashboardAndTabsKeepTheirState) {
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->tabPage(2), nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    QScrollBar* bar = home->dashboard()->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(100);
+    click(named(shell, "tab_2"));
+    auto* history = qobject_cast<TransferHistoryScreen*>(shell->tabPage(2));
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->allMoneyHistory());
+    EXPECT_FALSE(MainShell::homeInFront());
+    QTest::keyClick(nav(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(shell->tab(), 0);
+    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_TRUE(MainShell::homeInFront());
+    click(named(shell, "tab_2"));
+    EXPECT_EQ(shell->tabPage(2), history);
+    EXPECT_EQ(dashboardOf(shell), home);
+    // The drawer counts as the dashboard not being in front; back closes it.
+    click(named(shell, "tab_0"));
+    MainShell::openDrawer();
+    EXPECT_FALSE(MainShell::homeInFront());
+    QTest::keyClick(nav(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(MainShell::homeInFront());
+    EXPECT_EQ(depth(), 1);
+}
+
+TEST_F(HomeTest, AnIdentityReadThatFailedOfflineIsReadAgainOnReturn) {
+    backend.on(QStringLiteral("kyc_status"), fake::Reply::drop());
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(KycState::status().value(), QStringLiteral("none"));
+    backend.on(QStringLiteral("kyc_status"), fake::Reply::json({{"success", true}, {"status", "approved"}}));
+    lifecycle.set(AppLifecycleState::Inactive);
+    lifecycle.set(AppLifecycleState::Resumed);
+    ASSERT_TRUE(spinUntil([] { return KycState::isApproved(); }));
+    // Once read, a return asks no more.
+    const int reads = backend.count(QStringLiteral("kyc_status"));
+    lifecycle.set(AppLifecycleState::Inactive);
+    lifecycle.set(AppLifecycleState::Resumed);
+    QTest::qWait(50);
+    settle();
+    EXPECT_EQ(backend.count(QStringLiteral("kyc_status")), reads);
+}
+
+TEST_F(HomeTest, TheTapGameHidesTheBalanceAndClosesItselfAfterFiveQuietSeconds) {
+    OneShotTimer::setManualForTesting(true);
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    home->toggleBalance();
+    click(named(home, "open_tap_game"));
+    EXPECT_TRUE(home->balanceHidden());
+    ASSERT_NE(named(home, "tap_game"), nullptr);
+    click(named(home, "open_gaming_zone"));
+    EXPECT_FALSE(home->gameOpen());
+    EXPECT_TRUE(home->zoneOpen());
+    click(named(home, "zone_close"));
+    click(named(home, "open_tap_game"));
+    clock.advance(5000);
+    OneShotTimer::fireDueForTesting();
+    settle();
+    EXPECT_FALSE(home->gameOpen());
+    EXPECT_TRUE(home->balanceHidden());
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app_fixture.h"
+#include "core/kyc_state.h"
+#include "home/balance_card.h"
+#include "home/home_dashboard.h"
+#include "home/home_screen.h"
+#include "home/home_sections.h"
+#include "home/main_shell.h"
+#include "toolkit/one_shot_timer.h"
+
+// A signed-in user landing in the shell against a backend with a balance of
+// "12.50", seven activity items and an approved identity check.
+class HomeTest : public AppTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(AppTest::SetUp());
+        Json items = Json::array();
+        for (int i = 0; i < 7; ++i)
+            items.push_back({{"id", i + 1},
+                             {"kind", "received"},
+                             {"amount", 1.5 + i},
+                             {"label", "Move " + std::to_string(i)}});
+        backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", "12.50"}}));
+        backend.on(QStringLiteral("wallet_activity"), fake::Reply::json({{"success", true}, {"items", items}}));
+        backend.on(QStringLiteral("kyc_status"), fake::Reply::json({{"success", true}, {"status", "approved"}}));
+        backend.on(QStringLiteral("service_badges"),
+                   fake::Reply::json({{"success", true}, {"badges", {{"cards", 12}}}, {"seen", Json::object()}}));
+    }
+    void TearDown() override {
+        OneShotTimer::setManualForTesting(false);
+        AppTest::TearDown();
+    }
+
+    MainShell* startShell() {
+        signIn();
+        start();
+        auto* shell = waitForTop<MainShell>();
+        if (!shell) return nullptr;
+        spinUntil([] { return KycState::status().value() != QLatin1String("unknown"); });
+        spinUntil([this] { return backend.count(QStringLiteral("wallet_activity")) > 0; });
+        settle();
+        return shell;
+    }
+    static HomeScreen* dashboardOf(MainShell* shell) { return qobject_cast<HomeScreen*>(shell->tabPage(0)); }
+
+    // Runs until every request started so far has its answer.
+    void answered() {
+        spinUntil([this] {
+            settle();
+            return true;
+        });
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(5);
+            settle();
+        }
+    }
+
+    static void click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        settle();
+    }
+    template <class T = QWidget>
+    static T* named(QWidget* root, const char* name) {
+        return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+};

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "home/card_decor_painter.h"
+#include "home/home_screen.h"
+
+TEST(HomeGreeting, FollowsTheHourBoundaries) {
+    struct Case {
+        int hour;
+        const char* key;
+    };
+    for (const Case& c : {Case{4, "greet_night"}, Case{5, "greet_morning"}, Case{11, "greet_morning"},
+                          Case{12, "greet_afternoon"}, Case{16, "greet_afternoon"}, Case{17, "greet_evening"},
+                          Case{21, "greet_evening"}, Case{22, "greet_night"}, Case{0, "greet_night"}})
+        EXPECT_STREQ(HomeScreen::greetingKey(c.hour), c.key) << c.hour;
+}
+
+TEST(HomeNumbers, AmountsAndCountsNeverLeaveAValueUndefined) {
+    struct Amount {
+        Json value;
+        std::optional<double> read;
+    };
+    for (const Amount& c :
+         {Amount{"12.50", 12.5}, Amount{" 3 ", 3.0}, Amount{12.5, 12.5}, Amount{"abc", std::nullopt},
+          Amount{nullptr, std::nullopt}, Amount{"NaN", 0.0}, Amount{"Infinity", 0.0},
+          Amount{std::numeric_limits<double>::infinity(), 0.0}, Amount{std::nan(""), 0.0}, Amount{1e300, 1e300}})
+        EXPECT_EQ(HomeScreen::readAmount(c.value), c.read) << c.value.dump();
+    struct Count {
+        Json value;
+        int read;
+    };
+    for (const Count& c : {Count{2.9, 2}, Count{-2.9, -2}, Count{"3", 0}, Count{7, 7}, Count{1e300, INT_MAX},
+                           Count{-1e300, INT_MIN}, Count{std::numeric_limits<double>::infinity(), 0},
+                           Count{std::nan(""), 0}, Count{Json(std::uint64_t(1) << 63), INT_MAX}, Count{true, 0}})
+        EXPECT_EQ(HomeScreen::readCount(c.value), c.read) << c.value.dump();
+}
+
+TEST(HomeBadges, TilesWithTheirOwnBadgeKey) {
+    EXPECT_EQ(HomeScreen::badgeKeyOf(QStringLiteral("svc_deposit")), QStringLiteral("deposit"));
+    EXPECT_EQ(HomeScreen::badgeKeyOf(QStringLiteral("svc_to_bank")), QStringLiteral("to_bank"));
+    EXPECT_EQ(HomeScreen::badgeKeyOf(QStringLiteral("svc_send")), QStringLiteral("svc_send"));
+    EXPECT_EQ(HomeScreen::badgeKeyOf(QStringLiteral("cards")), QStringLiteral("cards"));
+}
+
+namespace {
+
+QImage render(const CardDecorPainter& painter, QSize size = QSize(400, 200)) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(40, 20, 90));
+    QPainter p(&img);
+    painter.paint(p, QSizeF(size));
+    return img;
+}
+
+// The share of pixels that differ by more than a rounding step.
+double differing(const QImage& a, const QImage& b) {
+    int off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 6 || std::abs(qGreen(p) - qGreen(q)) > 6 ||
+                std::abs(qBlue(p) - qBlue(q)) > 6)
+                ++off;
+        }
+    return double(off) / (a.width() * a.height());
+}
+
+double brightness(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)); }
+
+}  // namespace
+
+TEST(CardDecor, TheModeScenesMirrorUnderRightToLeftAndTheCirclesDoNot) {
+    for (const bool pharaoh : {true, false}) {
+        const QImage ltr = render(CardDecorPainter(pharaoh, !pharaoh, false));
+        const QImage rtl = render(CardDecorPainter(pharaoh, !pharaoh, true));
+        EXPECT_GT(differing(ltr, rtl), 0.01) << pharaoh;
+        EXPECT_LT(differing(ltr.mirrored(true, false), rtl), 0.002) << pharaoh;
+    }
+    EXPECT_EQ(render(CardDecorPainter(false, false, false)), render(CardDecorPainter(false, false, true)));
+    // The Zombie moon sits at the far side: near the left edge in right to left.
+    const QImage zombieRtl = render(CardDecorPainter(false, true, true));
+    EXPECT_GT(brightness(zombieRtl, 28, 10), brightness(zombieRtl, 372, 10));
+    // Both flags: the Pharaoh scene wins.
+    EXPECT_EQ(render(CardDecorPainter(true, true, false)), render(CardDecorPainter(true, false, false)));
+}
+
+TEST(CardDecor, RepaintsOnlyWhenOneOfTheThreeFlagsChanges) {
+    const CardDecorPainter base(false, true, false);
+    EXPECT_FALSE(CardDecorPainter(false, true, false).shouldRepaint(base));
+    EXPECT_TRUE(CardDecorPainter(true, true, false).shouldRepaint(base));
+    EXPECT_TRUE(CardDecorPainter(false, false, false).shouldRepaint(base));
+    EXPECT_TRUE(CardDecorPainter(false, true, true).shouldRepaint(base));
+    CardDecorView view;
+    view.setPainter(base);
+    const int asked = view.repaintsAsked();
+    view.setPainter(CardDecorPainter(false, true, false));
+    EXPECT_EQ(view.repaintsAsked(), asked);
+    view.setPainter(CardDecorPainter(true, false, false));
+    EXPECT_EQ(view.repaintsAsked(), asked + 1);
+}
