@@ -1,10 +1,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "account/kyc_screen.h"
 #include "core/currency_service.h"
 #include "home/home_services.h"
 #include "home_fixture.h"
 #include "theme/decorations.h"
+#include "theme/shop_gift_banner.h"
 #include "toolkit/snack_bar.h"
 #include "wallet/deposit_screen.h"
 #include "wallet/send_money_screen.h"
@@ -129,6 +131,13 @@ TEST_F(HomeTest, TheIdentityGateOffersTheWizardAndOpensNothing) {
         EXPECT_EQ(depth(), 1) << gated;
         ASSERT_NE(nav()->snackBars()->current(), nullptr) << gated;
     }
+    // The snack bar's action opens the wizard; closing it reads the status again.
+    const int reads = backend.count(QStringLiteral("kyc_status"));
+    click(nav()->snackBars()->current()->findChild<QWidget*>(QStringLiteral("snack_bar_action")));
+    ASSERT_NE(topAs<KycScreen>(), nullptr);
+    nav()->pop();
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("kyc_status")) == reads + 1; }));
+    settle();
     // A tile clears its badge before the gate refuses.
     backend.clearRequests();
     home->markSeen(QStringLiteral("cards"));
@@ -211,4 +220,23 @@ TEST_F(HomeTest, TheTapGameHidesTheBalanceAndClosesItselfAfterFiveQuietSeconds) 
     settle();
     EXPECT_FALSE(home->gameOpen());
     EXPECT_TRUE(home->balanceHidden());
+}
+
+TEST_F(HomeTest, TheGiftBannerShowsTheLoadedProgressOrElseTheLastKnown) {
+    backend.on(QStringLiteral("get_shop_gift_progress"),
+               fake::Reply::json({{"success", true}, {"every", 5}, {"normal_iqd", 2000}, {"left", 3}}));
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    ASSERT_TRUE(spinUntil([&] { return home->giftProgress().has_value(); }));
+    auto* banner = named<ShopGiftBanner>(home, "gift_banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->info().every, 5);
+    // A failed reload keeps what the last good answer said.
+    backend.on(QStringLiteral("get_shop_gift_progress"), fake::Reply::drop());
+    waitFor(home->refreshDashboard());
+    ASSERT_TRUE(spinUntil([&] { return home->giftProgress().has_value(); }));
+    settle();
+    EXPECT_EQ(banner->info().every, 5);
+    EXPECT_EQ(banner->info().left, 3);
 }

@@ -10,6 +10,7 @@
 #include "art/art_views.h"
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
+#include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "home/balance_card.h"
 #include "home/home_screen.h"
@@ -20,7 +21,9 @@
 #include "modes/views/game_overlays.h"
 #include "modes/views/mode_banners.h"
 #include "modes/views/new_year_watchers.h"
+#include "receipts/user_avatar.h"
 #include "theme/decorations.h"
+#include "theme/shop_gift_banner.h"
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
@@ -135,11 +138,11 @@ QWidget* HomeDashboard::buildHeader() {
     texts->addWidget(m_greeting);
     texts->addWidget(m_name);
     row->addLayout(texts, 1);
-    m_avatar = new QLabel(header);
-    m_avatar->setObjectName(QStringLiteral("home_avatar_face"));
-    m_avatar->setFixedSize(42, 42);
-    static_cast<QLabel*>(m_avatar)->setAlignment(Qt::AlignCenter);
-    auto* press = new PressableScale(m_avatar, [this] {
+    m_avatarHost = new QWidget(header);
+    m_avatarHost->setFixedSize(42, 42);
+    auto* avatarLay = new QVBoxLayout(m_avatarHost);
+    avatarLay->setContentsMargins(0, 0, 0, 0);
+    auto* press = new PressableScale(m_avatarHost, [this] {
         Navigator* nav = Navigator::of(this);
         if (!nav) return;
         QPointer<HomeDashboard> self(this);
@@ -254,9 +257,27 @@ void HomeDashboard::resizeEvent(QResizeEvent* e) {
     placeOverlays();
 }
 
+void HomeDashboard::syncGift() {
+    // The finished load's progress, else (loading, failed, unusable) the last known.
+    std::optional<ShopGiftInfo> info;
+    if (const auto& gift = m_home->giftProgress(); gift && JsonRead::isTrue(*gift, "success"))
+        info = ShopGiftInfo::fromJson(*gift);
+    if (!info) info = ShopGiftInfo::last();
+    m_giftSlot->setVisible(info->on());
+    if (!info->on()) return;
+    if (!m_giftBanner) {
+        m_giftBanner = new ShopGiftBanner(*info);
+        m_giftBanner->setObjectName(QStringLiteral("gift_banner"));
+        m_giftLay->addWidget(new SnowCap(m_giftBanner, 18, 14, 5, true, m_giftSlot));
+    } else {
+        m_giftBanner->setInfo(*info);
+    }
+}
+
 void HomeDashboard::sync() {
     syncModes();
     syncCardPlace();
+    syncGift();
     m_card->sync();
     m_services->sync();
     m_activity->sync();
@@ -274,15 +295,15 @@ void HomeDashboard::refresh() {
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, m_name->width())));
     m_name->setToolTip(name);
     StartStyles::setTextColor(m_name, ToviraTheme::ink());
-    auto* face = static_cast<QLabel*>(m_avatar);
-    const QString trimmed = name.trimmed();
-    face->setText(trimmed.isEmpty() ? QStringLiteral("?") : trimmed.left(1).toUpper());
-    face->setFont(StartStyles::font(18, 800));
-    StartStyles::setTextColor(face, Qt::white);
-    face->setAutoFillBackground(true);
-    QPalette fp = face->palette();
-    fp.setColor(QPalette::Window, ToviraTheme::purple());
-    face->setPalette(fp);
+    // A changed name or picture shows at once.
+    const auto user = LocalAuthStore::getCurrentUser();
+    const QString key = user ? JsonRead::textOr(*user, "avatar") : QString();
+    if (!m_avatar || m_avatar->name() != name || m_avatar->avatarKey() != key) {
+        delete m_avatar;
+        m_avatar = new UserAvatar(name, key, 42, nullptr, true, m_avatarHost);
+        m_avatar->setObjectName(QStringLiteral("home_avatar_face"));
+        m_avatarHost->layout()->addWidget(m_avatar);
+    }
     m_menu->setAccessibleName(QStringLiteral("menu"));
     sync();
     View::refresh();

@@ -16,6 +16,8 @@ class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
+class ShopGiftBanner;
+class UserAvatar;
 
 // The dashboard's page: a pull-to-refresh list of the header with the
 // balance card and banners, the mode banners, the service tiles and the
@@ -41,6 +43,7 @@ protected:
 private:
     QWidget* buildHeader();
     void syncCardPlace();
+    void syncGift();
     void syncModes();
     void placeOverlays();
 
@@ -52,7 +55,8 @@ private:
     HomeSquareButton* m_menu;
     QLabel* m_greeting;
     QLabel* m_name;
-    QWidget* m_avatar = nullptr;
+    QWidget* m_avatarHost;
+    QPointer<UserAvatar> m_avatar;
     QWidget* m_cardPlace;
     QVBoxLayout* m_cardLay;
     BalanceCard* m_card;
@@ -61,6 +65,7 @@ private:
     KycBanner* m_kyc;
     QWidget* m_giftSlot;
     QVBoxLayout* m_giftLay;
+    ShopGiftBanner* m_giftBanner = nullptr;
     QWidget* m_modeSlot;
     QVBoxLayout* m_modeLay;
     HomeServices* m_services;

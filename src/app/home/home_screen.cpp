@@ -5,12 +5,14 @@
 #include <cmath>
 #include <limits>
 
+#include "account/kyc_screen.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/kyc_state.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 #include "core/services_config.h"
+#include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "home/home_dashboard.h"
 #include "home/main_shell.h"
@@ -212,6 +214,7 @@ QCoro::Task<Json> HomeScreen::loadGiftProgress() {
     const auto id = LocalAuthStore::getCurrentUserId();
     if (!id || *id < 1) co_return Json{{"success", false}};
     ApiResult answer = co_await RemoteShopApi::getShopGiftProgress();
+    if (JsonRead::isTrue(answer, "success")) ShopGiftInfo::remember(answer);
     co_return answer;
 }
 
@@ -269,6 +272,11 @@ bool HomeScreen::requireKyc() {
 
 QCoro::Task<> HomeScreen::openKyc() {
     QPointer<HomeScreen> self(this);
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    // A cancelled wizard still reads the status again.
+    co_await nav->push(new KycScreen);
+    if (!self) co_return;
     const ApiResult answer = co_await RemoteShopApi::kycStatus();
     if (!self) co_return;
     const Json& status = JsonRead::at(answer, "status");

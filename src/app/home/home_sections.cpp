@@ -14,6 +14,7 @@
 #include "core/text_keys.h"
 #include "home/home_icons.h"
 #include "home/home_screen.h"
+#include "receipts/activity_row.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/shimmer.h"
@@ -31,15 +32,6 @@ QColor alpha(QRgb rgb, double a) {
     QColor c = QColor::fromRgba(rgb);
     c.setAlphaF(float(a));
     return c;
-}
-
-// One entry until the receipts layer's activity row is here.
-QWidget* activityRowFor(const Json& entry, QWidget* parent) {
-    auto* row = StartStyles::plainLabel(QStringLiteral("activity_row"), parent);
-    row->setText(JsonRead::textOr(entry, "label", JsonRead::textOr(entry, "kind")));
-    row->setMinimumHeight(48);
-    StartStyles::setTextColor(row, ToviraTheme::ink());
-    return row;
 }
 
 class Divider : public QWidget {
@@ -223,7 +215,8 @@ void ActivityCard::sync() {
     const int n = std::min<int>(kRows, int(entries.size()));
     for (int i = 0; i < n; ++i) {
         if (i > 0) m_rowsLay->addWidget(new Divider(m_rows));
-        m_rowsLay->addWidget(activityRowFor(entries[size_t(i)], m_rows));
+        // Date and time, not the time only; a tap opens the receipt.
+        m_rowsLay->addWidget(new ActivityRow(entries[size_t(i)], false, m_rows));
     }
 }
 
