@@ -189,14 +189,33 @@ void ZelBankCard::paintShadow(QPainter& p, const QRectF& card) {
     const QColor shade = alpha(colors().middle, 0.32);
     // Spread -6: the shadow's shape is the card shrunk by 6 on each side.
     const QSizeF box(std::max(0.0, card.width() - 12), std::max(0.0, card.height() - 12));
-    if (m_shadow.isNull() || m_shadowFor != box || m_shadowColor != shade) {
+    const QPointF at(card.left() + 6, card.top() + 6 + 12);
+    if (m_shadow.isNull() || m_shadowFor != box || m_shadowColor != shade || m_shadowIn != size()) {
         m_shadow = StartStyles::shadowImage(
             box, [](QPainter& sp, const QRectF& r) { sp.drawRoundedRect(r, kRadius - 6, kRadius - 6); }, shade, 22,
             &m_shadowPad);
+        // The view's edges cut the blur: fade it out towards them instead of
+        // ending it on a hard line.
+        QPainter mask(&m_shadow);
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const double left = m_shadowPad - at.x(), right = left + width();
+        const double bottom = m_shadowPad - at.y() + height();
+        QLinearGradient across(left, 0, right, 0);
+        const double edge = std::min(0.45, 16.0 / std::max(1.0, right - left));
+        across.setColorAt(0, Qt::transparent);
+        across.setColorAt(edge, Qt::black);
+        across.setColorAt(1 - edge, Qt::black);
+        across.setColorAt(1, Qt::transparent);
+        mask.fillRect(m_shadow.rect(), across);
+        QLinearGradient down(0, bottom - kShadowRoom, 0, bottom);
+        down.setColorAt(0, Qt::black);
+        down.setColorAt(1, Qt::transparent);
+        mask.fillRect(m_shadow.rect(), down);
         m_shadowFor = box;
         m_shadowColor = shade;
+        m_shadowIn = size();
     }
-    p.drawImage(QPointF(card.left() + 6 - m_shadowPad, card.top() + 6 + 12 - m_shadowPad), m_shadow);
+    p.drawImage(QPointF(at.x() - m_shadowPad, at.y() - m_shadowPad), m_shadow);
 }
 
 void ZelBankCard::paintEvent(QPaintEvent*) {

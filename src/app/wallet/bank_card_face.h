@@ -119,5 +119,6 @@ private:
     QImage m_shadow;
     QSizeF m_shadowFor;
     QColor m_shadowColor;
+    QSize m_shadowIn;
     int m_shadowPad = 0;
 };

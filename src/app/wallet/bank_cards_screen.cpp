@@ -642,14 +642,16 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
     cardsCol->addWidget(m_slots);
     col->addWidget(m_cardsBox);
 
-    auto* noteRow = new QHBoxLayout;
+    m_noteRow = new QWidget(m_content);
+    auto* noteRow = new QHBoxLayout(m_noteRow);
+    noteRow->setContentsMargins(0, 0, 0, 0);
     noteRow->setSpacing(8);
-    m_noteIcon = new QLabel(m_content);
+    m_noteIcon = new QLabel(m_noteRow);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
-    m_note = StartStyles::plainLabel(QStringLiteral("bcard_note"), m_content);
+    m_note = StartStyles::plainLabel(QStringLiteral("bcard_note"), m_noteRow);
     m_note->setWordWrap(true);
     noteRow->addWidget(m_note, 1);
-    col->addLayout(noteRow);
+    col->addWidget(m_noteRow);
     col->addStretch(1);
 
     // Reading order: the cards, their actions, the places.
@@ -777,7 +779,7 @@ QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
     const Json& card = m_cards[size_t(index)];
     const QString status = statusOf(card);
     auto* face = new SlotFace;
-    face->setMinimumHeight(58);
+    face->setFixedHeight(58);
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(12, 10, 14, 10);
     row->setSpacing(10);
@@ -827,6 +829,7 @@ QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
     row->addWidget(check);
     auto* tile = new PressableScale(
         face, [this, index] { select(index); }, parent);
+    tile->setFixedHeight(58);
     tile->setObjectName(QStringLiteral("bcard_slot_") + QString::number(index));
     tile->setAccessibleName(text->text());
     return tile;
@@ -835,7 +838,7 @@ QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
 QWidget* BankCardsScreen::emptySlot(int place, QWidget* parent) {
     auto* face = new SlotFace;
     face->dashed = true;
-    face->setMinimumHeight(58);
+    face->setFixedHeight(58);
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
@@ -860,6 +863,7 @@ QWidget* BankCardsScreen::emptySlot(int place, QWidget* parent) {
     row->addWidget(label);
     row->addStretch(1);
     auto* tile = new PressableScale(face, tappable ? std::function<void()>([this] { add(); }) : nullptr, parent);
+    tile->setFixedHeight(58);
     tile->setObjectName(QStringLiteral("bcard_add_") + QString::number(place));
     tile->setAccessibleName(label->text());
     return tile;
@@ -891,6 +895,7 @@ void BankCardsScreen::sync() {
     const bool ready = !m_loading && !showError;
     m_noneBox->setVisible(ready && m_cards.empty());
     m_cardsBox->setVisible(ready && !m_cards.empty());
+    m_noteRow->setVisible(ready);
 
     m_requestFirst->setEnabled(!m_issuing);
     m_requestSpinner->setVisible(m_issuing);

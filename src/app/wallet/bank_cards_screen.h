@@ -151,6 +151,7 @@ private:
     QLabel* m_slotsCount;
     QWidget* m_slots;
     QVBoxLayout* m_slotsCol;
+    QWidget* m_noteRow;
     QLabel* m_noteIcon;
     QLabel* m_note;
     bool m_watchingRoutes = false;

@@ -14,6 +14,9 @@ struct FakeBackend::Demo {
     Json activity = Json::array();
     Json products = Json::array();
     qint64 nextRef = 5001;
+    Json cards = Json::array();
+    qint64 nextCard = 3;
+    QDateTime cardsSince = QDateTime::currentDateTimeUtc();
 };
 
 namespace {
@@ -186,6 +189,79 @@ void FakeBackend::enableDemo() {
                           nowText().toStdString().c_str());
            m_demo->activity.insert(m_demo->activity.begin(), e);
            return Json{{"success", true}, {"items", delivered}, {"total", roundCents(total)}};
+       }));
+
+    // Payment cards: one active, one on its way; a new one takes six hours.
+    d.cards = Json::array({{{"id", 1},
+                            {"status", "active"},
+                            {"design", "violet"},
+                            {"last4", "4821"},
+                            {"expiry", "08/29"},
+                            {"holder", "DEMO USER"}},
+                           {{"id", 2},
+                            {"status", "pending"},
+                            {"design", "emerald"},
+                            {"last4", "7730"},
+                            {"expiry", "11/29"},
+                            {"holder", "DEMO USER"},
+                            {"ready_in", 90}}});
+    on(QStringLiteral("my_bank_cards"), guarded([this](const RecordedRequest&) {
+           const qint64 since = m_demo->cardsSince.secsTo(QDateTime::currentDateTimeUtc());
+           Json cards = Json::array();
+           for (Json& c : m_demo->cards) {
+               if (c["status"] == "pending") {
+                   const qint64 left = std::max<qint64>(0, c["ready_in"].get<qint64>() - since);
+                   if (left == 0) c["status"] = "active";
+                   else c["seconds_left"] = left;
+               }
+               Json shown = c;
+               shown.erase("ready_in");
+               if (shown["status"] != "pending") shown.erase("seconds_left");
+               cards.push_back(shown);
+           }
+           return Json{{"success", true}, {"wait_hours", 6}, {"max", 3}, {"cards", cards}};
+       }));
+    on(QStringLiteral("issue_bank_card"), guarded([this](const RecordedRequest& r) {
+           const Json body = r.json();
+           int placed = 0;
+           for (const Json& c : m_demo->cards) placed += c["status"] != "blocked";
+           if (placed >= 3) return fail("All your card places are taken.");
+           const qint64 id = m_demo->nextCard++;
+           const qint64 since = m_demo->cardsSince.secsTo(QDateTime::currentDateTimeUtc());
+           m_demo->cards.push_back({{"id", id},
+                                    {"status", "pending"},
+                                    {"design", body.is_object() ? body.value("design", "violet") : "violet"},
+                                    {"last4", std::to_string(1000 + id * 37)},
+                                    {"expiry", "12/29"},
+                                    {"holder", "DEMO USER"},
+                                    {"ready_in", since + 6 * 3600}});
+           return Json{{"success", true}};
+       }));
+    auto cardById = [this](const RecordedRequest& r) -> Json* {
+        const Json body = r.json();
+        const Json id = body.is_object() ? body.value("id", Json()) : Json();
+        for (Json& c : m_demo->cards)
+            if (c["id"] == id) return &c;
+        return nullptr;
+    };
+    on(QStringLiteral("bank_card_details"), guarded([cardById](const RecordedRequest& r) {
+           Json* c = cardById(r);
+           if (!c || (c->at("status") != "active" && c->at("status") != "frozen")) return fail("Card not found.");
+           return Json{
+               {"success", true},
+               {"card", {{"number", "4000 1234 5678 " + c->at("last4").get<std::string>()}, {"cvv", "321"}}}};
+       }));
+    on(QStringLiteral("bank_card_state"), guarded([cardById](const RecordedRequest& r) {
+           Json* c = cardById(r);
+           const Json body = r.json();
+           const std::string op = body.is_object() ? body.value("op", "") : "";
+           if (!c) return fail("Card not found.");
+           const std::string status = c->at("status").get<std::string>();
+           if (op == "freeze" && status == "active") (*c)["status"] = "frozen";
+           else if (op == "unfreeze" && status == "frozen") (*c)["status"] = "active";
+           else if (op == "block" && (status == "active" || status == "frozen")) (*c)["status"] = "blocked";
+           else return fail("This card cannot do that now.");
+           return Json{{"success", true}};
        }));
 }
 
