@@ -58,6 +58,12 @@ protected:
         auto* w = sheet->findChild<W*>(QString::fromLatin1(name));
         return w && w->isVisibleTo(sheet) ? w : nullptr;
     }
+    // The sheet is as tall as its content, or as the window lets it be.
+    bool fitsContent() const {
+        settle();
+        const int want = std::min(sheet->heightForWidth(sheet->width()), nav->height() * 3 / 4);
+        return sheet->height() >= want;
+    }
     QString buttonText() const { return sheet->findChild<QPushButton*>(QStringLiteral("creq_button"))->text(); }
 
     FakeHaptics haptics;
@@ -83,6 +89,7 @@ TEST_F(CardRequestTest, WaitsAFullPeriodBeforeTheFirstPollThenShowsTheCode) {
     EXPECT_EQ(text("creq_name"), "Game Card 5");
     EXPECT_EQ(text("creq_price"), "$5.00");
     EXPECT_EQ(buttonText(), "Close");
+    EXPECT_TRUE(fitsContent());
 
     seconds(4);
     EXPECT_EQ(backend.count("card_request_status"), 0);
@@ -168,6 +175,7 @@ TEST_F(CardRequestTest, EachOutcomeShowsItsOwnParts) {
             EXPECT_FALSE(shown("creq_info"));
         }
         EXPECT_EQ(buttonText(), c.button);
+        EXPECT_TRUE(fitsContent());
         // Any end stops the polls and freezes the clock.
         seconds(10);
         EXPECT_EQ(backend.count("card_request_status"), polls + 1);

@@ -271,9 +271,9 @@ CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price
     setObjectName(QStringLiteral("card_request_sheet"));
     // The sheet takes as much height as its content wants, up to the window,
     // and scrolls what does not fit (a code with its eSIM panel is tall).
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    // No layout of its own: the sheet's height is asked of the widget, and a
+    // layout here would answer for the scroll area instead of the content.
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("creq_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -335,13 +335,14 @@ CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price
     });
     column->addWidget(m_button);
     scroll->setWidget(m_body);
-    outer->addWidget(scroll);
 
     // No poll at once: the first one comes after a full period.
     m_tickTimer->start(kTickMs, [this] { tick(); });
     m_pollTimer->start(kPollMs, [this] { poll(); });
     showStatus();
 }
+
+void CardRequestSheet::resizeEvent(QResizeEvent*) { m_scroll->setGeometry(rect()); }
 
 QSize CardRequestSheet::sizeHint() const { return m_body->sizeHint(); }
 
@@ -427,6 +428,8 @@ void CardRequestSheet::showStatus() {
     m_info->setVisible(!done);
     m_waitRow->setVisible(!done && m_status != kRefunded);
     refresh();
+    // The sheet sizes itself by its content, which just changed.
+    updateGeometry();
 }
 
 void CardRequestSheet::refresh() {

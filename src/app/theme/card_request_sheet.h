@@ -12,6 +12,7 @@ class PosPrintButton;
 class ProgressCircle;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The sheet of a bought card whose code comes later: it asks the backend for
 // the request's status every 5 seconds, counts the waiting time, and shows
@@ -39,6 +40,9 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int w) const override;
 
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
 private:
     class Emblem;
     class CodeBox;
@@ -63,6 +67,7 @@ private:
     OneShotTimer* m_tickTimer;
     OneShotTimer* m_pollTimer;
 
+    QScrollArea* m_scroll;
     QWidget* m_body;
     Emblem* m_emblem;
     QLabel* m_title;
