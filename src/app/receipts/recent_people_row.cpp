@@ -17,6 +17,7 @@
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
+#include "theme/tap_box.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 #include "toolkit/one_shot_timer.h"
@@ -47,12 +48,10 @@ public:
     void refresh() override { m_entry->set(m_displayName); }
 
 private:
-    class Entry : public QWidget {
+    class Entry : public TapBox {
     public:
-        explicit Entry(QWidget* parent) : QWidget(parent) {
+        explicit Entry(QWidget* parent) : TapBox(parent) {
             setObjectName(QStringLiteral("recent_remove"));
-            setFocusPolicy(Qt::StrongFocus);
-            setCursor(Qt::PointingHandCursor);
             auto* row = new QHBoxLayout(this);
             row->setContentsMargins(14, 12, 14, 12);
             row->setSpacing(14);
@@ -78,53 +77,24 @@ private:
         }
 
     protected:
-        void choose() {
+        void tap() override {
             if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(parentWidget(), QVariant(true));
         }
         void paintEvent(QPaintEvent*) override {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             QColor fill = Qt::transparent;
-            if (m_pressed) fill = ToviraTheme::lerp(ToviraTheme::surface(), kRed, 0.14);
-            else if (m_hover) fill = ToviraTheme::lerp(ToviraTheme::surface(), kRed, 0.07);
+            if (isPressed()) fill = ToviraTheme::lerp(ToviraTheme::surface(), kRed, 0.14);
+            else if (isHovered()) fill = ToviraTheme::lerp(ToviraTheme::surface(), kRed, 0.07);
             p.setBrush(fill);
             p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 1.6) : Qt::NoPen);
             p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 14, 14);
         }
-        void mousePressEvent(QMouseEvent* e) override {
-            if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-            m_pressed = true;
-            update();
-        }
-        void mouseReleaseEvent(QMouseEvent* e) override {
-            if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
-            const bool was = m_pressed;
-            m_pressed = false;
-            update();
-            if (was && rect().contains(e->position().toPoint())) choose();
-        }
-        void keyPressEvent(QKeyEvent* e) override {
-            if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-                return choose();
-            QWidget::keyPressEvent(e);
-        }
-        void enterEvent(QEnterEvent*) override {
-            m_hover = true;
-            update();
-        }
-        void leaveEvent(QEvent*) override {
-            m_hover = m_pressed = false;
-            update();
-        }
-        void focusInEvent(QFocusEvent*) override { update(); }
-        void focusOutEvent(QFocusEvent*) override { update(); }
 
     private:
         QLabel* m_icon;
         QLabel* m_title;
         QLabel* m_name;
-        bool m_hover = false;
-        bool m_pressed = false;
     };
 
     QString m_displayName;

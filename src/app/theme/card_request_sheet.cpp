@@ -19,6 +19,7 @@
 #include "theme/motion.h"
 #include "theme/pos_print_button.h"
 #include "theme/start_styles.h"
+#include "theme/tap_box.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
@@ -126,12 +127,10 @@ private:
 };
 
 // The delivered code; a tap anywhere on it copies the code.
-class CardRequestSheet::CodeBox : public QWidget {
+class CardRequestSheet::CodeBox : public TapBox {
 public:
-    CodeBox(QString code, QWidget* parent) : QWidget(parent), m_code(std::move(code)) {
+    CodeBox(QString code, QWidget* parent) : TapBox(parent), m_code(std::move(code)) {
         setObjectName(QStringLiteral("creq_code_box"));
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 14, 14, 14);
         row->setSpacing(10);
@@ -160,64 +159,33 @@ public:
         update();
     }
 
-    void copy() {
+protected:
+    void tap() override {
         Clipboard::setText(m_code);
         Haptics::selectionClick();
         if (SnackBarHost* host = SnackBarHost::of(this))
             host->show({AppLanguage::translate(Tk::creq_copied), {}, {}, 1500});
     }
-
-protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         // The code stays selectable; a click that selected nothing is a tap.
         if (o == m_text && e->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !m_text->hasSelectedText()) {
-            m_pressed = false;
-            copy();
-        }
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !m_text->hasSelectedText())
+            tap();
         return false;
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        double alpha = m_pressed ? 0.18 : m_hover ? 0.14 : 0.10;
+        const double alpha = isPressed() ? 0.18 : isHovered() ? 0.14 : 0.10;
         p.setBrush(Motion::withOpacity(kGreen, alpha));
         p.setPen(hasFocus() ? QPen(kGreen, 1.6) : Qt::NoPen);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 16, 16);
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-        m_pressed = true;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
-        const bool wasPressed = m_pressed;
-        m_pressed = false;
-        update();
-        if (wasPressed && rect().contains(e->position().toPoint())) copy();
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return copy();
-        QWidget::keyPressEvent(e);
-    }
-    void enterEvent(QEnterEvent*) override {
-        m_hover = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override {
-        m_hover = m_pressed = false;
-        update();
-    }
-    void focusInEvent(QFocusEvent*) override { update(); }
-    void focusOutEvent(QFocusEvent*) override { update(); }
 
 private:
     QString m_code;
     QLabel* m_text;
     QLabel* m_icon;
-    bool m_hover = false;
-    bool m_pressed = false;
 };
 
 // A tinted note with an icon at the start.
