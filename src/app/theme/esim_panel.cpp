@@ -1,7 +1,6 @@
 #include "theme/esim_panel.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -69,10 +68,8 @@ QPair<QString, QString> Esim::parts(const QString& code) {
     return {pieces.size() >= 2 ? pieces[1] : QString(), pieces.size() >= 3 ? pieces[2] : QString()};
 }
 
-EsimCopyRow::EsimCopyRow(const QString& objectName, QWidget* parent) : QWidget(parent) {
+EsimCopyRow::EsimCopyRow(const QString& objectName, QWidget* parent) : TapBox(parent) {
     setObjectName(objectName);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 12, 10);
     row->setSpacing(10);
@@ -118,44 +115,11 @@ void EsimCopyRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = ToviraTheme::surface();
-    if (m_pressed) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.10);
-    else if (m_hover) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.05);
+    if (isPressed()) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.10);
+    else if (isHovered()) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.05);
     p.setBrush(fill);
     p.setPen(QPen(hasFocus() ? ToviraTheme::purple() : ToviraTheme::border(), hasFocus() ? 1.6 : 1.0));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 14, 14);
-}
-
-void EsimCopyRow::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-    m_pressed = true;
-    update();
-}
-
-void EsimCopyRow::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    update();
-    if (wasPressed && rect().contains(e->position().toPoint())) copy();
-}
-
-void EsimCopyRow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        copy();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void EsimCopyRow::enterEvent(QEnterEvent*) {
-    m_hover = true;
-    update();
-}
-
-void EsimCopyRow::leaveEvent(QEvent*) {
-    m_hover = false;
-    m_pressed = false;
-    update();
 }
 
 EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_code(code) {

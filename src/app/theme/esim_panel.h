@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include "theme/tap_box.h"
 #include "toolkit/view.h"
 
 class QLabel;
@@ -22,7 +23,7 @@ public:
 };
 
 // A tap copies the value and says so in a snack bar where there is a host.
-class EsimCopyRow : public QWidget {
+class EsimCopyRow : public TapBox {
     Q_OBJECT
 public:
     EsimCopyRow(const QString& objectName, QWidget* parent);
@@ -31,21 +32,13 @@ public:
     void copy();
 
 protected:
+    void tap() override { copy(); }
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void focusInEvent(QFocusEvent*) override { update(); }
-    void focusOutEvent(QFocusEvent*) override { update(); }
-    void mousePressEvent(QMouseEvent*) override;
 
 private:
     QLabel* m_label;
     QLabel* m_value;
     QLabel* m_icon;
-    bool m_hover = false;
-    bool m_pressed = false;
 };
 
 // The install panel under an eSIM code: the QR of the whole code, copy rows
