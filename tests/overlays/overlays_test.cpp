@@ -271,3 +271,28 @@ TEST_F(OverlayTest, ASnowCapDrawsAboveItsCardsTopEdge) {
     cap->refresh();
     EXPECT_EQ(cap->snowLayer(), nullptr);
 }
+
+TEST_F(OverlayTest, HidingCardsWhoseSnowWentAwayIsSafe) {
+    NewYear::enabled().setValue(true);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    QList<SnowCap*> caps;
+    for (int i = 0; i < 3; ++i) {
+        auto* card = new QWidget;
+        card->setMinimumHeight(60);
+        caps << new SnowCap(card, 18, 8, 20 + i, false);
+        layout->addWidget(caps.back());
+    }
+    page.resize(360, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_NE(caps[0]->snowLayer(), nullptr);
+    // The mode goes off without a refresh; the next hide drops each layer
+    // while Qt walks the page's children.
+    NewYear::enabled().setValue(false);
+    page.hide();
+    for (SnowCap* cap : caps) EXPECT_EQ(cap->snowLayer(), nullptr);
+    page.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page.findChildren<QWidget*>().size(), 6);
+}

@@ -350,14 +350,10 @@ void BalanceCard::applyMode() {
     const int g = gaming() ? 1 : 0;
     if (g == m_gaming) return;
     m_gaming = g;
-    m_content->setParent(nullptr);
-    if (m_cap) {
-        m_lay->removeWidget(m_cap);
-        delete m_cap;
-        m_cap = nullptr;
-        m_decor = nullptr;
-    }
+    // The new frame takes the content over before the old one goes.
+    SnowCap* oldCap = m_cap;
     if (g) {
+        m_decor = nullptr;
         m_frame = new GamingCardFx(m_content, 28);
     } else {
         m_decor = new CardDecorView(28);
@@ -365,8 +361,21 @@ void BalanceCard::applyMode() {
     }
     m_frame->setObjectName(QStringLiteral("balance_frame"));
     m_cap = new SnowCap(m_frame, 28, 20, 1, true, this);
+    if (oldCap) {
+        m_lay->removeWidget(oldCap);
+        oldCap->hide();
+        oldCap->deleteLater();
+    }
+    if (g) {
+        // The gaming frame places its child inside its padding but has no
+        // size of its own.
+        const QMarginsF pad = GamingCardFx::kPadding;
+        m_cap->setMinimumHeight(m_content->sizeHint().height() + int(pad.top() + pad.bottom()));
+    }
     m_lay->addWidget(m_cap);
     m_content->show();
+    m_frame->show();
+    m_cap->show();
 }
 
 void BalanceCard::sync() {

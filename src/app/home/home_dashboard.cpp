@@ -9,6 +9,7 @@
 #include "account/account_screen.h"
 #include "art/art_views.h"
 #include "core/app_language.h"
+#include "core/kyc_state.h"
 #include "core/local_auth_store.h"
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
@@ -89,6 +90,9 @@ HomeDashboard::HomeDashboard(HomeScreen* home) : View(home), m_home(home) {
     kycLay->addWidget(new SnowCap(m_kyc, 18, 14, 6, true, kycHost));
     m_col->addWidget(kycHost);
     kycHost->setObjectName(QStringLiteral("kyc_host"));
+    // The banner's gap and snow go with it.
+    KycState::status().listen([this, kycHost] { kycHost->setVisible(!m_kyc->look().isEmpty()); }, this);
+    kycHost->setVisible(!m_kyc->look().isEmpty());
 
     m_gaps << gap(12, 20, m_list);
     m_col->addWidget(m_gaps.back());
@@ -117,6 +121,11 @@ HomeDashboard::HomeDashboard(HomeScreen* home) : View(home), m_home(home) {
     m_col->addSpacing(24);
     m_col->addStretch(1);
     m_scroll->setWidget(m_list);
+    // A mode switch restyles the app without refreshing views: the sections
+    // follow the flags themselves.
+    for (ValueNotifier<bool>* flag :
+         {&PharaohMode::enabled(), &ZombieMode::enabled(), &GamingMode::enabled(), &NewYear::enabled()})
+        flag->listen([this] { sync(); }, this);
     refresh();
 }
 
@@ -152,6 +161,7 @@ QWidget* HomeDashboard::buildHeader() {
         }(self, nav);
     });
     press->setObjectName(QStringLiteral("home_avatar"));
+    press->setFixedSize(42, 42);
     row->addWidget(press);
     return header;
 }
@@ -238,6 +248,8 @@ void HomeDashboard::syncModes() {
             [] { return MainShell::homeInFront(); }, this);
     }
     placeOverlays();
+    // The snow caps follow the New Year flag on a refresh.
+    for (SnowCap* cap : findChildren<SnowCap*>()) cap->refresh();
 }
 
 void HomeDashboard::placeOverlays() {

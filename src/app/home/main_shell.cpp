@@ -108,7 +108,9 @@ MainShell::MainShell(QWidget* parent)
         Haptics::selectionClick();
         showTab(i);
     });
-    m_scaffold->setBottomBar(new SnowCap(m_bar, 26, 15, 9, true));
+    auto* barCap = new SnowCap(m_bar, 26, 15, 9, true);
+    m_scaffold->setBottomBar(barCap);
+    NewYear::enabled().listen([barCap] { barCap->refresh(); }, barCap);
     m_drawer = new ZelDrawer;
     m_scaffold->setDrawer(m_drawer);
     showTab(0);

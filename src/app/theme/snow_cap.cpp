@@ -327,11 +327,20 @@ void SnowCap::refresh() {
 void SnowCap::follow() {
     const bool on = NewYear::enabled().value();
     QWidget* host = parentWidget();
+    // Called from show and hide events too, while Qt walks the host's
+    // children: the old layer may only go later.
+    const auto dropLayer = [this] {
+        if (!m_layer) return;
+        QWidget* old = m_layer;
+        m_layer = nullptr;
+        old->hide();
+        old->deleteLater();
+    };
     if (!on || !host) {
-        delete m_layer.data();
+        dropLayer();
         return;
     }
-    if (m_layer && m_layer->parentWidget() != host) delete m_layer.data();
+    if (m_layer && m_layer->parentWidget() != host) dropLayer();
     if (!m_layer) m_layer = new SnowCapLayer(host, m_radius, m_depth, m_seed);
     auto* layer = static_cast<SnowCapLayer*>(m_layer.data());
     const bool dark = ToviraTheme::isDark();

@@ -1,0 +1,222 @@
+// A signed-in start: from creating the engine's view to the first frame of
+// the dashboard holding its balance and activity from the demo backend, and
+// the peak memory there, over several runs. Each run is a fresh process with
+// a fresh home folder, signed in before the clock starts. Needs a display:
+// run it under xvfb-run -a.
+//
+//   dashboard_bench [runs]      drives the runs and prints the figures
+//   dashboard_bench --probe     one run
+//   dashboard_bench --shots DIR the dashboard in every mode, in English and
+//                               Arabic, as PNG files
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "backend/fake_backend.h"
+#include "core/app_language.h"
+#include "core/connectivity_service.h"
+#include "core/currency_service.h"
+#include "core/local_auth_store.h"
+#include "core/remote_shop_api.h"
+#include "home/home_screen.h"
+#include "home/main_shell.h"
+#include "modes/app_modes.h"
+#include "runner/engine_api.h"
+
+extern "C" {
+ToviraEngine* tovira_engine_create(const ToviraEngineProject* project);
+ToviraView* tovira_view_create(ToviraEngine* engine, int width, int height);
+void* tovira_view_widget(ToviraView* view);
+}
+
+namespace {
+
+// The splash holds for this long by design before it decides.
+constexpr double kSplashHoldMs = 450;
+
+qint64 monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+qint64 statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+bool dashboardReady() {
+    MainShell* shell = MainShell::current();
+    auto* home = shell ? qobject_cast<HomeScreen*>(shell->tabPage(0)) : nullptr;
+    return home && home->activity().has_value() && home->balance() > 0 && home->isVisible();
+}
+
+// The demo runs on this machine alone: every link counts as up.
+class LocalLink : public ConnectivityPlatform {
+public:
+    QStringList connectionKinds() override { return {QStringLiteral("ethernet")}; }
+    void subscribe(std::function<void()>) override {}
+    void lookup(const QString&, std::function<void(QStringList)> done) override {
+        done({QStringLiteral("127.0.0.1")});
+    }
+};
+
+void settle(int ms) {
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(ms);
+    while (t.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void takeShots(QWidget& host, const QString& dir) {
+    for (const char* lang : {"en", "ar"}) {
+        QCoro::waitFor(AppLanguage::setLocale(QString::fromLatin1(lang)));
+        for (const char* mode : {"normal", "pharaoh", "zombie", "gaming", "newyear"}) {
+            for (const QString& id : AppModes::ids()) QCoro::waitFor(AppModes::choose(id, false));
+            QCoro::waitFor(NewYear::setEnabled(false));
+            if (QByteArray(mode) != "normal") QCoro::waitFor(AppModes::choose(QString::fromLatin1(mode), true));
+            settle(600);
+            const QString file = QStringLiteral("%1/dashboard_%2_%3.png")
+                                     .arg(dir, QString::fromLatin1(mode), QString::fromLatin1(lang));
+            host.grab().save(file);
+            std::printf("%s\n", file.toLocal8Bit().constData());
+        }
+    }
+}
+
+int probe(int argc, char** argv, const QString& shots = QString()) {
+    QApplication app(argc, argv);
+    fake::FakeBackend backend;
+    backend.enableDemo();
+    if (!backend.start()) return 1;
+    RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+    ConnectivityService::setPlatformForTesting(std::make_shared<LocalLink>());
+    CurrencyService::setRatesBaseUrlForTesting(backend.origin());
+    if (!QCoro::waitFor(LocalAuthStore::init()).ok()) return 1;
+    const auto failed =
+        QCoro::waitFor(LocalAuthStore::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
+                                             QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
+    if (failed) {
+        std::fprintf(stderr, "dashboard_bench: sign-in failed: %s\n", failed->toLocal8Bit().constData());
+        return 1;
+    }
+
+    const qint64 t0 = monotonicNs();
+    ToviraEngineProject project{};
+    project.struct_size = int(sizeof project);
+    project.app_module_path = TOVIRA_APP_MODULE;
+    ToviraEngine* engine = tovira_engine_create(&project);
+    ToviraView* view = engine ? tovira_view_create(engine, 440, 700) : nullptr;
+    if (!view) return 1;
+    QWidget host;
+    host.resize(440, 700);
+    auto* content = static_cast<QWidget*>(tovira_view_widget(view));
+    content->setParent(&host);
+    content->setGeometry(host.rect());
+    host.show();
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!dashboardReady()) return;
+        poll.stop();
+        if (!shots.isEmpty()) {
+            takeShots(host, shots);
+            std::_Exit(0);
+        }
+        host.repaint();
+        std::printf("frame %.1f %lld\n", double(monotonicNs() - t0) / 1e6,
+                    static_cast<long long>(statusKb("VmHWM:")));
+        std::fflush(stdout);
+        QTimer::singleShot(1000, [] {
+            std::printf("peak %lld\n", static_cast<long long>(statusKb("VmHWM:")));
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+    });
+    poll.start();
+    return app.exec();
+}
+
+struct Run {
+    double frameMs = -1, frameMb = -1, peakMb = -1;
+};
+
+Run runOnce(const QString& self) {
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    p.setProcessEnvironment(env);
+    p.setProgram(self);
+    p.setArguments({QStringLiteral("--probe")});
+    p.start();
+    Run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) == "frame") {
+            r.frameMs = f.value(1).toDouble();
+            r.frameMb = double(f.value(2).toLongLong()) / 1024.0;
+        }
+        if (f.value(0) == "peak") r.peakMb = double(f.value(1).toLongLong()) / 1024.0;
+    }
+    return r;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--probe") return probe(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--shots") {
+        const QString dir = QString::fromLocal8Bit(argv[2]);
+        return probe(argc, argv, dir);
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "dashboard_bench needs a display; run it under xvfb-run -a\n");
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    std::vector<double> frame, peak;
+    std::printf("run  dashboard frame ms  without splash hold ms  MB at frame  peak MB\n");
+    for (int i = 0; i < runs; ++i) {
+        const Run r = runOnce(QCoreApplication::applicationFilePath());
+        if (r.frameMs < 0) {
+            std::fprintf(stderr, "run %d drew no dashboard\n", i + 1);
+            return 1;
+        }
+        std::printf("%3d  %18.1f  %22.1f  %11.1f  %7.1f\n", i + 1, r.frameMs, r.frameMs - kSplashHoldMs, r.frameMb,
+                    r.peakMb);
+        frame.push_back(r.frameMs);
+        peak.push_back(r.peakMb);
+    }
+    std::printf(
+        "median: dashboard frame %.1f ms (%.1f ms without the splash's %.0f ms hold), peak %.1f MB (max %.1f)\n",
+        median(frame), median(frame) - kSplashHoldMs, kSplashHoldMs, median(peak),
+        *std::max_element(peak.begin(), peak.end()));
+    return 0;
+}
