@@ -48,13 +48,15 @@ protected:
     void SetUp() override {
         // The 4-second lookup limit becomes 4 ms.
         Clock::setTimerScaleForTesting(0.001);
+        // Not put back: the service keeps its platform, so nothing after the
+        // test can fall through to a real host lookup.
+        ConnectivityService::setPlatformForTesting(platform);
     }
 
     bool check() { return waitFor(ConnectivityService::checkNow()); }
 
     ScopedClock clock;
     std::shared_ptr<FakeConnectivity> platform = std::make_shared<FakeConnectivity>();
-    Seam platformSeam{&ConnectivityService::setPlatformForTesting, platform};
 };
 
 TEST_F(ConnectivityTest, NoInterfaceUpMeansOfflineWithoutALookup) {

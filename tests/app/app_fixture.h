@@ -77,6 +77,9 @@ protected:
         // No fingerprint reader unless a test gives one.
         biometrics.supported = false;
         LocalAuthStore::setPinIterationsForTesting(1000);
+        // Not put back: the service keeps its platform, so nothing after the
+        // test can fall through to a real host lookup.
+        ConnectivityService::setPlatformForTesting(connectivity);
         ASSERT_TRUE(backend.serve());
         backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}, {"TRY", 34.0}}}}));
     }
@@ -190,7 +193,6 @@ protected:
     Seam linksSeam{&LinkOpener::setBackendForTesting, &links};
     Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
     Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
-    Seam connectivitySeam{&ConnectivityService::setPlatformForTesting, connectivity};
     ScopedBackend backend;
     std::unique_ptr<QWidget> host;
     ToviraEngine* engine = nullptr;
