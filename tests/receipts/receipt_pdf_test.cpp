@@ -2,6 +2,7 @@
 // text through pdftotext) and the desktop share layer.
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -142,6 +143,25 @@ TEST_F(ReceiptPdfTest, InvoiceAndPurchaseReceiptAreA5) {
     EXPECT_GT(first.first, second.first);
     EXPECT_NEAR(first.second, 419.53 - 56.69, 3);
     EXPECT_NEAR(xOf("card").second, 419.53 - 56.69, 3);
+}
+
+TEST_F(ReceiptPdfTest, PrintingPutsTheInvoiceOnA5WhateverThePrinterProposed) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    DocumentPrint::setPrinterForTesting(&printer);
+    const QString error =
+        waitFor(ReceiptService::printInvoice("Sara", receiptTime(), {{"Product", "Game card"}}, "77", "$5.00"));
+    DocumentPrint::setPrinterForTesting(nullptr);
+    EXPECT_EQ(error, "");
+    QFile printed(dir.filePath("printed.pdf"));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray pdf = printed.readAll();
+    const QSizeF page = mediaBox(pdf);
+    EXPECT_NEAR(page.width(), 419.53, 0.5);
+    EXPECT_NEAR(page.height(), 595.28, 0.5);
+    EXPECT_TRUE(poppler("pdftotext", pdf, {"-enc", "UTF-8"}).contains("#77"));
 }
 
 TEST_F(ReceiptPdfTest, FileNames) {

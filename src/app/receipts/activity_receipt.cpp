@@ -229,7 +229,7 @@ protected:
         const QRect textBox = rtl ? rect().adjusted(4 + 15 + 6, 0, -4, 0) : rect().adjusted(4, 0, -4 - 15 - 6, 0);
         p.setFont(valueFont());
         p.setPen(m_line.colour.isValid() ? m_line.colour : ToviraTheme::ink());
-        int flags = int(Qt::AlignTrailing | Qt::AlignVCenter);
+        int flags = int(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight));
         if (m_line.ltr) flags |= Qt::TextForceLeftToRight;
         p.drawText(textBox, flags, QFontMetrics(valueFont()).elidedText(text(), Qt::ElideMiddle, textBox.width()));
     }
@@ -263,7 +263,6 @@ public:
         lay->addWidget(m_label, 5, Qt::AlignTop);
         if (line.copyable) {
             m_copy = new CopyValue(line, this);
-            if (line.ltr) m_copy->setLayoutDirection(Qt::LeftToRight);
             lay->addWidget(m_copy, 6, Qt::AlignTop);
         } else {
             m_value = new QLabel(line.value, this);
@@ -385,6 +384,27 @@ protected:
     }
 };
 
+// Asks for the ticket's full height, up to what leaves the sheet at 92% of
+// the window; beyond that the ticket scrolls.
+class TicketScroll : public QScrollArea {
+public:
+    TicketScroll(int chrome, QWidget* parent) : QScrollArea(parent), m_chrome(chrome) {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const QWidget* content = widget();
+        if (!content || !content->layout()) return QScrollArea::sizeHint().height();
+        const int natural = content->layout()->totalHeightForWidth(w);
+        const QWidget* win = window();
+        if (!win || win == this) return natural;
+        return std::min(natural, std::max(160, int(win->height() * 0.92) - m_chrome));
+    }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    QSize minimumSizeHint() const override { return {120, 120}; }
+
+private:
+    int m_chrome;
+};
+
 }  // namespace
 
 ActivityReceipt::ActivityReceipt(ActivityEntry entry, QWidget* parent) : View(parent), m_entry(std::move(entry)) {
@@ -468,7 +488,8 @@ void ActivityReceipt::build() {
     t->addWidget(new FootBand(m_ticket));
     ticket->edge = new TicketEdge(m_ticket);
 
-    m_scroll = new QScrollArea(this);
+    // Margins, the gap and the buttons: what the sheet holds besides the ticket.
+    m_scroll = new TicketScroll(28 + 16 + 14 + 46 + 4, this);
     m_scroll->setObjectName(QStringLiteral("receipt_scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -526,15 +547,7 @@ void ActivityReceipt::refresh() {
     update();
 }
 
-int ActivityReceipt::heightForWidth(int w) const {
-    const QMargins m = layout()->contentsMargins();
-    const int inner = std::max(0, w - m.left() - m.right());
-    const int ticket = m_ticket->layout()->totalHeightForWidth(inner);
-    const int natural = m.top() + ticket + layout()->spacing() + m_copy->sizeHint().height() + 4 + m.bottom();
-    const QWidget* win = window();
-    const int cap = win && win != this ? int(win->height() * 0.92) : natural;
-    return std::min(natural, std::max(cap, 200));
-}
+int ActivityReceipt::heightForWidth(int w) const { return layout()->totalHeightForWidth(w); }
 
 QSize ActivityReceipt::sizeHint() const { return {400, heightForWidth(400)}; }
 
@@ -546,6 +559,9 @@ void ActivityReceipt::paintEvent(QPaintEvent*) {
     path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
     p.setClipRect(rect());
     p.fillPath(path, ToviraTheme::page());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Motion::withOpacity(ToviraTheme::ink(), 0.28));
+    p.drawRoundedRect(QRectF(width() / 2.0 - 18, 10, 36, 4), 2, 2);
 }
 
 void ActivityReceipt::copyText() {

@@ -252,7 +252,11 @@ void ActivityRow::paintEvent(QPaintEvent*) {
     const QFontMetrics hm(headFont());
     const QFontMetrics sm(subFont());
     const int headTop = twoLines ? text.center().y() - hm.height() - 1 : text.center().y() - hm.height() / 2;
-    const Qt::Alignment start = Qt::AlignLeading | Qt::AlignVCenter;
+    // Absolute sides: texts forced left to right would otherwise turn
+    // leading and trailing around.
+    const bool rtl = rtlOf(this);
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment end = Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight);
     p.setFont(headFont());
     p.setPen(ToviraTheme::ink());
     p.drawText(QRect(text.left(), headTop, text.width(), hm.height()), start,
@@ -280,7 +284,6 @@ void ActivityRow::paintEvent(QPaintEvent*) {
     const int endW = width() - 2 * kPadX;
     const QRect column =
         QStyle::visualRect(layoutDirection(), rect(), QRect(kPadX, kPadY, endW, height() - 2 * kPadY));
-    const Qt::Alignment end = Qt::AlignTrailing | Qt::AlignVCenter;
     QFont af = amountFont();
     af.setStrikeOut(amountStruck());
     p.setFont(af);
@@ -290,8 +293,13 @@ void ActivityRow::paintEvent(QPaintEvent*) {
                int(end) | Qt::TextForceLeftToRight, amountText());
     p.setFont(smallFont());
     p.setPen(secondLineColour());
-    p.drawText(QRect(column.left(), mid + 2, column.width(), smallM.height()), int(end) | Qt::TextForceLeftToRight,
-               secondLine());
+    // The time reads left to right; the fee text is a phrase of the language.
+    const bool fee = numberOf(m_entry, "fee") > 0;
+    p.drawText(QRect(column.left(), mid + 2, column.width(), smallM.height()),
+               int(end) | (fee ? 0 : int(Qt::TextForceLeftToRight)),
+               fee ? AppLanguage::translate(QStringLiteral("fee_label")) + QStringLiteral(" \u202A") +
+                         CurrencyService::format(numberOf(m_entry, "fee")) + QStringLiteral("\u202C")
+                   : secondLine());
 }
 
 void ActivityRow::mousePressEvent(QMouseEvent* e) {
@@ -335,7 +343,7 @@ QCoro::Task<> showActivityDetails(QWidget* context, ActivityEntry entry) {
     auto* sheet = new ActivityReceipt(std::move(entry));
     SheetOptions options;
     options.scrollControlled = true;
-    options.showDragHandle = true;
+    // The sheet paints its own page colour and grab handle.
     options.transparent = true;
     co_await nav->showSheet(sheet, options);
 }

@@ -294,11 +294,21 @@ double columnHeight(const Blocks& blocks, QPaintDevice* dev, double width) {
     return h;
 }
 
-void paintColumn(QPainter& p, const Blocks& blocks, QPointF origin, double width) {
+std::vector<double> heights(const Blocks& blocks, QPaintDevice* dev, double width) {
+    std::vector<double> out;
+    out.reserve(blocks.size());
+    for (const auto& b : blocks) out.push_back(b->height(dev, width));
+    return out;
+}
+
+// `measured`: the blocks' heights, when already taken on a device of the
+// same resolution.
+void paintColumn(QPainter& p, const Blocks& blocks, QPointF origin, double width,
+                 const std::vector<double>* measured = nullptr) {
     double y = origin.y();
-    for (const auto& b : blocks) {
-        const double h = b->height(p.device(), width);
-        b->paint(p, QRectF(origin.x(), y, width, h));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const double h = measured ? (*measured)[i] : blocks[i]->height(p.device(), width);
+        blocks[i]->paint(p, QRectF(origin.x(), y, width, h));
         y += h;
     }
 }
@@ -512,13 +522,15 @@ QByteArray ReceiptService::buildTransaction(const TransactionReceipt& receipt, Q
     if (!blocks) return {};
     const double width = kRollW - 2 * kRollMargin;
     // The roll is as long as its content: measure on a scratch page first.
-    double contentH = 0;
+    std::vector<double> measured;
     {
         QBuffer scratch;
         scratch.open(QIODevice::WriteOnly);
         auto writer = writerFor(scratch, QSizeF(kRollW, 100), QString());
-        contentH = columnHeight(*blocks, writer.get(), width);
+        measured = heights(*blocks, writer.get(), width);
     }
+    double contentH = 0;
+    for (double h : measured) contentH += h;
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     {
@@ -529,7 +541,7 @@ QByteArray ReceiptService::buildTransaction(const TransactionReceipt& receipt, Q
             fail(error, QStringLiteral("The receipt could not be drawn."));
             return {};
         }
-        paintColumn(p, *blocks, QPointF(kRollMargin, kRollMargin), width);
+        paintColumn(p, *blocks, QPointF(kRollMargin, kRollMargin), width, &measured);
         p.end();
     }
     return out.data();

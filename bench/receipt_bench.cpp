@@ -1,0 +1,68 @@
+// Building each receipt PDF in memory (layout, fonts, the PDF writer). The
+// goal is under 10 ms for a transaction receipt; the app module's objects
+// come in at the preset's build type, so take figures from a release build.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "receipts/receipt_service.h"
+
+namespace {
+
+const QDateTime kTime(QDate(2026, 3, 15), QTime(14, 5));
+
+TransactionReceipt transaction() {
+    TransactionReceipt r;
+    r.brandSubtitle = QStringLiteral("Transaction receipt");
+    r.heading = QStringLiteral("Sent to Omar Ali");
+    r.signedAmount = QStringLiteral("\u221210,655 IQD");
+    r.status = QStringLiteral("Done");
+    r.customerLabel = QStringLiteral("Customer");
+    r.customerName = QStringLiteral("Sara");
+    r.groups = {{{QStringLiteral("Type"), QStringLiteral("Money sent")},
+                 {QStringLiteral("To"), QStringLiteral("Omar Ali")}},
+                {{QStringLiteral("Amount sent"), QStringLiteral("10,000 IQD")},
+                 {QStringLiteral("Fee"), QStringLiteral("655 IQD")}},
+                {{QStringLiteral("Time"), QStringLiteral("2026-03-15 14:05")},
+                 {QStringLiteral("Receipt no."), QStringLiteral("TR-000042")}}};
+    r.receiptNo = QStringLiteral("TR-000042");
+    r.time = kTime;
+    r.footer = QStringLiteral("Thank you for using Tovira");
+    return r;
+}
+
+void BM_TransactionReceipt(benchmark::State& state) {
+    const TransactionReceipt r = transaction();
+    for (auto _ : state) benchmark::DoNotOptimize(ReceiptService::buildTransaction(r));
+}
+BENCHMARK(BM_TransactionReceipt)->Unit(benchmark::kMillisecond);
+
+void BM_Invoice(benchmark::State& state) {
+    const LabelValues rows = {
+        {QStringLiteral("Product"), QStringLiteral("Game card 25")},
+        {QStringLiteral("Quantity"), QStringLiteral("2")},
+        {QStringLiteral("Item"), QStringLiteral("\u0628\u0637\u0627\u0642\u0629 \u0634\u062D\u0646")}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReceiptService::buildInvoice(QStringLiteral("Sara"), kTime, rows,
+                                                              QStringLiteral("77"), QStringLiteral("$50.00")));
+}
+BENCHMARK(BM_Invoice)->Unit(benchmark::kMillisecond);
+
+void BM_PurchaseReceipt(benchmark::State& state) {
+    Json cards = Json::array();
+    for (int i = 0; i < 5; ++i) cards.push_back({{"name", "Game card 25"}, {"secret_code", "1234-5678-9012"}});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ReceiptService::buildDocument(QStringLiteral("Sara"), kTime, cards, QStringLiteral("$125.00")));
+}
+BENCHMARK(BM_PurchaseReceipt)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
