@@ -1,8 +1,14 @@
 #include <QLabel>
+#include <QLineEdit>
 
+#include "account/help_screen.h"
 #include "account/info_page.h"
+#include "account/security_screen.h"
 #include "account/terms_screen.h"
+#include "core/help_content.h"
+#include "core/local_auth_store.h"
 #include "page_fixture.h"
+#include "toolkit/link_opener.h"
 
 namespace {
 
@@ -67,4 +73,152 @@ TEST_F(TermsTest, BackArrowAndEscapeLeave) {
     QTest::keyClick(nav.get(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(nav->depth(), 1);
+}
+
+using SecurityTest = PageTest;
+
+TEST_F(SecurityTest, ThePinCardFollowsThePinState) {
+    struct Case {
+        const char* name;
+        bool set;
+        bool turnedOff;
+        TextKey shown;
+    };
+    const Case cases[] = {
+        {"no PIN yet", false, false, Tk::sec_pin_off},
+        {"PIN on", true, false, Tk::sec_pin_on},
+        {"PIN turned off", true, true, Tk::sec_pin_off},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitFor(LocalAuthStore::clearPin()).ok());
+        if (c.set) {
+            ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok());
+        }
+        if (c.turnedOff) {
+            ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        }
+        auto* page = open<SecurityScreen>();
+        EXPECT_EQ(page->findChild<QLabel*>("sec_pin_text")->text(), AppLanguage::translate(c.shown));
+        nav->pop();
+        settle();
+    }
+}
+
+TEST_F(SecurityTest, TheHeaderCountsThePointsInEachLanguage) {
+    for (const QString lang : {"en", "ar"}) {
+        setLanguage(lang);
+        auto* page = open<SecurityScreen>();
+        const auto [points, tips] = securityPoints(lang);
+        ASSERT_EQ(points.size(), 9);
+        EXPECT_EQ(page->barCount(), 9);
+        const QString sub = page->findChild<QLabel*>("sec_hero_sub")->text();
+        EXPECT_TRUE(sub.contains(QLatin1Char('9'))) << sub.toStdString();
+        EXPECT_FALSE(sub.contains(QStringLiteral("{n}")));
+        const QList<QLabel*> titles = page->findChildren<QLabel*>("sec_point_title");
+        ASSERT_EQ(titles.size(), 9);
+        EXPECT_EQ(titles.first()->text(), points.first().title);
+        EXPECT_EQ(page->findChildren<QLabel*>("sec_tip").size(), tips.size());
+        nav->pop();
+        settle();
+    }
+}
+
+using HelpTest = PageTest;
+
+namespace {
+
+struct TopicView {
+    QString title;
+    bool open;
+};
+
+QList<TopicView> shownTopics(QWidget* page) {
+    QList<TopicView> out;
+    for (QWidget* card : cardsInOrder(page, "help_topic")) {
+        if (card->objectName() != QLatin1String("help_topic") || !card->isVisible()) continue;
+        out.append({card->findChild<QLabel*>("help_topic_title")->text(),
+                    card->findChild<QWidget*>("help_topic_lines")->isVisible()});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(HelpTest, TheFilterShowsMatchingTopicsOpenAndKeepsTheContactCard) {
+    auto* page = open<HelpScreen>();
+    const QList<HelpTopic> all = helpTopics("en");
+    ASSERT_EQ(all.size(), 12);
+    QStringList withPin;
+    for (const HelpTopic& t : all)
+        if (HelpScreen::matches(t.title, t.lines, "pin")) withPin << t.title;
+    ASSERT_FALSE(withPin.isEmpty());
+    ASSERT_LT(withPin.size(), 12);
+
+    struct Case {
+        const char* query;
+        QStringList titles;  // empty: every topic
+        bool open;
+    };
+    const Case cases[] = {
+        {"", {}, false},          {"   ", {}, false},    {"PIN", withPin, true},
+        {" pIn ", withPin, true}, {"zqxv", {"-"}, true},
+    };
+    auto* search = page->findChild<QLineEdit*>("help_search");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        search->setText(c.query);
+        settle();
+        const QList<TopicView> shown = shownTopics(page);
+        QStringList titles;
+        for (const TopicView& t : shown) {
+            titles << t.title;
+            EXPECT_EQ(t.open, c.open) << t.title.toStdString();
+        }
+        if (c.titles.isEmpty()) {
+            EXPECT_EQ(titles.size(), 12);
+        } else if (c.titles == QStringList{"-"}) {
+            EXPECT_TRUE(titles.isEmpty());
+        } else {
+            EXPECT_EQ(titles, c.titles);
+        }
+        EXPECT_EQ(page->findChild<QWidget*>("help_empty")->isVisible(), titles.isEmpty());
+        EXPECT_TRUE(page->findChild<QWidget*>("help_contact")->isVisible());
+    }
+}
+
+TEST_F(HelpTest, ACardRemembersItsStatePerSearchState) {
+    auto* page = open<HelpScreen>();
+    auto* first = cardsInOrder(page, "help_topic_head").first();
+    QTest::mouseClick(first, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shownTopics(page).first().open);
+    auto* search = page->findChild<QLineEdit*>("help_search");
+    search->setText(shownTopics(page).first().title.left(4));
+    settle();
+    QTest::mouseClick(cardsInOrder(page, "help_topic_head").first(), Qt::LeftButton);  // closed while searching
+    search->clear();
+    settle();
+    EXPECT_TRUE(shownTopics(page).first().open);
+    EXPECT_FALSE(shownTopics(page)[1].open);
+}
+
+TEST_F(HelpTest, ALanguageWithoutContentShowsEnglishAndContactLinksOpen) {
+    AppLanguage::localeNotifier().setValue("fr");
+    auto* page = open<HelpScreen>();
+    const QList<TopicView> shown = shownTopics(page);
+    AppLanguage::localeNotifier().setValue("en");
+    ASSERT_EQ(shown.size(), 12);
+    EXPECT_EQ(shown.first().title, helpTopics("en").first().title);
+
+    FakeLinkOpener links;
+    LinkOpener::setBackendForTesting(&links);
+    QTest::mouseClick(page->findChild<QWidget*>("contact_call"), Qt::LeftButton);
+    links.accept = false;  // nothing can open it: the page stays as it is
+    QTest::mouseClick(page->findChild<QWidget*>("contact_whatsapp"), Qt::LeftButton);
+    LinkOpener::setBackendForTesting(nullptr);
+    ASSERT_EQ(links.opened.size(), 2);
+    EXPECT_EQ(links.opened[0].scheme(), "tel");
+    EXPECT_EQ(links.opened[1].host(), "wa.me");
+    EXPECT_EQ(nav->currentWidget(), page);
 }

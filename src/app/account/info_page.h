@@ -41,6 +41,8 @@ private:
 // A rounded card: a plain fill with an optional border, the brand gradient,
 // or a gradient of its own from the top-left to the bottom-right.
 class InfoCard : public QWidget {
+    Q_OBJECT
+
 public:
     explicit InfoCard(QWidget* parent = nullptr, double radius = 20);
 

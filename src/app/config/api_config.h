@@ -40,6 +40,9 @@ inline constexpr int termsYear = 2026;
 inline QString supportMail() { return QStringLiteral("support@tovira.example"); }
 inline QString supportPhone1() { return QStringLiteral("0770 000 0001"); }
 inline QString supportPhone2() { return QStringLiteral("0750 000 0002"); }
+// The help page's call and chat buttons: the first support number.
+inline QString supportCallLink() { return QStringLiteral("tel:+9647700000001"); }
+inline QString supportChatLink() { return QStringLiteral("https://wa.me/9647700000001"); }
 
 // Outside services.
 inline QString exchangeRateBase() { return QString::fromLatin1(BuildConfig::ratesBase); }

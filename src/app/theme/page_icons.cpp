@@ -374,6 +374,12 @@ void draw(QPainter& p, PageIcon icon, const QColor& color) {
         stroke(line({{12, 7}, {12, 14.5}}));
         stroke(line({{9, 11.5}, {12, 14.5}, {15, 11.5}}));
         break;
+    case PageIcon::ExpandMore:
+        stroke(line({{6, 9.5}, {12, 15.5}, {18, 9.5}}), 2.2);
+        break;
+    case PageIcon::ExpandLess:
+        stroke(line({{6, 14.5}, {12, 8.5}, {18, 14.5}}), 2.2);
+        break;
     default:
         break;
     }

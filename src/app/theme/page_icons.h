@@ -64,6 +64,8 @@ enum class PageIcon {
     VisibilityOff,
     Snowflake,
     SystemUpdate,
+    ExpandMore,
+    ExpandLess,
 };
 
 // Draws `icon` centred in the largest square of `box`. Back and Forward
@@ -78,6 +80,8 @@ PageIcon pageIconNamed(const QString& name);
 // with the brand gradient when `gradient` is set; focus and input belong to
 // whatever holds it.
 class IconTile : public QWidget {
+    Q_OBJECT
+
 public:
     IconTile(int side, double radius, QWidget* parent = nullptr);
 
