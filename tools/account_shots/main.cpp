@@ -1,0 +1,178 @@
+// Renders the identity check's steps and the help, security and terms pages
+// to PNG files in English and Arabic, against a local fake backend:
+//   xvfb-run -a build/dev/bin/account_shots OUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "account/help_screen.h"
+#include "account/kyc_screen.h"
+#include "account/security_screen.h"
+#include "account/terms_screen.h"
+#include "backend/fake_backend.h"
+#include "core/app_language.h"
+#include "core/box_store.h"
+#include "core/local_auth_store.h"
+#include "core/remote_shop_api.h"
+#include "root/service_hooks.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/image_picker.h"
+#include "toolkit/navigator.h"
+#include "toolkit/text_direction.h"
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void pause(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <class T>
+T waitOn(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+void click(QWidget* page, const QString& name) {
+    if (auto* w = page->findChild<QWidget*>(name)) QTest::mouseClick(w, Qt::LeftButton);
+    settle();
+}
+
+QString picture(const QString& dir, const QString& name, QSize size, QColor a, QColor b) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(a);
+    for (int y = 0; y < size.height(); y += 40)
+        for (int x = (y / 40) % 2 * 40; x < size.width(); x += 80) img.setPixelColor(x, y, b);
+    QImage pattern = img;
+    {
+        QPainter p(&pattern);
+        p.setBrush(b);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRect(size.width() / 4, size.height() / 4, size.width() / 2, size.height() / 2));
+    }
+    const QString path = dir + QLatin1Char('/') + name;
+    pattern.save(path, "JPG");
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("account_shots");
+    QDir().mkpath(out);
+    connectServices();
+    TextDirection::install();
+    AnimationPreference::setDisabledForTesting(true);
+
+    QTemporaryDir dir;
+    BoxStore::setFolder(dir.path());
+    fake::FakeBackend backend;
+    backend.start();
+    RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+    backend.on(
+        QStringLiteral("kyc_status"),
+        fake::Reply::json({{"success", true}, {"status", "rejected"}, {"reason", "The photo was blurry."}}));
+    backend.on(QStringLiteral("submit_kyc"), fake::Reply::json({{"success", true}}));
+    waitOn(LocalAuthStore::init());
+    waitOn(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}}));
+    waitOn(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7")));
+    waitOn(LocalAuthStore::setPin(QStringLiteral("1234")));
+
+    FakeImagePicker picker;
+    ImagePicker::setBackendForTesting(&picker);
+    const QString front = picture(dir.path(), "front.jpg", {1600, 1000}, QColor(0xFF1E3A8A), QColor(0xFFF59E0B));
+    const QString selfie = picture(dir.path(), "selfie.jpg", {900, 1200}, QColor(0xFF7C2D12), QColor(0xFFFDE68A));
+
+    for (const QString lang : {"en", "ar"}) {
+        waitOn(AppLanguage::setLocale(lang));
+        QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
+        ToviraTheme::registerFonts();
+        ToviraTheme::themeData().apply();
+        Navigator nav;
+        nav.resize(440, 760);
+        nav.push(new QLabel(QStringLiteral("home")));
+        nav.show();
+        settle();
+        const auto shot = [&](const QString& name) {
+            settle();
+            nav.grab().save(out + QStringLiteral("/%1_%2.png").arg(name, lang));
+        };
+
+        auto* kyc = new KycScreen;
+        nav.push(kyc);
+        settle();
+        pause(300);
+        shot(QStringLiteral("kyc_1_intro"));
+        click(kyc, "kyc_main");
+        shot(QStringLiteral("kyc_2_type"));
+        click(kyc, "kyc_main");
+        click(kyc, "kyc_main");
+        shot(QStringLiteral("kyc_3_front_error"));
+        picker.path = front;
+        click(kyc, "kyc_frame_front");
+        shot(QStringLiteral("kyc_3_front"));
+        click(kyc, "kyc_main");
+        shot(QStringLiteral("kyc_4_back"));
+        click(kyc, "kyc_frame_back");
+        click(kyc, "kyc_main");
+        picker.path = selfie;
+        click(kyc, "kyc_frame_selfie");
+        shot(QStringLiteral("kyc_5_selfie"));
+        click(kyc, "kyc_main");
+        kyc->findChild<QLineEdit*>("kyc_name")->setText(QStringLiteral("Lina Karim"));
+        kyc->findChild<QLineEdit*>("kyc_number")->setText(QStringLiteral("A1234567"));
+        click(kyc, "kyc_main");
+        shot(QStringLiteral("kyc_6_details_error"));
+        click(kyc, "kyc_dob");
+        shot(QStringLiteral("kyc_6_date_picker"));
+        if (auto* ok = nav.findChild<QWidget*>("date_picker_ok")) QTest::mouseClick(ok, Qt::LeftButton);
+        settle();
+        shot(QStringLiteral("kyc_6_details"));
+        click(kyc, "kyc_main");
+        shot(QStringLiteral("kyc_7_review"));
+        click(kyc, "kyc_main");
+        pause(300);
+        shot(QStringLiteral("kyc_8_pending"));
+        nav.pop();
+        settle();
+
+        auto* help = new HelpScreen;
+        nav.push(help);
+        shot(QStringLiteral("help"));
+        help->findChild<QLineEdit*>("help_search")->setText(QStringLiteral("PIN"));
+        shot(QStringLiteral("help_filter"));
+        help->findChild<QLineEdit*>("help_search")->setText(QStringLiteral("zzzz"));
+        shot(QStringLiteral("help_no_match"));
+        nav.pop();
+        settle();
+
+        nav.push(new SecurityScreen);
+        shot(QStringLiteral("security"));
+        nav.pop();
+        settle();
+        auto* terms = new TermsScreen;
+        nav.push(terms);
+        shot(QStringLiteral("terms"));
+        nav.pop();
+        settle();
+    }
+    ImagePicker::setBackendForTesting(nullptr);
+    return 0;
+}
