@@ -71,6 +71,9 @@ public:
 
     void refresh() override;
     bool willPop() override;
+    // The step body scrolls inside the page, so the bars and the bottom bar
+    // stay in the window; only a very small window scrolls the whole page.
+    QSize minimumSizeHint() const override { return {320, 460}; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
