@@ -1,6 +1,7 @@
 // Renders the identity check's steps and the help, security and terms pages
 // to PNG files in English and Arabic, against a local fake backend:
 //   xvfb-run -a build/dev/bin/account_shots OUT_DIR
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,7 +50,8 @@ T waitOn(QCoro::Task<T> task) {
 }
 
 void click(QWidget* page, const QString& name) {
-    if (auto* w = page->findChild<QWidget*>(name)) QTest::mouseClick(w, Qt::LeftButton);
+    if (auto* b = page->findChild<QAbstractButton*>(name)) b->click();
+    else if (auto* w = page->findChild<QWidget*>(name)) QTest::mouseClick(w, Qt::LeftButton);
     settle();
 }
 

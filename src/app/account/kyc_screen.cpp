@@ -91,6 +91,16 @@ void drawCover(QPainter& p, const QImage& image, const QRectF& box) {
     p.drawImage(target, image);
 }
 
+// The page's stack of loading, waiting and wizard pages. It reports no
+// height-for-width and a small minimum, so the page keeps the window's
+// height and the step body scrolls inside it.
+class PageStack : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+    bool hasHeightForWidth() const override { return false; }
+    QSize minimumSizeHint() const override { return {320, 460}; }
+};
+
 }  // namespace
 
 namespace KycParts {
@@ -391,7 +401,7 @@ KycScreen::KycScreen(QWidget* parent) : View(parent) {
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
+    m_pages = new PageStack(this);
     outer->addWidget(m_pages);
 
     m_loadingPage = new QWidget;

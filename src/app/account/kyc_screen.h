@@ -74,6 +74,7 @@ public:
     // The step body scrolls inside the page, so the bars and the bottom bar
     // stay in the window; only a very small window scrolls the whole page.
     QSize minimumSizeHint() const override { return {320, 460}; }
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
