@@ -1,0 +1,372 @@
+#include "home/brand_page.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "core/text_keys.h"
+#include "home/catalog_card.h"
+#include "home/catalog_data.h"
+#include "home/catalog_view.h"
+#include "modes/app_modes.h"
+#include "theme/decorations.h"
+#include "theme/glyphs.h"
+#include "theme/snow_cap.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/navigator.h"
+
+namespace {
+
+qint64 seedOf(const Json& p) {
+    const Json& id = JsonRead::at(p, "id");
+    const QString text = id.is_null() ? JsonRead::textOr(p, "name") : JsonRead::text(id);
+    return qint64(qHash(text) % 1024);
+}
+
+// The header card: logo, title, chips and lowest price.
+class BrandHeader : public QWidget {
+public:
+    BrandHeader(const BrandPage* page, QString title, QString logo) : m_page(page), m_title(std::move(title)) {
+        setObjectName(QStringLiteral("brand_header"));
+        setMinimumHeight(124);
+        m_logo = new CatalogPicture(this, std::move(logo), QString());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(ToviraTheme::border(), 1));
+        p.setBrush(ToviraTheme::surface());
+        p.drawRoundedRect(r, 24, 24);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF logo(rtl ? r.right() - 16 - 86 : r.left() + 16, r.top() + (r.height() - 86) / 2, 86, 86);
+        QPainterPath clip;
+        clip.addRoundedRect(logo, 22, 22);
+        p.save();
+        p.setClipPath(clip);
+        p.fillRect(logo, ToviraTheme::surfaceHigh());
+        m_logo->paint(p, logo);
+        p.restore();
+        const qreal x0 = rtl ? r.left() + 16 : logo.right() + 14;
+        const qreal w = r.width() - 86 - 46;
+        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        QFont tf = font();
+        tf.setPixelSize(17);
+        tf.setWeight(QFont::ExtraBold);
+        p.setFont(tf);
+        p.setPen(ToviraTheme::ink());
+        p.drawText(QRectF(x0, r.top() + 14, w, 24), side | Qt::AlignVCenter,
+                   QFontMetricsF(tf).elidedText(m_title, Qt::ElideRight, w));
+        // Chips: category, number of variants, stock; then the type badge.
+        const int stock = m_page->totalStock();
+        struct ChipSpec {
+            Glyph glyph;
+            QString label;
+            QColor color;
+        };
+        const QList<ChipSpec> chips = {
+            {Glyph::Inbox, m_page->categoryText(), ToviraTheme::muted()},
+            {Glyph::Copy, QString::number(m_page->variants().size()), ToviraTheme::muted()},
+            stock < 1 ? ChipSpec{Glyph::Close, AppLanguage::translate(Tk::out_of_stock), QColor(0xEF4444)}
+                      : ChipSpec{Glyph::Check, AppLanguage::translate(Tk::card_available), QColor(0x059669)},
+        };
+        QFont cf = font();
+        cf.setPixelSize(10);
+        cf.setBold(true);
+        const QFontMetricsF cm(cf);
+        qreal x = 0, y = r.top() + 44;
+        for (const ChipSpec& c : chips) {
+            const qreal cw = 9 + 13 + 4 + cm.horizontalAdvance(c.label) + 9;
+            if (x + cw > w && x > 0) {
+                x = 0;
+                y += 28;
+            }
+            const QRectF box(rtl ? x0 + w - x - cw : x0 + x, y, cw, 22);
+            QColor bg = c.color;
+            bg.setAlphaF(0.10);
+            p.setPen(Qt::NoPen);
+            p.setBrush(bg);
+            p.drawRoundedRect(box, 10, 10);
+            paintGlyph(p, c.glyph, QRectF(box.left() + 9, box.top() + 4.5, 13, 13), c.color);
+            p.setFont(cf);
+            p.setPen(c.color);
+            p.drawText(box.adjusted(26, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, c.label);
+            x += cw + 6;
+        }
+        const int bundles = CatalogData::bundlesIn(m_page->variants());
+        const int total = int(m_page->variants().size());
+        QFont bf = font();
+        bf.setPixelSize(9);
+        const qreal bw =
+            6 + 10 + 4 + QFontMetricsF(bf).horizontalAdvance(CardTypeBadge::textFor(bundles, total)) + 14;
+        if (x + bw > w && x > 0) {
+            x = 0;
+            y += 28;
+        }
+        CardTypeBadge::paint(p, {rtl ? x0 + w - x - bw : x0 + x, y + 2}, bundles, total);
+        QFont pf = font();
+        pf.setPixelSize(18);
+        pf.setWeight(QFont::Black);
+        p.setFont(pf);
+        p.setPen(ToviraTheme::purple());
+        p.drawText(
+            QRectF(x0, y + 28, w, 26), side | Qt::AlignVCenter,
+            QStringLiteral("\u2066") + CurrencyService::format(m_page->lowestPrice()) + QStringLiteral("\u2069"));
+        setMinimumHeight(int(y + 28 + 26 + 14 - r.top()));
+    }
+
+private:
+    const BrandPage* m_page;
+    QString m_title;
+    CatalogPicture* m_logo;
+};
+
+}  // namespace
+
+// ---- tile
+
+BrandTile::BrandTile(Json product, QString logoUrl, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_product(std::move(product)), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("brand_tile"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    m_picture = new CatalogPicture(this, std::move(logoUrl), QString());
+    setAccessibleName(JsonRead::textOr(m_product, "name"));
+}
+
+bool BrandTile::soldOut() const { return CatalogData::stockOf(m_product) < 1; }
+
+int BrandTile::rank() const { return CatalogData::numericRank(m_product); }
+
+void BrandTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity());
+    const bool bundle = JsonRead::isTrue(m_product, "needs_number");
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor border = bundle ? ToviraTheme::bundleBorder() : ToviraTheme::border();
+    if (m_hover) border = ToviraTheme::purple();
+    if (hasFocus()) border = ToviraTheme::focusRing();
+    p.setPen(QPen(border, hasFocus() ? 2 : 1));
+    p.setBrush(bundle ? ToviraTheme::bundleSurface() : ToviraTheme::surface());
+    p.drawRoundedRect(r, 20, 20);
+    const QRectF in = r.adjusted(12, 12, -12, -12);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+
+    QFont nf = font();
+    nf.setPixelSize(13);
+    nf.setWeight(QFont::Black);
+    const qreal lineH = QFontMetricsF(nf).height() * 1.3;
+    const qreal bottomH = lineH * 2 + 30 + 4 + 18 + 8;
+    const QRectF pic(in.left(), in.top(), in.width(), qMax(20.0, in.height() - bottomH));
+    QPainterPath clip;
+    clip.addRoundedRect(pic, 14, 14);
+    p.save();
+    p.setClipPath(clip);
+    p.fillRect(pic, ToviraTheme::surfaceHigh());
+    m_picture->paint(p, pic);
+    p.restore();
+    if (rank() >= 1) {
+        QFont rf = font();
+        rf.setPixelSize(10);
+        rf.setBold(true);
+        const QString text = AppLanguage::translate(Tk::top_badge) + QLatin1Char(' ') + QString::number(rank());
+        const qreal w = QFontMetricsF(rf).horizontalAdvance(text) + 14;
+        const QRectF lb(rtl ? pic.right() - 6 - w : pic.left() + 6, pic.top() + 6, w, 20);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF59E0B));
+        p.drawRoundedRect(lb, 8, 8);
+        p.setFont(rf);
+        p.setPen(Qt::white);
+        p.drawText(lb, Qt::AlignCenter, text);
+    }
+    qreal y = pic.bottom() + 6;
+    p.setFont(nf);
+    p.setPen(ToviraTheme::ink());
+    p.drawText(
+        QRectF(in.left(), y, in.width(), lineH * 2), Qt::TextWordWrap | side,
+        QFontMetricsF(nf).elidedText(JsonRead::textOr(m_product, "name"), Qt::ElideRight, in.width() * 2 - 8));
+    y += lineH * 2;
+    const QRectF circle(rtl ? in.left() : in.right() - 30, y, 30, 30);
+    QFont pf = font();
+    pf.setPixelSize(14);
+    pf.setWeight(QFont::Black);
+    p.setFont(pf);
+    p.setPen(ToviraTheme::purple());
+    p.drawText(QRectF(rtl ? circle.right() + 4 : in.left(), y, in.width() - 34, 30), side | Qt::AlignVCenter,
+               QStringLiteral("\u2066") +
+                   CurrencyService::format(CatalogData::priceFrom(JsonRead::at(m_product, "price"))) +
+                   QStringLiteral("\u2069"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(soldOut() ? ToviraTheme::surfaceHigh() : ToviraTheme::purple());
+    p.drawEllipse(circle);
+    paintGlyph(p, soldOut() ? Glyph::Minus : Glyph::Plus, circle.adjusted(8, 8, -8, -8),
+               soldOut() ? ToviraTheme::muted() : QColor(Qt::white));
+    y += 34;
+    QFont sf = font();
+    sf.setPixelSize(10);
+    sf.setBold(true);
+    p.setFont(sf);
+    p.setPen(soldOut() ? QColor(0xEF4444) : QColor(0x059669));
+    const QString stock = AppLanguage::translate(soldOut() ? Tk::out_of_stock : Tk::card_available);
+    p.drawText(QRectF(in.left(), y, in.width(), 18), side | Qt::AlignVCenter, stock);
+    const qreal bw = QFontMetricsF(sf).horizontalAdvance(CardTypeBadge::textFor(bundle ? 1 : 0, 1)) + 24;
+    CardTypeBadge::paint(p, {rtl ? in.left() : in.right() - bw, y}, bundle ? 1 : 0, 1);
+}
+
+void BrandTile::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void BrandTile::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && m_onTap) {
+        m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void BrandTile::enterEvent(QEnterEvent*) {
+    m_hover = true;
+    update();
+}
+
+void BrandTile::leaveEvent(QEvent*) {
+    m_hover = false;
+    update();
+}
+
+// ---- page
+
+BrandPage::BrandPage(QString title, QString category, QList<Json> variants, Callbacks callbacks, QWidget* parent)
+    : View(parent),
+      m_title(std::move(title)),
+      m_category(std::move(category)),
+      m_variants(std::move(variants)),
+      m_cb(std::move(callbacks)) {
+    setObjectName(QStringLiteral("brand_page"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(12, 8, 16, 0);
+    auto* back = new QPushButton(QStringLiteral("\u2190"));
+    back->setObjectName(QStringLiteral("page_back"));
+    back->setFixedSize(40, 40);
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+    });
+    m_titleLabel = new QLabel;
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(back);
+    top->addWidget(m_titleLabel, 1);
+    outer->addLayout(top);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget;
+    m_bodyLay = new QVBoxLayout(holder);
+    m_bodyLay->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll, 1);
+    rebuild();
+    refresh();
+}
+
+QString BrandPage::categoryText() const {
+    const QString key = QStringLiteral("svc_") + m_category.toLower();
+    const QString t = AppLanguage::translate(key);
+    return t == key ? m_category : t;
+}
+
+Json BrandPage::representative() const {
+    for (const Json& v : m_variants)
+        if (CatalogData::stockOf(v) > 0) return v;
+    return m_variants.isEmpty() ? Json::object() : m_variants.front();
+}
+
+int BrandPage::totalStock() const {
+    qint64 sum = 0;
+    for (const Json& v : m_variants) sum += CatalogData::stockOf(v);
+    return int(qMin<qint64>(sum, std::numeric_limits<int>::max()));
+}
+
+double BrandPage::lowestPrice() const {
+    if (m_variants.isEmpty()) return 0;
+    double low = CatalogData::priceFrom(JsonRead::at(m_variants.front(), "price"));
+    for (const Json& v : m_variants) low = qMin(low, CatalogData::priceFrom(JsonRead::at(v, "price")));
+    return low;
+}
+
+void BrandPage::refresh() {
+    QFont f = m_titleLabel->font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    m_titleLabel->setFont(f);
+    m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, qMax(80, width() - 80)));
+    View::refresh();
+}
+
+void BrandPage::rebuild() {
+    if (m_body) {
+        // Never from a tile's own event: a rebuild follows a reload's wait.
+        m_bodyLay->removeWidget(m_body);
+        delete m_body;
+    }
+    const bool snow = NewYear::enabled().value();
+    m_body = new QWidget;
+    auto* lay = new QVBoxLayout(m_body);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* headWrap = new QWidget;
+    auto* hl = new QVBoxLayout(headWrap);
+    hl->setContentsMargins(16, snow ? 20 : 8, 16, 6);
+    const QString logo = m_cb.logoFor ? m_cb.logoFor(representative()) : QString();
+    hl->addWidget(new FadeInUp(new SnowCap(new BrandHeader(this, m_title, logo), 24, 14, 12, true), 0));
+    lay->addWidget(headWrap);
+    QList<QWidget*> cells;
+    QPointer<BrandPage> self(this);
+    for (int i = 0; i < m_variants.size(); ++i) {
+        const Json v = m_variants[i];
+        auto* tile = new BrandTile(v, m_cb.logoFor ? m_cb.logoFor(v) : QString(), [self, v] {
+            if (self) self->openAndRefresh(v);
+        });
+        cells.push_back(new FadeInUp(new SnowCap(tile, 20, 14, seedOf(v), true), i));
+    }
+    auto* grid = new CatalogGrid(cells, kCellRatio, 2);
+    grid->setGaps(snow ? 20 : 12, snow ? 20 : 10, 24);
+    lay->addWidget(grid);
+    lay->addStretch(1);
+    m_bodyLay->addWidget(m_body);
+}
+
+QCoro::Task<> BrandPage::openAndRefresh(Json variant) {
+    QPointer<BrandPage> self(this);
+    if (m_cb.openDetails) co_await m_cb.openDetails(variant);
+    if (!self) co_return;
+    co_await self->refreshVariants();
+}
+
+QCoro::Task<> BrandPage::refreshVariants() {
+    if (m_busy || !m_cb.reload) co_return;
+    m_busy = true;
+    QPointer<BrandPage> self(this);
+    const Reloaded got = co_await m_cb.reload();
+    if (!self) co_return;
+    self->m_busy = false;
+    if (got.ok && got.variants && !got.variants->isEmpty()) {
+        self->m_variants = *got.variants;
+        self->rebuild();
+    }
+}

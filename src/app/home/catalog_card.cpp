@@ -1,0 +1,342 @@
+#include "home/catalog_card.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "core/text_keys.h"
+#include "home/catalog_view.h"
+#include "theme/glyphs.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/network_images.h"
+
+// ---- pictures
+
+CatalogPicture::CatalogPicture(QWidget* owner, QString url, QString fallbackKey)
+    : QObject(owner), m_owner(owner), m_url(std::move(url)), m_fallback(std::move(fallbackKey)) {
+    const QString key = CatalogArt::keyOf(m_url);
+    if (!key.isEmpty()) {
+        m_fallback = key;
+        m_failed = true;
+    }
+}
+
+void CatalogPicture::paint(QPainter& p, const QRectF& box) {
+    const int width = qMax(1, int(box.width() * m_owner->devicePixelRatioF()));
+    if (!m_failed && (!m_asked || width > m_width)) {
+        m_asked = true;
+        m_width = width;
+        NetworkImages& images = NetworkImages::shared();
+        m_image = images.cached(m_url, width);
+        if (m_image.isNull()) {
+            QPointer<QWidget> owner(m_owner);
+            images.load(m_url, width, this, [this, owner](const QImage& img) {
+                if (img.isNull()) m_failed = true;
+                else m_image = img;
+                if (owner) owner->update();
+            });
+        }
+    }
+    if (m_failed || m_image.isNull()) {
+        CatalogArt::paintFallback(p, box, m_fallback);
+        return;
+    }
+    const QSizeF s = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(),
+                        s.height());
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, m_image);
+    p.restore();
+}
+
+namespace CatalogArt {
+
+QString keyOf(const QString& address) {
+    const QString scheme = QLatin1String(kScheme);
+    return address.startsWith(scheme) ? address.mid(scheme.size()) : QString();
+}
+
+namespace {
+
+struct Look {
+    QColor from, to;
+    Glyph glyph;
+};
+
+Look lookOf(const QString& key) {
+    if (key == QLatin1String("mobile")) return {QColor(0x0E7490), QColor(0x22D3EE), Glyph::Send};
+    if (key == QLatin1String("internet")) return {QColor(0x1D4ED8), QColor(0x60A5FA), Glyph::Wifi};
+    if (key == QLatin1String("itunes")) return {QColor(0xBE185D), QColor(0xF472B6), Glyph::Gift};
+    if (key == QLatin1String("google play")) return {QColor(0x047857), QColor(0x34D399), Glyph::Forward};
+    if (key == QLatin1String("streaming")) return {QColor(0xB91C1C), QColor(0xF87171), Glyph::Schedule};
+    if (key == QLatin1String("music")) return {QColor(0x6D28D9), QColor(0xA78BFA), Glyph::Bolt};
+    if (key == QLatin1String("shopping")) return {QColor(0xC2410C), QColor(0xFB923C), Glyph::Receipt};
+    if (key == QLatin1String("gaming")) return {QColor(0x4338CA), QColor(0x818CF8), Glyph::Percent};
+    return {QColor(0x334155), QColor(0x94A3B8), Glyph::AddCard};
+}
+
+}  // namespace
+
+// A diagonal gradient with soft rings and the category's sign: drawn at any
+// size, so nothing is fetched and nothing can fail to load.
+void paintFallback(QPainter& p, const QRectF& box, const QString& key) {
+    const Look look = lookOf(key);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(box.topLeft(), box.bottomRight());
+    g.setColorAt(0, look.from);
+    g.setColorAt(1, look.to);
+    p.fillRect(box, g);
+    p.setPen(Qt::NoPen);
+    const qreal r = qMax(box.width(), box.height());
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(QColor(255, 255, 255, 22 + 10 * i));
+        p.drawEllipse(QPointF(box.right() - r * 0.1, box.top() + r * 0.1), r * (0.7 - 0.2 * i),
+                      r * (0.7 - 0.2 * i));
+    }
+    const qreal side = qMin(box.width(), box.height()) * 0.42;
+    paintGlyph(p, look.glyph, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side),
+               QColor(255, 255, 255, 230));
+    p.restore();
+}
+
+}  // namespace CatalogArt
+
+// ---- type badge
+
+namespace CardTypeBadge {
+
+QString textFor(int bundles, int total) {
+    if (bundles > 0) return AppLanguage::translate(bundles < total ? Tk::bundle_mixed : Tk::bundle_badge);
+    return AppLanguage::translate(Tk::code_badge);
+}
+
+qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
+    QFont f = p.font();
+    f.setPixelSize(9);
+    f.setWeight(QFont::Black);
+    const QString text = textFor(bundles, total);
+    const QFontMetricsF fm(f);
+    const qreal h = 18, icon = 10;
+    const qreal w = 6 + icon + 4 + fm.horizontalAdvance(text) + 7;
+    const QRectF r(at, QSizeF(w, h));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool bundle = bundles > 0;
+    const QColor deep = ToviraTheme::purpleDeep();
+    QColor fill = bundle ? QColor(0xEC4899) : deep;
+    if (!bundle) fill.setAlphaF(0.12);
+    QColor border = deep;
+    border.setAlphaF(0.22);
+    p.setPen(bundle ? Qt::NoPen : QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    const QColor ink = bundle ? QColor(Qt::white) : deep;
+    paintGlyph(p, bundle ? Glyph::Send : Glyph::Copy, QRectF(r.left() + 6, r.top() + 4, icon, icon), ink);
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(QRectF(r.left() + 6 + icon + 4, r.top(), w, h), Qt::AlignVCenter | Qt::AlignLeft, text);
+    p.restore();
+    return w;
+}
+
+}  // namespace CardTypeBadge
+
+// ---- group card
+
+namespace {
+
+// Draws one pill and answers its width.
+qreal paintPill(QPainter& p, const QPointF& at, Glyph glyph, const QString& label, QColor from, QColor to,
+                bool alignEnd = false) {
+    QFont f = p.font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    const QFontMetricsF fm(f);
+    const qreal w = 8 + 12 + 4 + fm.horizontalAdvance(label) + 8, h = 22;
+    const QRectF r(alignEnd ? at.x() - w : at.x(), at.y(), w, h);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawRoundedRect(r.translated(0, 1.5), 9, 9);
+    QLinearGradient g(r.topLeft(), r.topRight());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.setBrush(g);
+    p.drawRoundedRect(r, 9, 9);
+    paintGlyph(p, glyph, QRectF(r.left() + 8, r.top() + 5, 12, 12), Qt::white);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(r.left() + 24, r.top(), w - 24, h), Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.restore();
+    return w;
+}
+
+}  // namespace
+
+CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, std::function<void()> onTap,
+                         QWidget* parent)
+    : QWidget(parent), m_group(std::move(group)), m_bestOnly(bestOnly), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("catalog_card"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
+    m_picture = new CatalogPicture(this, std::move(pictureUrl),
+                                   CatalogArt::keyOf(CatalogView::fallbackImageForCategory(category)));
+    setAccessibleName(m_group.title);
+    if (m_group.variants.size() >= 2) setToolTip(optionsTip());
+}
+
+bool CatalogCard::showsRank() const {
+    const int rank = CatalogData::rankOf(m_group);
+    return rank >= 1 && (m_bestOnly || rank <= 3);
+}
+
+bool CatalogCard::allBundles() const {
+    const int bundles = CatalogData::bundlesIn(m_group.variants);
+    return bundles >= 1 && bundles >= m_group.variants.size();
+}
+
+QString CatalogCard::optionsTip() const {
+    return QString::number(m_group.variants.size()) + QLatin1Char(' ') +
+           AppLanguage::translate(Tk::options_suffix);
+}
+
+QString CatalogCard::priceText() const {
+    return CurrencyService::format(CatalogData::priceFrom(JsonRead::at(m_group.product, "price")));
+}
+
+void CatalogCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath frame;
+    frame.addRoundedRect(r, 18, 18);
+    const bool bundle = allBundles();
+    QColor border = bundle ? ToviraTheme::bundleBorder() : ToviraTheme::purple();
+    if (!bundle) border.setAlphaF(m_hover ? 0.35 : 0.14);
+    if (hasFocus()) border = ToviraTheme::focusRing();
+    p.fillPath(frame, bundle ? ToviraTheme::bundleSurface() : ToviraTheme::surface());
+
+    const qreal upperH = r.height() * 11.0 / 20.0;
+    const QRectF upper(r.left(), r.top(), r.width(), upperH);
+    p.save();
+    p.setClipPath(frame);
+    m_picture->paint(p, upper);
+    p.restore();
+
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int stock = m_group.stock;
+    const bool inStock = stock >= 1;
+    // Pills over the picture: stock at the top start, rank at the bottom start.
+    const qreal startX = rtl ? upper.right() - 10 : upper.left() + 10;
+    if (inStock)
+        paintPill(p, {startX, upper.top() + 10}, Glyph::Bolt, CatalogView::stockLabel(stock), ToviraTheme::green(),
+                  QColor(0x059669), rtl);
+    else
+        paintPill(p, {startX, upper.top() + 10}, Glyph::Close, CatalogView::stockLabel(stock), QColor(0xEF4444),
+                  QColor(0xB91C1C), rtl);
+    if (showsRank())
+        paintPill(p, {startX, upper.bottom() - 32}, Glyph::CheckCircle,
+                  AppLanguage::translate(Tk::top_badge) + QLatin1Char(' ') +
+                      QString::number(CatalogData::rankOf(m_group)),
+                  QColor(0xF59E0B), QColor(0xF97316), rtl);
+    if (m_group.variants.size() >= 2) {
+        const QRectF box(rtl ? upper.left() + 10 : upper.right() - 40, upper.top() + 10, 30, 30);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 225));
+        p.drawRoundedRect(box, 9, 9);
+        paintGlyph(p, Glyph::Copy, box.adjusted(7, 7, -7, -7), ToviraTheme::purpleDeep());
+        const QRectF dot(box.right() - 10, box.top() - 6, 16, 16);
+        p.setBrush(ToviraTheme::purple());
+        p.drawEllipse(dot);
+        QFont f = font();
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(dot, Qt::AlignCenter, QString::number(m_group.variants.size()));
+    }
+
+    // The lower part: category and badge, title, price and the go sign.
+    const QRectF lower(r.left() + 12, upper.bottom() + 8, r.width() - 24, r.height() - upperH - 16);
+    const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
+    const int total = int(m_group.variants.size());
+    const int bundles = CatalogData::bundlesIn(m_group.variants);
+    QFont small = font();
+    small.setPixelSize(10);
+    small.setBold(true);
+    p.setFont(small);
+    p.setPen(ToviraTheme::purpleDeep());
+    const qreal badgeW =
+        6 + 10 + 4 + QFontMetricsF(small).horizontalAdvance(CardTypeBadge::textFor(bundles, total)) + 7;
+    const QRectF catBox(rtl ? lower.left() + badgeW + 4 : lower.left(), lower.top(), lower.width() - badgeW - 4,
+                        18);
+    p.drawText(
+        catBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        QFontMetricsF(small).elidedText(CatalogView::categoryLabel(category), Qt::ElideRight, catBox.width()));
+    CardTypeBadge::paint(p, {rtl ? lower.left() : lower.right() - badgeW, lower.top()}, bundles, total);
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::ExtraBold);
+    p.setFont(titleFont);
+    p.setPen(ToviraTheme::ink());
+    const QFontMetricsF tm(titleFont);
+    const QRectF titleBox(lower.left(), lower.top() + 22, lower.width(), tm.height() * 2 + 2);
+    p.drawText(titleBox, Qt::TextWordWrap | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+               tm.elidedText(m_group.title, Qt::ElideRight, lower.width() * 2 - 8));
+
+    const qreal goSide = 28;
+    const QRectF goBox(rtl ? lower.left() : lower.right() - goSide, lower.bottom() - goSide, goSide, goSide);
+    QFont priceFont = font();
+    priceFont.setPixelSize(14);
+    priceFont.setWeight(QFont::Black);
+    p.setFont(priceFont);
+    const QRectF priceBox(rtl ? goBox.right() + 6 : lower.left(), goBox.top(), lower.width() - goSide - 6, goSide);
+    QPainterPath pricePath;
+    const QString price = QFontMetricsF(priceFont).elidedText(priceText(), Qt::ElideRight, priceBox.width());
+    const qreal pw = QFontMetricsF(priceFont).horizontalAdvance(price);
+    pricePath.addText(QPointF(rtl ? priceBox.right() - pw : priceBox.left(),
+                              priceBox.center().y() + QFontMetricsF(priceFont).ascent() / 2 - 2),
+                      priceFont, price);
+    p.fillPath(pricePath, ToviraTheme::brandGradientSoft(priceBox));
+    p.setPen(Qt::NoPen);
+    if (inStock) p.setBrush(ToviraTheme::brandGradientSoft(goBox));
+    else p.setBrush(QColor(0x9CA3AF));
+    p.drawEllipse(goBox);
+    paintGlyph(p, inStock ? Glyph::Forward : Glyph::Minus, goBox.adjusted(7, 7, -7, -7), Qt::white, rtl);
+
+    p.setPen(QPen(border, hasFocus() ? 2 : 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(frame);
+}
+
+void CatalogCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void CatalogCard::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && m_onTap) {
+        m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void CatalogCard::enterEvent(QEnterEvent*) {
+    m_hover = true;
+    update();
+}
+
+void CatalogCard::leaveEvent(QEvent*) {
+    m_hover = false;
+    update();
+}

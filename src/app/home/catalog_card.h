@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "home/catalog_data.h"
+
+class QPainter;
+
+// A picture from the network through the shared image loader, with the
+// category's shipped picture in its place while it loads or when it fails.
+class CatalogPicture : public QObject {
+    Q_OBJECT
+public:
+    CatalogPicture(QWidget* owner, QString url, QString fallbackKey);
+    // Covers `box`, clipped by the caller.
+    void paint(QPainter& p, const QRectF& box);
+    bool failed() const { return m_failed; }
+    QString url() const { return m_url; }
+
+private:
+    QWidget* m_owner;
+    QString m_url;
+    QString m_fallback;
+    QImage m_image;
+    int m_width = 0;
+    bool m_failed = false;
+    bool m_asked = false;
+};
+
+// The shipped fallback pictures, drawn here: one per category of the table
+// and one for every other category.
+namespace CatalogArt {
+inline constexpr const char* kScheme = "tovira-art:";
+// The picture's key for an address made by the catalog, or empty.
+QString keyOf(const QString& address);
+void paintFallback(QPainter& p, const QRectF& box, const QString& key);
+}  // namespace CatalogArt
+
+// One brand group of the grid: picture with stock, rank and options pills,
+// then category, badge, title, price and the go sign. The whole card is one
+// tap target.
+class CatalogCard : public QWidget {
+    Q_OBJECT
+public:
+    CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, std::function<void()> onTap,
+                QWidget* parent = nullptr);
+    const ProductGroup& group() const { return m_group; }
+    bool showsRank() const;
+    bool allBundles() const;
+    QString optionsTip() const;
+    QString priceText() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    ProductGroup m_group;
+    bool m_bestOnly;
+    std::function<void()> m_onTap;
+    CatalogPicture* m_picture;
+    bool m_hover = false;
+};
+
+// The small type badge of cards and tiles: bundles, mixed, or code cards.
+namespace CardTypeBadge {
+QString textFor(int bundles, int total);
+// Paints it with its top-left at `at`; answers its width.
+qreal paint(QPainter& p, const QPointF& at, int bundles, int total);
+}  // namespace CardTypeBadge

@@ -1,0 +1,440 @@
+#include "home/catalog_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/connectivity_service.h"
+#include "core/currency_service.h"
+#include "core/remote_shop_api.h"
+#include "core/services_config.h"
+#include "core/text_keys.h"
+#include "home/brand_page.h"
+#include "home/catalog_card.h"
+#include "home/home_screen.h"
+#include "home/main_shell.h"
+#include "modes/app_modes.h"
+#include "theme/decorations.h"
+#include "theme/shimmer.h"
+#include "theme/snow_cap.h"
+#include "theme/titled_page.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/navigator.h"
+
+namespace {
+
+CatalogView::HistoryOpener& historyOpener() {
+    static CatalogView::HistoryOpener opener;
+    return opener;
+}
+
+QString untitled() { return AppLanguage::translate(Tk::digital_card); }
+
+}  // namespace
+
+// ---- the home screen's catalog mode
+
+QWidget* HomeScreen::buildCatalog() { return new CatalogView(this); }
+
+QCoro::Task<> HomeScreen::reloadCatalog() {
+    if (auto* view = qobject_cast<CatalogView*>(m_catalog)) view->startLoad();
+    co_return;
+}
+
+// ---- grid
+
+CatalogGrid::CatalogGrid(QList<QWidget*> cells, double ratio, int fixedColumns, QWidget* parent)
+    : QWidget(parent), m_cells(std::move(cells)), m_ratio(ratio), m_fixed(fixedColumns) {
+    setObjectName(QStringLiteral("catalog_grid"));
+    for (QWidget* c : m_cells) c->setParent(this);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+int CatalogGrid::columnsAt(int w) const { return m_fixed > 0 ? m_fixed : CatalogView::columnsFor(w - 32); }
+
+int CatalogGrid::columns() const { return columnsAt(width()); }
+
+int CatalogGrid::heightForWidth(int w) const {
+    const int cols = columnsAt(w);
+    const int rows = int((m_cells.size() + cols - 1) / cols);
+    const double cellW = (w - 32 - 12.0 * (cols - 1)) / cols;
+    const int cellH = int(cellW / m_ratio);
+    return m_top + m_bottom + rows * cellH + qMax(0, rows - 1) * m_rowGap;
+}
+
+QSize CatalogGrid::sizeHint() const { return {400, heightForWidth(400)}; }
+
+void CatalogGrid::resizeEvent(QResizeEvent*) {
+    const int cols = columns();
+    const double cellW = (width() - 32 - 12.0 * (cols - 1)) / cols;
+    const int cellH = int(cellW / m_ratio);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    for (int i = 0; i < m_cells.size(); ++i) {
+        const int row = i / cols, col = i % cols;
+        const int x = int(16 + col * (cellW + 12));
+        const QRect cell(rtl ? width() - x - int(cellW) : x, m_top + row * (cellH + m_rowGap), int(cellW), cellH);
+        m_cells[i]->setGeometry(cell);
+    }
+}
+
+// ---- the view
+
+CatalogView::CatalogView(HomeScreen* home, QWidget* parent)
+    : View(parent),
+      m_home(home),
+      m_selectedCategory(home->category().value_or(QStringLiteral("all"))),
+      m_bestOnly(home->bestOnly()) {
+    setObjectName(QStringLiteral("home_catalog"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("catalog_body"));
+    auto* lay = new QVBoxLayout(body);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    buildHeader(lay);
+    m_contentLay = new QVBoxLayout;
+    m_contentLay->setContentsMargins(0, 0, 0, 0);
+    lay->addLayout(m_contentLay, 1);
+    m_scroll->setWidget(body);
+    outer->addWidget(m_scroll);
+    showContent();
+    refresh();
+}
+
+void CatalogView::setHistoryOpener(HistoryOpener opener) { historyOpener() = std::move(opener); }
+
+void CatalogView::buildHeader(QVBoxLayout* lay) {
+    auto* head = new QWidget;
+    auto* hl = new QVBoxLayout(head);
+    hl->setContentsMargins(16, 12, 16, 4);
+    hl->setSpacing(10);
+
+    m_banner = new QLabel;
+    m_banner->setObjectName(QStringLiteral("catalog_locked_banner"));
+    m_banner->setWordWrap(true);
+    hl->addWidget(m_banner);
+
+    auto* top = new QHBoxLayout;
+    m_lead = new QPushButton;
+    m_lead->setObjectName(QStringLiteral("catalog_lead"));
+    m_lead->setFixedSize(42, 42);
+    connect(m_lead, &QPushButton::clicked, this, [this] {
+        Navigator* nav = Navigator::of(this);
+        if (nav && nav->canPop() && nav->currentWidget() && nav->currentWidget()->isAncestorOf(this)) nav->pop();
+        else MainShell::openDrawer();
+    });
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("catalog_title"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_history = new QPushButton;
+    m_history->setObjectName(QStringLiteral("catalog_history"));
+    m_history->setFixedSize(42, 42);
+    connect(m_history, &QPushButton::clicked, this, [this] {
+        Navigator* nav = Navigator::of(this);
+        if (!nav || !historyOpener()) return;
+        if (QWidget* page = historyOpener()(m_selectedCategory)) nav->push(page);
+    });
+    top->addWidget(m_lead);
+    top->addWidget(m_title, 1);
+    top->addWidget(m_history);
+    hl->addLayout(top);
+
+    auto* chips = new QHBoxLayout;
+    m_balanceChip = new QPushButton;
+    m_balanceChip->setObjectName(QStringLiteral("catalog_balance"));
+    m_balanceChip->setMinimumHeight(40);
+    connect(m_balanceChip, &QPushButton::clicked, this, [this] { m_home->toggleBalance(); });
+    m_bestChip = new QPushButton;
+    m_bestChip->setObjectName(QStringLiteral("catalog_best"));
+    m_bestChip->setCheckable(true);
+    m_bestChip->setMinimumHeight(40);
+    connect(m_bestChip, &QPushButton::clicked, this, [this] { setBestOnly(!m_bestOnly); });
+    chips->addWidget(m_balanceChip, 1);
+    chips->addWidget(m_bestChip);
+    hl->addLayout(chips);
+
+    auto* search = new QHBoxLayout;
+    m_searchField = new QLineEdit;
+    m_searchField->setObjectName(QStringLiteral("catalog_search"));
+    m_searchField->setClearButtonEnabled(false);
+    m_searchField->setMinimumHeight(42);
+    connect(m_searchField, &QLineEdit::textEdited, this, &CatalogView::onSearchEdited);
+    m_clear = new QPushButton;
+    m_clear->setObjectName(QStringLiteral("catalog_search_clear"));
+    m_clear->setFixedSize(36, 36);
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_searchField->clear();
+        onSearchEdited({});
+    });
+    search->addWidget(m_searchField, 1);
+    search->addWidget(m_clear);
+    hl->addLayout(search);
+    lay->addWidget(head);
+}
+
+QString CatalogView::title() const {
+    if (m_selectedCategory == QLatin1String("all")) return AppLanguage::translate(Tk::all_cards);
+    const QString key = QStringLiteral("svc_") + m_selectedCategory;
+    const QString t = AppLanguage::translate(key);
+    return t == key ? categoryLabel(m_selectedCategory) : t;
+}
+
+void CatalogView::refresh() {
+    const QString lockKey = QStringLiteral("svc_") + m_selectedCategory;
+    const bool locked = ServicesConfig::isLocked(lockKey);
+    m_banner->setVisible(locked);
+    if (locked) {
+        const QString note = ServicesConfig::note(lockKey);
+        m_banner->setText(QStringLiteral("\u26A0 ") +
+                          (note.isEmpty() ? AppLanguage::translate(Tk::svc_locked_banner) : note));
+        m_banner->setStyleSheet(
+            QStringLiteral("background:#FEF3C7;color:#92400E;border:1px solid #F59E0B;"
+                           "border-radius:12px;padding:10px;"));
+    }
+    Navigator* nav = Navigator::of(this);
+    const bool canBack = nav && nav->canPop() && nav->currentWidget() && nav->currentWidget()->isAncestorOf(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_lead->setText(canBack ? (rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"))
+                            : QStringLiteral("\u2630"));
+    m_lead->setProperty("back", canBack);
+    m_lead->setAccessibleName(canBack ? AppLanguage::translate(Tk::cancel) : QStringLiteral("menu"));
+    m_title->setText(title());
+    QFont tf = m_title->font();
+    tf.setPixelSize(18);
+    tf.setBold(true);
+    m_title->setFont(tf);
+    m_history->setText(QStringLiteral("\u23F2"));
+    m_history->setToolTip(AppLanguage::translate(Tk::purchase_history));
+    const QString amount =
+        m_home->balanceHidden() ? QStringLiteral("••••••") : CurrencyService::format(m_home->balance());
+    m_balanceChip->setText(QStringLiteral("\u2066") + amount + QStringLiteral("\u2069  ") +
+                           (m_home->balanceHidden() ? QStringLiteral("\u25CC") : QStringLiteral("\u25C9")));
+    m_balanceChip->setProperty("hidden_balance", m_home->balanceHidden());
+    m_bestChip->setText(QStringLiteral("\U0001F3C6 ") + AppLanguage::translate(Tk::best_sellers));
+    m_bestChip->setChecked(m_bestOnly);
+    m_searchField->setPlaceholderText(AppLanguage::translate(Tk::search_cards));
+    m_clear->setText(QStringLiteral("\u2715"));
+    m_clear->setToolTip(AppLanguage::translate(Tk::cancel));
+    m_clear->setVisible(!m_search.isEmpty());
+    View::refresh();
+}
+
+void CatalogView::onSearchEdited(const QString& text) {
+    const QString s = text.trimmed().toLower();
+    if (s == m_search) {
+        m_clear->setVisible(!m_search.isEmpty());
+        return;
+    }
+    m_search = s;
+    m_clear->setVisible(!m_search.isEmpty());
+    showContent();
+}
+
+void CatalogView::setBestOnly(bool on) {
+    if (on == m_bestOnly) return;
+    m_bestOnly = on;
+    m_bestChip->setChecked(on);
+    showContent();
+}
+
+QString CatalogView::stockLabel(int count) {
+    return AppLanguage::translate(count > 0 ? Tk::card_available : Tk::out_of_stock);
+}
+
+QString CatalogView::categoryLabel(const QString& category) {
+    static const QHash<QString, TextKey> table = {
+        {QStringLiteral("mobile"), Tk::category_mobile},
+        {QStringLiteral("esim"), Tk::category_esim},
+        {QStringLiteral("internet"), Tk::category_internet},
+        {QStringLiteral("online"), Tk::category_online},
+        {QStringLiteral("itunes"), Tk::category_itunes},
+        {QStringLiteral("google play"), Tk::category_google_play},
+        {QStringLiteral("streaming"), Tk::category_streaming},
+        {QStringLiteral("music"), Tk::category_music},
+        {QStringLiteral("shopping"), Tk::category_shopping},
+        {QStringLiteral("gaming"), Tk::category_gaming},
+    };
+    const auto it = table.constFind(category.toLower());
+    return it == table.constEnd() ? category : AppLanguage::translate(*it);
+}
+
+QString CatalogView::resolveImageUrl(const QString& url, const QString& category) const {
+    const QString u = url.trimmed();
+    if (u.isEmpty()) return fallbackImageForCategory(category);
+    if (u.startsWith(QLatin1String("http://")) || u.startsWith(QLatin1String("https://"))) return u;
+    const QUrl api(RemoteShopApi::actionsUrl());
+    const QString origin =
+        api.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+            .toString(QUrl::StripTrailingSlash);
+    QString path = u;
+    while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+    return origin + QLatin1Char('/') + path;
+}
+
+QString CatalogView::fallbackImageForCategory(const QString& category) {
+    static const QStringList known = {QStringLiteral("mobile"),    QStringLiteral("internet"),
+                                      QStringLiteral("itunes"),    QStringLiteral("google play"),
+                                      QStringLiteral("streaming"), QStringLiteral("music"),
+                                      QStringLiteral("shopping"),  QStringLiteral("gaming")};
+    const QString c = category.toLower();
+    return QLatin1String(CatalogArt::kScheme) + (known.contains(c) ? c : QStringLiteral("other"));
+}
+
+QCoro::Task<CatalogLoad> CatalogView::loadProducts() {
+    const QString category = m_selectedCategory;
+    if (!(co_await ConnectivityService::checkNow())) co_return CatalogLoad{CatalogLoad::Offline, {}, {}};
+    const ApiResult answer = co_await RemoteShopApi::getDigitalProducts(category);
+    if (JsonRead::isTrue(answer, "success")) co_return CatalogLoad{CatalogLoad::Loaded, answer, {}};
+    co_return CatalogLoad{
+        CatalogLoad::Failed, {}, JsonRead::textOr(answer, "message", QStringLiteral("Failed to load products"))};
+}
+
+void CatalogView::startLoad() {
+    const int run = ++m_run;
+    m_load.reset();
+    showContent();
+    QPointer<CatalogView> self(this);
+    [](QPointer<CatalogView> self, int run) -> QCoro::Task<> {
+        CatalogLoad load = co_await self->loadProducts();
+        if (!self || run != self->m_run) co_return;
+        self->m_load = std::move(load);
+        self->showContent();
+    }(self, run);
+}
+
+QList<ProductGroup> CatalogView::groups() const {
+    if (!m_load || m_load->outcome != CatalogLoad::Loaded) return {};
+    QList<ProductGroup> groups = CatalogData::groupProducts(
+        CatalogData::filter(m_load->answer, m_selectedCategory, m_search, m_bestOnly), untitled());
+    if (m_bestOnly) CatalogData::sortByRank(groups);
+    return groups;
+}
+
+QWidget* CatalogView::buildErrorState(const CatalogLoad& failure) {
+    const bool offline = failure.outcome == CatalogLoad::Offline;
+    auto* box = new QWidget;
+    box->setObjectName(offline ? QStringLiteral("catalog_offline") : QStringLiteral("catalog_failed"));
+    auto* lay = new QVBoxLayout(box);
+    lay->setContentsMargins(24, 40, 24, 40);
+    lay->setSpacing(12);
+    auto* state =
+        new EmptyState(offline ? Glyph::Wifi : Glyph::ErrorOutline,
+                       AppLanguage::translate(offline ? Tk::no_internet_connection : Tk::could_not_load_products),
+                       offline ? AppLanguage::translate(Tk::no_internet_connection_detail) : QString());
+    lay->addWidget(state);
+    auto* retry = new QPushButton(AppLanguage::translate(Tk::try_again));
+    retry->setObjectName(QStringLiteral("catalog_retry"));
+    retry->setMinimumHeight(44);
+    connect(retry, &QPushButton::clicked, this, [this] { startLoad(); });
+    lay->addWidget(retry, 0, Qt::AlignHCenter);
+    lay->addStretch(1);
+    return box;
+}
+
+void CatalogView::showContent() {
+    if (m_content) {
+        m_contentLay->removeWidget(m_content);
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    if (!m_load) {
+        auto* wrap = new QWidget;
+        wrap->setObjectName(QStringLiteral("catalog_loading"));
+        auto* l = new QVBoxLayout(wrap);
+        l->setContentsMargins(16, 16, 16, 24);
+        l->addWidget(new ShimmerGrid);
+        m_content = wrap;
+    } else if (m_load->outcome != CatalogLoad::Loaded) {
+        m_content = buildErrorState(*m_load);
+    } else {
+        const QList<ProductGroup> list = groups();
+        if (list.isEmpty()) {
+            const TextKey key = !m_search.isEmpty() ? Tk::no_search_results
+                                : m_bestOnly        ? Tk::no_best_sellers
+                                                    : Tk::no_products_available;
+            auto* state = new EmptyState(Glyph::Inbox, AppLanguage::translate(key));
+            state->setObjectName(QStringLiteral("catalog_empty"));
+            m_content = state;
+        } else {
+            const bool snow = NewYear::enabled().value();
+            QList<QWidget*> cells;
+            for (int i = 0; i < list.size(); ++i) {
+                const ProductGroup& g = list[i];
+                const QString category = JsonRead::textOr(g.product, "category", QStringLiteral("online"));
+                auto* card =
+                    new CatalogCard(g, resolveImageUrl(JsonRead::textOr(g.product, "image_url"), category),
+                                    m_bestOnly, [this, g] { showProductGroupDetails(g); });
+                cells.push_back(new SnowCap(card, 18, 14, i + 40, true));
+            }
+            auto* grid = new CatalogGrid(cells, kCellRatio, 0);
+            grid->setGaps(snow ? 20 : 12, snow ? 24 : 16, 24);
+            m_content = grid;
+        }
+    }
+    m_contentLay->addWidget(m_content);
+    m_content->show();
+}
+
+QCoro::Task<std::variant<std::optional<QList<Json>>, CatalogLoad>> CatalogView::reloadBrandVariants(
+    QString title) {
+    QPointer<CatalogView> self(this);
+    CatalogLoad load = co_await loadProducts();
+    if (load.outcome != CatalogLoad::Loaded) co_return load;
+    if (!self) co_return std::optional<QList<Json>>{};
+    for (const ProductGroup& g : CatalogData::groupProducts(CatalogData::productsOf(load.answer), untitled()))
+        if (g.title == title) co_return std::optional<QList<Json>>{g.variants};
+    co_return std::optional<QList<Json>>{};
+}
+
+void CatalogView::showProductGroupDetails(const ProductGroup& group) {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    const QString groupCategory = JsonRead::textOr(group.product, "category", QStringLiteral("online"));
+    QPointer<CatalogView> self(this);
+    BrandPage::Callbacks cb;
+    cb.logoFor = [self, groupCategory](const Json& v) {
+        if (!self) return QString();
+        return self->resolveImageUrl(JsonRead::textOr(v, "image_url"),
+                                     JsonRead::textOr(v, "category", groupCategory));
+    };
+    cb.openDetails = [self](const Json& v) -> QCoro::Task<> {
+        if (self) co_await self->showProductDetails(v);
+    };
+    const QString title = group.title;
+    cb.reload = [self, title]() -> QCoro::Task<BrandPage::Reloaded> {
+        if (!self) co_return BrandPage::Reloaded{};
+        auto result = co_await self->reloadBrandVariants(title);
+        if (auto* list = std::get_if<std::optional<QList<Json>>>(&result))
+            co_return BrandPage::Reloaded{*list, true};
+        co_return BrandPage::Reloaded{std::nullopt, false};
+    };
+    nav->push(new BrandPage(group.title, groupCategory, group.variants, std::move(cb)));
+}
+
+// A stand-in until the details sheet is built: a page with the product's
+// name that completes when it closes.
+QCoro::Task<> CatalogView::showProductDetails(Json product) {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    auto* page = new TitledPage(Tk::digital_card);
+    page->setObjectName(QStringLiteral("product_details"));
+    auto* name = new QLabel(JsonRead::textOr(product, "name", AppLanguage::translate(Tk::digital_card)));
+    name->setWordWrap(true);
+    page->addBody(name);
+    co_await nav->push(page);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/json.h"
+#include "home/catalog_data.h"
+#include "toolkit/view.h"
+
+class HomeScreen;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class CatalogGrid;
+
+// How a catalog load ended: the answer, no internet (nothing was sent), or
+// a refusal with the answer's message. Failures come back as values.
+struct CatalogLoad {
+    enum Outcome { Loaded, Offline, Failed };
+    Outcome outcome = Failed;
+    Json answer;
+    QString message;
+};
+
+// The catalog mode of the home screen: header, filters and the grid of
+// brand groups over the last finished load.
+class CatalogView : public View {
+    Q_OBJECT
+public:
+    static constexpr int kThreeColumnsFrom = 700;
+    static constexpr double kCellRatio = 0.64;
+
+    CatalogView(HomeScreen* home, QWidget* parent = nullptr);
+
+    // Connectivity first, then the category's products with preorders.
+    QCoro::Task<CatalogLoad> loadProducts();
+    // Starts a load that replaces the shown one when it ends.
+    void startLoad();
+    // The variants of the first group titled `title` in a fresh load of the
+    // category, unfiltered; nothing when none matches or the view is gone,
+    // the failure when the load fails.
+    QCoro::Task<std::variant<std::optional<QList<Json>>, CatalogLoad>> reloadBrandVariants(QString title);
+    void showProductGroupDetails(const ProductGroup& group);
+    // The product details sheet; completes when it closes.
+    QCoro::Task<> showProductDetails(Json product);
+
+    // What the view shows now, for the header and tests.
+    bool bestOnly() const { return m_bestOnly; }
+    void setBestOnly(bool on);
+    QString search() const { return m_search; }
+    bool loading() const { return !m_load.has_value(); }
+    QList<ProductGroup> groups() const;
+    QString title() const;
+
+    static int columnsFor(int gridWidth) { return gridWidth >= kThreeColumnsFrom ? 3 : 2; }
+    static QString stockLabel(int count);
+    static QString categoryLabel(const QString& category);
+    QString resolveImageUrl(const QString& url, const QString& category) const;
+    static QString fallbackImageForCategory(const QString& category);
+
+    // Opens the purchase history of a category; set by the app at start-up.
+    using HistoryOpener = std::function<QWidget*(const QString& category)>;
+    static void setHistoryOpener(HistoryOpener opener);
+
+    void refresh() override;
+
+private:
+    void buildHeader(QVBoxLayout* lay);
+    void showContent();
+    QWidget* buildErrorState(const CatalogLoad& failure);
+    void onSearchEdited(const QString& text);
+
+    HomeScreen* m_home;
+    QString m_selectedCategory;
+    bool m_bestOnly;
+    QString m_search;
+    std::optional<CatalogLoad> m_load;
+    int m_run = 0;
+    QScrollArea* m_scroll;
+    QLabel* m_banner;
+    QPushButton* m_lead;
+    QLabel* m_title;
+    QPushButton* m_history;
+    QPushButton* m_balanceChip;
+    QPushButton* m_bestChip;
+    QLineEdit* m_searchField;
+    QPushButton* m_clear;
+    QVBoxLayout* m_contentLay;
+    QWidget* m_content = nullptr;
+};
+
+// The grid of group cards: 2 columns, 3 from 700 pixels of width.
+class CatalogGrid : public QWidget {
+    Q_OBJECT
+public:
+    CatalogGrid(QList<QWidget*> cells, double ratio, int fixedColumns, QWidget* parent = nullptr);
+    int columns() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+    void setGaps(int rowGap, int top, int bottom) {
+        m_rowGap = rowGap;
+        m_top = top;
+        m_bottom = bottom;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    int columnsAt(int w) const;
+    QList<QWidget*> m_cells;
+    double m_ratio;
+    int m_fixed;
+    int m_rowGap = 12;
+    int m_top = 16;
+    int m_bottom = 24;
+};

@@ -1,0 +1,219 @@
+#include "home/catalog_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+Json p(qint64 id, const char* tag, Json price, Json stock, Json rank = 0, const char* category = "mobile") {
+    return {{"id", id},       {"name", "P" + std::to_string(id)}, {"group_tag", tag}, {"category", category},
+            {"price", price}, {"available_stock", stock},         {"best_rank", rank}};
+}
+
+QList<qint64> ids(const QList<Json>& list) {
+    QList<qint64> out;
+    for (const Json& v : list) out << JsonRead::whole(v, "id");
+    return out;
+}
+
+}  // namespace
+
+struct ReaderCase {
+    const char* what;
+    Json value;
+    double price;
+    int stock;
+    int rank;
+};
+
+// One value read as a price, as `available_stock` and as `best_rank`.
+TEST(CatalogReaders, PriceStockAndRankOfOddValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ReaderCase cases[] = {
+        {"integer", 7, 7, 7, 7},
+        {"real", 7.75, 7.75, 0, 7},
+        {"negative real", -2.5, -2.5, 0, -2},
+        {"numeric text", "7", 7, 7, 7},
+        {"real text", "3.90", 3.9, 0, 0},
+        {"text with blanks", " 12 ", 12, 12, 12},
+        {"words", "abc", 0, 0, 0},
+        {"null", nullptr, 0, 0, 0},
+        {"NaN", nan, 0, 0, 0},
+        {"NaN text", "NaN", 0, 0, 0},
+        {"infinity text", "Infinity", 0, 0, 0},
+        {"boolean", true, 0, 0, 0},
+        {"huge", 1e300, 1e300, 0, std::numeric_limits<int>::max()},
+        {"empty text", "", 0, 0, 0},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(CatalogData::priceFrom(c.value), c.price);
+        EXPECT_EQ(CatalogData::stockOf({{"available_stock", c.value}}), c.stock);
+        ProductGroup g;
+        g.product = {{"best_rank", c.value}};
+        EXPECT_EQ(CatalogData::rankOf(g), c.rank);
+    }
+    EXPECT_EQ(CatalogData::stockOf(Json::object()), 0);
+    ProductGroup g;
+    g.product = Json::object();
+    EXPECT_EQ(CatalogData::rankOf(g), 0);
+    // Only a JSON number counts on a tile.
+    EXPECT_EQ(CatalogData::numericRank({{"best_rank", "2"}}), 0);
+    EXPECT_EQ(CatalogData::numericRank({{"best_rank", 7.9}}), 7);
+}
+
+struct GroupCase {
+    const char* what;
+    Json products;
+    QString category;
+    QString search;
+    bool bestOnly;
+    QList<QList<qint64>> groups;  // variant ids per group, in order
+    QStringList titles;
+    QList<qint64> representatives;
+    QList<int> stocks;
+};
+
+TEST(CatalogGrouping, FiltersGroupsAndOrders) {
+    const GroupCase cases[] = {
+        {"no products key", Json::object(), "all", "", false, {}, {}, {}, {}},
+        {"variants lowest price first",
+         {{"products", {p(1, "zain", 7.75, 5), p(2, "zain", "3.9", 2), p(3, "zain", "x", 1)}}},
+         "all",
+         "",
+         false,
+         {{3, 2, 1}},
+         {"ZAIN"},
+         {3},
+         {8}},
+        {"NaN price sorts as 0",
+         {{"products", {p(1, "zain", 2, 5), p(2, "zain", std::numeric_limits<double>::quiet_NaN(), 1)}}},
+         "all",
+         "",
+         false,
+         {{2, 1}},
+         {"ZAIN"},
+         {2},
+         {6}},
+        {"cheapest out of stock: represented by the cheapest in stock",
+         {{"products", {p(1, "zain", 1, 0), p(2, "zain", 5, 3), p(3, "zain", 9, 4)}}},
+         "all",
+         "",
+         false,
+         {{1, 2, 3}},
+         {"ZAIN"},
+         {2},
+         {7}},
+        {"all out of stock: the cheapest, stock 0",
+         {{"products", {p(1, "zain", 5, 0), p(2, "zain", 1, "0")}}},
+         "all",
+         "",
+         false,
+         {{2, 1}},
+         {"ZAIN"},
+         {2},
+         {0}},
+        {"same tag in two categories: two groups",
+         {{"products", {p(1, "steam", 1, 1, 0, "online"), p(2, "steam", 1, 1, 0, "gaming")}}},
+         "all",
+         "",
+         false,
+         {{1}, {2}},
+         {"STEAM", "STEAM"},
+         {1, 2},
+         {1, 1}},
+        {"untagged products: one group each, titled by name",
+         {{"products", {p(1, "", 1, 1), p(2, " ", 1, 1)}}},
+         "all",
+         "",
+         false,
+         {{1}, {2}},
+         {"P1", "P2"},
+         {1, 2},
+         {1, 1}},
+        {"category case: separate groups, both pass the filter",
+         {{"products",
+           {p(1, "zain", 1, 1, 0, "Mobile"), p(2, "zain", 1, 1, 0, " mobile "), p(3, "x", 1, 1, 0, "esim")}}},
+         "mobile",
+         "",
+         false,
+         {{1}, {2}},
+         {"ZAIN", "ZAIN"},
+         {1, 2},
+         {1, 1}},
+        {"search matches the tag in any case",
+         {{"products", {p(1, "Zain", 1, 1), p(2, "korek", 1, 1)}}},
+         "all",
+         "zain",
+         false,
+         {{1}},
+         {"ZAIN"},
+         {1},
+         {1}},
+        {"search matches the name",
+         {{"products", {p(1, "zain", 1, 1), p(2, "korek", 1, 1)}}},
+         "all",
+         "p2",
+         false,
+         {{2}},
+         {"KOREK"},
+         {2},
+         {1}},
+        {"search with no match", {{"products", {p(1, "zain", 1, 1)}}}, "all", "steam", false, {}, {}, {}, {}},
+        {"best-only drops rank text and 0, orders by rank",
+         {{"products",
+           {p(1, "a", 1, 1, 3), p(2, "b", 1, 1, "2"), p(3, "c", 1, 1, 1), p(4, "d", 1, 1, 0),
+            p(5, "e", 1, 1, 2.5)}}},
+         "all",
+         "",
+         true,
+         {{3}, {5}, {1}},
+         {"C", "E", "A"},
+         {3, 5, 1},
+         {1, 1, 1}},
+        {"without best-only the answer order stays",
+         {{"products", {p(1, "a", 1, 1, 3), p(2, "b", 1, 1, "2"), p(3, "c", 1, 1, 1)}}},
+         "all",
+         "",
+         false,
+         {{1}, {2}, {3}},
+         {"A", "B", "C"},
+         {1, 2, 3},
+         {1, 1, 1}},
+        {"items that are not maps are dropped",
+         {{"products", {1, "x", p(1, "a", 1, 1), nullptr}}},
+         "all",
+         "",
+         false,
+         {{1}},
+         {"A"},
+         {1},
+         {1}},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<ProductGroup> groups =
+            CatalogData::groupProducts(CatalogData::filter(c.products, c.category, c.search, c.bestOnly), "Card");
+        if (c.bestOnly) CatalogData::sortByRank(groups);
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (int i = 0; i < groups.size(); ++i) {
+            EXPECT_EQ(ids(groups[i].variants), c.groups[i]);
+            EXPECT_EQ(groups[i].title, c.titles[i]);
+            EXPECT_EQ(JsonRead::whole(groups[i].product, "id"), c.representatives[i]);
+            EXPECT_EQ(groups[i].stock, c.stocks[i]);
+        }
+    }
+}
+
+TEST(CatalogGrouping, RankTextStillRanksWithBestOnlyOffAndAnUntitledGroupUsesTheFallback) {
+    QList<ProductGroup> groups = CatalogData::groupProducts(
+        CatalogData::filter({{"products", {p(1, "b", 1, 1, "2")}}}, "all", "", false), "Card");
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(CatalogData::rankOf(groups[0]), 2);
+    groups = CatalogData::groupProducts({Json{{"price", 1}}}, "Card");
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0].title, QStringLiteral("Card"));
+    EXPECT_EQ(CatalogData::bundlesIn({Json{{"needs_number", true}}, Json{{"needs_number", "true"}}}), 1);
+}

@@ -1,0 +1,123 @@
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "home/brand_page.h"
+#include "home/catalog_card.h"
+#include "home/catalog_view.h"
+#include "home_fixture.h"
+
+namespace {
+
+Json item(int id, const char* tag, double price, int stock) {
+    return {{"id", id},         {"name", std::string("Card ") + std::to_string(id)},
+            {"group_tag", tag}, {"category", "mobile"},
+            {"price", price},   {"available_stock", stock},
+            {"best_rank", id}};
+}
+
+}  // namespace
+
+// Six products in three groups against the fake backend, on the shell's tab.
+class CatalogTest : public HomeTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(HomeTest::SetUp());
+        Json list = Json::array({item(1, "zain", 9, 3), item(2, "zain", 4, 2), item(3, "korek", 5, 1),
+                                 item(4, "korek", 2, 0), item(5, "steam", 8, 4), item(6, "steam", 3, 4)});
+        backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json({{"success", true}, {"products", list}}));
+    }
+    CatalogView* openTab() {
+        MainShell* shell = startShell();
+        if (!shell) return nullptr;
+        shell->selectTab(1);
+        settle();
+        auto* home = qobject_cast<HomeScreen*>(shell->tabPage(1));
+        auto* view = home ? home->findChild<CatalogView*>() : nullptr;
+        if (!view || !spinUntil([&] { return !view->loading(); })) return nullptr;
+        settle();
+        return view;
+    }
+    static QList<CatalogCard*> cards(CatalogView* v) { return v->findChildren<CatalogCard*>(); }
+};
+
+TEST_F(CatalogTest, ThreeGroupsShowAsThreeCardsAndFiltersSendNoRequest) {
+    CatalogView* view = openTab();
+    ASSERT_NE(view, nullptr);
+    const auto sent = backend.requestsFor(QStringLiteral("list_shop_cards"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.front().query(QStringLiteral("category")), QStringLiteral("all"));
+    EXPECT_EQ(sent.front().query(QStringLiteral("preorder")), QStringLiteral("1"));
+    EXPECT_TRUE(sent.front().header("Authorization").isEmpty());
+    ASSERT_EQ(cards(view).size(), 3);
+    // The shell's tab has the menu sign, not the back arrow.
+    EXPECT_FALSE(named(view, "catalog_lead")->property("back").toBool());
+
+    click(named(view, "catalog_best"));
+    EXPECT_TRUE(view->bestOnly());
+    auto* search = named<QLineEdit>(view, "catalog_search");
+    QTest::keyClicks(search, QStringLiteral("  KOREK "));
+    settle();
+    ASSERT_EQ(cards(view).size(), 1);
+    EXPECT_EQ(cards(view).front()->group().title, QStringLiteral("KOREK"));
+    // The cheapest variant is out of stock: the card shows the one in stock.
+    EXPECT_EQ(JsonRead::whole(cards(view).front()->group().product, "id"), 3);
+    click(named(view, "catalog_search_clear"));
+    EXPECT_EQ(cards(view).size(), 3);
+    EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 1);
+}
+
+TEST_F(CatalogTest, ACardOpensItsBrandPageAndClosingTheDetailsReloadsOnce) {
+    CatalogView* view = openTab();
+    ASSERT_NE(view, nullptr);
+    CatalogCard* zain = nullptr;
+    for (CatalogCard* c : cards(view))
+        if (c->group().title == QLatin1String("ZAIN")) zain = c;
+    ASSERT_NE(zain, nullptr);
+    click(zain);
+    auto* page = waitForTop<BrandPage>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->variants().size(), 2);
+    EXPECT_EQ(JsonRead::number(page->variants()[0], "price"), 4);
+    EXPECT_EQ(JsonRead::number(page->variants()[1], "price"), 9);
+    EXPECT_EQ(page->lowestPrice(), 4);
+
+    // The reload sells one variant out; the page shows it without leaving.
+    Json list = Json::array({item(1, "zain", 9, 0), item(2, "zain", 4, 2)});
+    backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json({{"success", true}, {"products", list}}));
+    auto tiles = page->findChildren<BrandTile*>();
+    ASSERT_EQ(tiles.size(), 2);
+    click(tiles[0]);
+    ASSERT_NE(waitForTop<View>(), nullptr);
+    ASSERT_EQ(nav()->currentWidget()->objectName(), QStringLiteral("product_details"));
+    nav()->pop();
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("list_shop_cards")) == 2 && !page->busy(); }));
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 2);
+    ASSERT_EQ(page->variants().size(), 2);
+    EXPECT_EQ(JsonRead::whole(page->variants()[1], "available_stock"), 0);
+    tiles = page->findChildren<BrandTile*>();
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_DOUBLE_EQ(tiles[1]->opacity(), BrandPage::kSoldOutOpacity);
+}
+
+TEST_F(CatalogTest, OfflineShowsTheOfflineViewAndRetryLoads) {
+    connectivity->online = false;
+    ConnectivityService::isOnline().setValue(false);
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    shell->selectTab(1);
+    settle();
+    auto* view = shell->tabPage(1)->findChild<CatalogView*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return named(view, "catalog_offline") != nullptr; }));
+    EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 0);
+    connectivity->online = true;
+    click(named(view, "catalog_retry"));
+    ASSERT_TRUE(spinUntil([&] { return cards(view).size() == 3; }));
+    EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 1);
+}
+
+TEST(CatalogLayout, ThreeColumnsFromSevenHundredPixels) {
+    EXPECT_EQ(CatalogView::columnsFor(699), 2);
+    EXPECT_EQ(CatalogView::columnsFor(700), 3);
+}
