@@ -57,6 +57,14 @@ QCoro::Task<std::optional<QByteArray>> ImagePicker::pickImage(QWidget* context, 
     co_return prepare(*path, options);
 }
 
+QCoro::Task<std::optional<PickedImage>> ImagePicker::pickImageFile(QWidget* context, ImagePickOptions options) {
+    const std::optional<QString> path = co_await backend().chooseFile(context);
+    if (!path || path->isEmpty()) co_return std::nullopt;
+    std::optional<QByteArray> bytes = prepare(*path, options);
+    if (!bytes) co_return std::nullopt;
+    co_return PickedImage{*path, std::move(*bytes)};
+}
+
 std::optional<QByteArray> ImagePicker::prepare(const QString& path, const ImagePickOptions& options) {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxFileBytes) return std::nullopt;

@@ -37,6 +37,12 @@ public:
     int asks = 0;
 };
 
+// A prepared picture and the path of the file it came from.
+struct PickedImage {
+    QString path;
+    QByteArray bytes;
+};
+
 class ImagePicker {
 public:
     // Files above this size are refused before they are read.
@@ -45,6 +51,8 @@ public:
     // Lets the user choose a picture and returns it prepared (see prepare),
     // or nothing when cancelled or when the file is not a usable picture.
     static QCoro::Task<std::optional<QByteArray>> pickImage(QWidget* context, ImagePickOptions options);
+    // The same, keeping the chosen file's path (for an upload's file name).
+    static QCoro::Task<std::optional<PickedImage>> pickImageFile(QWidget* context, ImagePickOptions options);
 
     // The file at `path` decoded upright (its EXIF orientation applied), laid
     // on white where it is transparent, shrunk to fit the bounds (never

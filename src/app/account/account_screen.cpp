@@ -1,7 +1,1036 @@
 #include "account/account_screen.h"
 
-#include "core/text_keys.h"
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QVBoxLayout>
 
-AccountScreen::AccountScreen(QWidget* parent) : TitledPage(Tk::tab_account, parent) {
+#include "account/kyc_screen.h"
+#include "account/login_screen.h"
+#include "account/pin_gate.h"
+#include "account/terms_screen.h"
+#include "config/api_config.h"
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "core/kyc_state.h"
+#include "core/local_auth_store.h"
+#include "core/remote_shop_api.h"
+#include "core/text_keys.h"
+#include "modes/app_modes.h"
+#include "receipts/pos_printer_settings_screen.h"
+#include "receipts/user_avatar.h"
+#include "theme/glyphs.h"
+#include "theme/page_icons.h"
+#include "theme/palette_card.h"
+#include "theme/snow_cap.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/alert_dialog.h"
+#include "toolkit/image_picker.h"
+#include "toolkit/link_opener.h"
+#include "toolkit/navigator.h"
+#include "toolkit/progress_circle.h"
+#include "toolkit/snack_bar.h"
+#include "toolkit/toggle_switch.h"
+
+namespace {
+
+const QColor kRed(0xFFEF4444);
+const QColor kGreen(0xFF059669);
+const QColor kAmber(0xFFD97706);
+const QColor kSky(0xFF0EA5E9);
+const QColor kHelpAmber(0xFFF59E0B);
+
+AccountScreen::SendMoneyPage& sendMoneyPage() {
+    static AccountScreen::SendMoneyPage make;
+    return make;
+}
+AccountScreen::MyQrCodePage& myQrCodePage() {
+    static AccountScreen::MyQrCodePage make;
+    return make;
+}
+
+// Any stable hash serves for the snow seeds; qHash is salted per process.
+qint64 keySeed(const QString& key) {
+    quint32 h = 2166136261u;
+    for (const QChar c : key) h = (h ^ c.unicode()) * 16777619u;
+    return h & 1023u;
+}
+
+QString avatarOf(const std::optional<SessionUser>& user) {
+    if (!user || !user->is_object()) return {};
+    const Json& key = JsonRead::at(*user, "avatar");
+    return key.is_null() ? QString() : JsonRead::text(key);
+}
+
+QPixmap iconPixmap(PageIcon icon, const QColor& colour, int px, qreal dpr, bool rtl = false) {
+    QPixmap pm(QSize(px, px) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintPageIcon(p, icon, QRectF(0, 0, px, px), colour, rtl);
+    return pm;
+}
+
+// A rounded surface card.
+class RoundCard : public QWidget {
+public:
+    RoundCard(double radius, QWidget* parent = nullptr) : QWidget(parent), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ToviraTheme::border(), 1));
+        p.setBrush(ToviraTheme::surface());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    double m_radius;
+};
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ToviraTheme::border()); }
+};
+
+// The main button on the brand gradient, lighter under the pointer, darker
+// while pressed, with a ring for keyboard focus.
+class GradientButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToviraTheme::brandGradient(shape));
+        if (!isEnabled()) p.setOpacity(0.6);
+        p.drawRoundedRect(shape, 16, 16);
+        p.setOpacity(1);
+        if (isDown()) p.setBrush(QColor(0, 0, 0, 40));
+        else if (underMouse()) p.setBrush(QColor(255, 255, 255, 40));
+        else p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(shape, 16, 16);
+        if (hasFocus()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(ToviraTheme::focusRing(), 2));
+            p.drawRoundedRect(shape, 16, 16);
+        }
+        if (!text().isEmpty()) {
+            p.setPen(Qt::white);
+            p.setFont(font());
+            p.drawText(rect(), Qt::AlignCenter, text());
+        }
+    }
+};
+
+QPushButton* rowButton(const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setProperty("variant", QStringLiteral("text"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(48);
+    b->setIconSize(QSize(20, 20));
+    return b;
+}
+
+}  // namespace
+
+// An expandable card: a header that opens and closes it, then its content.
+class AccountSection : public QWidget {
+public:
+    AccountSection(const QString& key, PageIcon icon, QColor colour, QWidget* content, QWidget* parent)
+        : QWidget(parent), m_key(key), m_colour(colour), m_content(content) {
+        setObjectName(key);
+        auto* card = new RoundCard(22, this);
+        auto* col = new QVBoxLayout(card);
+        col->setContentsMargins(12, 8, 12, 8);
+        col->setSpacing(4);
+        m_header = new QPushButton(card);
+        m_header->setObjectName(key + QStringLiteral("_header"));
+        m_header->setProperty("variant", QStringLiteral("text"));
+        m_header->setCursor(Qt::PointingHandCursor);
+        m_header->setMinimumHeight(56);
+        auto* row = new QHBoxLayout(m_header);
+        row->setContentsMargins(6, 6, 6, 6);
+        row->setSpacing(12);
+        m_tile = new IconTile(40, 12, m_header);
+        m_tile->setIcon(icon);
+        m_tile->setFixedSize(40, 40);
+        row->addWidget(m_tile);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_title = StartStyles::plainLabel(key + QStringLiteral("_title"), m_header);
+        m_hint = StartStyles::plainLabel(key + QStringLiteral("_hint"), m_header);
+        texts->addWidget(m_title);
+        texts->addWidget(m_hint);
+        row->addLayout(texts, 1);
+        m_arrow = new QLabel(m_header);
+        row->addWidget(m_arrow);
+        for (QWidget* w : {static_cast<QWidget*>(m_tile), static_cast<QWidget*>(m_title),
+                           static_cast<QWidget*>(m_hint), static_cast<QWidget*>(m_arrow)})
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        col->addWidget(m_header);
+        content->setParent(card);
+        col->addWidget(content);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(new SnowCap(card, 22, 14, keySeed(key), true));
+    }
+
+    QPushButton* header() const { return m_header; }
+    void setOpen(bool open) {
+        m_open = open;
+        m_content->setVisible(open);
+        refreshTexts();
+    }
+    void setTexts(const QString& title, const QString& hint) {
+        m_titleText = title;
+        m_hintText = hint;
+        refreshTexts();
+    }
+    void setColour(const QColor& c) {
+        m_colour = c;
+        refreshTexts();
+    }
+    void refreshTexts() {
+        m_tile->setColors(m_colour, tintOf(m_colour, 0.12));
+        m_title->setText(m_titleText);
+        m_title->setFont(StartStyles::font(15.5, 900));
+        StartStyles::setTextColor(m_title, ToviraTheme::ink());
+        m_hint->setFont(StartStyles::font(12, 500));
+        StartStyles::setTextColor(m_hint, ToviraTheme::muted());
+        const int room = std::max(60, m_header->width() - 130);
+        m_hint->setText(m_hint->fontMetrics().elidedText(m_hintText, Qt::ElideRight, room));
+        m_hint->setToolTip(m_hintText);
+        m_arrow->setPixmap(iconPixmap(m_open ? PageIcon::Close : PageIcon::Forward, ToviraTheme::muted(), 18,
+                                      devicePixelRatioF(), QGuiApplication::isRightToLeft()));
+        m_tile->update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        refreshTexts();
+    }
+
+private:
+    QString m_key;
+    QColor m_colour;
+    QWidget* m_content;
+    bool m_open = false;
+    QString m_titleText, m_hintText;
+    QPushButton* m_header;
+    IconTile* m_tile;
+    QLabel* m_title;
+    QLabel* m_hint;
+    QLabel* m_arrow;
+};
+
+// Keeps no copy of the PIN state: every redraw reads it from the store, so
+// changes made on other pages show at the next redraw.
+class PinSettingsCard : public View {
+public:
+    explicit PinSettingsCard(QWidget* parent = nullptr) : View(parent) {
+        setObjectName(QStringLiteral("pin_card"));
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(4);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        m_lock = new QLabel(this);
+        row->addWidget(m_lock);
+        auto* texts = new QVBoxLayout;
+        m_title = StartStyles::plainLabel(QStringLiteral("pin_lock"), this);
+        m_sub = StartStyles::plainLabel(QStringLiteral("pin_sub"), this);
+        m_sub->setWordWrap(true);
+        texts->addWidget(m_title);
+        texts->addWidget(m_sub);
+        row->addLayout(texts, 1);
+        m_switch = new ToggleSwitch(this);
+        m_switch->setObjectName(QStringLiteral("pin_switch"));
+        row->addWidget(m_switch);
+        col->addLayout(row);
+        m_divider = new Divider(this);
+        col->addWidget(m_divider);
+        m_change = rowButton(QStringLiteral("change_pin"), this);
+        col->addWidget(m_change);
+        connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) {
+            // The switch follows the store, never the click.
+            refresh();
+            flip(on);
+        });
+        connect(m_change, &QPushButton::clicked, this, [this] { changePinFlow(this); });
+        refresh();
+    }
+
+    bool pinOn() const { return !LocalAuthStore::isPinOff(); }
+
+    void refresh() override {
+        const bool on = pinOn();
+        const qreal dpr = devicePixelRatioF();
+        m_lock->setPixmap(
+            iconPixmap(on ? PageIcon::Lock : PageIcon::LockOpen, on ? ToviraTheme::purpleDeep() : kRed, 22, dpr));
+        m_title->setText(AppLanguage::translate(Tk::pin_lock));
+        m_title->setFont(StartStyles::font(14.5, 800));
+        StartStyles::setTextColor(m_title, ToviraTheme::ink());
+        m_sub->setText(AppLanguage::translate(on ? Tk::pin_on_sub : Tk::pin_off_sub));
+        m_sub->setFont(StartStyles::font(12.5, 500));
+        StartStyles::setTextColor(m_sub, on ? ToviraTheme::muted() : kRed);
+        {
+            const QSignalBlocker quiet(m_switch);
+            m_switch->setChecked(on);
+        }
+        m_divider->setVisible(on);
+        m_change->setVisible(on);
+        m_change->setText(AppLanguage::translate(Tk::change_pin));
+        m_change->setIcon(iconPixmap(PageIcon::Pin, ToviraTheme::purpleDeep(), 20, dpr));
+        m_change->setFont(StartStyles::font(14, 700));
+        View::refresh();
+    }
+
+private:
+    QCoro::Task<> flip(bool on) {
+        QPointer<PinSettingsCard> self(this);
+        if (on) {
+            const bool added = co_await addPinFlow(this);
+            if (!self || !added) co_return;
+            refresh();
+            told(Tk::pin_added);
+            co_return;
+        }
+        Navigator* nav = Navigator::of(this);
+        if (!nav) co_return;
+        const bool sure = co_await AlertDialog::confirm(
+            nav, AppLanguage::translate(Tk::pin_off_q_title), AppLanguage::translate(Tk::pin_off_q),
+            AppLanguage::translate(Tk::cancel), AppLanguage::translate(Tk::pin_off_yes));
+        if (!self || !sure) co_return;
+        const bool removed = co_await removePinFlow(this);
+        if (!self || !removed) co_return;
+        refresh();
+        told(Tk::pin_removed);
+    }
+    void told(TextKey key) {
+        if (SnackBarHost* host = SnackBarHost::of(this)) host->show({AppLanguage::translate(key), {}, {}, 4000});
+    }
+
+    QLabel* m_lock;
+    QLabel* m_title;
+    QLabel* m_sub;
+    ToggleSwitch* m_switch;
+    Divider* m_divider;
+    QPushButton* m_change;
+};
+
+void AccountScreen::setSendMoneyPage(SendMoneyPage make) { sendMoneyPage() = std::move(make); }
+void AccountScreen::setMyQrCodePage(MyQrCodePage make) { myQrCodePage() = std::move(make); }
+
+QString AccountScreen::uploadNameFor(const QString& path) {
+    // Both separators count: a name from another system may carry either.
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    QString name = path.mid(cut + 1);
+    QString clean;
+    for (const QChar c : name)
+        if (c != QLatin1Char('"') && c != QLatin1Char('\'') && c.category() != QChar::Other_Control &&
+            c.category() != QChar::Other_Format)
+            clean += c;
+    clean = clean.trimmed();
+    const qsizetype dot = clean.lastIndexOf(QLatin1Char('.'));
+    QString base = dot >= 0 ? clean.left(dot) : clean;
+    base = base.trimmed();
+    if (base.isEmpty()) return QStringLiteral("avatar.jpg");
+    return base + QStringLiteral(".jpg");
+}
+
+AccountScreen::AccountScreen(QWidget* parent)
+    : TitledPage(Tk::my_account, parent), m_avatarKey(avatarOf(LocalAuthStore::getCurrentUser())) {
     setObjectName(QStringLiteral("account_screen"));
+    const bool snow = NewYear::enabled().value();
+    auto* column = new QWidget(this);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addSpacing(snow ? 20 : 14);
+    col->addWidget(buildProfileCard());
+    col->addSpacing(snow ? 20 : 14);
+    const auto section = [&](AccountSection* s) {
+        col->addWidget(s);
+        col->addSpacing(snow ? 20 : 12);
+    };
+    section(addSection(QStringLiteral("acc_prefs"), int(PageIcon::Update), ToviraTheme::purple(), buildPrefs()));
+    m_pinCard = new PinSettingsCard;
+    section(addSection(QStringLiteral("acc_security"), int(PageIcon::Shield), kGreen, m_pinCard));
+    section(addSection(QStringLiteral("acc_tools"), int(PageIcon::Cards), kSky, buildTools()));
+    section(addSection(QStringLiteral("acc_help"), int(PageIcon::SupportAgent), kHelpAmber, buildHelp()));
+    col->addSpacing(6);
+    m_logout = new QPushButton(column);
+    m_logout->setObjectName(QStringLiteral("logout"));
+    m_logout->setProperty("variant", QStringLiteral("outlined"));
+    m_logout->setCursor(Qt::PointingHandCursor);
+    m_logout->setMinimumHeight(50);
+    m_logout->setIconSize(QSize(20, 20));
+    connect(m_logout, &QPushButton::clicked, this, [this] { logout(); });
+    col->addWidget(m_logout);
+    col->addSpacing(6);
+    auto* deleteRow = new QHBoxLayout;
+    deleteRow->addStretch(1);
+    m_delete = new QPushButton(column);
+    m_delete->setObjectName(QStringLiteral("delete_account"));
+    m_delete->setProperty("variant", QStringLiteral("text"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setIconSize(QSize(18, 18));
+    auto* deleteInner = new QHBoxLayout(m_delete);
+    deleteInner->setContentsMargins(10, 0, 0, 0);
+    m_deleteSpinner = new ProgressCircle(16, 2, m_delete);
+    m_deleteSpinner->setObjectName(QStringLiteral("delete_spinner"));
+    m_deleteSpinner->hide();
+    deleteInner->addWidget(m_deleteSpinner);
+    deleteInner->addStretch(1);
+    connect(m_delete, &QPushButton::clicked, this, [this] { confirmDeleteAccount(); });
+    deleteRow->addWidget(m_delete);
+    deleteRow->addStretch(1);
+    col->addLayout(deleteRow);
+    addBody(column);
+
+    refresh();
+    loadProfile();
+    loadStatus();
+}
+
+QWidget* AccountScreen::buildProfileCard() {
+    auto* card = new RoundCard(26);
+    card->setObjectName(QStringLiteral("profile_card"));
+    m_card = card;
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(18, 18, 18, 18);
+    col->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(16);
+    m_avatarButton = new QPushButton(card);
+    m_avatarButton->setObjectName(QStringLiteral("avatar_button"));
+    m_avatarButton->setProperty("variant", QStringLiteral("text"));
+    m_avatarButton->setCursor(Qt::PointingHandCursor);
+    m_avatarButton->setFixedSize(86, 86);
+    connect(m_avatarButton, &QPushButton::clicked, this, [this] {
+        if (!m_photoBusy) changePhoto();
+    });
+    auto* avatarBox = new QHBoxLayout(m_avatarButton);
+    avatarBox->setContentsMargins(8, 8, 8, 8);
+    m_avatarSpinner = new ProgressCircle(28, 3, m_avatarButton);
+    m_avatarSpinner->setObjectName(QStringLiteral("avatar_spinner"));
+    m_avatarSpinner->hide();
+    top->addWidget(m_avatarButton, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    m_nameLine = StartStyles::plainLabel(QStringLiteral("profile_name"), card);
+    m_emailLine = StartStyles::plainLabel(QStringLiteral("profile_email"), card);
+    // Addresses read left to right in every language.
+    m_emailLine->setLayoutDirection(Qt::LeftToRight);
+    lines->addWidget(m_nameLine);
+    lines->addWidget(m_emailLine);
+    lines->addSpacing(8);
+    m_chip = new QPushButton(card);
+    m_chip->setObjectName(QStringLiteral("kyc_chip"));
+    m_chip->setProperty("variant", QStringLiteral("text"));
+    m_chip->setIconSize(QSize(16, 16));
+    connect(m_chip, &QPushButton::clicked, this, [this] { openKyc(); });
+    lines->addWidget(m_chip, 0, Qt::AlignLeading);
+    lines->addStretch(1);
+    top->addLayout(lines, 1);
+    col->addLayout(top);
+    col->addSpacing(14);
+    m_editToggle = new QPushButton(card);
+    m_editToggle->setObjectName(QStringLiteral("edit_profile"));
+    m_editToggle->setProperty("variant", QStringLiteral("outlined"));
+    m_editToggle->setCursor(Qt::PointingHandCursor);
+    m_editToggle->setMinimumHeight(44);
+    m_editToggle->setIconSize(QSize(18, 18));
+    connect(m_editToggle, &QPushButton::clicked, this, [this] { setEditing(!m_editing); });
+    col->addWidget(m_editToggle);
+    m_form = buildEditForm(card);
+    m_form->hide();
+    col->addWidget(m_form);
+
+    m_name->setText(LocalAuthStore::getCurrentUserName());
+    m_email->setText(LocalAuthStore::getCurrentUserEmail());
+    placeAvatar();
+    KycState::status().listen([this] { refreshChip(); }, this);
+    return new SnowCap(card, 26, 14, 7, true);
+}
+
+QWidget* AccountScreen::buildEditForm(QWidget* parent) {
+    auto* form = new QWidget(parent);
+    form->setObjectName(QStringLiteral("edit_form"));
+    auto* col = new QVBoxLayout(form);
+    col->setContentsMargins(0, 14, 0, 0);
+    col->setSpacing(6);
+    const auto label = [&](const QString& name) {
+        QLabel* l = StartStyles::plainLabel(name, form);
+        l->setWordWrap(true);
+        col->addWidget(l);
+        return l;
+    };
+    const auto field = [&](const QString& name) {
+        auto* e = new QLineEdit(form);
+        e->setObjectName(name);
+        e->setMinimumHeight(44);
+        e->addAction(new QAction(e), QLineEdit::LeadingPosition);
+        col->addWidget(e);
+        return e;
+    };
+    const auto errorLine = [&](const QString& name) {
+        QLabel* l = label(name);
+        l->hide();
+        return l;
+    };
+    m_photoHint = label(QStringLiteral("photo_hint"));
+    m_nameLabel = label(QStringLiteral("full_name_label"));
+    m_name = field(QStringLiteral("full_name"));
+    m_nameError = errorLine(QStringLiteral("full_name_error"));
+    m_emailLabel = label(QStringLiteral("email_label"));
+    m_email = field(QStringLiteral("email"));
+    m_email->setReadOnly(true);
+    m_email->setLayoutDirection(Qt::LeftToRight);
+    m_email->addAction(new QAction(m_email), QLineEdit::TrailingPosition);
+    m_emailError = errorLine(QStringLiteral("email_error"));
+    m_emailHint = label(QStringLiteral("email_locked_hint"));
+    m_emailHint->setMaximumHeight(m_emailHint->fontMetrics().lineSpacing() * 2 + 4);
+    m_passwordLabel = label(QStringLiteral("new_password_label"));
+    auto* pwRow = new QHBoxLayout;
+    m_password = new QLineEdit(form);
+    m_password->setObjectName(QStringLiteral("new_password"));
+    m_password->setMinimumHeight(44);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->addAction(new QAction(m_password), QLineEdit::LeadingPosition);
+    pwRow->addWidget(m_password, 1);
+    m_eye = new QPushButton(form);
+    m_eye->setObjectName(QStringLiteral("password_eye"));
+    m_eye->setProperty("variant", QStringLiteral("text"));
+    m_eye->setCursor(Qt::PointingHandCursor);
+    m_eye->setFixedSize(44, 44);
+    m_eye->setIconSize(QSize(20, 20));
+    connect(m_eye, &QPushButton::clicked, this, [this] {
+        m_passwordHidden = !m_passwordHidden;
+        refreshForm();
+    });
+    pwRow->addWidget(m_eye);
+    col->addLayout(pwRow);
+    m_passwordError = errorLine(QStringLiteral("new_password_error"));
+    m_errorBox = errorLine(QStringLiteral("form_error"));
+    m_errorBox->setContentsMargins(12, 10, 12, 10);
+    m_successBox = errorLine(QStringLiteral("form_success"));
+    m_successBox->setContentsMargins(12, 10, 12, 10);
+    m_save = new GradientButton(form);
+    m_save->setObjectName(QStringLiteral("save_changes"));
+    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setAttribute(Qt::WA_Hover);
+    m_save->setMinimumHeight(50);
+    auto* saveRow = new QHBoxLayout(m_save);
+    saveRow->addStretch(1);
+    auto* spinner = new ProgressCircle(18, 2, m_save);
+    spinner->setObjectName(QStringLiteral("save_spinner"));
+    spinner->setColor(Qt::white);
+    spinner->hide();
+    saveRow->addWidget(spinner);
+    saveRow->addStretch(1);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    for (QLineEdit* e : {m_name, m_password}) connect(e, &QLineEdit::returnPressed, this, [this] { save(); });
+    col->addSpacing(6);
+    col->addWidget(m_save);
+    return form;
+}
+
+QWidget* AccountScreen::buildPrefs() {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(4, 0, 4, 8);
+    const auto choiceRow = [&](const QString& name, QLabel** title, QComboBox** choice) {
+        auto* row = new QHBoxLayout;
+        *title = StartStyles::plainLabel(name + QStringLiteral("_title"), box);
+        row->addWidget(*title, 1);
+        *choice = new QComboBox(box);
+        (*choice)->setObjectName(name);
+        (*choice)->setCursor(Qt::PointingHandCursor);
+        row->addWidget(*choice);
+        col->addLayout(row);
+    };
+    choiceRow(QStringLiteral("language_choice"), &m_languageTitle, &m_language);
+    m_language->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    m_language->addItem(QStringLiteral("العربية"), QStringLiteral("ar"));
+    m_language->addItem(QStringLiteral("کوردی"), QStringLiteral("ku"));
+    m_language->addItem(QStringLiteral("Türkçe"), QStringLiteral("tr"));
+    col->addWidget(new Divider(box));
+    choiceRow(QStringLiteral("currency_choice"), &m_currencyTitle, &m_currency);
+    for (const char* code : {"IQD", "USD", "EUR", "TRY"})
+        m_currency->addItem(QLatin1String(code), QLatin1String(code));
+    col->addWidget(new Divider(box));
+    col->addWidget(new PaletteCard(box));
+    connect(m_language, &QComboBox::activated, this,
+            [this](int i) { changeLanguage(m_language->itemData(i).toString()); });
+    connect(m_currency, &QComboBox::activated, this, [this](int i) {
+        CurrencyService::setCurrency(m_currency->itemData(i).toString());
+        refresh();
+    });
+    return box;
+}
+
+QWidget* AccountScreen::buildTools() {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 4);
+    col->setSpacing(2);
+    const auto row = [&](const QString& key, auto action) {
+        QPushButton* b = rowButton(key, box);
+        connect(b, &QPushButton::clicked, this, action);
+        m_rows.push_back({b, key});
+        col->addWidget(b);
+    };
+    row(QStringLiteral("my_qr_code"), [this] { openMyQrCode(); });
+    row(QStringLiteral("send_money"), [this] {
+        if (!sendMoneyPage()) return;
+        if (Navigator* nav = Navigator::of(this)) nav->push(sendMoneyPage()());
+    });
+    row(QStringLiteral("pos_printer_settings"), [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->push(new PosPrinterSettingsScreen);
+    });
+    return box;
+}
+
+QWidget* AccountScreen::buildHelp() {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 4);
+    col->setSpacing(8);
+    const auto contact = [&](const QString& name, const QString& text, const QString& link) {
+        QPushButton* b = rowButton(name, box);
+        b->setProperty("variant", QStringLiteral("tonal"));
+        b->setText(text);
+        b->setLayoutDirection(Qt::LeftToRight);
+        connect(b, &QPushButton::clicked, this, [this, link] { launchUri(link); });
+        col->addWidget(b);
+        return b;
+    };
+    contact(QStringLiteral("contact_mail"), ApiConfig::supportMail(),
+            QStringLiteral("mailto:") + ApiConfig::supportMail());
+    contact(QStringLiteral("contact_phone_1"), ApiConfig::supportPhone1Display(),
+            QStringLiteral("tel:") + ApiConfig::supportPhone1Link());
+    contact(QStringLiteral("contact_phone_2"), ApiConfig::supportPhone2Display(),
+            QStringLiteral("tel:") + ApiConfig::supportPhone2Link());
+    col->addSpacing(4);
+    QPushButton* terms = rowButton(QStringLiteral("terms_title"), box);
+    connect(terms, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->push(new TermsScreen);
+    });
+    m_rows.push_back({terms, QStringLiteral("terms_title")});
+    col->addWidget(terms);
+    return box;
+}
+
+AccountSection* AccountScreen::addSection(const QString& key, int icon, const QColor& colour, QWidget* content) {
+    auto* s = new AccountSection(key, PageIcon(icon), colour, content, nullptr);
+    m_sections.push_back(s);
+    s->setOpen(m_open.value(key));
+    connect(s->header(), &QPushButton::clicked, this, [this, s, key] {
+        m_open[key] = !m_open.value(key);
+        s->setOpen(m_open[key]);
+    });
+    return s;
+}
+
+void AccountScreen::placeAvatar() {
+    if (m_avatar && m_avatar->avatarKey() == m_avatarKey && m_avatar->name() == m_name->text()) return;
+    delete m_avatar;
+    QWidget* badge = UserAvatar::badgeIcon(
+        [](QPainter& p, const QRectF& box, const QColor& c) { paintPageIcon(p, PageIcon::FrontCamera, box, c); },
+        ToviraTheme::purple(), 34);
+    m_avatar = new UserAvatar(m_name->text(), m_avatarKey, 70, badge, true, m_avatarButton);
+    m_avatar->setObjectName(QStringLiteral("avatar"));
+    m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_avatarButton->layout()->addWidget(m_avatar);
+    m_avatar->show();
+    m_avatarSpinner->raise();
+}
+
+void AccountScreen::setEditing(bool on) {
+    m_editing = on;
+    m_form->setVisible(on);
+    refresh();
+}
+
+void AccountScreen::refreshChip() {
+    const QString status = KycState::status().value();
+    PageIcon icon = PageIcon::Shield;
+    TextKey key = Tk::kyc_chip_unverified;
+    QColor colour = ToviraTheme::muted();
+    bool tappable = true;
+    if (status == QLatin1String("approved")) {
+        icon = PageIcon::VerifiedUser, key = Tk::kyc_chip_verified, colour = kGreen, tappable = false;
+    } else if (status == QLatin1String("pending")) {
+        icon = PageIcon::Hourglass, key = Tk::kyc_chip_pending, colour = kAmber, tappable = false;
+    } else if (status == QLatin1String("rejected")) {
+        icon = PageIcon::Error, key = Tk::kyc_chip_rejected, colour = kRed;
+    }
+    m_chip->setProperty("kycStyle", status);
+    m_chip->setText(AppLanguage::translate(key) + (tappable ? QStringLiteral("  ›") : QString()));
+    m_chip->setIcon(iconPixmap(icon, colour, 16, devicePixelRatioF()));
+    m_chip->setFont(StartStyles::font(12, 800));
+    m_chip->setEnabled(tappable);
+    m_chip->setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
+    m_chip->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const auto rgba = [](QColor c, double a) {
+        c.setAlphaF(a);
+        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+    };
+    m_chip->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:10px;"
+                       "padding:4px 10px;color:%3;}QPushButton:hover{background:%4;}"
+                       "QPushButton:pressed{background:%2;}QPushButton:focus{border:2px solid %3;}")
+            .arg(rgba(colour, 0.12), rgba(colour, 0.4), colour.name(), rgba(colour, 0.2)));
+}
+
+void AccountScreen::refreshForm() {
+    const qreal dpr = devicePixelRatioF();
+    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted();
+    const auto text = [](QLabel* l, TextKey key, qreal px, int weight, const QColor& c) {
+        l->setText(AppLanguage::translate(key));
+        l->setFont(StartStyles::font(px, weight));
+        StartStyles::setTextColor(l, c);
+    };
+    text(m_photoHint, Tk::photo_hint, 12.5, 500, muted);
+    text(m_nameLabel, Tk::full_name, 13, 700, ink);
+    text(m_emailLabel, Tk::email, 13, 700, ink);
+    text(m_emailHint, Tk::email_locked_hint, 12, 500, muted);
+    text(m_passwordLabel, Tk::new_password_optional, 13, 700, ink);
+    m_password->setPlaceholderText(AppLanguage::translate(Tk::new_password_hint));
+    m_name->actions().first()->setIcon(iconPixmap(PageIcon::Person, muted, 18, dpr));
+    m_email->actions().first()->setIcon(iconPixmap(PageIcon::Chat, muted, 18, dpr));
+    m_email->actions().last()->setIcon(iconPixmap(PageIcon::Lock, muted, 18, dpr));
+    m_password->actions().first()->setIcon(iconPixmap(PageIcon::Key, muted, 18, dpr));
+    m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
+    m_eye->setIcon(iconPixmap(m_passwordHidden ? PageIcon::Search : PageIcon::VisibilityOff, muted, 20, dpr));
+    for (QLabel* e : {m_nameError, m_emailError, m_passwordError}) {
+        e->setFont(StartStyles::font(12, 600));
+        StartStyles::setTextColor(e, kRed);
+    }
+    m_errorBox->setVisible(!m_error.isEmpty());
+    m_errorBox->setText(m_error);
+    m_errorBox->setFont(StartStyles::font(13, 700));
+    m_errorBox->setStyleSheet(QStringLiteral("background:rgba(239,68,68,0.10);border-radius:12px;color:#EF4444;"));
+    m_successBox->setVisible(!m_success.isEmpty());
+    m_successBox->setText(m_success);
+    m_successBox->setFont(StartStyles::font(13, 700));
+    QColor tint = ToviraTheme::green();
+    m_successBox->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,0.10);border-radius:12px;color:#059669;")
+                                    .arg(tint.red())
+                                    .arg(tint.green())
+                                    .arg(tint.blue()));
+    m_save->setText(m_saving ? QString() : AppLanguage::translate(Tk::save_changes));
+    m_save->setFont(StartStyles::font(15, 800));
+    m_save->setEnabled(!m_saving);
+    m_save->findChild<ProgressCircle*>()->setVisible(m_saving);
+}
+
+void AccountScreen::refresh() {
+    TitledPage::refresh();
+    const qreal dpr = devicePixelRatioF();
+    const bool rtl = QGuiApplication::isRightToLeft();
+    const QString name = m_name->text().trimmed(), email = m_email->text().trimmed();
+    m_nameLine->setFont(StartStyles::font(18, 900));
+    StartStyles::setTextColor(m_nameLine, ToviraTheme::ink());
+    m_emailLine->setFont(StartStyles::font(13, 500));
+    StartStyles::setTextColor(m_emailLine, ToviraTheme::muted());
+    const int room = std::max(80, m_card->width() - 150);
+    m_nameLine->setText(
+        m_nameLine->fontMetrics().elidedText(name.isEmpty() ? QStringLiteral("—") : name, Qt::ElideRight, room));
+    m_emailLine->setText(m_emailLine->fontMetrics().elidedText(email, Qt::ElideRight, room));
+    m_emailLine->setVisible(!email.isEmpty());
+    placeAvatar();
+    m_avatar->refresh();
+    m_avatarSpinner->setVisible(m_photoBusy);
+    m_avatarSpinner->setGeometry(QRect(29, 29, 28, 28));
+    m_avatarSpinner->raise();
+    refreshChip();
+    m_editToggle->setText(AppLanguage::translate(m_editing ? Tk::acc_edit_close : Tk::acc_edit_profile));
+    m_editToggle->setIcon(
+        iconPixmap(m_editing ? PageIcon::Close : PageIcon::Person, ToviraTheme::purpleDeep(), 18, dpr));
+    m_editToggle->setFont(StartStyles::font(14, 800));
+    refreshForm();
+
+    const QList<std::pair<TextKey, TextKey>> titles = {{Tk::acc_group_prefs, Tk::acc_group_prefs_hint},
+                                                       {Tk::acc_group_security, Tk::acc_group_security_hint},
+                                                       {Tk::acc_group_tools, Tk::acc_group_tools_hint},
+                                                       {Tk::acc_group_help, Tk::about_contact_hint}};
+    for (int i = 0; i < m_sections.size(); ++i)
+        m_sections[i]->setTexts(AppLanguage::translate(titles[i].first), AppLanguage::translate(titles[i].second));
+    m_sections[0]->setColour(ToviraTheme::purple());
+
+    for (auto [title, key] :
+         {std::pair{m_languageTitle, Tk::language}, std::pair{m_currencyTitle, Tk::currency}}) {
+        title->setText(AppLanguage::translate(key));
+        title->setFont(StartStyles::font(14.5, 700));
+        StartStyles::setTextColor(title, ToviraTheme::ink());
+    }
+    {
+        const QSignalBlocker a(m_language), b(m_currency);
+        m_language->setCurrentIndex(std::max(0, m_language->findData(LocalAuthStore::getAppLocale())));
+        m_currency->setCurrentIndex(
+            std::max(0, m_currency->findData(CurrencyService::currencyNotifier().value())));
+    }
+    m_pinCard->refresh();
+    const QHash<QString, PageIcon> rowIcons = {{QStringLiteral("my_qr_code"), PageIcon::Numbers},
+                                               {QStringLiteral("send_money"), PageIcon::Send},
+                                               {QStringLiteral("pos_printer_settings"), PageIcon::Receipt},
+                                               {QStringLiteral("terms_title"), PageIcon::Book}};
+    for (auto& [button, key] : m_rows) {
+        button->setText(AppLanguage::translate(key));
+        button->setFont(StartStyles::font(14, 800));
+        button->setIcon(iconPixmap(rowIcons.value(key), ToviraTheme::purpleDeep(), 20, dpr, rtl));
+    }
+    for (QPushButton* contact : findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^contact_")))) {
+        contact->setFont(StartStyles::font(14, 800));
+        contact->setIcon(
+            iconPixmap(contact->objectName() == QLatin1String("contact_mail") ? PageIcon::Chat : PageIcon::Phone,
+                       ToviraTheme::purpleDeep(), 18, dpr));
+    }
+
+    m_logout->setText(AppLanguage::translate(Tk::logout));
+    m_logout->setFont(StartStyles::font(15, 800));
+    m_logout->setIcon(iconPixmap(PageIcon::Forward, kRed, 20, dpr, rtl));
+    m_logout->setStyleSheet(
+        QStringLiteral("QPushButton{color:#EF4444;border:1px solid rgba(239,68,68,0.35);"
+                       "border-radius:16px;}QPushButton:hover{background:rgba(239,68,68,0.08);}"
+                       "QPushButton:pressed{background:rgba(239,68,68,0.16);}"
+                       "QPushButton:focus{border:2px solid #EF4444;}"));
+    QColor soft = kRed;
+    soft.setAlphaF(0.8);
+    m_delete->setText(AppLanguage::translate(Tk::delete_account));
+    m_delete->setFont(StartStyles::font(13.5, 700));
+    m_delete->setIcon(m_deleting ? QIcon() : QIcon(glyphPixmap(Glyph::Delete, soft, 18, dpr)));
+    m_delete->setEnabled(!m_deleting);
+    m_deleteSpinner->setVisible(m_deleting);
+    StartStyles::setTextColor(m_delete, soft);
+}
+
+void AccountScreen::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            if (button->isEnabled()) button->click();
+            return;
+        }
+    }
+    TitledPage::keyPressEvent(e);
+}
+
+QCoro::Task<> AccountScreen::loadProfile() {
+    QPointer<AccountScreen> self(this);
+    co_await LocalAuthStore::refreshCurrentUser();
+    if (!self) co_return;
+    m_avatarKey = avatarOf(LocalAuthStore::getCurrentUser());
+    refresh();
+}
+
+QCoro::Task<> AccountScreen::loadStatus() {
+    QPointer<AccountScreen> self(this);
+    const ApiResult answer = co_await RemoteShopApi::kycStatus();
+    if (!self) co_return;
+    const Json& status = JsonRead::at(answer, "status");
+    KycState::set(status.is_null() ? QStringLiteral("none") : JsonRead::text(status));
+}
+
+QCoro::Task<> AccountScreen::openKyc() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    QPointer<AccountScreen> self(this);
+    co_await nav->push(new KycScreen);
+    if (!self) co_return;
+    co_await loadStatus();
+}
+
+bool AccountScreen::validate() {
+    const auto mark = [](QLabel* line, std::optional<TextKey> error) {
+        line->setVisible(bool(error));
+        if (error) line->setText(AppLanguage::translate(*error));
+        return !error;
+    };
+    const QString name = m_name->text().trimmed(), email = m_email->text().trimmed();
+    bool ok = mark(m_nameError, name.isEmpty() ? std::optional(Tk::error_enter_name) : std::nullopt);
+    ok &= mark(m_emailError, email.isEmpty()                     ? std::optional(Tk::error_enter_email)
+                             : !email.contains(QLatin1Char('@')) ? std::optional(Tk::error_enter_valid_email)
+                                                                 : std::nullopt);
+    // Measured as typed: sign-in sends the password exactly as typed.
+    const qsizetype length = m_password->text().size();
+    ok &=
+        mark(m_passwordError, length > 0 && length < 6 ? std::optional(Tk::error_password_length) : std::nullopt);
+    return ok;
+}
+
+QCoro::Task<> AccountScreen::save() {
+    if (m_saving || !validate()) co_return;
+    m_saving = true;
+    m_error.clear();
+    m_success.clear();
+    refresh();
+    const QString name = m_name->text().trimmed();
+    const QString password = m_password->text();
+    const std::optional<QString> newPassword = password.isEmpty() ? std::nullopt : std::optional(password);
+    QPointer<AccountScreen> self(this);
+    const std::optional<QString> failed =
+        co_await LocalAuthStore::updateProfile(LocalAuthStore::getCurrentUserEmail(), name, newPassword);
+    if (!self) co_return;
+    m_saving = false;
+    if (failed) {
+        m_error = *failed;
+    } else {
+        m_password->clear();
+        m_success = AppLanguage::translate(Tk::profile_updated);
+    }
+    refresh();
+}
+
+namespace {
+
+// The picture sheet: each row closes it with its choice.
+QWidget* photoSheet(bool withRemove) {
+    auto* sheet = new View;
+    sheet->setObjectName(QStringLiteral("photo_sheet"));
+    auto* col = new QVBoxLayout(sheet);
+    col->setContentsMargins(16, 8, 16, 20);
+    const auto row = [&](const QString& name, TextKey key, PageIcon icon, const QColor& colour) {
+        QPushButton* b = rowButton(name, sheet);
+        b->setText(AppLanguage::translate(key));
+        b->setFont(StartStyles::font(15, 700));
+        b->setIcon(iconPixmap(icon, colour, 20, sheet->devicePixelRatioF()));
+        StartStyles::setTextColor(b, colour);
+        QObject::connect(b, &QPushButton::clicked, sheet, [sheet, name] {
+            if (Navigator* nav = Navigator::of(sheet)) nav->popIfCurrent(sheet, QVariant(name));
+        });
+        col->addWidget(b);
+    };
+    row(QStringLiteral("gallery"), Tk::from_gallery, PageIcon::HideImage, ToviraTheme::ink());
+    if (withRemove) row(QStringLiteral("remove"), Tk::remove_photo, PageIcon::Close, kRed);
+    return sheet;
+}
+
+}  // namespace
+
+QCoro::Task<> AccountScreen::changePhoto() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    QPointer<AccountScreen> self(this);
+    SheetOptions options;
+    options.showDragHandle = true;
+    const RouteResult picked = co_await nav->showSheet(photoSheet(!m_avatarKey.isEmpty()), options);
+    if (!self || !picked) co_return;
+    const QString choice = picked->toString();
+    const bool removing = choice == QLatin1String("remove");
+    ApiResult answer;
+    if (removing) {
+        m_photoBusy = true;
+        refresh();
+        answer = co_await RemoteShopApi::removeAvatar();
+    } else if (choice == QLatin1String("gallery")) {
+        const std::optional<PickedImage> image =
+            co_await ImagePicker::pickImageFile(this, ImagePickOptions{88, 1024, 1024, false});
+        if (!self || !image) co_return;
+        m_photoBusy = true;
+        refresh();
+        answer = co_await RemoteShopApi::setAvatar(image->bytes, uploadNameFor(image->path));
+    } else {
+        co_return;
+    }
+    if (!self) co_return;
+    QString told;
+    if (ApiAnswers::succeeded(answer)) {
+        const Json& key = JsonRead::at(answer, "avatar");
+        const QString newKey = key.is_null() ? QString() : JsonRead::text(key);
+        if (std::optional<SessionUser> user = LocalAuthStore::getCurrentUser()) {
+            (*user)["avatar"] = JsonRead::utf8(newKey);
+            co_await LocalAuthStore::saveCurrentUser(*user);
+            if (!self) co_return;
+        }
+        m_avatarKey = newKey;
+        told = AppLanguage::translate(removing ? Tk::photo_removed : Tk::photo_saved);
+    } else {
+        told = JsonRead::textOr(answer, "message");
+        if (told.isEmpty()) told = AppLanguage::translate(Tk::try_again);
+    }
+    m_photoBusy = false;
+    refresh();
+    toast(told);
+}
+
+QCoro::Task<> AccountScreen::changeLanguage(QString code) {
+    QPointer<AccountScreen> self(this);
+    co_await AppLanguage::setLocale(code);
+    if (self) refresh();
+}
+
+void AccountScreen::openMyQrCode() {
+    const std::optional<qint64> id = LocalAuthStore::getCurrentUserId();
+    if (!id || !myQrCodePage()) return;
+    if (Navigator* nav = Navigator::of(this))
+        nav->push(
+            myQrCodePage()(*id, LocalAuthStore::getCurrentUserName(), LocalAuthStore::getCurrentUserEmail()));
+}
+
+void AccountScreen::launchUri(const QString& link) {
+    // A link the desktop cannot open shows nothing.
+    LinkOpener::open(QUrl(link));
+}
+
+QCoro::Task<> AccountScreen::logout() {
+    QPointer<AccountScreen> self(this);
+    co_await LocalAuthStore::logout();
+    if (!self) co_return;
+    if (Navigator* nav = Navigator::of(this))
+        nav->pushAndRemoveAll(new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
+}
+
+QCoro::Task<> AccountScreen::confirmDeleteAccount() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav || m_deleting) co_return;
+    QPointer<AccountScreen> self(this);
+    DialogOptions options;
+    options.barrierDismissible = false;
+    const bool sure = co_await AlertDialog::confirm(
+        nav, AppLanguage::translate(Tk::delete_account_title), AppLanguage::translate(Tk::delete_account_warning),
+        AppLanguage::translate(Tk::cancel), AppLanguage::translate(Tk::delete_account_confirm), options);
+    if (!self || !sure) co_return;
+    m_deleting = true;
+    refresh();
+    const ApiResult answer = co_await RemoteShopApi::deleteAccount();
+    if (!self) co_return;
+    if (ApiAnswers::succeeded(answer)) {
+        co_await LocalAuthStore::logout();
+        if (!self) co_return;
+        if (Navigator* n = Navigator::of(this))
+            n->pushAndRemoveAll(new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
+        co_return;
+    }
+    m_deleting = false;
+    refresh();
+    QString told = JsonRead::textOr(answer, "message");
+    toast(told.isEmpty() ? AppLanguage::translate(Tk::try_again) : told);
+}
+
+void AccountScreen::toast(const QString& text) {
+    if (SnackBarHost* host = SnackBarHost::of(this)) host->show({text, {}, {}, 4000});
 }

@@ -43,6 +43,11 @@ inline QString supportPhone2() { return QStringLiteral("0750 000 0002"); }
 // The help page's call and chat buttons: the first support number.
 inline QString supportCallLink() { return QStringLiteral("tel:+9647700000001"); }
 inline QString supportChatLink() { return QStringLiteral("https://wa.me/9647700000001"); }
+// The support lines as shown, with their operators, and as dialled.
+inline QString supportPhone1Display() { return supportPhone1() + QStringLiteral(" (Northline)"); }
+inline QString supportPhone2Display() { return supportPhone2() + QStringLiteral(" (Riverline)"); }
+inline QString supportPhone1Link() { return QStringLiteral("+9647700000001"); }
+inline QString supportPhone2Link() { return QStringLiteral("+9647500000002"); }
 
 // Outside services.
 inline QString exchangeRateBase() { return QString::fromLatin1(BuildConfig::ratesBase); }

@@ -1,5 +1,6 @@
 #include "root/service_hooks.h"
 
+#include "account/account_screen.h"
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
@@ -8,6 +9,8 @@
 #include "root/update_screens.h"
 #include "theme/pos_print_button.h"
 #include "theme/success_sheet.h"
+#include "wallet/my_qr_code_screen.h"
+#include "wallet/send_money_screen.h"
 
 void connectServices() {
     RemoteShopApi::tokenSource = [] { return LocalAuthStore::getAuthToken(); };
@@ -19,4 +22,8 @@ void connectServices() {
     SuccessSheet::setPrintButtonFactory(
         [](PrintAction action, QWidget* parent) { return new PosPrintButton(std::move(action), false, parent); });
     MainShell::setUpdateSheet(&showUpdateAvailableSheet);
+    // The account page opens these wallet pages, which live above it.
+    AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });
+    AccountScreen::setMyQrCodePage(
+        [](qint64 id, const QString& name, const QString& email) { return new MyQrCodeScreen(id, name, email); });
 }

@@ -1,0 +1,300 @@
+#include "account/account_screen.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "account/login_screen.h"
+#include "account/pin_screens.h"
+#include "core/box_store.h"
+#include "core/kyc_state.h"
+#include "core/text_keys.h"
+#include "page_fixture.h"
+#include "toolkit/image_picker.h"
+#include "toolkit/link_opener.h"
+#include "toolkit/snack_bar.h"
+
+// The account page over the signed-in user 7, with a status and a profile
+// answer every test can rely on.
+class AccountScreenTest : public PageTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
+        backend.on("kyc_status", fake::Reply::json({{"success", true}, {"status", "approved"}}));
+        backend.on("profile", fake::Reply::json({{"success", true}}));
+        ImagePicker::setBackendForTesting(&picker);
+        LinkOpener::setBackendForTesting(&links);
+    }
+    void TearDown() override {
+        ImagePicker::setBackendForTesting(nullptr);
+        LinkOpener::setBackendForTesting(nullptr);
+        PageTest::TearDown();
+    }
+
+    AccountScreen* openAccount() {
+        auto* page = open<AccountScreen>();
+        EXPECT_TRUE(spinUntil([this] { return backend.count("kyc_status") > 0 && backend.count("profile") > 0; }));
+        settle();
+        return page;
+    }
+    template <class W = QPushButton>
+    W* child(QWidget* in, const QString& name) {
+        auto* w = in->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    void click(QWidget* in, const QString& name) {
+        auto* b = child<QAbstractButton>(in, name);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        settle();
+    }
+    void openSection(AccountScreen* page, const QString& key) {
+        if (!page->isSectionOpen(key)) click(page, key + "_header");
+    }
+    QString snack() const {
+        QWidget* bar = nav->snackBars()->current();
+        if (!bar) return {};
+        for (auto* l : bar->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) return l->text();
+        return {};
+    }
+    Box* sessionBox() const { return BoxStore::box(LocalAuthStore::kSessionBoxName); }
+
+    FakeImagePicker picker;
+    FakeLinkOpener links;
+    QTemporaryDir files;
+};
+
+TEST_F(AccountScreenTest, SavingChecksAndSendsThePasswordAsTyped) {
+    struct Case {
+        const char* typed;
+        bool sent;
+        const char* fieldError;
+    };
+    const Case cases[] = {
+        {"12345", false, "Password must be at least 6 characters"},
+        {"", true, ""},
+        {"  secret  ", true, ""},
+    };
+    backend.on("update_user_profile",
+               fake::Reply::json({{"success", true},
+                                  {"user", {{"id", 7}, {"name", "Lina K"}, {"email", "lina@tovira.example"}}}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        backend.clearRequests();
+        AccountScreen* page = openAccount();
+        click(page, "edit_profile");
+        ASSERT_TRUE(page->isEditing());
+        child<QLineEdit>(page, "full_name")->setText("  Lina K ");
+        child<QLineEdit>(page, "new_password")->setText(c.typed);
+        click(page, "save_changes");
+        if (!c.sent) {
+            EXPECT_EQ(child<QLabel>(page, "new_password_error")->text(), c.fieldError);
+            EXPECT_TRUE(child<QLabel>(page, "new_password_error")->isVisible());
+            EXPECT_EQ(backend.count("update_user_profile"), 0);
+        } else {
+            ASSERT_TRUE(spinUntil([&] { return child<QLabel>(page, "form_success")->isVisible(); }));
+            EXPECT_EQ(child<QLabel>(page, "form_success")->text(), "Profile updated successfully.");
+            const Json body = backend.requestsFor("update_user_profile").front().json();
+            EXPECT_EQ(body.value("name", ""), "Lina K");
+            EXPECT_EQ(body.value("email", ""), "lina@tovira.example");
+            if (std::string(c.typed).empty()) EXPECT_FALSE(body.contains("password"));
+            else EXPECT_EQ(body.value("password", ""), c.typed);
+            EXPECT_TRUE(child<QLineEdit>(page, "new_password")->text().isEmpty());
+            EXPECT_EQ(child<QLabel>(page, "profile_name")->text(), "Lina K");
+        }
+        nav->pop();
+        settle();
+    }
+}
+
+TEST_F(AccountScreenTest, AFailedSaveKeepsWhatWasTyped) {
+    backend.on("update_user_profile", fake::Reply::json({{"success", false}, {"message", "Name taken"}}));
+    AccountScreen* page = openAccount();
+    click(page, "edit_profile");
+    child<QLineEdit>(page, "new_password")->setText("secret1");
+    click(page, "save_changes");
+    ASSERT_TRUE(spinUntil([&] { return child<QLabel>(page, "form_error")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>(page, "form_error")->text(), "Name taken");
+    EXPECT_EQ(child<QLineEdit>(page, "new_password")->text(), "secret1");
+    EXPECT_TRUE(child(page, "save_changes")->isEnabled());
+}
+
+TEST_F(AccountScreenTest, UploadNamesAreCleanAndEndInJpg) {
+    const std::pair<QString, QString> cases[] = {
+        {"/home/lina/me.png", "me.jpg"},
+        {"C:\\pics\\", "avatar.jpg"},
+        {"/tmp/\"quo\"ted'\n\x01.jpeg", "quoted.jpg"},
+        {"/tmp/noext", "noext.jpg"},
+        {"/tmp/\"\".png", "avatar.jpg"},
+        {"", "avatar.jpg"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(AccountScreen::uploadNameFor(path), name) << path.toStdString();
+}
+
+TEST_F(AccountScreenTest, APickedPictureIsPostedAsTheAvatarPartAndStored) {
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = files.path() + "/my \"best\" pic.png";
+    ASSERT_TRUE(image.save(path, "PNG"));
+    picker.path = path;
+    backend.on("set_avatar", fake::Reply::json({{"success", true}, {"avatar", "av-9"}}));
+    AccountScreen* page = openAccount();
+    click(page, "avatar_button");
+    // No picture yet: only the gallery row.
+    EXPECT_EQ(nav->findChild<QPushButton*>("remove"), nullptr);
+    click(nav.get(), "gallery");
+    ASSERT_TRUE(spinUntil([&] { return page->avatarKey() == "av-9"; }));
+    const QList<fake::MultipartPart> parts = backend.requestsFor("set_avatar").front().parts();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].name, "avatar");
+    EXPECT_EQ(parts[0].fileName, "my best pic.jpg");
+    QImage sent;
+    ASSERT_TRUE(sent.loadFromData(parts[0].data, "JPG"));
+    EXPECT_EQ(sent.size(), QSize(1024, 768));
+    EXPECT_EQ(JsonRead::text(*LocalAuthStore::getCurrentUser(), "avatar"), "av-9");
+    EXPECT_EQ(snack(), "Picture saved");
+
+    // With a picture the sheet offers its removal; a failure keeps the key.
+    backend.on("remove_avatar", fake::Reply::json({{"success", false}}));
+    settle();
+    click(page, "avatar_button");
+    click(nav.get(), "remove");
+    ASSERT_TRUE(spinUntil([&] {
+        return backend.count("remove_avatar") == 1 && !page->findChild<QWidget*>("avatar_spinner")->isVisible();
+    }));
+    EXPECT_EQ(page->avatarKey(), "av-9");
+}
+
+TEST_F(AccountScreenTest, TheChipFollowsTheStatusAndOnlyTheOpenOnesTap) {
+    AccountScreen* page = openAccount();
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"approved", "Verified account", false},
+        {"pending", "Verification under review", false},
+        {"rejected", "Verification rejected", true},
+        {"none", "Not verified", true},
+        {"odd", "Not verified", true},
+    };
+    for (const auto& [status, text, taps] : cases) {
+        KycState::set(status);
+        QPushButton* chip = child(page, "kyc_chip");
+        EXPECT_TRUE(chip->text().startsWith(text)) << status;
+        EXPECT_EQ(chip->isEnabled(), taps) << status;
+    }
+}
+
+TEST_F(AccountScreenTest, AFailedStatusReadShowsTheUnverifiedChip) {
+    backend.on("kyc_status", fake::Reply::json({{"error", "boom"}}, 500));
+    AccountScreen* page = openAccount();
+    ASSERT_TRUE(spinUntil([] { return KycState::status().value() == "none"; }));
+    EXPECT_TRUE(child(page, "kyc_chip")->text().startsWith("Not verified"));
+}
+
+TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeavesItOff) {
+    AccountScreen* page = openAccount();
+    openSection(page, "acc_security");
+    auto* toggle = child<QAbstractButton>(page, "pin_switch");
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(child(page, "change_pin")->isVisible());
+    const int depth = nav->depth();
+    toggle->click();
+    settle();
+    click(nav.get(), "dialog_confirm");
+    ASSERT_TRUE(spinUntil([] { return LocalAuthStore::isPinOff(); }));
+    EXPECT_EQ(sessionBox()->getText("pin_off_7"), "1");
+    EXPECT_EQ(nav->depth(), depth);
+    settle();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(child(page, "change_pin")->isVisible());
+
+    toggle->click();
+    ASSERT_TRUE(spinUntil([&] { return qobject_cast<CreatePinScreen*>(nav->currentWidget()) != nullptr; }));
+    nav->pop();
+    settle();
+    EXPECT_TRUE(LocalAuthStore::isPinOff());
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST_F(AccountScreenTest, LogoutKeepsThePinAndLeavesOnlyTheLoginPage) {
+    ASSERT_TRUE(waitFor(LocalAuthStore::setPin("1234")).ok());
+    AccountScreen* page = openAccount();
+    click(page, "logout");
+    ASSERT_TRUE(spinUntil([&] { return nav->depth() == 1 && qobject_cast<LoginScreen*>(nav->currentWidget()); }));
+    EXPECT_FALSE(static_cast<LoginScreen*>(nav->currentWidget())->sessionEnded());
+    EXPECT_TRUE(sessionBox()->contains("pin_hash_7"));
+    EXPECT_FALSE(sessionBox()->contains("auth_token"));
+    EXPECT_FALSE(sessionBox()->contains("current_user"));
+    EXPECT_FALSE(secrets->entries.contains("auth_token"));
+}
+
+TEST_F(AccountScreenTest, DeletionAsksThenLeavesOrTellsWhy) {
+    struct Case {
+        Json answer;
+        bool gone;
+        const char* told;
+    };
+    const Case cases[] = {
+        {{{"success", true}}, true, ""},
+        {{{"success", false}, {"message", "Balance left"}}, false, "Balance left"},
+        {{{"success", false}}, false, "Try again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        backend.on("delete_account", fake::Reply::json(c.answer));
+        AccountScreen* page = openAccount();
+        click(page, "delete_account");
+        click(nav.get(), "dialog_cancel");
+        EXPECT_EQ(backend.count("delete_account"), 0);
+        click(page, "delete_account");
+        click(nav.get(), "dialog_confirm");
+        if (c.gone) {
+            ASSERT_TRUE(
+                spinUntil([&] { return nav->depth() == 1 && qobject_cast<LoginScreen*>(nav->currentWidget()); }));
+            EXPECT_FALSE(LocalAuthStore::getCurrentUser());
+            return;
+        }
+        ASSERT_TRUE(spinUntil([&] { return child(page, "delete_account")->isEnabled() && !snack().isEmpty(); }));
+        EXPECT_EQ(snack(), c.told);
+        EXPECT_TRUE(LocalAuthStore::getCurrentUser());
+        nav->snackBars()->removeAll();
+        nav->pop();
+        settle();
+        backend.clearRequests();
+    }
+}
+
+TEST_F(AccountScreenTest, SectionsStayOpenAcrossALanguageChange) {
+    AccountScreen* page = openAccount();
+    EXPECT_FALSE(page->isSectionOpen("acc_prefs"));
+    openSection(page, "acc_prefs");
+    openSection(page, "acc_help");
+    auto* language = child<QComboBox>(page, "language_choice");
+    language->setCurrentIndex(language->findData("ku"));
+    emit language->activated(language->currentIndex());
+    ASSERT_TRUE(spinUntil([] { return AppLanguage::currentLocale() == "ku"; }));
+    settle();
+    EXPECT_TRUE(AppLanguage::isRtl());
+    EXPECT_EQ(language->currentText(), "کوردی");
+    EXPECT_EQ(child<QLabel>(page, "page_title")->text(), AppLanguage::translate(Tk::my_account));
+    EXPECT_TRUE(page->isSectionOpen("acc_prefs"));
+    EXPECT_TRUE(page->isSectionOpen("acc_help"));
+    EXPECT_TRUE(language->isVisible());
+    EXPECT_FALSE(page->isSectionOpen("acc_tools"));
+}
+
+TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {
+    AccountScreen* page = openAccount();
+    openSection(page, "acc_help");
+    click(page, "contact_mail");
+    click(page, "contact_phone_1");
+    links.accept = false;
+    click(page, "contact_phone_2");
+    ASSERT_EQ(links.opened.size(), 3);
+    EXPECT_EQ(links.opened[0].scheme(), "mailto");
+    EXPECT_EQ(links.opened[1].toString(), "tel:+9647700000001");
+    EXPECT_TRUE(snack().isEmpty());
+}
