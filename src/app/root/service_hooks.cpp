@@ -1,6 +1,8 @@
 #include "root/service_hooks.h"
 
 #include "account/account_screen.h"
+
+#include "account/account_routes.h"
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
@@ -26,4 +28,7 @@ void connectServices() {
     AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });
     AccountScreen::setMyQrCodePage(
         [](qint64 id, const QString& name, const QString& email) { return new MyQrCodeScreen(id, name, email); });
+
+    // A sign-in or sign-up ends in the shell.
+    AccountRoutes::setShellFactory([]() -> QWidget* { return new MainShell; });
 }

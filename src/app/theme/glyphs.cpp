@@ -220,6 +220,57 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
         stroke(line({{7.5, 3.5}, {7.5, 7}, {12, 12}, {7.5, 17}, {7.5, 20.5}}), 1.8);
         stroke(line({{16.5, 3.5}, {16.5, 7}, {12, 12}, {16.5, 17}, {16.5, 20.5}}), 1.8);
         break;
+    case Glyph::At: {
+        stroke(ring({12, 12}, 3.6), 1.8);
+        QPainterPath outer;
+        outer.moveTo(15.6, 8.4);
+        outer.lineTo(15.6, 13.4);
+        outer.cubicTo(15.6, 16.4, 20.4, 16.4, 20.4, 12);
+        outer.arcTo(QRectF(3.6, 3.6, 16.8, 16.8), 0, 300);
+        stroke(outer, 1.8);
+        break;
+    }
+    case Glyph::Mail:
+        stroke(rounded({3, 5.5, 18, 13}, 2), 1.8);
+        stroke(line({{3.8, 7}, {12, 13}, {20.2, 7}}), 1.8);
+        break;
+    case Glyph::Lock: {
+        stroke(rounded({5, 10.5, 14, 10}, 2), 1.8);
+        QPainterPath shackle;
+        shackle.moveTo(8, 10.5);
+        shackle.lineTo(8, 7.5);
+        shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
+        shackle.lineTo(16, 10.5);
+        stroke(shackle, 1.8);
+        p.fillPath(ring({12, 15.5}, 1.4), color);
+        break;
+    }
+    case Glyph::Eye:
+    case Glyph::EyeOff: {
+        QPainterPath lid;
+        lid.moveTo(2.5, 12);
+        lid.quadTo(12, 2.5, 21.5, 12);
+        lid.quadTo(12, 21.5, 2.5, 12);
+        stroke(lid, 1.8);
+        stroke(ring({12, 12}, 3), 1.8);
+        if (glyph == Glyph::EyeOff) stroke(line({{4, 4}, {20, 20}}), 2.0);
+        break;
+    }
+    case Glyph::Phone:
+        stroke(rounded({7, 2.5, 10, 19}, 2.2), 1.8);
+        stroke(line({{10.5, 18.5}, {13.5, 18.5}}), 1.8);
+        break;
+    case Glyph::OpenInNew:
+        stroke(line({{11, 5}, {5, 5}, {5, 19}, {19, 19}, {19, 13}}), 1.8);
+        stroke(line({{14, 4.5}, {19.5, 4.5}, {19.5, 10}}), 1.8);
+        stroke(line({{19.5, 4.5}, {11, 13}}), 1.8);
+        break;
+    case Glyph::Key:
+        stroke(ring({8, 12}, 4), 1.8);
+        stroke(line({{12, 12}, {21, 12}}), 1.8);
+        stroke(line({{17.5, 12}, {17.5, 15.5}}), 1.8);
+        stroke(line({{20.5, 12}, {20.5, 14.5}}), 1.8);
+        break;
     }
 }
 

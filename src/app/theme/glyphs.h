@@ -42,6 +42,14 @@ enum class Glyph {
     Info,
     Schedule,  // a clock face
     Hourglass,
+    At,
+    Mail,
+    Lock,
+    Eye,
+    EyeOff,
+    Phone,
+    OpenInNew,
+    Key,
 };
 
 // Draws `glyph` centred in `box` (the larger square that fits). Back and

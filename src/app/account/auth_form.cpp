@@ -1,0 +1,364 @@
+#include "account/auth_form.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/country_codes.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/progress_circle.h"
+
+using StartStyles::setTextColor;
+
+namespace {
+
+constexpr int kFieldHeight = 46;
+
+QIcon glyphIcon(Glyph g, const QColor& c) { return QIcon(glyphPixmap(g, c, 20, 2.0)); }
+
+// The column inside the scroll area: it paints the header band behind the
+// top of the page.
+class BandColumn : public QWidget {
+public:
+    BandColumn(int band, QWidget* parent) : QWidget(parent), m_band(band) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF band(0, 0, width(), m_band);
+        QPainterPath path;
+        const qreal r = 28;
+        path.moveTo(band.topLeft());
+        path.lineTo(band.topRight());
+        path.lineTo(band.right(), band.bottom() - r);
+        path.quadTo(band.bottomRight(), QPointF(band.right() - r, band.bottom()));
+        path.lineTo(band.left() + r, band.bottom());
+        path.quadTo(band.bottomLeft(), QPointF(band.left(), band.bottom() - r));
+        path.closeSubpath();
+        p.fillPath(path, ToviraTheme::brandGradient(band));
+    }
+
+private:
+    int m_band;
+};
+
+// The white (or dark) card of the form.
+class Card : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(ToviraTheme::border(), 1));
+        p.setBrush(ToviraTheme::surface());
+        p.drawRoundedRect(r, 22, 22);
+    }
+};
+
+}  // namespace
+
+// ---- AuthForm
+
+QColor AuthForm::errorColor() {
+    return ToviraTheme::isDark() ? QColor(0xF8, 0x71, 0x71) : QColor(0xDC, 0x26, 0x26);
+}
+
+AuthForm::CharFilter::CharFilter(QString allowedChar, int maxLength, QObject* parent)
+    : QValidator(parent), m_allowed(QRegularExpression::anchoredPattern(allowedChar)), m_maxLength(maxLength) {}
+
+QValidator::State AuthForm::CharFilter::validate(QString& input, int& pos) const {
+    QString kept;
+    int newPos = 0;
+    for (int i = 0; i < input.size(); ++i) {
+        const QString ch = input.mid(i, 1);
+        if (!m_allowed.match(ch).hasMatch()) continue;
+        if (kept.size() >= m_maxLength) continue;
+        kept += ch;
+        if (i < pos) ++newPos;
+    }
+    input = kept;
+    pos = newPos;
+    return Acceptable;
+}
+
+QStringList AuthForm::dialCodes() {
+    QStringList out;
+    for (const CountryCode& c : CountryCode::all()) out << c.dialCode;
+    return out;
+}
+
+QString AuthForm::nationalDigits(const QString& typed) {
+    QString digits;
+    for (const QChar c : typed)
+        if (c >= u'0' && c <= u'9') digits += c;
+    if (digits.startsWith(u'0')) digits.remove(0, 1);
+    return digits;
+}
+
+std::optional<TextKey> AuthForm::phoneError(const QString& typed, const QString& dialCode, bool required) {
+    bool anyDigit = false;
+    for (const QChar c : typed) anyDigit |= c >= u'0' && c <= u'9';
+    if (!anyDigit) {
+        if (required) return Tk::phone_required_error;
+        return std::nullopt;
+    }
+    const QString rest = nationalDigits(typed);
+    if (dialCode == QLatin1String("+964")) {
+        static const QRegularExpression iraq(QStringLiteral("^7\\d{9}$"));
+        if (!iraq.match(rest).hasMatch()) return Tk::error_phone_iq;
+        return std::nullopt;
+    }
+    if (rest.size() < 6 || rest.size() > 12) return Tk::error_phone_generic;
+    return std::nullopt;
+}
+
+// ---- AuthField
+
+AuthField::AuthField(const QString& name, Glyph icon, QWidget* parent) : View(parent), m_icon(icon) {
+    setObjectName(name);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    m_label = StartStyles::plainLabel(name + QStringLiteral("_label"), this);
+    col->addWidget(m_label);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(name + QStringLiteral("_edit"));
+    m_edit->setMinimumHeight(kFieldHeight);
+    m_label->setBuddy(m_edit);
+    m_iconAction = m_edit->addAction(QIcon(), QLineEdit::LeadingPosition);
+    row->addWidget(m_edit, 1);
+    col->addLayout(row);
+    m_error = StartStyles::plainLabel(name + QStringLiteral("_error"), this);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    col->addWidget(m_error);
+    // A new keystroke takes the old complaint away; the next check decides.
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        if (m_errorText.isEmpty()) return;
+        m_errorText.clear();
+        refresh();
+    });
+}
+
+QString AuthField::text() const { return m_edit->text(); }
+void AuthField::setLabel(const QString& text) { m_label->setText(text); }
+void AuthField::setHint(const QString& text) { m_edit->setPlaceholderText(text); }
+
+void AuthField::addLeading(QWidget* w) {
+    auto* row = qobject_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(layout())->itemAt(1)->layout());
+    w->setParent(this);
+    row->insertWidget(0, w);
+    // Reading order: the leading widget comes first on Tab.
+    setTabOrder(w, m_edit);
+}
+
+bool AuthField::validate() {
+    m_errorText = m_check ? m_check(m_edit->text()) : QString();
+    refresh();
+    return m_errorText.isEmpty();
+}
+
+void AuthField::refresh() {
+    m_label->setFont(StartStyles::font(13, 700));
+    setTextColor(m_label, ToviraTheme::ink());
+    m_edit->setFont(StartStyles::font(15, 500));
+    QPalette p = m_edit->palette();
+    p.setColor(QPalette::Text, ToviraTheme::ink());
+    p.setColor(QPalette::PlaceholderText, ToviraTheme::muted());
+    m_edit->setPalette(p);
+    m_iconAction->setIcon(glyphIcon(m_icon, ToviraTheme::purpleDeep()));
+    m_iconAction->setVisible(m_icon != Glyph::None);
+    m_error->setText(m_errorText);
+    m_error->setVisible(!m_errorText.isEmpty());
+    m_error->setFont(StartStyles::font(12, 600));
+    setTextColor(m_error, AuthForm::errorColor());
+    View::refresh();
+}
+
+// ---- PasswordField
+
+PasswordField::PasswordField(const QString& name, QWidget* parent) : AuthField(name, Glyph::Lock, parent) {
+    m_edit->setEchoMode(QLineEdit::Password);
+    m_eye = m_edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_eye->setObjectName(name + QStringLiteral("_eye"));
+    connect(m_eye, &QAction::triggered, this, &PasswordField::eyeClicked);
+    refresh();
+}
+
+void PasswordField::setObscured(bool obscured) {
+    m_obscured = obscured;
+    m_edit->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
+    refresh();
+}
+
+void PasswordField::refresh() {
+    // An open eye while the text is hidden, a crossed one while it shows.
+    m_eye->setIcon(glyphIcon(m_obscured ? Glyph::Eye : Glyph::EyeOff, ToviraTheme::muted()));
+    AuthField::refresh();
+}
+
+// ---- PhoneField
+
+PhoneField::PhoneField(const QString& name, bool required, QWidget* parent)
+    : AuthField(name, Glyph::Phone, parent) {
+    m_dial = new QComboBox;
+    m_dial->setObjectName(name + QStringLiteral("_dial"));
+    m_dial->setMinimumHeight(kFieldHeight);
+    for (const CountryCode& c : CountryCode::all()) m_dial->addItem(c.label(), c.dialCode);
+    // Dial codes and numbers read left to right in every language.
+    m_dial->setLayoutDirection(Qt::LeftToRight);
+    addLeading(m_dial);
+    m_edit->setLayoutDirection(Qt::LeftToRight);
+    m_edit->setValidator(new AuthForm::CharFilter(QStringLiteral("[0-9]"), 12, m_edit));
+    m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    setCheck([this, required](const QString& typed) {
+        const std::optional<TextKey> key = AuthForm::phoneError(typed, dialCode(), required);
+        return key ? AppLanguage::translate(*key) : QString();
+    });
+    connect(m_dial, &QComboBox::currentIndexChanged, this, [this] {
+        refresh();
+        Q_EMIT dialCodeChanged();
+    });
+    refresh();
+}
+
+QString PhoneField::dialCode() const { return m_dial->currentData().toString(); }
+
+QString PhoneField::phone() const {
+    const QString digits = AuthForm::nationalDigits(m_edit->text().trimmed());
+    return digits.isEmpty() ? QString() : dialCode() + digits;
+}
+
+void PhoneField::refresh() {
+    setLabel(AppLanguage::translate(Tk::mobile_number));
+    setHint(dialCode() == QLatin1String("+964") ? QStringLiteral("7XX XXX XXXX") : QString());
+    m_dial->setFont(StartStyles::font(14, 600));
+    AuthField::refresh();
+}
+
+// ---- ErrorBox
+
+ErrorBox::ErrorBox(const QString& name, QWidget* parent) : QLabel(parent) {
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setContentsMargins(12, 10, 12, 10);
+    hide();
+}
+
+void ErrorBox::setError(const QString& text) {
+    setText(text);
+    setVisible(!text.isEmpty());
+    setFont(StartStyles::font(13, 600));
+    setTextColor(this, AuthForm::errorColor());
+}
+
+void ErrorBox::paintEvent(QPaintEvent* e) {
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = AuthForm::errorColor();
+        fill.setAlphaF(0.10);
+        QColor edge = AuthForm::errorColor();
+        edge.setAlphaF(0.35);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+    QLabel::paintEvent(e);
+}
+
+// ---- BusyButton
+
+BusyButton::BusyButton(const QString& name, QWidget* parent) : QPushButton(parent) {
+    setObjectName(name);
+    setProperty("variant", QStringLiteral("filled"));
+    setMinimumHeight(50);
+    setCursor(Qt::PointingHandCursor);
+    m_spinner = new ProgressCircle(20, 2.2, this);
+    m_spinner->setObjectName(name + QStringLiteral("_spinner"));
+    m_spinner->setColor(Qt::white);
+    m_spinner->hide();
+    auto* inside = new QHBoxLayout(this);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->addWidget(m_spinner, 0, Qt::AlignCenter);
+}
+
+void BusyButton::setBusy(bool busy, const QString& label) {
+    m_busy = busy;
+    setEnabled(!busy);
+    setText(busy ? QString() : label);
+    setFont(StartStyles::font(16, 800));
+    m_spinner->setVisible(busy);
+}
+
+// ---- AuthPage
+
+AuthPage::AuthPage(int bandHeight, QWidget* parent) : View(parent) {
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("auth_scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column = new BandColumn(bandHeight, m_scroll);
+    column->setObjectName(QStringLiteral("auth_column"));
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(20, 16, 20, 24);
+    col->setSpacing(14);
+    m_head = new QVBoxLayout;
+    m_head->setSpacing(6);
+    col->addLayout(m_head);
+    m_cardWidget = new Card(column);
+    m_cardWidget->setObjectName(QStringLiteral("auth_card"));
+    m_card = new QVBoxLayout(m_cardWidget);
+    m_card->setContentsMargins(20, 22, 20, 20);
+    m_card->setSpacing(12);
+    col->addWidget(m_cardWidget);
+    m_foot = new QVBoxLayout;
+    m_foot->setSpacing(0);
+    col->addLayout(m_foot);
+    col->addStretch(1);
+    m_scroll->setWidget(column);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
+    outer->addWidget(m_scroll);
+}
+
+void AuthPage::refresh() {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToviraTheme::page());
+    setPalette(p);
+    m_cardWidget->update();
+    View::refresh();
+}
+
+QLabel* AuthPage::label(const QString& name, QWidget* parent) {
+    QLabel* l = StartStyles::plainLabel(name, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QPushButton* AuthPage::textButton(const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setProperty("variant", QStringLiteral("text"));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}

@@ -1,0 +1,296 @@
+#include "account/email_pin_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "account/auth_form.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
+#include "toolkit/navigator.h"
+
+using StartStyles::setTextColor;
+
+namespace {
+
+struct Row {
+    const char* key;
+    const char* en;
+    const char* ar;
+    const char* ku;
+    const char* tr;
+};
+
+// The dialog carries its own texts so that it reads the same whatever the
+// app's table holds.
+const Row kRows[] = {
+    {"title", "Check your email", "تحقق من بريدك الإلكتروني", "ئیمەیڵەکەت بپشکنە", "E-postanızı kontrol edin"},
+    {"sent", "We sent a 6-digit code to {email}. Enter it to finish creating your account.",
+     "أرسلنا رمزًا من 6 أرقام إلى {email}. أدخله لإكمال إنشاء حسابك.",
+     "کۆدێکی ٦ ژمارەییمان بۆ {email} نارد. بینووسە بۆ تەواوکردنی دروستکردنی هەژمارەکەت.",
+     "{email} adresine 6 haneli bir kod gönderdik. Hesabınızı oluşturmayı tamamlamak için girin."},
+    {"hint", "6-digit code", "رمز من 6 أرقام", "کۆدی ٦ ژمارەیی", "6 haneli kod"},
+    {"verify", "Verify", "تحقق", "پشتڕاستکردنەوە", "Doğrula"},
+    {"cancel", "Cancel", "إلغاء", "پاشگەزبوونەوە", "İptal"},
+    {"resend", "Send a new code", "إرسال رمز جديد", "کۆدێکی نوێ بنێرە", "Yeni kod gönder"},
+    {"resendIn", "Send a new code ({s}s)", "إرسال رمز جديد ({s} ث)", "کۆدێکی نوێ بنێرە ({s} چرکە)",
+     "Yeni kod gönder ({s} sn)"},
+    {"resent", "A new code was sent.", "تم إرسال رمز جديد.", "کۆدێکی نوێ نێردرا.", "Yeni bir kod gönderildi."},
+    {"wrong", "That code is not correct. Try again.", "الرمز غير صحيح. حاول مرة أخرى.",
+     "کۆدەکە هەڵەیە. دووبارە هەوڵ بدەوە.", "Kod doğru değil. Tekrar deneyin."},
+    {"expired", "This code has expired. Send a new one.", "انتهت صلاحية الرمز. أرسل رمزًا جديدًا.",
+     "کۆدەکە بەسەرچووە. کۆدێکی نوێ بنێرە.", "Kodun süresi doldu. Yeni bir kod gönderin."},
+    {"spam", "No email? Check your spam folder.", "لم تصلك الرسالة؟ تحقق من مجلد الرسائل غير المرغوب فيها.",
+     "نامەکە نەگەیشت؟ سەیری فۆڵدەری Spam بکە.", "E-posta gelmedi mi? Spam klasörünüze bakın."},
+};
+
+const Row kResetSent = {
+    "sent", "We sent a 6-digit code to {email}. Open Sendaro, then enter it here to set your new password.",
+    "أرسلنا رمزًا من 6 أرقام إلى {email}. افتح Sendaro ثم أدخله هنا لتعيين كلمة المرور الجديدة.",
+    "کۆدێکی ٦ ژمارەییمان بۆ {email} نارد. Sendaro بکەرەوە و لێرە بینووسە بۆ دانانی وشەی نهێنی نوێ.",
+    "{email} adresine 6 haneli bir kod gönderdik. Sendaro'i aç ve yeni şifreni belirlemek için buraya gir."};
+
+QString pick(const Row& row, const QString& language) {
+    const char* text = row.en;
+    if (language == QLatin1String("ar")) text = row.ar;
+    else if (language == QLatin1String("ku")) text = row.ku;
+    else if (language == QLatin1String("tr")) text = row.tr;
+    return QString::fromUtf8(text);
+}
+
+// `resend_in` as whole seconds; absent, or not a number, means 60.
+int resendSeconds(const Json& answer) {
+    const Json& v = JsonRead::at(answer, "resend_in");
+    if (!v.is_number()) return 60;
+    const double s = v.get<double>();
+    if (!(s == s)) return 60;
+    if (s > 86400) return 86400;
+    if (s < -86400) return -86400;
+    return int(s);
+}
+
+// The answer's message when it has one worth showing; an empty message is
+// no message, or a refusal would look like a cancel.
+QString messageOr(const Json& answer, const QString& fallback) {
+    const Json& m = JsonRead::at(answer, "message");
+    if (m.is_string()) {
+        const QString text = JsonRead::qstr(m.get<std::string>());
+        if (!text.trimmed().isEmpty()) return text;
+    }
+    return fallback;
+}
+
+const QString kSignupFailed = QStringLiteral("Signup failed.");
+
+}  // namespace
+
+QHash<QString, QString> EmailPinTexts::table(const QString& language, bool reset) {
+    QHash<QString, QString> out;
+    for (const Row& row : kRows) out.insert(QString::fromLatin1(row.key), pick(row, language));
+    if (reset) out.insert(QStringLiteral("sent"), pick(kResetSent, language));
+    return out;
+}
+
+QCoro::Task<std::optional<QString>> signupWithEmailPin(QWidget* context, EmailCodeAction onCode,
+                                                       const QString& email, const QString& language, bool reset) {
+    QPointer<QWidget> page(context);
+    const Json first = co_await onCode(QString());
+    if (JsonRead::isTrue(first, "success")) co_return std::nullopt;
+    if (!JsonRead::isTrue(first, "needs_verification")) co_return messageOr(first, kSignupFailed);
+    if (!page || !StartStyles::onStack(page)) co_return QString();
+    Navigator* nav = Navigator::of(page);
+    if (!nav) co_return QString();
+
+    const bool rtl = language == QLatin1String("ku") || language == QLatin1String("ar");
+    auto* dialog = new EmailPinDialog(email, std::move(onCode), resendSeconds(first),
+                                      EmailPinTexts::table(language, reset), rtl);
+    std::shared_ptr<std::optional<Json>> outcome = dialog->outcome();
+    DialogOptions options;
+    options.barrierDismissible = false;
+    options.route.name = QStringLiteral("email_pin");
+    co_await nav->showDialog(dialog, options);
+    if (!outcome->has_value()) co_return QString();
+    if (JsonRead::isTrue(**outcome, "success")) co_return std::nullopt;
+    co_return messageOr(**outcome, kSignupFailed);
+}
+
+// ---- EmailPinDialog
+
+EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resendIn, QHash<QString, QString> texts,
+                               bool rtl, QWidget* parent)
+    : View(parent),
+      m_email(std::move(email)),
+      m_onCode(std::move(onCode)),
+      m_texts(std::move(texts)),
+      m_outcome(std::make_shared<std::optional<Json>>()) {
+    setObjectName(QStringLiteral("email_pin_dialog"));
+    setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    m_left = resendIn;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 22, 24, 16);
+    col->setSpacing(12);
+    m_title = AuthPage::label(QStringLiteral("email_pin_title"), this);
+    m_title->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_title);
+    m_sent = AuthPage::label(QStringLiteral("email_pin_sent"), this);
+    m_sent->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_sent);
+    m_code = new QLineEdit(this);
+    m_code->setObjectName(QStringLiteral("email_pin_code"));
+    m_code->setLayoutDirection(Qt::LeftToRight);
+    m_code->setAlignment(Qt::AlignCenter);
+    m_code->setMinimumHeight(56);
+    m_code->setValidator(new AuthForm::CharFilter(QStringLiteral("[0-9]"), 6, m_code));
+    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+    connect(m_code, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.size() == 6) verify();
+    });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
+    col->addWidget(m_code);
+    m_status = AuthPage::label(QStringLiteral("email_pin_status"), this);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->hide();
+    col->addWidget(m_status);
+    m_resend = AuthPage::textButton(QStringLiteral("email_pin_resend"), this);
+    connect(m_resend, &QPushButton::clicked, this, [this] { resend(); });
+    col->addWidget(m_resend, 0, Qt::AlignHCenter);
+    m_spam = AuthPage::label(QStringLiteral("email_pin_spam"), this);
+    m_spam->setAlignment(Qt::AlignCenter);
+    col->addWidget(m_spam);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    m_cancel = AuthPage::textButton(QStringLiteral("email_pin_cancel"), this);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_busy) return;
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+    });
+    actions->addWidget(m_cancel);
+    m_verify = new BusyButton(QStringLiteral("email_pin_verify"), this);
+    m_verify->setMinimumHeight(42);
+    m_verify->setMinimumWidth(110);
+    connect(m_verify, &QPushButton::clicked, this, [this] { verify(); });
+    actions->addWidget(m_verify);
+    col->addLayout(actions);
+    refresh();
+}
+
+EmailPinDialog::~EmailPinDialog() = default;
+
+QPushButton* EmailPinDialog::verifyButton() const { return m_verify; }
+bool EmailPinDialog::countdownRunning() const { return m_timer && m_timer->isActive(); }
+
+void EmailPinDialog::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    if (!m_started) {
+        m_started = true;
+        startCountdown(m_left);
+    }
+    QPointer<QLineEdit> code(m_code);
+    QTimer::singleShot(0, this, [code] {
+        if (code && code->isVisible() && code->isEnabled()) code->setFocus();
+    });
+}
+
+void EmailPinDialog::startCountdown(int seconds) {
+    if (m_timer) m_timer->stop();
+    m_left = seconds < 0 ? 0 : seconds;
+    refresh();
+    if (m_left == 0) return;
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        connect(m_timer, &QTimer::timeout, this, &EmailPinDialog::tick);
+    }
+    m_timer->start(Clock::scaled(1000));
+}
+
+void EmailPinDialog::tick() {
+    if (m_left <= 0) return;
+    --m_left;
+    if (m_left < 1 && m_timer) m_timer->stop();
+    refresh();
+}
+
+void EmailPinDialog::close(const Json& answer) {
+    *m_outcome = answer;
+    if (m_timer) m_timer->stop();
+    if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
+}
+
+QCoro::Task<> EmailPinDialog::verify() {
+    const QString code = m_code->text().trimmed();
+    if (m_busy || code.size() != 6) co_return;
+    QPointer<EmailPinDialog> self(this);
+    m_busy = true;
+    m_message.clear();
+    refresh();
+    const Json answer = co_await m_onCode(code);
+    if (!self || !StartStyles::onStack(this)) co_return;
+    if (!JsonRead::isTrue(answer, "success") && JsonRead::isTrue(answer, "needs_verification")) {
+        const bool expired = JsonRead::isTrue(answer, "expired");
+        m_busy = false;
+        m_code->clear();
+        m_message = m_texts.value(expired ? QStringLiteral("expired") : QStringLiteral("wrong"));
+        m_isError = true;
+        if (expired) startCountdown(0);
+        refresh();
+        m_code->setFocus();
+        co_return;
+    }
+    close(answer);
+}
+
+QCoro::Task<> EmailPinDialog::resend() {
+    if (m_busy || m_left >= 1) co_return;
+    QPointer<EmailPinDialog> self(this);
+    m_busy = true;
+    m_message.clear();
+    refresh();
+    const Json answer = co_await m_onCode(QString());
+    if (!self || !StartStyles::onStack(this)) co_return;
+    const bool sent = JsonRead::isTrue(answer, "needs_verification");
+    m_code->clear();
+    m_busy = false;
+    m_message = sent ? m_texts.value(QStringLiteral("resent")) : messageOr(answer, QString());
+    m_isError = !sent;
+    startCountdown(sent ? resendSeconds(answer) : 0);
+    m_code->setFocus();
+}
+
+void EmailPinDialog::refresh() {
+    m_title->setText(m_texts.value(QStringLiteral("title")));
+    m_title->setFont(StartStyles::font(19, 900));
+    setTextColor(m_title, ToviraTheme::ink());
+    m_sent->setText(m_texts.value(QStringLiteral("sent")).replace(QStringLiteral("{email}"), m_email));
+    m_sent->setFont(StartStyles::font(14, 500));
+    setTextColor(m_sent, ToviraTheme::ink());
+    m_code->setPlaceholderText(m_texts.value(QStringLiteral("hint")));
+    QFont big = StartStyles::font(24, 800);
+    big.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+    m_code->setFont(big);
+    m_code->setEnabled(!m_busy);
+    m_status->setText(m_message);
+    m_status->setVisible(!m_message.isEmpty());
+    m_status->setFont(StartStyles::font(13, 700));
+    setTextColor(m_status, m_isError ? AuthForm::errorColor() : ToviraTheme::purple());
+    m_resend->setText(
+        m_left < 1
+            ? m_texts.value(QStringLiteral("resend"))
+            : m_texts.value(QStringLiteral("resendIn")).replace(QStringLiteral("{s}"), QString::number(m_left)));
+    m_resend->setEnabled(!m_busy && m_left < 1);
+    m_resend->setFont(StartStyles::font(14, 700));
+    m_spam->setText(m_texts.value(QStringLiteral("spam")));
+    m_spam->setFont(StartStyles::font(12, 500));
+    setTextColor(m_spam, ToviraTheme::muted());
+    m_cancel->setText(m_texts.value(QStringLiteral("cancel")));
+    m_cancel->setEnabled(!m_busy);
+    m_cancel->setFont(StartStyles::font(14, 700));
+    m_verify->setBusy(m_busy, m_texts.value(QStringLiteral("verify")));
+    View::refresh();
+}
