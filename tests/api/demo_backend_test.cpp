@@ -28,22 +28,37 @@ protected:
         ApiTest::TearDown();
     }
 
+    // The code the server printed for `purpose` ("sign-up", "reset").
+    QString printedCode(const QString& purpose) {
+        QString code;
+        spinUntil(
+            [&] {
+                while (server.canReadLine()) {
+                    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+                    if (line.startsWith(purpose + QStringLiteral(" code for "))) code = line.section(u' ', -1);
+                }
+                return !code.isEmpty();
+            },
+            10'000);
+        return code;
+    }
+
     quint16 port = 0;
     QProcess server;
 };
 
 TEST_F(DemoBackendTest, TheSeededAccountSignsInAndSeesItsData) {
-    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("Demo@Tovira.example"), QStringLiteral("wrong"))),
+    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("Demo@Sendaro.example"), QStringLiteral("wrong"))),
               QStringLiteral("Wrong e-mail or password."));
     EXPECT_EQ(waitFor(RemoteShopApi::balance()), ApiAnswers::loginAgain());
 
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral(" Demo@Tovira.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral(" Demo@Sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Demo User"));
 
     const ApiResult profile = waitFor(RemoteShopApi::profile());
     EXPECT_TRUE(ApiAnswers::succeeded(profile));
-    EXPECT_EQ(profile["user"]["email"], "demo@tovira.example");
+    EXPECT_EQ(profile["user"]["email"], "demo@sendaro.example");
 
     const ApiResult balance = waitFor(RemoteShopApi::balance());
     EXPECT_TRUE(ApiAnswers::succeeded(balance));
@@ -61,6 +76,45 @@ TEST_F(DemoBackendTest, TheSeededAccountSignsInAndSeesItsData) {
     const ApiResult esim = waitFor(RemoteShopApi::getDigitalProducts(QStringLiteral("esim")));
     ASSERT_EQ(esim["products"].size(), 1u);
     EXPECT_EQ(esim["products"][0]["category"], "esim");
+}
+
+TEST_F(DemoBackendTest, ANewcomerSignsUpThroughTheCodeItPrintsAndCanResetThePassword) {
+    const QString email = QStringLiteral("newcomer@sendaro.example");
+    const Json first = waitFor(LocalAuthStore::signupRequest(email, QString(), QStringLiteral("New"),
+                                                             QStringLiteral("secret"), QString()));
+    EXPECT_TRUE(JsonRead::isTrue(first, "needs_verification"));
+    EXPECT_EQ(JsonRead::whole(first, "resend_in"), 60);
+    const QString code = printedCode(QStringLiteral("sign-up"));
+    ASSERT_EQ(code.size(), 6);
+    const QString wrong = code == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    const Json refused = waitFor(
+        LocalAuthStore::signupRequest(email, wrong, QStringLiteral("New"), QStringLiteral("secret"), QString()));
+    EXPECT_FALSE(JsonRead::isTrue(refused, "success"));
+    EXPECT_TRUE(JsonRead::isTrue(refused, "needs_verification"));
+    const Json created = waitFor(
+        LocalAuthStore::signupRequest(email, code, QStringLiteral("New"), QStringLiteral("secret"), QString()));
+    ASSERT_TRUE(JsonRead::isTrue(created, "success"));
+    EXPECT_EQ(LocalAuthStore::getCurrentUserEmail(), email);
+    EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::profile())["user"], "phone"), QString()) << "no phone yet";
+    ASSERT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::updatePhone(QStringLiteral("+9647701234567")))));
+    EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::profile())["user"], "phone"),
+              QStringLiteral("+9647701234567"));
+
+    const Json again = waitFor(LocalAuthStore::signupRequest(email, QString(), QStringLiteral("New"),
+                                                             QStringLiteral("secret"), QString()));
+    EXPECT_FALSE(JsonRead::isTrue(again, "needs_verification")) << "the address is taken";
+
+    EXPECT_TRUE(
+        JsonRead::isTrue(waitFor(RemoteShopApi::resetPassword(email, QStringLiteral("longer pw"), QString())),
+                         "needs_verification"));
+    const QString resetCode = printedCode(QStringLiteral("reset"));
+    EXPECT_TRUE(ApiAnswers::succeeded(
+        waitFor(RemoteShopApi::resetPassword(email, QStringLiteral("longer pw"), resetCode))));
+    EXPECT_NE(waitFor(LocalAuthStore::login(email, QStringLiteral("secret"))), std::nullopt);
+    EXPECT_EQ(waitFor(LocalAuthStore::login(email, QStringLiteral("longer pw"))), std::nullopt);
+    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::profile())["user"], "name"), QStringLiteral("Demo User"));
 }
 
 }  // namespace

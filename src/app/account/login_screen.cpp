@@ -1,82 +1,162 @@
 #include "account/login_screen.h"
 
-#include <QLabel>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "account/account_routes.h"
+#include "account/forgot_password_screen.h"
+#include "account/phone_required_screen.h"
+#include "account/sendaro_field.h"
+#include "account/signup_screen.h"
 #include "core/app_language.h"
+#include "core/local_auth_store.h"
+#include "core/push_setup.h"
 #include "theme/start_styles.h"
+#include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/navigator.h"
 
 using StartStyles::setTextColor;
 
-LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent) : View(parent), m_sessionEnded(sessionEnded) {
+LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
+    : AuthPage(260, parent), m_sessionEnded(sessionEnded) {
     setObjectName(QStringLiteral("login_screen"));
-    setAutoFillBackground(true);
-    m_title = StartStyles::plainLabel(QStringLiteral("login_title"), this);
-    m_subtitle = StartStyles::plainLabel(QStringLiteral("login_subtitle"), this);
-    m_subtitle->setWordWrap(true);
-    m_email = new QLineEdit(this);
-    m_email->setObjectName(QStringLiteral("login_email"));
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("login_password"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_errorLabel = StartStyles::plainLabel(QStringLiteral("login_error"), this);
-    m_errorLabel->setWordWrap(true);
-    m_submit = new QPushButton(this);
-    m_submit->setObjectName(QStringLiteral("login_submit"));
-    m_submit->setProperty("variant", QStringLiteral("filled"));
-    // Signing in comes with the sign-in screens; this page only holds the form.
-    m_submit->setEnabled(false);
+    head()->addSpacing(18);
+    m_logo = new ToviraLogo(76, this);
+    head()->addWidget(m_logo, 0, Qt::AlignHCenter);
+    m_name = label(QStringLiteral("login_app_name"), this);
+    m_name->setAlignment(Qt::AlignCenter);
+    head()->addWidget(m_name);
+    m_tagline = label(QStringLiteral("login_tagline"), this);
+    m_tagline->setAlignment(Qt::AlignCenter);
+    head()->addWidget(m_tagline);
+    head()->addSpacing(8);
 
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 48, 24, 24);
-    col->setSpacing(12);
-    col->addWidget(m_title);
-    col->addWidget(m_subtitle);
-    col->addSpacing(12);
-    col->addWidget(m_email);
-    col->addWidget(m_password);
-    col->addWidget(m_errorLabel);
-    col->addWidget(m_submit);
-    col->addStretch(1);
+    QWidget* c = cardWidget();
+    m_title = label(QStringLiteral("login_title"), c);
+    card()->addWidget(m_title);
+    m_subtitle = label(QStringLiteral("login_subtitle"), c);
+    card()->addWidget(m_subtitle);
+    card()->addSpacing(4);
+    m_email = new SendaroField(QStringLiteral("login_email"), c);
+    card()->addWidget(m_email);
+    m_password = new PasswordField(QStringLiteral("login_password"), c);
+    m_password->setCheck([](const QString& text) {
+        // Blanks are a password too; only nothing at all is refused.
+        return text.isEmpty() ? AppLanguage::translate(Tk::error_enter_password) : QString();
+    });
+    connect(m_password, &PasswordField::eyeClicked, this,
+            [this] { m_password->setObscured(!m_password->obscured()); });
+    card()->addWidget(m_password);
+    m_forgot = textButton(QStringLiteral("login_forgot"), c);
+    card()->addWidget(m_forgot, 0, Qt::AlignTrailing);
+    m_errorBox = new ErrorBox(QStringLiteral("login_error"), c);
+    card()->addWidget(m_errorBox);
+    m_submit = new BusyButton(QStringLiteral("login_submit"), c);
+    card()->addWidget(m_submit);
+    m_link = new GetSendaroLink(c);
+    card()->addWidget(m_link);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addStretch(1);
+    m_noAccount = label(QStringLiteral("login_no_account"), this);
+    m_noAccount->setWordWrap(false);
+    row->addWidget(m_noAccount);
+    m_signUp = textButton(QStringLiteral("login_sign_up"), this);
+    row->addWidget(m_signUp);
+    row->addStretch(1);
+    foot()->addLayout(row);
+
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_email->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_password->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_forgot, &QPushButton::clicked, this, [this] {
+        if (m_busy) return;
+        if (Navigator* nav = Navigator::of(this))
+            nav->push(new ForgotPasswordScreen(m_email->text()),
+                      RouteOptions{QStringLiteral("forgot_password"), {}});
+    });
+    connect(m_signUp, &QPushButton::clicked, this, [this] {
+        if (m_busy) return;
+        if (Navigator* nav = Navigator::of(this))
+            nav->replace(this, new SignupScreen, RouteOptions{QStringLiteral("signup"), {}});
+    });
     refresh();
 }
 
-QString LoginScreen::errorText() const { return m_error; }
-
 void LoginScreen::showEvent(QShowEvent* e) {
     takeSurroundings();
-    View::showEvent(e);
+    AuthPage::showEvent(e);
+}
+
+void LoginScreen::changeEvent(QEvent* e) {
+    // A new language or palette renews the surroundings.
+    if (e->type() == QEvent::LanguageChange || e->type() == QEvent::PaletteChange ||
+        e->type() == QEvent::LayoutDirectionChange)
+        takeSurroundings();
+    AuthPage::changeEvent(e);
 }
 
 void LoginScreen::takeSurroundings() {
-    if (m_surroundingsRead) return;
-    m_surroundingsRead = true;
-    // Once, in the language of that moment, and never over another message.
-    if (m_sessionEnded && m_error.isEmpty() && !m_busy) {
-        m_error = AppLanguage::translate(Tk::session_ended);
+    // Never over another message, nor while a sign-in runs.
+    if (!m_sessionEnded || !m_error.isEmpty() || m_busy) return;
+    m_error = AppLanguage::translate(Tk::session_ended);
+    refresh();
+}
+
+QCoro::Task<> LoginScreen::submit() {
+    if (m_busy) co_return;
+    const bool emailOk = m_email->validate();
+    const bool passwordOk = m_password->validate();
+    if (!emailOk || !passwordOk) co_return;
+    QPointer<LoginScreen> self(this);
+    m_busy = true;
+    m_error.clear();
+    refresh();
+    const QString address = sendaroAddress(m_email->text()).value_or(QString());
+    const std::optional<QString> failed = co_await LocalAuthStore::login(address, m_password->text());
+    if (!self || !StartStyles::onStack(this)) co_return;
+    if (failed) {
+        m_busy = false;
+        m_error = *failed;
         refresh();
+        co_return;
     }
+    registerDeviceTokenAfterLogin();
+    co_await ensurePhoneOnAccount(this);
+    // Busy until the shell takes over.
+    if (!self || !StartStyles::onStack(this)) co_return;
+    AccountRoutes::openShell(this);
 }
 
 void LoginScreen::refresh() {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToviraTheme::page());
-    setPalette(p);
-    m_title->setText(AppLanguage::translate(Tk::login));
-    m_title->setFont(StartStyles::font(28, 900));
+    AuthPage::refresh();
+    m_name->setText(AppLanguage::translate(Tk::app_name));
+    m_name->setFont(StartStyles::font(26, 900));
+    setTextColor(m_name, Qt::white);
+    m_tagline->setText(AppLanguage::translate(Tk::tagline));
+    m_tagline->setFont(StartStyles::font(14, 500));
+    setTextColor(m_tagline, StartStyles::white(0.9));
+    m_title->setText(AppLanguage::translate(Tk::welcome_back));
+    m_title->setFont(StartStyles::font(22, 900));
     setTextColor(m_title, ToviraTheme::ink());
-    m_subtitle->setText(AppLanguage::translate(Tk::login_subtitle));
+    m_subtitle->setText(AppLanguage::translate(Tk::login_subtitle_sendaro));
     m_subtitle->setFont(StartStyles::font(14, 500));
     setTextColor(m_subtitle, ToviraTheme::muted());
-    m_email->setPlaceholderText(AppLanguage::translate(Tk::email));
-    m_password->setPlaceholderText(AppLanguage::translate(Tk::password));
-    m_errorLabel->setText(m_error);
-    m_errorLabel->setVisible(!m_error.isEmpty());
-    m_errorLabel->setFont(StartStyles::font(13, 600));
-    setTextColor(m_errorLabel, QColor(0xDC, 0x26, 0x26));
-    m_submit->setText(AppLanguage::translate(Tk::login));
-    View::refresh();
+    m_password->setLabel(AppLanguage::translate(Tk::password));
+    m_forgot->setText(AppLanguage::translate(Tk::forgot_password));
+    m_forgot->setFont(StartStyles::font(13, 700));
+    m_errorBox->setError(m_error);
+    m_submit->setBusy(m_busy, AppLanguage::translate(Tk::login));
+    m_noAccount->setText(AppLanguage::translate(Tk::no_account));
+    m_noAccount->setFont(StartStyles::font(14, 500));
+    setTextColor(m_noAccount, ToviraTheme::muted());
+    m_signUp->setText(AppLanguage::translate(Tk::sign_up));
+    m_signUp->setFont(StartStyles::font(14, 800));
+    m_link->updateGeometry();
+    m_link->update();
 }

@@ -1,29 +1,97 @@
 #include "account/phone_required_screen.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/api_result.h"
 #include "core/app_language.h"
 #include "core/json.h"
+#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 #include "theme/start_styles.h"
+#include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
+
+using StartStyles::setTextColor;
 
 PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("phone_required_screen"));
     setAutoFillBackground(true);
-    m_title = StartStyles::plainLabel(QStringLiteral("phone_required_title"), this);
-    m_title->setWordWrap(true);
-    m_subtitle = StartStyles::plainLabel(QStringLiteral("phone_required_subtitle"), this);
-    m_subtitle->setWordWrap(true);
-    auto* col = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("phone_required_body"));
+    auto* col = new QVBoxLayout(body);
     col->setContentsMargins(24, 48, 24, 24);
     col->setSpacing(12);
+    m_logo = new ToviraLogo(64, body);
+    col->addWidget(m_logo, 0, Qt::AlignHCenter);
+    col->addSpacing(8);
+    m_title = AuthPage::label(QStringLiteral("phone_required_title"), body);
+    m_title->setAlignment(Qt::AlignCenter);
     col->addWidget(m_title);
+    m_subtitle = AuthPage::label(QStringLiteral("phone_required_subtitle"), body);
+    m_subtitle->setAlignment(Qt::AlignCenter);
     col->addWidget(m_subtitle);
+    col->addSpacing(12);
+    m_phone = new PhoneField(QStringLiteral("phone_required"), true, body);
+    col->addWidget(m_phone);
+    m_errorLabel = AuthPage::label(QStringLiteral("phone_required_failure"), body);
+    m_errorLabel->hide();
+    col->addWidget(m_errorLabel);
+    m_submit = new BusyButton(QStringLiteral("phone_required_submit"), body);
+    col->addWidget(m_submit);
     col->addStretch(1);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_phone->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_phone, &PhoneField::dialCodeChanged, this, [this] {
+        if (!m_phone->errorText().isEmpty()) m_phone->validate();
+    });
+    refresh();
+}
+
+void PhoneRequiredScreen::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    QPointer<QLineEdit> field(m_phone->edit());
+    QTimer::singleShot(0, this, [field] {
+        if (field && field->isVisible() && QApplication::focusWidget() != field) field->setFocus();
+    });
+}
+
+QCoro::Task<> PhoneRequiredScreen::submit() {
+    if (m_busy || !m_phone->validate()) co_return;
+    QPointer<PhoneRequiredScreen> self(this);
+    m_busy = true;
+    m_error.clear();
+    refresh();
+    const ApiResult answer = co_await RemoteShopApi::updatePhone(m_phone->phone());
+    if (!self || !StartStyles::onStack(this)) co_return;
+    if (ApiAnswers::succeeded(answer)) {
+        const Json& user = JsonRead::at(answer, "user");
+        if (user.is_object()) co_await LocalAuthStore::saveCurrentUser(user);
+        if (!self || !StartStyles::onStack(this)) co_return;
+        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
+        co_return;
+    }
+    m_busy = false;
+    const Json& message = JsonRead::at(answer, "message");
+    m_error = message.is_string() && !message.get_ref<const std::string&>().empty()
+                  ? JsonRead::qstr(message.get<std::string>())
+                  : AppLanguage::translate(Tk::phone_required_failed);
     refresh();
 }
 
@@ -33,10 +101,15 @@ void PhoneRequiredScreen::refresh() {
     setPalette(p);
     m_title->setText(AppLanguage::translate(Tk::phone_required_title));
     m_title->setFont(StartStyles::font(24, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
+    setTextColor(m_title, ToviraTheme::ink());
     m_subtitle->setText(AppLanguage::translate(Tk::phone_required_subtitle));
     m_subtitle->setFont(StartStyles::font(14, 500));
-    StartStyles::setTextColor(m_subtitle, ToviraTheme::muted());
+    setTextColor(m_subtitle, ToviraTheme::muted());
+    m_errorLabel->setText(m_error);
+    m_errorLabel->setVisible(!m_error.isEmpty());
+    m_errorLabel->setFont(StartStyles::font(13, 600));
+    setTextColor(m_errorLabel, AuthForm::errorColor());
+    m_submit->setBusy(m_busy, AppLanguage::translate(Tk::save_and_continue));
     View::refresh();
 }
 

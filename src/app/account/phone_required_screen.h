@@ -2,20 +2,38 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "toolkit/view.h"
+#include "account/auth_form.h"
 
-class QLabel;
+class ToviraLogo;
 
-// The page that asks a signed-in account for its mobile number.
+// The page that asks a signed-in account for its mobile number. The back
+// action cannot close it; only a saved number does.
 class PhoneRequiredScreen : public View {
     Q_OBJECT
 public:
     explicit PhoneRequiredScreen(QWidget* parent = nullptr);
+
+    QString errorText() const { return m_error; }
+    bool busy() const { return m_busy; }
+    PhoneField* phoneField() const { return m_phone; }
+    QPushButton* submitButton() const { return m_submit; }
+    bool willPop() override { return false; }
     void refresh() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    QCoro::Task<> submit();
+
+    bool m_busy = false;
+    QString m_error;
+    ToviraLogo* m_logo;
     QLabel* m_title;
     QLabel* m_subtitle;
+    PhoneField* m_phone;
+    QLabel* m_errorLabel;
+    BusyButton* m_submit;
 };
 
 // Makes sure the signed-in account has a phone number: when the profile

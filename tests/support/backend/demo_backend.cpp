@@ -1,16 +1,36 @@
 // The demo mode of the fake backend: one seeded account that signs in and
 // sees a balance, activity and a catalog, so the app shows real screens.
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QUuid>
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 #include "backend/fake_backend.h"
 
 namespace fake {
 
 struct FakeBackend::Demo {
+    // The signed-in account's token and user; the other accounts wait in
+    // `accounts` and change places with it when their token comes.
     QByteArray token;
     Json user;
+    struct Account {
+        std::string password;
+        QByteArray token;
+        Json user;
+    };
+    std::map<std::string, Account> accounts;  // by e-mail
+    std::string current;                      // whose user `user` is
+    // A mailed code: for sign-up or for a password reset, per address.
+    struct Code {
+        std::string code;
+        qint64 expiresMs = 0;
+        qint64 resendAtMs = 0;
+    };
+    std::map<std::string, Code> codes;
+    qint64 nextUserId = 1002;
     Json activity = Json::array();
     Json products = Json::array();
     qint64 nextRef = 5001;
@@ -22,6 +42,14 @@ struct FakeBackend::Demo {
 namespace {
 
 Json fail(const char* message) { return {{"success", false}, {"message", message}}; }
+
+std::string field(const Json& body, const char* key) {
+    if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return {};
+    return body[key].get<std::string>();
+}
+
+constexpr qint64 kCodeLifeMs = 10 * 60'000;
+constexpr int kResendSeconds = 60;
 
 double roundCents(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -88,26 +116,106 @@ void FakeBackend::enableDemo() {
         product(8, "Korek bundle 15 GB", 9.5, "mobile", "korek", 50, 0, true),
     });
 
-    auto authed = [this](const RecordedRequest& r) {
-        return r.header("Authorization") == "Bearer " + m_demo->token;
+    d.current = kDemoEmail;
+    d.accounts[kDemoEmail] = Demo::Account{kDemoPassword, d.token, d.user};
+
+    // Makes `email`'s account the one the other routes serve.
+    auto select = [this](const std::string& email) {
+        Demo& d = *m_demo;
+        if (d.current == email) return;
+        d.accounts[d.current].user = d.user;
+        d.current = email;
+        d.user = d.accounts[email].user;
+        d.token = d.accounts[email].token;
     };
-    auto guarded = [this, authed](std::function<Json(const RecordedRequest&)> body) -> Handler {
+    auto authed = [this, select](const RecordedRequest& r) {
+        const QByteArray given = r.header("Authorization");
+        for (const auto& [email, account] : m_demo->accounts)
+            if (given == "Bearer " + account.token) {
+                select(email);
+                return true;
+            }
+        return false;
+    };
+    auto guarded = [authed](std::function<Json(const RecordedRequest&)> body) -> Handler {
         return [authed, body](const RecordedRequest& r) {
             if (!authed(r)) return Reply::json(fail("Please sign in."), 401);
             return Reply::json(body(r));
         };
     };
+    // The code step of sign-up and password reset: an empty code mails one
+    // (printed here, as the demo has no mail), a code is checked.
+    auto codeStep = [this](const char* purpose, const std::string& email, const std::string& given) -> Json {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const std::string key = std::string(purpose) + ":" + email;
+        auto found = m_demo->codes.find(key);
+        if (given.empty()) {
+            if (found != m_demo->codes.end() && now < found->second.resendAtMs) {
+                const qint64 wait = (found->second.resendAtMs - now + 999) / 1000;
+                return {{"success", false},
+                        {"needs_verification", true},
+                        {"resend_in", wait},
+                        {"message", "A code was sent a moment ago."}};
+            }
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%06u", unsigned(QRandomGenerator::global()->bounded(1000000)));
+            m_demo->codes[key] = Demo::Code{digits, now + kCodeLifeMs, now + kResendSeconds * 1000};
+            std::printf("%s code for %s: %s\n", purpose, email.c_str(), digits);
+            std::fflush(stdout);
+            return {{"success", false},
+                    {"needs_verification", true},
+                    {"resend_in", kResendSeconds},
+                    {"message", "We sent you a code."}};
+        }
+        if (found == m_demo->codes.end())
+            return {{"success", false}, {"needs_verification", true}, {"expired", true}, {"message", "No code."}};
+        if (now >= found->second.expiresMs)
+            return {{"success", false}, {"needs_verification", true}, {"expired", true}, {"message", "Expired."}};
+        if (given != found->second.code)
+            return {{"success", false}, {"needs_verification", true}, {"message", "Wrong code."}};
+        m_demo->codes.erase(found);
+        return {{"success", true}};
+    };
 
-    on(QStringLiteral("login"), [this](const RecordedRequest& r) {
+    on(QStringLiteral("login"), [this, select](const RecordedRequest& r) {
         const Json body = r.json();
-        const std::string email = body.is_object() ? body.value("email", "") : "";
-        const std::string password = body.is_object() ? body.value("password", "") : "";
-        if (email != kDemoEmail || password != kDemoPassword)
+        const std::string email = field(body, "email");
+        auto account = m_demo->accounts.find(email);
+        if (account == m_demo->accounts.end() || account->second.password != field(body, "password"))
             return Reply::json(fail("Wrong e-mail or password."));
+        select(email);
         return Reply::json({{"success", true}, {"token", m_demo->token.toStdString()}, {"user", m_demo->user}});
     });
-    on(QStringLiteral("signup"), Reply::json(fail("Sign-up is closed on the demo server.")));
-    on(QStringLiteral("reset_password"), Reply::json(fail("Password reset is closed on the demo server.")));
+    on(QStringLiteral("signup"), [this, select, codeStep](const RecordedRequest& r) {
+        const Json body = r.json();
+        const std::string email = field(body, "email");
+        const std::string name = field(body, "name");
+        const std::string password = field(body, "password");
+        if (email.empty() || name.empty() || password.size() < 6)
+            return Reply::json(fail("Name, address and a password of 6 or more are needed."));
+        if (m_demo->accounts.count(email)) return Reply::json(fail("This address already has an account."));
+        const Json step = codeStep("sign-up", email, field(body, "email_pin"));
+        if (!step.value("success", false)) return Reply::json(step);
+        Demo::Account account;
+        account.password = password;
+        account.token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        account.user = {{"id", m_demo->nextUserId++},    {"name", name}, {"email", email},
+                        {"phone", field(body, "phone")}, {"avatar", ""}, {"balance", 0.0}};
+        m_demo->accounts[email] = account;
+        select(email);
+        return Reply::json({{"success", true}, {"token", m_demo->token.toStdString()}, {"user", m_demo->user}});
+    });
+    on(QStringLiteral("reset_password"), [this, codeStep](const RecordedRequest& r) {
+        const Json body = r.json();
+        const std::string email = field(body, "email");
+        const std::string password = field(body, "new_password");
+        if (!m_demo->accounts.count(email)) return Reply::json(fail("No account has this address."));
+        if (password.size() < 8) return Reply::json(fail("The new password needs 8 or more characters."));
+        const Json step = codeStep("reset", email, field(body, "email_pin"));
+        if (!step.value("success", false)) return Reply::json(step);
+        m_demo->accounts[email].password = password;
+        return Reply::json({{"success", true}, {"message", "Password changed."}});
+    });
     on(QStringLiteral("app_version"), Reply::json({{"success", true},
                                                    {"latest", "1.0.71"},
                                                    {"build", 72},

@@ -125,7 +125,7 @@ public:
     // Seeded demo data: a signed-up user with balance, activity, catalog,
     // services and answers for the rest of the app's actions.
     void enableDemo();
-    static constexpr const char* kDemoEmail = "demo@tovira.example";
+    static constexpr const char* kDemoEmail = "demo@sendaro.example";
     static constexpr const char* kDemoPassword = "demo1234";
 
 protected:

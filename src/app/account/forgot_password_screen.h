@@ -1,0 +1,42 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "account/auth_form.h"
+
+class GetSendaroLink;
+class SendaroField;
+
+// Sets a new password through the code mailed to the address; it signs
+// nobody in and closes back to the sign-in page on success.
+class ForgotPasswordScreen : public AuthPage {
+    Q_OBJECT
+public:
+    explicit ForgotPasswordScreen(QString initialEmail, QWidget* parent = nullptr);
+
+    QString initialEmail() const { return m_initialEmail; }
+    QString errorText() const { return m_error; }
+    bool busy() const { return m_busy; }
+    SendaroField* emailField() const { return m_email; }
+    PasswordField* passwordField() const { return m_password; }
+    PasswordField* repeatField() const { return m_repeat; }
+    QPushButton* submitButton() const { return m_submit; }
+    void refresh() override;
+
+private:
+    QCoro::Task<> submit();
+
+    QString m_initialEmail;
+    bool m_busy = false;
+    QString m_error;
+    QPushButton* m_back;
+    QLabel* m_pageTitle;
+    QLabel* m_key;
+    QLabel* m_hint;
+    SendaroField* m_email;
+    PasswordField* m_password;
+    PasswordField* m_repeat;
+    ErrorBox* m_errorBox;
+    BusyButton* m_submit;
+    GetSendaroLink* m_link;
+};

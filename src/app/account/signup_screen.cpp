@@ -1,0 +1,207 @@
+#include "account/signup_screen.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "account/account_routes.h"
+#include "account/email_pin_dialog.h"
+#include "account/login_screen.h"
+#include "account/phone_required_screen.h"
+#include "account/sendaro_field.h"
+#include "core/app_language.h"
+#include "core/local_auth_store.h"
+#include "core/push_setup.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_logo.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/navigator.h"
+
+using StartStyles::setTextColor;
+
+namespace {
+
+// The terms page until its own screen arrives.
+class TermsStandIn : public AuthPage {
+public:
+    TermsStandIn() : AuthPage(120) {
+        setObjectName(QStringLiteral("terms_page"));
+        auto* back = textButton(QStringLiteral("terms_back"), this);
+        back->setFixedSize(44, 44);
+        connect(back, &QPushButton::clicked, this, [this] {
+            if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
+        });
+        head()->addWidget(back);
+        m_title = label(QStringLiteral("terms_title"), cardWidget());
+        card()->addWidget(m_title);
+        refresh();
+    }
+    void refresh() override {
+        AuthPage::refresh();
+        auto* back = findChild<QPushButton*>(QStringLiteral("terms_back"));
+        back->setIcon(QIcon(glyphPixmap(Glyph::Back, Qt::white, 22, 2.0, layoutDirection() == Qt::RightToLeft)));
+        m_title->setText(AppLanguage::translate(Tk::terms_title));
+        m_title->setFont(StartStyles::font(20, 900));
+        setTextColor(m_title, ToviraTheme::ink());
+    }
+
+private:
+    QLabel* m_title;
+};
+
+void openTerms(QWidget* from) {
+    if (Navigator* nav = Navigator::of(from))
+        nav->push(new TermsStandIn, RouteOptions{QStringLiteral("terms"), {}});
+}
+
+}  // namespace
+
+SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
+    setObjectName(QStringLiteral("signup_screen"));
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    m_back = textButton(QStringLiteral("signup_back"), this);
+    m_back->setFixedSize(44, 44);
+    bar->addWidget(m_back);
+    m_logo = new ToviraLogo(40, this);
+    bar->addWidget(m_logo);
+    m_appName = label(QStringLiteral("signup_app_name"), this);
+    m_appName->setWordWrap(false);
+    bar->addWidget(m_appName, 1);
+    head()->addLayout(bar);
+    head()->addSpacing(24);
+
+    QWidget* c = cardWidget();
+    m_title = label(QStringLiteral("signup_title"), c);
+    card()->addWidget(m_title);
+    m_subtitle = label(QStringLiteral("signup_subtitle"), c);
+    card()->addWidget(m_subtitle);
+    m_name = new AuthField(QStringLiteral("signup_name"), Glyph::Person, c);
+    m_name->setCheck([](const QString& text) {
+        return text.trimmed().isEmpty() ? AppLanguage::translate(Tk::error_enter_name) : QString();
+    });
+    card()->addWidget(m_name);
+    m_email = new SendaroField(QStringLiteral("signup_email"), c);
+    card()->addWidget(m_email);
+    m_link = new GetSendaroLink(c);
+    card()->addWidget(m_link);
+    m_phone = new PhoneField(QStringLiteral("signup_phone"), false, c);
+    card()->addWidget(m_phone);
+    m_password = new PasswordField(QStringLiteral("signup_password"), c);
+    m_password->setCheck([](const QString& text) {
+        if (text.isEmpty()) return AppLanguage::translate(Tk::error_enter_password_signup);
+        if (text.size() < 6) return AppLanguage::translate(Tk::error_password_length);
+        return QString();
+    });
+    connect(m_password, &PasswordField::eyeClicked, this,
+            [this] { m_password->setObscured(!m_password->obscured()); });
+    card()->addWidget(m_password);
+    m_errorBox = new ErrorBox(QStringLiteral("signup_error"), c);
+    card()->addWidget(m_errorBox);
+    m_submit = new BusyButton(QStringLiteral("signup_submit"), c);
+    card()->addWidget(m_submit);
+    auto* note = new QHBoxLayout;
+    note->setSpacing(4);
+    note->addStretch(1);
+    m_termsNote = label(QStringLiteral("signup_terms_note"), c);
+    note->addWidget(m_termsNote);
+    m_terms = textButton(QStringLiteral("signup_terms"), c);
+    note->addWidget(m_terms);
+    note->addStretch(1);
+    card()->addLayout(note);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addStretch(1);
+    m_haveAccount = label(QStringLiteral("signup_have_account"), this);
+    m_haveAccount->setWordWrap(false);
+    row->addWidget(m_haveAccount);
+    m_login = textButton(QStringLiteral("signup_login"), this);
+    row->addWidget(m_login);
+    row->addStretch(1);
+    foot()->addLayout(row);
+
+    connect(m_back, &QPushButton::clicked, this, [this] { backToLogin(); });
+    connect(m_login, &QPushButton::clicked, this, [this] { backToLogin(); });
+    connect(m_terms, &QPushButton::clicked, this, [this] { openTerms(this); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    for (AuthField* f : {m_name, static_cast<AuthField*>(m_email), static_cast<AuthField*>(m_phone),
+                         static_cast<AuthField*>(m_password)})
+        connect(f->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_phone, &PhoneField::dialCodeChanged, this, [this] {
+        if (!m_phone->errorText().isEmpty()) m_phone->validate();
+    });
+    refresh();
+}
+
+void SignupScreen::backToLogin() {
+    if (m_busy) return;
+    if (Navigator* nav = Navigator::of(this))
+        nav->replace(this, new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
+}
+
+QCoro::Task<> SignupScreen::submit() {
+    if (m_busy) co_return;
+    bool ok = m_name->validate();
+    ok = m_email->validate() && ok;
+    ok = m_phone->validate() && ok;
+    ok = m_password->validate() && ok;
+    if (!ok) co_return;
+    QPointer<SignupScreen> self(this);
+    m_busy = true;
+    m_error.clear();
+    refresh();
+    const QString address = sendaroAddress(m_email->text()).value_or(QString());
+    const QString name = m_name->text().trimmed();
+    const QString password = m_password->text();
+    const QString phone = m_phone->phone();
+    // A named action: g++ 12 destroys a lambda temporary in a co_await
+    // expression while the callee still holds it.
+    const EmailCodeAction send = [address, name, password, phone](const QString& code) -> QCoro::Task<Json> {
+        co_return co_await LocalAuthStore::signupRequest(address, code, name, password, phone);
+    };
+    const std::optional<QString> failed =
+        co_await signupWithEmailPin(this, send, address, LocalAuthStore::getAppLocale());
+    if (!self || !StartStyles::onStack(this)) co_return;
+    if (failed) {
+        m_busy = false;
+        m_error = *failed;
+        refresh();
+        co_return;
+    }
+    registerDeviceTokenAfterLogin();
+    co_await ensurePhoneOnAccount(this);
+    if (!self || !StartStyles::onStack(this)) co_return;
+    AccountRoutes::openShell(this);
+}
+
+void SignupScreen::refresh() {
+    AuthPage::refresh();
+    m_back->setIcon(QIcon(glyphPixmap(Glyph::Back, Qt::white, 22, 2.0, layoutDirection() == Qt::RightToLeft)));
+    m_back->setIconSize(QSize(22, 22));
+    m_appName->setText(AppLanguage::translate(Tk::app_name));
+    m_appName->setFont(StartStyles::font(20, 900));
+    setTextColor(m_appName, Qt::white);
+    m_title->setText(AppLanguage::translate(Tk::create_account));
+    m_title->setFont(StartStyles::font(22, 900));
+    setTextColor(m_title, ToviraTheme::ink());
+    m_subtitle->setText(AppLanguage::translate(Tk::signup_subtitle_sendaro));
+    m_subtitle->setFont(StartStyles::font(14, 500));
+    setTextColor(m_subtitle, ToviraTheme::muted());
+    m_name->setLabel(AppLanguage::translate(Tk::full_name));
+    m_password->setLabel(AppLanguage::translate(Tk::password));
+    m_errorBox->setError(m_error);
+    m_submit->setBusy(m_busy, AppLanguage::translate(Tk::create_account_btn));
+    m_termsNote->setText(AppLanguage::translate(Tk::signup_terms_note));
+    m_termsNote->setFont(StartStyles::font(12, 500));
+    setTextColor(m_termsNote, ToviraTheme::muted());
+    m_terms->setText(AppLanguage::translate(Tk::terms_title));
+    m_terms->setFont(StartStyles::font(12, 800));
+    m_haveAccount->setText(AppLanguage::translate(Tk::have_account));
+    m_haveAccount->setFont(StartStyles::font(14, 500));
+    setTextColor(m_haveAccount, ToviraTheme::muted());
+    m_login->setText(AppLanguage::translate(Tk::login));
+    m_login->setFont(StartStyles::font(14, 800));
+    m_link->updateGeometry();
+}
