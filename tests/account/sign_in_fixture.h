@@ -11,6 +11,8 @@
 #include "account/sendaro_field.h"
 #include "backend/fake_backend.h"
 #include "core/remote_shop_api.h"
+#include "support/scoped_backend.h"
+#include "support/seams.h"
 #include "support/store_fixture.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/link_opener.h"
@@ -27,16 +29,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         Clock::setTimerScaleForTesting(0.01);
         Clock::setLimitScaleForTesting(1.0);
-        AnimationPreference::setDisabledForTesting(true);
-        LinkOpener::setBackendForTesting(&links);
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+        ASSERT_TRUE(backend.serve());
         ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        AccountRoutes::setShellFactory([] {
-            auto* shell = new QLabel(QStringLiteral("shell"));
-            shell->setObjectName(QStringLiteral("shell"));
-            return shell;
-        });
         nav = std::make_unique<Navigator>();
         nav->resize(440, 700);
         nav->show();
@@ -44,9 +38,13 @@ protected:
     void TearDown() override {
         nav.reset();
         settle();
-        RemoteShopApi::setBaseUrlForTesting(QString());
-        LinkOpener::setBackendForTesting(nullptr);
         StoreFixture::TearDown();
+    }
+
+    static QWidget* plainShell() {
+        auto* shell = new QLabel(QStringLiteral("shell"));
+        shell->setObjectName(QStringLiteral("shell"));
+        return shell;
     }
 
     static void settle() {
@@ -90,7 +88,10 @@ protected:
         return list.isEmpty() ? fake::Json() : list.last().json();
     }
 
-    fake::FakeBackend backend;
+    ScopedBackend backend;
     FakeLinkOpener links;
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam linksSeam{&LinkOpener::setBackendForTesting, &links};
+    Seam shellSeam{&AccountRoutes::setShellFactory, &SignInTest::plainShell};
     std::unique_ptr<Navigator> nav;
 };
