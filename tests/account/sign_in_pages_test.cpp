@@ -6,6 +6,7 @@
 #include "account/login_screen.h"
 #include "account/phone_required_screen.h"
 #include "account/signup_screen.h"
+#include "account/terms_screen.h"
 #include "sign_in_fixture.h"
 #include "toolkit/snack_bar.h"
 
@@ -294,7 +295,7 @@ TEST_F(SignupTest, TheTermsLinkOpensTheTermsOverThePage) {
     click(page->termsLink());
     settle();
     EXPECT_EQ(nav->depth(), 2);
-    EXPECT_NE(nav->currentWidget(), page);
+    EXPECT_NE(top<TermsScreen>(), nullptr);
 }
 
 class ForgotTest : public SignInTest {
@@ -339,6 +340,7 @@ TEST_F(ForgotTest, TheNewPasswordNeedsEightCharactersAndAnExactRepeat) {
 }
 
 TEST_F(ForgotTest, ASuccessfulResetReturnsToTheSignInPageSignedOut) {
+    Clock::setTimerScaleForTesting(1000);  // the snack bar stays while we look
     codeStep(QStringLiteral("reset_password"), fake::Json{{"success", true}});
     ForgotPasswordScreen* page = openForgot(QStringLiteral(" Ali@Sendaro.example "));
     type(page->passwordField(), QStringLiteral("new pass"));
@@ -352,9 +354,12 @@ TEST_F(ForgotTest, ASuccessfulResetReturnsToTheSignInPageSignedOut) {
     settle();
     EXPECT_EQ(nav->depth(), 1);
     EXPECT_FALSE(LocalAuthStore::isLoggedIn());
-    auto* bar = nav->snackBars()->current();
+    QWidget* bar = nav->snackBars()->current();
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->findChild<QLabel*>() != nullptr);
+    bool shown = false;
+    for (QLabel* l : bar->findChildren<QLabel*>())
+        shown |= l->text() == QLatin1String("Password changed. You can log in now.");
+    EXPECT_TRUE(shown);
     const auto requests = backend.requestsFor(QStringLiteral("reset_password"));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].json(), (fake::Json{{"email", "ali@sendaro.example"},

@@ -10,6 +10,7 @@
 #include "account/login_screen.h"
 #include "account/phone_required_screen.h"
 #include "account/sendaro_field.h"
+#include "account/terms_screen.h"
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "core/push_setup.h"
@@ -22,37 +23,9 @@ using StartStyles::setTextColor;
 
 namespace {
 
-// The terms page until its own screen arrives.
-class TermsStandIn : public AuthPage {
-public:
-    TermsStandIn() : AuthPage(120) {
-        setObjectName(QStringLiteral("terms_page"));
-        auto* back = textButton(QStringLiteral("terms_back"), this);
-        back->setFixedSize(44, 44);
-        connect(back, &QPushButton::clicked, this, [this] {
-            if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
-        });
-        head()->addWidget(back);
-        m_title = label(QStringLiteral("terms_title"), cardWidget());
-        card()->addWidget(m_title);
-        refresh();
-    }
-    void refresh() override {
-        AuthPage::refresh();
-        auto* back = findChild<QPushButton*>(QStringLiteral("terms_back"));
-        back->setIcon(QIcon(glyphPixmap(Glyph::Back, Qt::white, 22, 2.0, layoutDirection() == Qt::RightToLeft)));
-        m_title->setText(AppLanguage::translate(Tk::terms_title));
-        m_title->setFont(StartStyles::font(20, 900));
-        setTextColor(m_title, ToviraTheme::ink());
-    }
-
-private:
-    QLabel* m_title;
-};
-
 void openTerms(QWidget* from) {
     if (Navigator* nav = Navigator::of(from))
-        nav->push(new TermsStandIn, RouteOptions{QStringLiteral("terms"), {}});
+        nav->push(new TermsScreen, RouteOptions{QStringLiteral("terms"), {}});
 }
 
 }  // namespace
