@@ -3,6 +3,7 @@
 #include "account/account_screen.h"
 
 #include "account/account_routes.h"
+#include "account/account_screen.h"
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
@@ -31,4 +32,8 @@ void connectServices() {
 
     // A sign-in or sign-up ends in the shell.
     AccountRoutes::setShellFactory([]() -> QWidget* { return new MainShell; });
+    // The account page opens these wallet pages, which live above it.
+    AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });
+    AccountScreen::setMyQrCodePage(
+        [](qint64 id, const QString& name, const QString& email) { return new MyQrCodeScreen(id, name, email); });
 }
