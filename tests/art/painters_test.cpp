@@ -346,6 +346,64 @@ TEST(ArtScenes, RightToLeftIsTheMirrorImage) {
     }
 }
 
+TEST(ArtScenes, CachedLayersGiveTheSamePictureAsDrawingEverything) {
+    // A frame blits the still layers and draws only what moves between them:
+    // the same picture as drawing everything, but for rounding where an
+    // anti-aliased edge meets a layer drawn over it.
+    const QSize size(300, 420);
+    ValueNotifier<double> clock(0);
+    using Make = std::function<void(QPainter&, bool)>;
+    const std::vector<std::pair<const char*, Make>> scenes = {
+        {"arena", [&](QPainter& p, bool rtl) { ArenaScenePainter(clock, rtl).paint(p, size); }},
+        {"desert", [&](QPainter& p, bool rtl) { DesertScenePainter(clock, rtl).paint(p, size); }},
+        {"graveyard", [&](QPainter& p, bool rtl) { GraveyardScenePainter(clock, rtl).paint(p, size); }}};
+    struct Case {
+        double clock, dpr;
+        bool rtl;
+        QPointF offset;
+    };
+    for (const auto& [name, paint] : scenes)
+        for (const Case& c : {Case{1.0, 1, false, {}}, Case{5.5, 2, true, {}}, Case{12.34, 2, false, {}},
+                              Case{40.7, 1.5, false, {0.5, 0.25}}, Case{3.3, 1, true, {7, 3}}}) {
+            clock.setValue(c.clock);
+            auto frame = [&] {
+                return render(
+                    size + QSize(8, 4),
+                    [&](QPainter& p) {
+                        p.translate(c.offset);
+                        paint(p, c.rtl);
+                    },
+                    c.dpr);
+            };
+            QImage direct;
+            {
+                Seam off{&Art::setLayerCacheEnabledForTesting, false, true};
+                direct = frame();
+            }
+            Art::clearLayerCache();
+            const QImage first = frame();
+            const QImage cached = frame();
+            EXPECT_EQ(cached, first) << name;
+            const int few = direct.width() * direct.height() / 500;
+            EXPECT_LE(differing(cached, direct, 3), few) << name << " at " << c.clock << " dpr " << c.dpr;
+            EXPECT_GT(Art::layerCacheBytes(), 0) << name;
+        }
+}
+
+TEST(ArtScenes, TheLayerCacheStaysWithinItsBudgetWhileAWindowResizes) {
+    Art::clearLayerCache();
+    ValueNotifier<double> clock(2);
+    qint64 most = 0;
+    for (int w = 300; w < 700; w += 25) {
+        const QSize size(w, 500);
+        render(
+            size, [&](QPainter& p) { DesertScenePainter(clock, false).paint(p, size); }, 2);
+        most = std::max(most, Art::layerCacheBytes());
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, qint64(64) << 20);
+}
+
 TEST(ArtScenes, ParadesAreNotMirrored) {
     // Parade painters take no direction: the same picture under either.
     ValueNotifier<double> walk(0.3);

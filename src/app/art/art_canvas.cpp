@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Art {
@@ -216,5 +217,98 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
 
 int blurCacheSize() { return int(blurCache().size()); }
 void clearBlurCache() { blurCache().clear(); }
+
+namespace {
+
+struct LayerEntry {
+    QImage image;
+    qint64 bytes = 0;
+};
+
+struct LayerCache {
+    QHash<QString, LayerEntry> entries;
+    qint64 bytes = 0;
+    bool enabled = true;
+};
+
+LayerCache& layerCache() {
+    static LayerCache cache;
+    return cache;
+}
+
+// A few full-window layers of each scene at a pixel ratio of 2 and a spare size.
+constexpr qint64 kLayerCacheBudget = qint64(64) << 20;
+constexpr int kMaxLayerSide = 8192;
+
+}  // namespace
+
+void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
+                      const std::function<void(QPainter&)>& draw) {
+    LayerCache& cache = layerCache();
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform device = p.worldTransform() * QTransform::fromScale(dpr, dpr);
+    if (!cache.enabled || device.type() > QTransform::TxScale || !area.isValid() || area.isEmpty()) {
+        draw(p);
+        return;
+    }
+    const QRect box = device.mapRect(area).toAlignedRect();
+    if (box.isEmpty() || box.width() > kMaxLayerSide || box.height() > kMaxLayerSide) {
+        draw(p);
+        return;
+    }
+    // The image's pixels sit on the device's: only the fraction of a pixel
+    // in the offset changes the picture.
+    const QPointF shift(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
+    const QString full = QStringLiteral("%1|%2,%3|%4,%5|%6,%7,%8,%9")
+                             .arg(key)
+                             .arg(device.m11(), 0, 'g', 8)
+                             .arg(device.m22(), 0, 'g', 8)
+                             .arg(shift.x(), 0, 'f', 3)
+                             .arg(shift.y(), 0, 'f', 3)
+                             .arg(area.x(), 0, 'f', 2)
+                             .arg(area.y(), 0, 'f', 2)
+                             .arg(area.width(), 0, 'f', 2)
+                             .arg(area.height(), 0, 'f', 2);
+    auto it = cache.entries.find(full);
+    if (it == cache.entries.end()) {
+        LayerEntry e;
+        e.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        e.image.fill(Qt::transparent);
+        {
+            QPainter ip(&e.image);
+            ip.setRenderHints(p.renderHints());
+            ip.setPen(p.pen());
+            ip.setBrush(p.brush());
+            ip.setWorldTransform(device * QTransform::fromTranslate(-box.x(), -box.y()));
+            draw(ip);
+        }
+        e.bytes = e.image.sizeInBytes();
+        if (cache.bytes + e.bytes > kLayerCacheBudget) {
+            cache.entries.clear();
+            cache.bytes = 0;
+        }
+        cache.bytes += e.bytes;
+        it = cache.entries.insert(full, std::move(e));
+    }
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.drawImage(box.topLeft(), it->image);
+    p.restore();
+}
+
+qint64 layerCacheBytes() { return layerCache().bytes; }
+void clearLayerCache() {
+    layerCache().entries.clear();
+    layerCache().bytes = 0;
+}
+void setLayerCacheEnabledForTesting(bool on) { layerCache().enabled = on; }
+
+QString sceneKey(const char* name, QSizeF size, bool rtl) {
+    return QStringLiteral("%1|%2x%3|%4")
+        .arg(QLatin1String(name))
+        .arg(size.width(), 0, 'f', 2)
+        .arg(size.height(), 0, 'f', 2)
+        .arg(rtl ? QLatin1String("rtl") : QLatin1String("ltr"));
+}
 
 }  // namespace Art

@@ -137,4 +137,21 @@ inline void fillBlurred(QPainter& p, const QString& key, const QPainterPath& pat
 int blurCacheSize();
 void clearBlurCache();
 
+// Draws a layer that depends only on what `key` names (callers put into it
+// every input the layer reads: size, direction, a state that changes in steps)
+// and on the painter's transform. It is drawn once into an image at device
+// resolution over `area` (local units; the drawing must stay inside it) and
+// blitted on every later call, so a frame redraws only what moves. Where the
+// transform turns or shears, `draw` paints directly.
+void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
+                      const std::function<void(QPainter&)>& draw);
+// Bytes of the layer cache (for tests and the benchmark); emptied in full
+// past its budget, as a window being resized makes a new size each frame.
+qint64 layerCacheBytes();
+void clearLayerCache();
+// Off: every layer paints directly (tests compare the two).
+void setLayerCacheEnabledForTesting(bool on);
+// The key of a scene's layer: its name, box and direction.
+QString sceneKey(const char* name, QSizeF size, bool rtl);
+
 }  // namespace Art

@@ -36,7 +36,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         p.scale(-1, 1);
     }
 
-    auto dune = [&](const std::function<double(double)>& lineAt, quint32 top, quint32 bottom) {
+    auto dune = [&](QPainter& p, const std::function<double(double)>& lineAt, quint32 top, quint32 bottom) {
         QPainterPath path;
         path.moveTo(0, lineAt(0));
         sampleAcross(w, 40, w + 1, [&](double x) { path.lineTo(x, lineAt(x)); });
@@ -49,13 +49,19 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         p.fillPath(path, g);
     };
 
-    QLinearGradient sky(QPointF(0, 0), QPointF(0, 0.78 * h));
-    sky.setColorAt(0, argb(0xFF0D1846));
-    sky.setColorAt(0.36, argb(0xFF2E2A7A));
-    sky.setColorAt(0.64, argb(0xFF8E4888));
-    sky.setColorAt(0.84, argb(0xFFEA8862));
-    sky.setColorAt(1, argb(0xFFFFCC80));
-    p.fillRect(QRectF(0, 0, w, 0.78 * h), sky);
+    // What stands still is drawn once per size and direction; a frame draws
+    // only the stars, the glow, the glint, the caravan and the mummy between.
+    const QRectF all(0, 0, w, h);
+    const QString key = sceneKey("desert", size, rtl());
+    paintCachedLayer(p, key + QLatin1String("|sky"), all, [&](QPainter& p) {
+        QLinearGradient sky(QPointF(0, 0), QPointF(0, 0.78 * h));
+        sky.setColorAt(0, argb(0xFF0D1846));
+        sky.setColorAt(0.36, argb(0xFF2E2A7A));
+        sky.setColorAt(0.64, argb(0xFF8E4888));
+        sky.setColorAt(0.84, argb(0xFFEA8862));
+        sky.setColorAt(1, argb(0xFFFFCC80));
+        p.fillRect(QRectF(0, 0, w, 0.78 * h), sky);
+    });
 
     {
         SplitMix64 g(7);
@@ -81,44 +87,54 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         glow.setColorAt(1, withAlpha(0xFFFFB86B, 0));
         fillCircle(p, S, g, glow);
     }
-    {
-        // The sun's four gaps, cut out of the disc as a path (the same picture
-        // as erasing them in a layer, without the layer).
-        QPainterPath disc;
-        disc.addEllipse(S, R, R);
-        QPainterPath gaps;
-        for (int i = 0; i < 4; ++i)
-            gaps.addRect(QRectF(0.875 * w - R, S.y() + (0.12 + 0.22 * i) * R, 2 * R, (0.04 + 0.035 * i) * R));
-        QLinearGradient sun(QPointF(0, S.y() - R), QPointF(0, S.y() + R));
-        sun.setColorAt(0, argb(0xFFFFF6CF));
-        sun.setColorAt(0.5, argb(0xFFFFC560));
-        sun.setColorAt(1, argb(0xFFFF9F5A));
-        p.fillPath(disc.subtracted(gaps), sun);
-    }
-
-    {
-        QPainterPath far;
-        far.moveTo(0, 0.74 * h);
-        sampleAcross(w, 24, w, [&](double x) {
-            const double u = kPi * x / w;
-            far.lineTo(x, 0.715 * h - 0.02 * h * std::sin(3 * u + 1) - 0.008 * h * std::sin(7 * u));
-        });
-        far.lineTo(w, h);
-        far.lineTo(0, h);
-        far.closeSubpath();
-        p.fillPath(far, withAlpha(0xFFB4577A, 0.6));
-    }
-
     const double pulse = std::sin(1.3 * c);
-    paintPyramid(p, {0.985 * w, 0.4 * h}, 0.73 * h, 0.9 * w, 1.07 * w, 0, 0.35);
-    paintPyramid(p, {0.68 * w, 0.22 * h}, 0.75 * h, 0.5 * w, 0.86 * w, 0.4 + 0.6 * (pulse + 1) / 2, 0);
-    paintPyramid(p, {0.535 * w, 0.49 * h}, 0.765 * h, 0.47 * w, 0.6 * w, 0, 0.12);
-    paintSphinx(p, {0.355 * w, 0.785 * h}, 0.11 * w);
+    const QPointF apex(0.68 * w, 0.22 * h);
+    const double glint = 0.4 + 0.6 * (pulse + 1) / 2;
+    paintCachedLayer(p, key + QLatin1String("|land"), all, [&](QPainter& p) {
+        {
+            // The sun's four gaps, cut out of the disc as a path (the same picture
+            // as erasing them in a layer, without the layer).
+            QPainterPath disc;
+            disc.addEllipse(S, R, R);
+            QPainterPath gaps;
+            for (int i = 0; i < 4; ++i)
+                gaps.addRect(QRectF(0.875 * w - R, S.y() + (0.12 + 0.22 * i) * R, 2 * R, (0.04 + 0.035 * i) * R));
+            QLinearGradient sun(QPointF(0, S.y() - R), QPointF(0, S.y() + R));
+            sun.setColorAt(0, argb(0xFFFFF6CF));
+            sun.setColorAt(0.5, argb(0xFFFFC560));
+            sun.setColorAt(1, argb(0xFFFF9F5A));
+            p.fillPath(disc.subtracted(gaps), sun);
+        }
 
-    dune([&](double x) { return 0.76 * h + 0.022 * h * std::sin(2.1 * kPi * x / w + 2); }, 0xFFF4B566, 0xFFE39A4D);
-    paintPalm(p, {0.075 * w, ridge(size, 0.075 * w) + 3}, 0.34 * h);
-    paintPalm(p, {0.14 * w, ridge(size, 0.14 * w) + 3}, 0.25 * h);
-    dune([&](double x) { return ridge(size, x); }, 0xFFE79C50, 0xFFC9783A);
+        {
+            QPainterPath far;
+            far.moveTo(0, 0.74 * h);
+            sampleAcross(w, 24, w, [&](double x) {
+                const double u = kPi * x / w;
+                far.lineTo(x, 0.715 * h - 0.02 * h * std::sin(3 * u + 1) - 0.008 * h * std::sin(7 * u));
+            });
+            far.lineTo(w, h);
+            far.lineTo(0, h);
+            far.closeSubpath();
+            p.fillPath(far, withAlpha(0xFFB4577A, 0.6));
+        }
+
+        paintPyramid(p, {0.985 * w, 0.4 * h}, 0.73 * h, 0.9 * w, 1.07 * w, 0, 0.35);
+        // Its glint pulses: drawn over the layer below (nothing else reaches it).
+        paintPyramid(p, apex, 0.75 * h, 0.5 * w, 0.86 * w, 0, 0);
+        paintPyramid(p, {0.535 * w, 0.49 * h}, 0.765 * h, 0.47 * w, 0.6 * w, 0, 0.12);
+        paintSphinx(p, {0.355 * w, 0.785 * h}, 0.11 * w);
+
+        dune(
+            p, [&](double x) { return 0.76 * h + 0.022 * h * std::sin(2.1 * kPi * x / w + 2); }, 0xFFF4B566,
+            0xFFE39A4D);
+        paintPalm(p, {0.075 * w, ridge(size, 0.075 * w) + 3}, 0.34 * h);
+        paintPalm(p, {0.14 * w, ridge(size, 0.14 * w) + 3}, 0.25 * h);
+        dune(
+            p, [&](double x) { return ridge(size, x); }, 0xFFE79C50, 0xFFC9783A);
+    });
+    paintGlint(p, {apex.x(), apex.y() + 0.02 * (0.75 * h - apex.y())}, withAlpha(Qt::white, 0.9 * glint),
+               0.16 * (0.75 * h - apex.y()) * glint);
 
     {
         const double F = 0.16 * h / 100, Lc = w + 366 * F + 20, m = mod(12 * c, Lc);
@@ -145,7 +161,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         }
     }
 
-    {
+    paintCachedLayer(p, key + QLatin1String("|front"), all, [&](QPainter& p) {
         QPainterPath edge;
         edge.moveTo(0, front(size, 0));
         sampleAcross(w, 40, w + 1, [&](double x) { edge.lineTo(x, front(size, x)); });
@@ -158,7 +174,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         g.setColorAt(1, argb(0xFF8E4A1F));
         p.fillPath(ground, g);
         strokePath(p, edge, withAlpha(0xFFFFD08A, 0.55), 1.2, false);
-    }
+    });
 
     QLinearGradient shade(QPointF(0, 0), QPointF(0.7 * w, 0));
     shade.setColorAt(0, withAlpha(0xFF0B1640, 0.62));

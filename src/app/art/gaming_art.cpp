@@ -107,6 +107,11 @@ void paintCoin(QPainter& canvas, QPointF centre, double r, double spin) {
 }
 
 void paintNeonGrid(QPainter& canvas, const QRectF& rect, double t, double alpha, double lines, double speed) {
+    paintNeonGridRays(canvas, rect, alpha, lines);
+    paintNeonGridRows(canvas, rect, t, alpha, lines, speed);
+}
+
+void paintNeonGridRays(QPainter& canvas, const QRectF& rect, double alpha, double lines) {
     if (!rect.isValid() || !drawable(rect.size())) return;
     QPainter& p = canvas;
     const double h = rect.height(), cx = rect.center().x();
@@ -114,9 +119,19 @@ void paintNeonGrid(QPainter& canvas, const QRectF& rect, double t, double alpha,
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(rect, Qt::IntersectClip);
-    QPen pen(withAlpha(Neon::magenta, 0.75 * alpha), lines);
-    p.setPen(pen);
+    p.setPen(QPen(withAlpha(Neon::magenta, 0.75 * alpha), lines));
     for (int i = -16; i <= 16; ++i) p.drawLine(v, QPointF(cx + i * 0.1 * rect.width(), rect.bottom()));
+    p.restore();
+}
+
+void paintNeonGridRows(QPainter& canvas, const QRectF& rect, double t, double alpha, double lines, double speed) {
+    if (!rect.isValid() || !drawable(rect.size())) return;
+    QPainter& p = canvas;
+    const double h = rect.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(rect, Qt::IntersectClip);
+    QPen pen(withAlpha(Neon::magenta, 0.75 * alpha), lines);
     const double m = mod(t * speed, 1.0);
     for (int k = 1; k <= 18; ++k) {
         const double c = 0.55 + 0.75 * (k - m);
@@ -261,17 +276,23 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
         p.scale(-1, 1);
     }
 
-    QLinearGradient sky(QPointF(0, 0), QPointF(0, H));
-    sky.setColorAt(0, argb(0xFF05041A));
-    sky.setColorAt(0.4, argb(0xFF120A36));
-    sky.setColorAt(0.62, argb(0xFF2A0B4F));
-    sky.setColorAt(1, argb(0xFF4A0F5E));
-    p.fillRect(QRectF(0, 0, W, H), sky);
+    // What stands still is drawn once per size and direction (the skyline once
+    // for each of its four window patterns); a frame draws the rest over it.
+    const QRectF all(0, 0, W, H);
+    const QString key = sceneKey("arena", size, rtl());
+    paintCachedLayer(p, key + QLatin1String("|sky"), all, [&](QPainter& p) {
+        QLinearGradient sky(QPointF(0, 0), QPointF(0, H));
+        sky.setColorAt(0, argb(0xFF05041A));
+        sky.setColorAt(0.4, argb(0xFF120A36));
+        sky.setColorAt(0.62, argb(0xFF2A0B4F));
+        sky.setColorAt(1, argb(0xFF4A0F5E));
+        p.fillRect(QRectF(0, 0, W, H), sky);
 
-    QRadialGradient glow(QPointF(0.62 * W, hz), 0.55 * W);
-    glow.setColorAt(0, withAlpha(Neon::magenta, 0.35));
-    glow.setColorAt(1, withAlpha(Neon::magenta, 0));
-    fillCircle(p, QPointF(0.62 * W, hz), 0.55 * W, glow);
+        QRadialGradient glow(QPointF(0.62 * W, hz), 0.55 * W);
+        glow.setColorAt(0, withAlpha(Neon::magenta, 0.35));
+        glow.setColorAt(1, withAlpha(Neon::magenta, 0));
+        fillCircle(p, QPointF(0.62 * W, hz), 0.55 * W, glow);
+    });
 
     {
         SplitMix64 g(9);
@@ -300,12 +321,14 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
         p.fillPath(beam, light);
     }
 
-    {
+    // The windows change in steps of 1.25 s and repeat every four steps; the
+    // antenna lights blink on their own and touch nothing else in the layer.
+    const long long blink = (long long)std::floor(0.8 * t);
+    paintCachedLayer(p, key + QStringLiteral("|city%1").arg(mod(blink, 4)), all, [&](QPainter& p) {
         SplitMix64 g(21);
         const QColor building = argb(0xFF120A2C);
         const QColor windowColors[3] = {withAlpha(Neon::cyan, 0.75), withAlpha(Neon::magenta, 0.75),
                                         withAlpha(Neon::yellow, 0.75)};
-        const long long blink = (long long)std::floor(0.8 * t);
         double x = -4;
         for (int b = 0; x < W + 4 && b < 2000; ++b) {
             const double rw = g.nextDouble(), rh = g.nextDouble();
@@ -327,20 +350,32 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
             if (bh > 0.19 * H) {
                 const QPointF top(x + bw / 2, hz - bh);
                 line(p, top, top - QPointF(0, 8), building, 1.4, false);
-                fillCircle(p, top - QPointF(0, 8), 1.6, withAlpha(Neon::rose, mod(t, 1.4) < 0.7 ? 1.0 : 0.25));
             }
             x += bw + 0.004 * W;
         }
+
+        const QLinearGradient horizon = cyanMagentaCyan(0, W, hz);
+        p.fillRect(QRectF(QPointF(0, hz - 0.8), QPointF(W, hz + 0.8)), horizon);
+        QPainterPath band;
+        band.addRect(QRectF(QPointF(0, hz - 3), QPointF(W, hz + 3)));
+        fillBlurred(p, QStringLiteral("arena-horizon"), band, 4, horizon);
+
+        p.fillRect(QRectF(QPointF(0, hz), QPointF(W, H)), argb(0xFF0D0622));
+        paintNeonGridRays(p, QRectF(QPointF(0, hz), QPointF(W, H)));
+    });
+    {
+        SplitMix64 g(21);
+        double x = -4;
+        for (int b = 0; x < W + 4 && b < 2000; ++b) {
+            const double rw = g.nextDouble(), rh = g.nextDouble();
+            const double bh = (0.06 + 0.16 * rh) * H, bw = (0.035 + 0.05 * rw) * W;
+            if (bh > 0.19 * H)
+                fillCircle(p, QPointF(x + bw / 2, hz - bh - 8), 1.6,
+                           withAlpha(Neon::rose, mod(t, 1.4) < 0.7 ? 1.0 : 0.25));
+            x += bw + 0.004 * W;
+        }
     }
-
-    const QLinearGradient horizon = cyanMagentaCyan(0, W, hz);
-    p.fillRect(QRectF(QPointF(0, hz - 0.8), QPointF(W, hz + 0.8)), horizon);
-    QPainterPath band;
-    band.addRect(QRectF(QPointF(0, hz - 3), QPointF(W, hz + 3)));
-    fillBlurred(p, QStringLiteral("arena-horizon"), band, 4, horizon);
-
-    p.fillRect(QRectF(QPointF(0, hz), QPointF(W, H)), argb(0xFF0D0622));
-    paintNeonGrid(p, QRectF(QPointF(0, hz), QPointF(W, H)), t);
+    paintNeonGridRows(p, QRectF(QPointF(0, hz), QPointF(W, H)), t);
 
     const double s = std::sin(1.6 * t);
     const QPointF g(0.75 * W, 0.42 * H + 4 * s);

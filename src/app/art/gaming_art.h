@@ -38,6 +38,11 @@ void paintCoin(QPainter& canvas, QPointF centre, double r, double spin);
 // A perspective floor grid scrolling towards the viewer, clipped to rect.
 void paintNeonGrid(QPainter& canvas, const QRectF& rect, double t, double alpha = 0.55, double lines = 1.2,
                    double speed = 0.6);
+// Its two parts: the rays to the vanishing point, which stand still, and the
+// scrolling rows with the fade at the horizon.
+void paintNeonGridRays(QPainter& canvas, const QRectF& rect, double alpha = 0.55, double lines = 1.2);
+void paintNeonGridRows(QPainter& canvas, const QRectF& rect, double t, double alpha = 0.55, double lines = 1.2,
+                       double speed = 0.6);
 
 // A neon gamepad around the origin, about 124 units wide (x -62..62,
 // y -32..42). The caller places and scales the canvas first.

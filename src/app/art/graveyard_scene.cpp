@@ -35,18 +35,23 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
         p.scale(-1, 1);
     }
 
-    QLinearGradient sky(QPointF(0, 0), QPointF(0, h));
-    sky.setColorAt(0, argb(0xFF0D0820));
-    sky.setColorAt(0.38, argb(0xFF231045));
-    sky.setColorAt(0.7, argb(0xFF3A1A6B));
-    sky.setColorAt(1, argb(0xFF1C3D45));
-    p.fillRect(QRectF(0, 0, w, h), sky);
-    {
+    // What stands still is drawn once per size and direction; a frame draws
+    // the stars, the halo, the bats, the windows, the fog and the figures
+    // between (the bush's eyes blink on their own, over everything below).
+    const QRectF all(0, 0, w, h);
+    const QString key = sceneKey("graveyard", size, rtl());
+    paintCachedLayer(p, key + QLatin1String("|sky"), all, [&](QPainter& p) {
+        QLinearGradient sky(QPointF(0, 0), QPointF(0, h));
+        sky.setColorAt(0, argb(0xFF0D0820));
+        sky.setColorAt(0.38, argb(0xFF231045));
+        sky.setColorAt(0.7, argb(0xFF3A1A6B));
+        sky.setColorAt(1, argb(0xFF1C3D45));
+        p.fillRect(QRectF(0, 0, w, h), sky);
         QRadialGradient g(QPointF(0.74 * w, 0.82 * h), 0.5 * w);
         g.setColorAt(0, withAlpha(0xFF4ADE80, 0.24));
         g.setColorAt(1, withAlpha(0xFF4ADE80, 0));
         fillCircle(p, {0.74 * w, 0.82 * h}, 0.5 * w, g);
-    }
+    });
     {
         SplitMix64 g(5);
         p.setPen(Qt::NoPen);
@@ -68,15 +73,20 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
         halo.setColorAt(0.4, withAlpha(0xFFA3E635, 0.1));
         halo.setColorAt(1, withAlpha(0xFFA3E635, 0));
         fillCircle(p, m, r, halo);
-        QLinearGradient disc(m - QPointF(R, R), m + QPointF(R, R));
-        disc.setColorAt(0, argb(0xFFF7FEE7));
-        disc.setColorAt(0.5, argb(0xFFD9F99D));
-        disc.setColorAt(1, argb(0xFFB5DC6E));
-        fillCircle(p, m, R, disc);
-        static constexpr double craters[5][3] = {
-            {-0.35, -0.2, 0.2}, {0.25, 0.3, 0.26}, {0.4, -0.35, 0.12}, {-0.15, 0.45, 0.1}, {0.05, -0.05, 0.08}};
-        for (const auto& cr : craters)
-            fillCircle(p, m + QPointF(cr[0] * R, cr[1] * R), cr[2] * R, withAlpha(0xFF9CC45A, 0.45));
+        paintCachedLayer(p, key + QLatin1String("|moon"), square(m, R + 2), [&](QPainter& p) {
+            QLinearGradient disc(m - QPointF(R, R), m + QPointF(R, R));
+            disc.setColorAt(0, argb(0xFFF7FEE7));
+            disc.setColorAt(0.5, argb(0xFFD9F99D));
+            disc.setColorAt(1, argb(0xFFB5DC6E));
+            fillCircle(p, m, R, disc);
+            static constexpr double craters[5][3] = {{-0.35, -0.2, 0.2},
+                                                     {0.25, 0.3, 0.26},
+                                                     {0.4, -0.35, 0.12},
+                                                     {-0.15, 0.45, 0.1},
+                                                     {0.05, -0.05, 0.08}};
+            for (const auto& cr : craters)
+                fillCircle(p, m + QPointF(cr[0] * R, cr[1] * R), cr[2] * R, withAlpha(0xFF9CC45A, 0.45));
+        });
     }
     for (int i = 0; i < 3; ++i) {
         const double x = 50 + w - mod(48.0 * i + 17 * c, 140 + w);
@@ -87,30 +97,34 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
         paintBat(p, 1.7 * i + 13 * c);
         p.restore();
     }
-    {
-        QPainterPath hills;
-        hills.moveTo(0, h);
-        sampleAcross(w, 30, w + 1, [&](double x) { hills.lineTo(x, hill(size, x)); });
-        hills.lineTo(w, h);
-        hills.closeSubpath();
-        p.fillPath(hills, argb(0xFF1D1236));
-    }
-    paintHauntedHouse(p, {0.58 * w, hill(size, 0.58 * w) + 2}, 0.12 * w, c);
-    {
-        const QColor iron = argb(0xE60E0820);
-        stepAcross(0.4 * w, 0.028 * w, w, [&](double x) {
-            line(p, {x, 0.685 * h}, {x, 0.8 * h}, iron, 1.5, false);
-            QPainterPath spike;
-            spike.moveTo(x - 2.2, 0.685 * h + 2);
-            spike.lineTo(x, 0.685 * h - 3.2);
-            spike.lineTo(x + 2.2, 0.685 * h + 2);
-            spike.closeSubpath();
-            p.fillPath(spike, iron);
-        });
-        line(p, {0.4 * w, 0.71 * h}, {w, 0.71 * h}, iron, 1.5, false);
-        line(p, {0.4 * w, 0.77 * h}, {w, 0.77 * h}, iron, 1.5, false);
-    }
-    paintDeadTree(p, {0.94 * w, ground(size, 0.94 * w) + 2}, 0.72 * h);
+    const QPointF house(0.58 * w, hill(size, 0.58 * w) + 2);
+    paintCachedLayer(p, key + QLatin1String("|hills"), all, [&](QPainter& p) {
+        {
+            QPainterPath hills;
+            hills.moveTo(0, h);
+            sampleAcross(w, 30, w + 1, [&](double x) { hills.lineTo(x, hill(size, x)); });
+            hills.lineTo(w, h);
+            hills.closeSubpath();
+            p.fillPath(hills, argb(0xFF1D1236));
+        }
+        paintHauntedHouseBody(p, house, 0.12 * w);
+        {
+            const QColor iron = argb(0xE60E0820);
+            stepAcross(0.4 * w, 0.028 * w, w, [&](double x) {
+                line(p, {x, 0.685 * h}, {x, 0.8 * h}, iron, 1.5, false);
+                QPainterPath spike;
+                spike.moveTo(x - 2.2, 0.685 * h + 2);
+                spike.lineTo(x, 0.685 * h - 3.2);
+                spike.lineTo(x + 2.2, 0.685 * h + 2);
+                spike.closeSubpath();
+                p.fillPath(spike, iron);
+            });
+            line(p, {0.4 * w, 0.71 * h}, {w, 0.71 * h}, iron, 1.5, false);
+            line(p, {0.4 * w, 0.77 * h}, {w, 0.77 * h}, iron, 1.5, false);
+        }
+        paintDeadTree(p, {0.94 * w, ground(size, 0.94 * w) + 2}, 0.72 * h);
+    });
+    paintHauntedHouseWindows(p, house, 0.12 * w, c);
 
     auto fog = [&](double y0, double amp, double speed, double alpha, double depth) {
         QPainterPath path;
@@ -129,46 +143,50 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     };
     fog(0.72 * h, 0.025 * h, 0.5, 0.16, 0.16 * h);
 
-    {
-        QPainterPath earth;
-        earth.moveTo(0, ground(size, 0));
-        sampleAcross(w, 40, w + 1, [&](double x) { earth.lineTo(x, ground(size, x)); });
-        earth.lineTo(w, h);
-        earth.lineTo(0, h);
-        earth.closeSubpath();
-        QLinearGradient g(QPointF(0, 0.76 * h), QPointF(0, h));
-        g.setColorAt(0, argb(0xFF2B2048));
-        g.setColorAt(1, argb(0xFF120C22));
-        p.fillPath(earth, g);
-    }
-    stepAcross(0.02 * w, 0.045 * w, w, [&](double x) {
-        const double y = ground(size, x) + 1;
-        QPainterPath tuft;
-        tuft.moveTo(x - 3, y);
-        tuft.lineTo(x - 1.5, y - 5);
-        tuft.lineTo(x, y - 1.5);
-        tuft.lineTo(x + 1.5, y - 6);
-        tuft.lineTo(x + 3, y);
-        tuft.closeSubpath();
-        p.fillPath(tuft, argb(0xFF3A2C5E));
-    });
-    static constexpr struct {
-        double xf, hf;
-        int style;
-        double tilt, fade;
-    } stones[] = {{0.455, 0.16, 1, -0.07, 0.3},
-                  {0.56, 0.23, 0, 0.05, 0},
-                  {0.69, 0.2, 2, -0.05, 0.05},
-                  {0.83, 0.15, 0, 0.1, 0.2}};
-    for (const auto& s : stones)
-        paintTombstone(p, {s.xf * w, ground(size, s.xf * w) + 3}, s.style, s.tilt, s.hf * h, s.fade);
+    const QPointF B(0.385 * w, ground(size, 0.385 * w) + 2);
+    paintCachedLayer(p, key + QLatin1String("|earth"), all, [&](QPainter& p) {
+        {
+            QPainterPath earth;
+            earth.moveTo(0, ground(size, 0));
+            sampleAcross(w, 40, w + 1, [&](double x) { earth.lineTo(x, ground(size, x)); });
+            earth.lineTo(w, h);
+            earth.lineTo(0, h);
+            earth.closeSubpath();
+            QLinearGradient g(QPointF(0, 0.76 * h), QPointF(0, h));
+            g.setColorAt(0, argb(0xFF2B2048));
+            g.setColorAt(1, argb(0xFF120C22));
+            p.fillPath(earth, g);
+        }
+        stepAcross(0.02 * w, 0.045 * w, w, [&](double x) {
+            const double y = ground(size, x) + 1;
+            QPainterPath tuft;
+            tuft.moveTo(x - 3, y);
+            tuft.lineTo(x - 1.5, y - 5);
+            tuft.lineTo(x, y - 1.5);
+            tuft.lineTo(x + 1.5, y - 6);
+            tuft.lineTo(x + 3, y);
+            tuft.closeSubpath();
+            p.fillPath(tuft, argb(0xFF3A2C5E));
+        });
+        static constexpr struct {
+            double xf, hf;
+            int style;
+            double tilt, fade;
+        } stones[] = {{0.455, 0.16, 1, -0.07, 0.3},
+                      {0.56, 0.23, 0, 0.05, 0},
+                      {0.69, 0.2, 2, -0.05, 0.05},
+                      {0.83, 0.15, 0, 0.1, 0.2}};
+        for (const auto& s : stones)
+            paintTombstone(p, {s.xf * w, ground(size, s.xf * w) + 3}, s.style, s.tilt, s.hf * h, s.fade);
 
+        {
+            const QColor bush = argb(0xFF0E0820);
+            fillCircle(p, B + QPointF(-10, -6), 9, bush);
+            fillCircle(p, B + QPointF(0, -10), 11, bush);
+            fillCircle(p, B + QPointF(11, -5), 8.5, bush);
+        }
+    });
     {
-        const QPointF B(0.385 * w, ground(size, 0.385 * w) + 2);
-        const QColor bush = argb(0xFF0E0820);
-        fillCircle(p, B + QPointF(-10, -6), 9, bush);
-        fillCircle(p, B + QPointF(0, -10), 11, bush);
-        fillCircle(p, B + QPointF(11, -5), 8.5, bush);
         static constexpr double pairs[2][3] = {{-5, -11, 0}, {6, -8, 2.1}};
         for (const auto& e : pairs) {
             if (mod(c + e[2], 4.6) < 0.16) continue;
@@ -223,7 +241,6 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
 }
 
 namespace {
-
 void shadow(QPainter& p, QPointF centre, double width) {
     fillOval(p, oval(centre, width, 0.16 * width), withAlpha(Qt::black, 0.15));
 }

@@ -362,6 +362,11 @@ void paintDeadTree(QPainter& canvas, QPointF base, double height) {
 }
 
 void paintHauntedHouse(QPainter& canvas, QPointF base, double size, double time) {
+    paintHauntedHouseBody(canvas, base, size);
+    paintHauntedHouseWindows(canvas, base, size, time);
+}
+
+void paintHauntedHouseBody(QPainter& canvas, QPointF base, double size) {
     if (!std::isfinite(size) || size <= 0) return;
     QPainter& p = canvas;
     const double s = size;
@@ -382,6 +387,16 @@ void paintHauntedHouse(QPainter& canvas, QPointF base, double size, double time)
     p.fillRect(QRectF(at(0.15, -0.66), at(0.4, 0)), ink);
     triangle(at(0.1, -0.64), at(0.275, -1.05), at(0.45, -0.64));
     p.fillRect(QRectF(at(-0.3, -0.74), at(-0.21, -0.52)), ink);
+    p.restore();
+}
+
+void paintHauntedHouseWindows(QPainter& canvas, QPointF base, double size, double time) {
+    if (!std::isfinite(size) || size <= 0) return;
+    QPainter& p = canvas;
+    const double s = size;
+    auto at = [&](double x, double y) { return base + QPointF(x * s, y * s); };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     static constexpr double windows[4][3] = {
         {-0.26, -0.24, 0.0}, {-0.06, -0.24, 1.7}, {0.235, -0.36, 3.1}, {0.235, -0.12, 4.4}};
     for (const auto& wnd : windows) {

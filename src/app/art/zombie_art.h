@@ -33,6 +33,9 @@ void paintTombstone(QPainter& canvas, QPointF base, int style, double tilt, doub
 // A bare tree grown from a fixed seed: the same tree on every call.
 void paintDeadTree(QPainter& canvas, QPointF base, double height);
 void paintHauntedHouse(QPainter& canvas, QPointF base, double size, double time);
+// Its two parts: the house, which stands still, and its flickering windows.
+void paintHauntedHouseBody(QPainter& canvas, QPointF base, double size);
+void paintHauntedHouseWindows(QPainter& canvas, QPointF base, double size, double time);
 // A band of slime from `left` to `right` with its upper edge at `top`, and a
 // drip with a round drop for each entry of `drips`. A `dripWidth` that is not
 // above 0 becomes 0.6 x `thickness`.

@@ -1,5 +1,6 @@
 #include "modes/views/overlay_painters.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -173,12 +174,62 @@ int Snowfall::visibleCount(int layer, QSizeF size) {
     return int(std::min<double>(want, kLayerSizes[layer]));
 }
 
+// Each kind of dot rendered once per device scale and look, at kPhases x
+// kPhases sub-pixel offsets, so a frame only copies small images: no dot is
+// rasterised per frame.
+struct SnowSprites {
+    static constexpr int kPhases = 4;
+    double scale = 0;
+    bool dark = false;
+    int cell = 0, half = 0;
+    std::array<QImage, 6> atlas;
+};
+
+namespace {
+
+void buildSprites(SnowSprites& s, double scale, bool dark, const QColor& snow, double k) {
+    s.scale = scale;
+    s.dark = dark;
+    s.half = int(std::ceil(kDiameter[2][1] * scale / 2)) + 1;
+    s.cell = 2 * s.half + 1;
+    for (int l = 0; l < 3; ++l)
+        for (int b = 0; b < 2; ++b) {
+            QImage& img = s.atlas[size_t(2 * l + b)];
+            img = QImage(s.cell * SnowSprites::kPhases, s.cell * SnowSprites::kPhases,
+                         QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(snow, kOpacity[l][b] * k));
+            const double r = kDiameter[l][b] * scale / 2;
+            for (int j = 0; j < SnowSprites::kPhases; ++j)
+                for (int i = 0; i < SnowSprites::kPhases; ++i)
+                    p.drawEllipse(QPointF(s.cell * i + s.half + double(i) / SnowSprites::kPhases,
+                                          s.cell * j + s.half + double(j) / SnowSprites::kPhases),
+                                  r, r);
+        }
+}
+
+}  // namespace
+
 void SnowPainter::paint(QPainter& canvas, QSizeF size) const {
     if (!drawable(size)) return;
     const double W = size.width(), H = size.height(), t = orZero(m_t);
     const double wind = 16 * std::sin(0.23 * t) + 8 * std::sin(0.61 * t + 2);
     const QColor snow = m_dark ? QColor(Qt::white) : argb(0xFF9DB4DD);
     const double k = m_dark ? 1.0 : 0.85;
+    const double dpr = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
+    const QTransform device = canvas.worldTransform() * QTransform::fromScale(dpr, dpr);
+    // Sprites need a plain scale; a turned canvas draws the dots as points.
+    const bool sprites = device.type() <= QTransform::TxScale && device.m11() > 0 &&
+                         std::abs(device.m11() - device.m22()) < 1e-9 && device.m11() < 16;
+    if (sprites) {
+        auto& cache = m_field->m_sprites;
+        if (!cache) cache = std::make_shared<SnowSprites>();
+        if (cache->scale != device.m11() || cache->dark != m_dark)
+            buildSprites(*cache, device.m11(), m_dark, snow, k);
+    }
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     QPen pen(snow, 1, Qt::SolidLine, Qt::RoundCap);
@@ -209,6 +260,23 @@ void SnowPainter::paint(QPainter& canvas, QSizeF size) const {
         for (int b = 0; b < 2; ++b) {
             const auto& dots = b == 0 ? even : odd;
             if (dots.empty()) continue;
+            if (sprites) {
+                const SnowSprites& s = *m_field->m_sprites;
+                const QImage& atlas = s.atlas[size_t(2 * l + b)];
+                constexpr int P = SnowSprites::kPhases;
+                canvas.save();
+                canvas.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+                for (const QPointF& c : dots) {
+                    const QPointF d = device.map(c);
+                    const int qx = int(std::lround(d.x() * P)), qy = int(std::lround(d.y() * P));
+                    const int ix = int(std::floor(double(qx) / P)), iy = int(std::floor(double(qy) / P));
+                    const int px = qx - ix * P, py = qy - iy * P;
+                    canvas.drawImage(QPointF(ix - s.half, iy - s.half), atlas,
+                                     QRectF(s.cell * px, s.cell * py, s.cell, s.cell));
+                }
+                canvas.restore();
+                continue;
+            }
             pen.setWidthF(kDiameter[l][b]);
             pen.setColor(withAlpha(snow, kOpacity[l][b] * k));
             canvas.setPen(pen);

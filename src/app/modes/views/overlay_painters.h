@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "art/art_painter.h"
@@ -89,9 +90,13 @@ private:
     friend class SnowPainter;
     mutable std::array<std::vector<QPointF>, 6> m_dots;
     mutable std::vector<QLineF> m_lines;
+    // The six kinds of dot pre-rendered at the last device scale and look.
+    mutable std::shared_ptr<struct SnowSprites> m_sprites;
 };
 
-// One frame of snow at time t, in at most seven draw calls.
+// One frame of snow at time t: each dot a copy of its kind's pre-rendered
+// disc placed to a quarter of a device pixel, the crystals in one batch of
+// lines.
 class SnowPainter : public ArtPainter {
 public:
     SnowPainter(const Snowfall& field, double t, bool dark) : m_field(&field), m_t(t), m_dark(dark) {}

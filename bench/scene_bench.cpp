@@ -1,0 +1,69 @@
+// One frame of each banner scene at 440 x 700 and of the snow at the window
+// sizes it covers, with the drawing code compiled in at -O2 (the figures of a
+// release build, whatever the preset).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
+
+#include "art/desert_scene.h"
+#include "art/gaming_art.h"
+#include "art/graveyard_scene.h"
+#include "modes/views/overlay_painters.h"
+
+namespace {
+
+template <class Paint>
+void frames(benchmark::State& state, QSize size, double dpr, Paint paint) {
+    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    double t = 1.0;
+    for (auto _ : state) {
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        paint(p, t);
+        p.end();
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+template <class Painter>
+void scene(benchmark::State& state) {
+    frames(state, QSize(440, 700), 2.0, [](QPainter& p, double t) {
+        ValueNotifier<double> clock(t);
+        Painter(clock, false).paint(p, QSizeF(440, 700));
+    });
+}
+
+void snow(benchmark::State& state) {
+    static const Snowfall field;
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    frames(state, size, double(state.range(2)),
+           [size](QPainter& p, double t) { SnowPainter(field, t, true).paint(p, QSizeF(size)); });
+}
+
+}  // namespace
+
+BENCHMARK(scene<ArenaScenePainter>)->Name("arena")->Unit(benchmark::kMillisecond);
+BENCHMARK(scene<DesertScenePainter>)->Name("desert")->Unit(benchmark::kMillisecond);
+BENCHMARK(scene<GraveyardScenePainter>)->Name("graveyard")->Unit(benchmark::kMillisecond);
+BENCHMARK(snow)
+    ->Name("snow")
+    ->Args({440, 700, 1})
+    ->Args({440, 700, 2})
+    ->Args({1280, 800, 1})
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Qt spreads large fills over its thread pool; ART_BENCH_THREADS=1 measures one thread.
+    if (const int n = qEnvironmentVariableIntValue("ART_BENCH_THREADS"); n > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(n);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
