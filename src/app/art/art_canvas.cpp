@@ -242,20 +242,27 @@ constexpr int kMaxLayerSide = 8192;
 
 }  // namespace
 
-void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
-                      const std::function<void(QPainter&)>& draw) {
+namespace {
+
+struct Placed {
+    const QImage* image = nullptr;
+    QRect box;  // device pixels
+    QTransform device;
+    double dpr = 1;
+};
+
+// The layer's image and where it lies, drawn on first use; no image where the
+// painter's transform turns or shears, or the cache is off.
+Placed cachedImage(QPainter& p, const QString& key, const QRectF& area,
+                   const std::function<void(QPainter&)>& draw) {
     LayerCache& cache = layerCache();
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QTransform device = p.worldTransform() * QTransform::fromScale(dpr, dpr);
-    if (!cache.enabled || device.type() > QTransform::TxScale || !area.isValid() || area.isEmpty()) {
-        draw(p);
-        return;
-    }
-    const QRect box = device.mapRect(area).toAlignedRect();
-    if (box.isEmpty() || box.width() > kMaxLayerSide || box.height() > kMaxLayerSide) {
-        draw(p);
-        return;
-    }
+    Placed out;
+    out.dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    out.device = p.worldTransform() * QTransform::fromScale(out.dpr, out.dpr);
+    const QTransform& device = out.device;
+    if (!cache.enabled || device.type() > QTransform::TxScale || !area.isValid() || area.isEmpty()) return out;
+    out.box = device.mapRect(area).toAlignedRect();
+    if (out.box.isEmpty() || out.box.width() > kMaxLayerSide || out.box.height() > kMaxLayerSide) return out;
     // The image's pixels sit on the device's: only the fraction of a pixel
     // in the offset changes the picture.
     const QPointF shift(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
@@ -272,14 +279,14 @@ void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
     auto it = cache.entries.find(full);
     if (it == cache.entries.end()) {
         LayerEntry e;
-        e.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        e.image = QImage(out.box.size(), QImage::Format_ARGB32_Premultiplied);
         e.image.fill(Qt::transparent);
         {
             QPainter ip(&e.image);
             ip.setRenderHints(p.renderHints());
             ip.setPen(p.pen());
             ip.setBrush(p.brush());
-            ip.setWorldTransform(device * QTransform::fromTranslate(-box.x(), -box.y()));
+            ip.setWorldTransform(device * QTransform::fromTranslate(-out.box.x(), -out.box.y()));
             draw(ip);
         }
         e.bytes = e.image.sizeInBytes();
@@ -290,9 +297,46 @@ void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
         cache.bytes += e.bytes;
         it = cache.entries.insert(full, std::move(e));
     }
+    out.image = &it->image;
+    return out;
+}
+
+}  // namespace
+
+void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
+                      const std::function<void(QPainter&)>& draw) {
+    const Placed layer = cachedImage(p, key, area, draw);
+    if (!layer.image) {
+        draw(p);
+        return;
+    }
     p.save();
-    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-    p.drawImage(box.topLeft(), it->image);
+    p.setWorldTransform(QTransform::fromScale(1 / layer.dpr, 1 / layer.dpr));
+    p.drawImage(layer.box.topLeft(), *layer.image);
+    p.restore();
+}
+
+void fillPathThroughCachedBrush(QPainter& p, const QString& key, const QRectF& area, const QPainterPath& path,
+                                const QBrush& brush) {
+    const Placed layer = cachedImage(p, key, area, [&](QPainter& q) { q.fillRect(area, brush); });
+    if (!layer.image) {
+        p.fillPath(path, brush);
+        return;
+    }
+    // In device pixels, where the image's pixels are the brush's own.
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / layer.dpr, 1 / layer.dpr));
+    p.setClipRect(layer.box, Qt::IntersectClip);
+    QBrush texture(*layer.image);
+    texture.setTransform(QTransform::fromTranslate(layer.box.x(), layer.box.y()));
+    // Only the part inside the image is rasterised.
+    QPainterPath inside = layer.device.map(path);
+    if (!QRectF(layer.box).contains(inside.boundingRect())) {
+        QPainterPath box;
+        box.addRect(QRectF(layer.box));
+        inside = inside.intersected(box);
+    }
+    p.fillPath(inside, texture);
     p.restore();
 }
 

@@ -145,6 +145,12 @@ void clearBlurCache();
 // transform turns or shears, `draw` paints directly.
 void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
                       const std::function<void(QPainter&)>& draw);
+// Fills `path` with `brush` as fillPath does, the brush read from an image of
+// it over `area` kept like a layer: for a costly brush that stands still while
+// the shape it fills moves (a fixed gradient under a swinging beam). The path
+// must stay inside `area`.
+void fillPathThroughCachedBrush(QPainter& p, const QString& key, const QRectF& area, const QPainterPath& path,
+                                const QBrush& brush);
 // Bytes of the layer cache (for tests and the benchmark); emptied in full
 // past its budget, as a window being resized makes a new size each frame.
 qint64 layerCacheBytes();

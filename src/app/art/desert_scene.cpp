@@ -90,49 +90,51 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
     const double pulse = std::sin(1.3 * c);
     const QPointF apex(0.68 * w, 0.22 * h);
     const double glint = 0.4 + 0.6 * (pulse + 1) / 2;
-    paintCachedLayer(p, key + QLatin1String("|land"), all, [&](QPainter& p) {
-        {
-            // The sun's four gaps, cut out of the disc as a path (the same picture
-            // as erasing them in a layer, without the layer).
-            QPainterPath disc;
-            disc.addEllipse(S, R, R);
-            QPainterPath gaps;
-            for (int i = 0; i < 4; ++i)
-                gaps.addRect(QRectF(0.875 * w - R, S.y() + (0.12 + 0.22 * i) * R, 2 * R, (0.04 + 0.035 * i) * R));
-            QLinearGradient sun(QPointF(0, S.y() - R), QPointF(0, S.y() + R));
-            sun.setColorAt(0, argb(0xFFFFF6CF));
-            sun.setColorAt(0.5, argb(0xFFFFC560));
-            sun.setColorAt(1, argb(0xFFFF9F5A));
-            p.fillPath(disc.subtracted(gaps), sun);
-        }
+    paintCachedLayer(
+        p, key + QLatin1String("|land"), QRectF(QPointF(0, 0.18 * h), QPointF(w, h)), [&](QPainter& p) {
+            {
+                // The sun's four gaps, cut out of the disc as a path (the same picture
+                // as erasing them in a layer, without the layer).
+                QPainterPath disc;
+                disc.addEllipse(S, R, R);
+                QPainterPath gaps;
+                for (int i = 0; i < 4; ++i)
+                    gaps.addRect(
+                        QRectF(0.875 * w - R, S.y() + (0.12 + 0.22 * i) * R, 2 * R, (0.04 + 0.035 * i) * R));
+                QLinearGradient sun(QPointF(0, S.y() - R), QPointF(0, S.y() + R));
+                sun.setColorAt(0, argb(0xFFFFF6CF));
+                sun.setColorAt(0.5, argb(0xFFFFC560));
+                sun.setColorAt(1, argb(0xFFFF9F5A));
+                p.fillPath(disc.subtracted(gaps), sun);
+            }
 
-        {
-            QPainterPath far;
-            far.moveTo(0, 0.74 * h);
-            sampleAcross(w, 24, w, [&](double x) {
-                const double u = kPi * x / w;
-                far.lineTo(x, 0.715 * h - 0.02 * h * std::sin(3 * u + 1) - 0.008 * h * std::sin(7 * u));
-            });
-            far.lineTo(w, h);
-            far.lineTo(0, h);
-            far.closeSubpath();
-            p.fillPath(far, withAlpha(0xFFB4577A, 0.6));
-        }
+            {
+                QPainterPath far;
+                far.moveTo(0, 0.74 * h);
+                sampleAcross(w, 24, w, [&](double x) {
+                    const double u = kPi * x / w;
+                    far.lineTo(x, 0.715 * h - 0.02 * h * std::sin(3 * u + 1) - 0.008 * h * std::sin(7 * u));
+                });
+                far.lineTo(w, h);
+                far.lineTo(0, h);
+                far.closeSubpath();
+                p.fillPath(far, withAlpha(0xFFB4577A, 0.6));
+            }
 
-        paintPyramid(p, {0.985 * w, 0.4 * h}, 0.73 * h, 0.9 * w, 1.07 * w, 0, 0.35);
-        // Its glint pulses: drawn over the layer below (nothing else reaches it).
-        paintPyramid(p, apex, 0.75 * h, 0.5 * w, 0.86 * w, 0, 0);
-        paintPyramid(p, {0.535 * w, 0.49 * h}, 0.765 * h, 0.47 * w, 0.6 * w, 0, 0.12);
-        paintSphinx(p, {0.355 * w, 0.785 * h}, 0.11 * w);
+            paintPyramid(p, {0.985 * w, 0.4 * h}, 0.73 * h, 0.9 * w, 1.07 * w, 0, 0.35);
+            // Its glint pulses: drawn over the layer below (nothing else reaches it).
+            paintPyramid(p, apex, 0.75 * h, 0.5 * w, 0.86 * w, 0, 0);
+            paintPyramid(p, {0.535 * w, 0.49 * h}, 0.765 * h, 0.47 * w, 0.6 * w, 0, 0.12);
+            paintSphinx(p, {0.355 * w, 0.785 * h}, 0.11 * w);
 
-        dune(
-            p, [&](double x) { return 0.76 * h + 0.022 * h * std::sin(2.1 * kPi * x / w + 2); }, 0xFFF4B566,
-            0xFFE39A4D);
-        paintPalm(p, {0.075 * w, ridge(size, 0.075 * w) + 3}, 0.34 * h);
-        paintPalm(p, {0.14 * w, ridge(size, 0.14 * w) + 3}, 0.25 * h);
-        dune(
-            p, [&](double x) { return ridge(size, x); }, 0xFFE79C50, 0xFFC9783A);
-    });
+            dune(
+                p, [&](double x) { return 0.76 * h + 0.022 * h * std::sin(2.1 * kPi * x / w + 2); }, 0xFFF4B566,
+                0xFFE39A4D);
+            paintPalm(p, {0.075 * w, ridge(size, 0.075 * w) + 3}, 0.34 * h);
+            paintPalm(p, {0.14 * w, ridge(size, 0.14 * w) + 3}, 0.25 * h);
+            dune(
+                p, [&](double x) { return ridge(size, x); }, 0xFFE79C50, 0xFFC9783A);
+        });
     paintGlint(p, {apex.x(), apex.y() + 0.02 * (0.75 * h - apex.y())}, withAlpha(Qt::white, 0.9 * glint),
                0.16 * (0.75 * h - apex.y()) * glint);
 
@@ -156,25 +158,31 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
             p.save();
             p.translate(0.8 * w, front(size, 0.8 * w) + 62 * M * (1 - T) + 32 * M);
             p.scale(M, M);
-            paintMummy(p, false, c, G > 0.1 && G < 0.47 ? 1.0 : 0.0);
+            // Risen, it stands still but for its bandage end and arm.
+            if (T == 1)
+                paintCachedLayer(p, key + QLatin1String("|mummy"), QRectF(-44, -92, 70, 96),
+                                 [](QPainter& p) { paintStandingMummyStill(p); });
+            else paintStandingMummyStill(p);
+            paintStandingMummyMoving(p, c, G > 0.1 && G < 0.47 ? 1.0 : 0.0);
             p.restore();
         }
     }
 
-    paintCachedLayer(p, key + QLatin1String("|front"), all, [&](QPainter& p) {
-        QPainterPath edge;
-        edge.moveTo(0, front(size, 0));
-        sampleAcross(w, 40, w + 1, [&](double x) { edge.lineTo(x, front(size, x)); });
-        QPainterPath ground = edge;
-        ground.lineTo(w, h);
-        ground.lineTo(0, h);
-        ground.closeSubpath();
-        QLinearGradient g(QPointF(0, 0.84 * h), QPointF(0, h));
-        g.setColorAt(0, argb(0xFFC06F33));
-        g.setColorAt(1, argb(0xFF8E4A1F));
-        p.fillPath(ground, g);
-        strokePath(p, edge, withAlpha(0xFFFFD08A, 0.55), 1.2, false);
-    });
+    paintCachedLayer(p, key + QLatin1String("|front"), QRectF(QPointF(0, 0.86 * h), QPointF(w, h)),
+                     [&](QPainter& p) {
+                         QPainterPath edge;
+                         edge.moveTo(0, front(size, 0));
+                         sampleAcross(w, 40, w + 1, [&](double x) { edge.lineTo(x, front(size, x)); });
+                         QPainterPath ground = edge;
+                         ground.lineTo(w, h);
+                         ground.lineTo(0, h);
+                         ground.closeSubpath();
+                         QLinearGradient g(QPointF(0, 0.84 * h), QPointF(0, h));
+                         g.setColorAt(0, argb(0xFFC06F33));
+                         g.setColorAt(1, argb(0xFF8E4A1F));
+                         p.fillPath(ground, g);
+                         strokePath(p, edge, withAlpha(0xFFFFD08A, 0.55), 1.2, false);
+                     });
 
     QLinearGradient shade(QPointF(0, 0), QPointF(0.7 * w, 0));
     shade.setColorAt(0, withAlpha(0xFF0B1640, 0.62));

@@ -318,51 +318,56 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
         QRadialGradient light(base, 1.1 * H);
         light.setColorAt(0, withAlpha(color, 0.28));
         light.setColorAt(1, withAlpha(color, 0));
-        p.fillPath(beam, light);
+        // The light is round about the base, so it stays while the beam swings.
+        fillPathThroughCachedBrush(p, key + QStringLiteral("|beam%1").arg(phase), QRectF(0, 0, W, hz + 2), beam,
+                                   light);
     }
 
     // The windows change in steps of 1.25 s and repeat every four steps; the
     // antenna lights blink on their own and touch nothing else in the layer.
     const long long blink = (long long)std::floor(0.8 * t);
-    paintCachedLayer(p, key + QStringLiteral("|city%1").arg(mod(blink, 4)), all, [&](QPainter& p) {
-        SplitMix64 g(21);
-        const QColor building = argb(0xFF120A2C);
-        const QColor windowColors[3] = {withAlpha(Neon::cyan, 0.75), withAlpha(Neon::magenta, 0.75),
-                                        withAlpha(Neon::yellow, 0.75)};
-        double x = -4;
-        for (int b = 0; x < W + 4 && b < 2000; ++b) {
-            const double rw = g.nextDouble(), rh = g.nextDouble();
-            const double bh = (0.06 + 0.16 * rh) * H, bw = (0.035 + 0.05 * rw) * W;
-            p.fillRect(QRectF(QPointF(x, hz - bh), QPointF(x + bw, hz)), building);
-            const int rows = std::max(0, int(std::ceil((bh - 6) / 4.5)));
-            const int cols = std::max(0, int(std::ceil((bw - 4) / 4.0)));
-            for (int ri = 0; ri < rows; ++ri) {
-                const double y = hz - bh + 3 + 4.5 * ri;
-                if (!(y < hz - 3)) break;
-                for (int ci = 0; ci < cols; ++ci) {
-                    const double u = x + 2 + 4.0 * ci;
-                    if (!(u < x + bw - 2)) break;
-                    const long long n = (long long)std::floor(13 * u + 7 * y);
-                    const long long q = mod(n, 5) == 0 ? n + blink : n;
-                    if (mod(q, 4) == 0) p.fillRect(QRectF(u, y, 1.8, 2.4), windowColors[mod(n, 3)]);
-                }
-            }
-            if (bh > 0.19 * H) {
-                const QPointF top(x + bw / 2, hz - bh);
-                line(p, top, top - QPointF(0, 8), building, 1.4, false);
-            }
-            x += bw + 0.004 * W;
-        }
+    paintCachedLayer(p, key + QStringLiteral("|city%1").arg(mod(blink, 4)),
+                     QRectF(QPointF(0, hz - 0.22 * H - 12), QPointF(W, H)), [&](QPainter& p) {
+                         SplitMix64 g(21);
+                         const QColor building = argb(0xFF120A2C);
+                         const QColor windowColors[3] = {withAlpha(Neon::cyan, 0.75),
+                                                         withAlpha(Neon::magenta, 0.75),
+                                                         withAlpha(Neon::yellow, 0.75)};
+                         double x = -4;
+                         for (int b = 0; x < W + 4 && b < 2000; ++b) {
+                             const double rw = g.nextDouble(), rh = g.nextDouble();
+                             const double bh = (0.06 + 0.16 * rh) * H, bw = (0.035 + 0.05 * rw) * W;
+                             p.fillRect(QRectF(QPointF(x, hz - bh), QPointF(x + bw, hz)), building);
+                             const int rows = std::max(0, int(std::ceil((bh - 6) / 4.5)));
+                             const int cols = std::max(0, int(std::ceil((bw - 4) / 4.0)));
+                             for (int ri = 0; ri < rows; ++ri) {
+                                 const double y = hz - bh + 3 + 4.5 * ri;
+                                 if (!(y < hz - 3)) break;
+                                 for (int ci = 0; ci < cols; ++ci) {
+                                     const double u = x + 2 + 4.0 * ci;
+                                     if (!(u < x + bw - 2)) break;
+                                     const long long n = (long long)std::floor(13 * u + 7 * y);
+                                     const long long q = mod(n, 5) == 0 ? n + blink : n;
+                                     if (mod(q, 4) == 0)
+                                         p.fillRect(QRectF(u, y, 1.8, 2.4), windowColors[mod(n, 3)]);
+                                 }
+                             }
+                             if (bh > 0.19 * H) {
+                                 const QPointF top(x + bw / 2, hz - bh);
+                                 line(p, top, top - QPointF(0, 8), building, 1.4, false);
+                             }
+                             x += bw + 0.004 * W;
+                         }
 
-        const QLinearGradient horizon = cyanMagentaCyan(0, W, hz);
-        p.fillRect(QRectF(QPointF(0, hz - 0.8), QPointF(W, hz + 0.8)), horizon);
-        QPainterPath band;
-        band.addRect(QRectF(QPointF(0, hz - 3), QPointF(W, hz + 3)));
-        fillBlurred(p, QStringLiteral("arena-horizon"), band, 4, horizon);
+                         const QLinearGradient horizon = cyanMagentaCyan(0, W, hz);
+                         p.fillRect(QRectF(QPointF(0, hz - 0.8), QPointF(W, hz + 0.8)), horizon);
+                         QPainterPath band;
+                         band.addRect(QRectF(QPointF(0, hz - 3), QPointF(W, hz + 3)));
+                         fillBlurred(p, QStringLiteral("arena-horizon"), band, 4, horizon);
 
-        p.fillRect(QRectF(QPointF(0, hz), QPointF(W, H)), argb(0xFF0D0622));
-        paintNeonGridRays(p, QRectF(QPointF(0, hz), QPointF(W, H)));
-    });
+                         p.fillRect(QRectF(QPointF(0, hz), QPointF(W, H)), argb(0xFF0D0622));
+                         paintNeonGridRays(p, QRectF(QPointF(0, hz), QPointF(W, H)));
+                     });
     {
         SplitMix64 g(21);
         double x = -4;

@@ -144,48 +144,49 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     fog(0.72 * h, 0.025 * h, 0.5, 0.16, 0.16 * h);
 
     const QPointF B(0.385 * w, ground(size, 0.385 * w) + 2);
-    paintCachedLayer(p, key + QLatin1String("|earth"), all, [&](QPainter& p) {
-        {
-            QPainterPath earth;
-            earth.moveTo(0, ground(size, 0));
-            sampleAcross(w, 40, w + 1, [&](double x) { earth.lineTo(x, ground(size, x)); });
-            earth.lineTo(w, h);
-            earth.lineTo(0, h);
-            earth.closeSubpath();
-            QLinearGradient g(QPointF(0, 0.76 * h), QPointF(0, h));
-            g.setColorAt(0, argb(0xFF2B2048));
-            g.setColorAt(1, argb(0xFF120C22));
-            p.fillPath(earth, g);
-        }
-        stepAcross(0.02 * w, 0.045 * w, w, [&](double x) {
-            const double y = ground(size, x) + 1;
-            QPainterPath tuft;
-            tuft.moveTo(x - 3, y);
-            tuft.lineTo(x - 1.5, y - 5);
-            tuft.lineTo(x, y - 1.5);
-            tuft.lineTo(x + 1.5, y - 6);
-            tuft.lineTo(x + 3, y);
-            tuft.closeSubpath();
-            p.fillPath(tuft, argb(0xFF3A2C5E));
-        });
-        static constexpr struct {
-            double xf, hf;
-            int style;
-            double tilt, fade;
-        } stones[] = {{0.455, 0.16, 1, -0.07, 0.3},
-                      {0.56, 0.23, 0, 0.05, 0},
-                      {0.69, 0.2, 2, -0.05, 0.05},
-                      {0.83, 0.15, 0, 0.1, 0.2}};
-        for (const auto& s : stones)
-            paintTombstone(p, {s.xf * w, ground(size, s.xf * w) + 3}, s.style, s.tilt, s.hf * h, s.fade);
+    paintCachedLayer(
+        p, key + QLatin1String("|earth"), QRectF(QPointF(0, 0.5 * h), QPointF(w, h)), [&](QPainter& p) {
+            {
+                QPainterPath earth;
+                earth.moveTo(0, ground(size, 0));
+                sampleAcross(w, 40, w + 1, [&](double x) { earth.lineTo(x, ground(size, x)); });
+                earth.lineTo(w, h);
+                earth.lineTo(0, h);
+                earth.closeSubpath();
+                QLinearGradient g(QPointF(0, 0.76 * h), QPointF(0, h));
+                g.setColorAt(0, argb(0xFF2B2048));
+                g.setColorAt(1, argb(0xFF120C22));
+                p.fillPath(earth, g);
+            }
+            stepAcross(0.02 * w, 0.045 * w, w, [&](double x) {
+                const double y = ground(size, x) + 1;
+                QPainterPath tuft;
+                tuft.moveTo(x - 3, y);
+                tuft.lineTo(x - 1.5, y - 5);
+                tuft.lineTo(x, y - 1.5);
+                tuft.lineTo(x + 1.5, y - 6);
+                tuft.lineTo(x + 3, y);
+                tuft.closeSubpath();
+                p.fillPath(tuft, argb(0xFF3A2C5E));
+            });
+            static constexpr struct {
+                double xf, hf;
+                int style;
+                double tilt, fade;
+            } stones[] = {{0.455, 0.16, 1, -0.07, 0.3},
+                          {0.56, 0.23, 0, 0.05, 0},
+                          {0.69, 0.2, 2, -0.05, 0.05},
+                          {0.83, 0.15, 0, 0.1, 0.2}};
+            for (const auto& s : stones)
+                paintTombstone(p, {s.xf * w, ground(size, s.xf * w) + 3}, s.style, s.tilt, s.hf * h, s.fade);
 
-        {
-            const QColor bush = argb(0xFF0E0820);
-            fillCircle(p, B + QPointF(-10, -6), 9, bush);
-            fillCircle(p, B + QPointF(0, -10), 11, bush);
-            fillCircle(p, B + QPointF(11, -5), 8.5, bush);
-        }
-    });
+            {
+                const QColor bush = argb(0xFF0E0820);
+                fillCircle(p, B + QPointF(-10, -6), 9, bush);
+                fillCircle(p, B + QPointF(0, -10), 11, bush);
+                fillCircle(p, B + QPointF(11, -5), 8.5, bush);
+            }
+        });
     {
         static constexpr double pairs[2][3] = {{-5, -11, 0}, {6, -8, 2.1}};
         for (const auto& e : pairs) {

@@ -150,31 +150,16 @@ void mummyArm(QPainter& p, QPointF start, double angle, double length, bool back
     }
 }
 
-}  // namespace
+void mummyLeg(QPainter& p, double cx, double lift, bool shade) {
+    const QRectF r(cx - 6.5, -40 - lift, 13, 40);
+    QPainterPath path;
+    path.addRoundedRect(r, 5.5, 5.5);
+    wrapped(p, path, r, shade);
+}
 
-void paintMummy(QPainter& canvas, bool walking, double time, double wave, double phase) {
-    QPainter& p = canvas;
-    const double phi = walking ? phase : 0.0;
-    const double s = walking ? 0.07 * std::sin(phi) : 0.0;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    if (walking) p.translate(0, -2.2 * std::abs(std::sin(2 * phi)));
-
-    auto leg = [&](double cx, double lift, bool shade) {
-        const QRectF r(cx - 6.5, -40 - lift, 13, 40);
-        QPainterPath path;
-        path.addRoundedRect(r, 5.5, 5.5);
-        wrapped(p, path, r, shade);
-    };
-    if (walking) {
-        leg(4 - 5.5 * std::cos(phi), 3.5 * std::max(0.0, -std::sin(phi)), true);
-        leg(-8 + 5.5 * std::cos(phi), 3.5 * std::max(0.0, std::sin(phi)), false);
-    } else {
-        leg(4, 0, true);
-        leg(-8, 0, false);
-    }
+// The back arm, the torso and the head.
+void mummyBody(QPainter& p, double s) {
     mummyArm(p, {-2, -46}, kPi + 0.06 + s, 34, true);
-
     const QRectF torso(QPointF(-17, -52), QPointF(17, -13));
     QPainterPath body;
     body.addRoundedRect(torso, 13, 13);
@@ -183,12 +168,18 @@ void paintMummy(QPainter& canvas, bool walking, double time, double wave, double
     QPainterPath skull;
     skull.addEllipse(head);
     wrapped(p, skull, head);
+}
 
+// The loose bandage end at the side of the head, fluttering; it touches
+// nothing of the face.
+void mummyEnd(QPainter& p, double time) {
     QPainterPath end;
     end.moveTo(18, -73);
     for (int k = 1; k <= 5; ++k) end.lineTo(18 + 3.1 * k, -73 + 3.3 * k + 0.6 * k * std::sin(7 * time - 0.9 * k));
     strokePath(p, end, argb(linenShadow), 3.6, true, true);
+}
 
+void mummyFace(QPainter& p) {
     p.save();
     p.translate(-4, -67);
     p.rotate(-0.07 * 180 / kPi);
@@ -203,10 +194,54 @@ void paintMummy(QPainter& canvas, bool walking, double time, double wave, double
     }
     fillOval(p, oval({-15, -57.5}, 6.5, 3.6), withAlpha(0xFFF59E9E, 0.45));
     fillOval(p, oval({6, -57.5}, 6.5, 3.6), withAlpha(0xFFF59E9E, 0.45));
+}
 
+void mummyFrontArm(QPainter& p, double s, double time, double wave) {
     const double A = kPi - 0.04 - s;
     const QPointF shoulder = QPointF(-5, -42) + (QPointF(-12, -45) - QPointF(-5, -42)) * wave;
     mummyArm(p, shoulder, A + (-2.3 + 0.32 * std::sin(11 * time) - A) * wave, 33 - 3 * wave, false);
+}
+
+}  // namespace
+
+void paintMummy(QPainter& canvas, bool walking, double time, double wave, double phase) {
+    if (!walking) {
+        paintStandingMummyStill(canvas);
+        paintStandingMummyMoving(canvas, time, wave);
+        return;
+    }
+    QPainter& p = canvas;
+    const double phi = phase;
+    const double s = 0.07 * std::sin(phi);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, -2.2 * std::abs(std::sin(2 * phi)));
+    mummyLeg(p, 4 - 5.5 * std::cos(phi), 3.5 * std::max(0.0, -std::sin(phi)), true);
+    mummyLeg(p, -8 + 5.5 * std::cos(phi), 3.5 * std::max(0.0, std::sin(phi)), false);
+    mummyBody(p, s);
+    mummyEnd(p, time);
+    mummyFace(p);
+    mummyFrontArm(p, s, time, wave);
+    p.restore();
+}
+
+void paintStandingMummyStill(QPainter& canvas) {
+    QPainter& p = canvas;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    mummyLeg(p, 4, 0, true);
+    mummyLeg(p, -8, 0, false);
+    mummyBody(p, 0);
+    mummyFace(p);
+    p.restore();
+}
+
+void paintStandingMummyMoving(QPainter& canvas, double time, double wave) {
+    QPainter& p = canvas;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    mummyEnd(p, time);
+    mummyFrontArm(p, 0, time, wave);
     p.restore();
 }
 

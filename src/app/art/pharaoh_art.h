@@ -21,6 +21,11 @@ void paintEyeOfHorus(QPainter& canvas, QPointF centre, const QColor& color, doub
 void paintNemes(QPainter& canvas);
 // A bandaged mummy standing on the origin, facing -x, about 88 tall.
 void paintMummy(QPainter& canvas, bool walking, double time, double wave, double phase = 0);
+// The standing mummy in two parts: what stays (legs, back arm, body, head and
+// face) and what moves (the loose bandage end and the front arm, waving by
+// `wave`). The still part first, then the moving one: paintMummy standing.
+void paintStandingMummyStill(QPainter& canvas);
+void paintStandingMummyMoving(QPainter& canvas, double time, double wave);
 // A camel on the origin, facing -x; a silhouette colour draws it flat in that
 // one colour without its details.
 void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride,
