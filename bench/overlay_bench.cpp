@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,8 +141,11 @@ int main(int argc, char** argv) {
             QElapsedTimer e;
             e.start();
             if (on) FrameTicker::tickForTesting();
-            else window.update();
-            window.repaint();  // paints everything dirty now
+            // The whole window painted, the layer with everything beneath it,
+            // as each of the layer's updates does (the ticker's rate limit
+            // would skip repaints when ticks come faster than real time).
+            const QPixmap frame = window.grab();
+            (void)frame;
             ms.push_back(double(e.nsecsElapsed()) / 1e6);
         }
         return stats(ms);

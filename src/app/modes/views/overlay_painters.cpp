@@ -287,7 +287,9 @@ void SnowPainter::paint(QPainter& canvas, QSizeF size) const {
         pen.setWidthF(1.2);
         pen.setColor(withAlpha(snow, 0.9 * k));
         canvas.setPen(pen);
-        canvas.drawLines(lines.data(), int(lines.size()));
+        // A crystal at a time: one stroke over the whole field has so many
+        // spans that Qt hands it to its thread pool, which costs more than it saves.
+        for (size_t i = 0; i + 3 <= lines.size(); i += 3) canvas.drawLines(lines.data() + i, 3);
     }
     canvas.restore();
 }

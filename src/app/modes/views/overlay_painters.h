@@ -95,8 +95,8 @@ private:
 };
 
 // One frame of snow at time t: each dot a copy of its kind's pre-rendered
-// disc placed to a quarter of a device pixel, the crystals in one batch of
-// lines.
+// disc placed to a quarter of a device pixel, each crystal's three arms in
+// one batch of lines.
 class SnowPainter : public ArtPainter {
 public:
     SnowPainter(const Snowfall& field, double t, bool dark) : m_field(&field), m_t(t), m_dark(dark) {}
