@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QThreadPool>
 
 #include "art/desert_scene.h"
 #include "art/gaming_art.h"
@@ -47,22 +46,21 @@ void snow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(scene<ArenaScenePainter>)->Name("arena")->Unit(benchmark::kMillisecond);
-BENCHMARK(scene<DesertScenePainter>)->Name("desert")->Unit(benchmark::kMillisecond);
-BENCHMARK(scene<GraveyardScenePainter>)->Name("graveyard")->Unit(benchmark::kMillisecond);
+// CPU time is the process's: Qt hands large fills to its own thread pool.
+BENCHMARK(scene<ArenaScenePainter>)->Name("arena")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(scene<DesertScenePainter>)->Name("desert")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(scene<GraveyardScenePainter>)->Name("graveyard")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(snow)
     ->Name("snow")
     ->Args({440, 700, 1})
     ->Args({440, 700, 2})
     ->Args({1280, 800, 1})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Qt spreads large fills over its thread pool; ART_BENCH_THREADS=1 measures one thread.
-    if (const int n = qEnvironmentVariableIntValue("ART_BENCH_THREADS"); n > 0)
-        QThreadPool::globalInstance()->setMaxThreadCount(n);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
