@@ -12,6 +12,7 @@
 #include "art/gaming_fx.h"
 #include "art/graveyard_scene.h"
 #include "art/santa_art.h"
+#include "frame_loop.h"
 
 namespace {
 
@@ -20,17 +21,7 @@ constexpr double kDpr = 2.0;
 
 template <class Paint>
 void frames(benchmark::State& state, Paint paint) {
-    QImage img(kSize * kDpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(kDpr);
-    double t = 1.0;
-    for (auto _ : state) {
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        paint(p, t);
-        p.end();
-        t += 1.0 / 60;
-        benchmark::DoNotOptimize(img.constBits());
-    }
+    benchFrames(state, kSize, kDpr, paint);
 }
 
 template <class Painter>

@@ -10,28 +10,14 @@
 #include "art/desert_scene.h"
 #include "art/gaming_art.h"
 #include "art/graveyard_scene.h"
+#include "frame_loop.h"
 #include "modes/views/overlay_painters.h"
 
 namespace {
 
-template <class Paint>
-void frames(benchmark::State& state, QSize size, double dpr, Paint paint) {
-    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    double t = 1.0;
-    for (auto _ : state) {
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        paint(p, t);
-        p.end();
-        t += 1.0 / 60;
-        benchmark::DoNotOptimize(img.constBits());
-    }
-}
-
 template <class Painter>
 void scene(benchmark::State& state) {
-    frames(state, QSize(440, 700), 2.0, [](QPainter& p, double t) {
+    benchFrames(state, QSize(440, 700), 2.0, [](QPainter& p, double t) {
         ValueNotifier<double> clock(t);
         Painter(clock, false).paint(p, QSizeF(440, 700));
     });
@@ -40,8 +26,8 @@ void scene(benchmark::State& state) {
 void snow(benchmark::State& state) {
     static const Snowfall field;
     const QSize size(int(state.range(0)), int(state.range(1)));
-    frames(state, size, double(state.range(2)),
-           [size](QPainter& p, double t) { SnowPainter(field, t, true).paint(p, QSizeF(size)); });
+    benchFrames(state, size, double(state.range(2)),
+                [size](QPainter& p, double t) { SnowPainter(field, t, true).paint(p, QSizeF(size)); });
 }
 
 }  // namespace
