@@ -1,7 +1,5 @@
 #include "root/service_hooks.h"
 
-#include "account/account_screen.h"
-
 #include "account/account_routes.h"
 #include "account/account_screen.h"
 #include "core/app_update.h"
@@ -29,11 +27,6 @@ void connectServices() {
     AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });
     AccountScreen::setMyQrCodePage(
         [](qint64 id, const QString& name, const QString& email) { return new MyQrCodeScreen(id, name, email); });
-
     // A sign-in or sign-up ends in the shell.
     AccountRoutes::setShellFactory([]() -> QWidget* { return new MainShell; });
-    // The account page opens these wallet pages, which live above it.
-    AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });
-    AccountScreen::setMyQrCodePage(
-        [](qint64 id, const QString& name, const QString& email) { return new MyQrCodeScreen(id, name, email); });
 }
