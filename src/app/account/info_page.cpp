@@ -26,16 +26,7 @@ InfoPage::InfoPage(const QString& objectName, TextKey title, QWidget* parent) : 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(12, 10, 20, 6);
     bar->setSpacing(6);
-    m_back = new QPushButton(this);
-    m_back->setObjectName(QStringLiteral("info_back"));
-    m_back->setProperty("variant", QStringLiteral("text"));
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFixedSize(44, 44);
-    m_back->setIconSize(QSize(22, 22));
-    m_back->hide();
-    connect(m_back, &QPushButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
-    });
+    m_back = StartStyles::pageBackButton(QStringLiteral("info_back"), this);
     bar->addWidget(m_back);
     m_title = StartStyles::plainLabel(QStringLiteral("info_title"), this);
     m_title->setWordWrap(true);

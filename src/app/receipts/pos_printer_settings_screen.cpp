@@ -119,16 +119,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 20, 8);
     header->setSpacing(6);
-    m_back = new QPushButton(this);
-    m_back->setObjectName(QStringLiteral("pos_back"));
-    m_back->setProperty("variant", QStringLiteral("text"));
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFixedSize(44, 44);
-    m_back->setIconSize(QSize(22, 22));
-    m_back->hide();
-    connect(m_back, &QPushButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
-    });
+    m_back = StartStyles::pageBackButton(QStringLiteral("pos_back"), this);
     header->addWidget(m_back);
     m_title = StartStyles::plainLabel(QStringLiteral("pos_printer_settings"), this);
     m_title->setWordWrap(true);

@@ -79,4 +79,18 @@ bool onStack(QWidget* w) {
     return false;
 }
 
+QPushButton* pageBackButton(const QString& objectName, QWidget* page) {
+    auto* back = new QPushButton(page);
+    back->setObjectName(objectName);
+    back->setProperty("variant", QStringLiteral("text"));
+    back->setCursor(Qt::PointingHandCursor);
+    back->setFixedSize(44, 44);
+    back->setIconSize(QSize(22, 22));
+    back->hide();
+    QObject::connect(back, &QPushButton::clicked, page, [page] {
+        if (Navigator* nav = Navigator::of(page)) nav->popIfCurrent(page);
+    });
+    return back;
+}
+
 }  // namespace StartStyles

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <cmath>
 #include <functional>
 
@@ -49,6 +50,10 @@ inline QLabel* plainLabel(const QString& objectName, QWidget* parent = nullptr) 
     l->setTextFormat(Qt::PlainText);
     return l;
 }
+
+// The back arrow of a page's title bar: hidden until the page finds a route
+// beneath it; a click pops the page if it is still on top.
+QPushButton* pageBackButton(const QString& objectName, QWidget* page);
 
 // Whether `w` is still one of its navigator's routes: a screen that finishes
 // something slow acts only if it was not popped or replaced meanwhile.

@@ -19,16 +19,7 @@ TitledPage::TitledPage(TextKey title, QWidget* parent) : View(parent), m_titleKe
     outer->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 12, 20, 8);
-    m_back = new QPushButton(this);
-    m_back->setObjectName(QStringLiteral("page_back"));
-    m_back->setProperty("variant", QStringLiteral("text"));
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFixedSize(44, 44);
-    m_back->setIconSize(QSize(22, 22));
-    m_back->hide();
-    connect(m_back, &QPushButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
-    });
+    m_back = StartStyles::pageBackButton(QStringLiteral("page_back"), this);
     header->addWidget(m_back);
     m_title = StartStyles::plainLabel(QStringLiteral("page_title"), this);
     m_title->setWordWrap(true);
