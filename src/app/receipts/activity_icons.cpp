@@ -5,44 +5,32 @@
 #include <algorithm>
 
 #include "theme/glyphs.h"
+#include "theme/icon_grid.h"
 
 namespace {
 
-QPainterPath polyline(std::initializer_list<QPointF> points) {
-    QPainterPath p;
-    bool first = true;
-    for (const QPointF& pt : points) {
-        if (first) p.moveTo(pt);
-        else p.lineTo(pt);
-        first = false;
-    }
-    return p;
-}
+using namespace icon_grid;
 
 // On a 24-unit grid, like the theme's glyphs.
 void draw(QPainter& p, ActivityIcon icon, const QColor& c) {
-    QPen pen(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    auto stroke = [&](const QPainterPath& path, double width = 2.0) {
-        pen.setWidthF(width);
-        p.strokePath(path, pen);
-    };
+    Stroker stroke(p, c, 2.0);
     auto fill = [&](const QPainterPath& path) { p.fillPath(path, c); };
     const QRectF grid(0, 0, 24, 24);
     switch (icon) {
     case ActivityIcon::NorthEast:
-        stroke(polyline({{6, 18}, {17.5, 6.5}}), 2.4);
-        stroke(polyline({{8.5, 6}, {18, 6}, {18, 15.5}}), 2.4);
+        stroke(line({{6, 18}, {17.5, 6.5}}), 2.4);
+        stroke(line({{8.5, 6}, {18, 6}, {18, 15.5}}), 2.4);
         break;
     case ActivityIcon::SouthWest:
-        stroke(polyline({{18, 6}, {6.5, 17.5}}), 2.4);
-        stroke(polyline({{15.5, 18}, {6, 18}, {6, 8.5}}), 2.4);
+        stroke(line({{18, 6}, {6.5, 17.5}}), 2.4);
+        stroke(line({{15.5, 18}, {6, 18}, {6, 8.5}}), 2.4);
         break;
     case ActivityIcon::Redeem: {
         QPainterPath box;
         box.addRoundedRect(QRectF(3.5, 9, 17, 11.5), 2, 2);
         stroke(box);
-        stroke(polyline({{3.5, 13}, {20.5, 13}}));
-        stroke(polyline({{12, 9}, {12, 20.5}}));
+        stroke(line({{3.5, 13}, {20.5, 13}}));
+        stroke(line({{12, 9}, {12, 20.5}}));
         QPainterPath bow;
         bow.moveTo(12, 9);
         bow.cubicTo(9, 3, 5, 6, 8.5, 9);
@@ -52,12 +40,12 @@ void draw(QPainter& p, ActivityIcon icon, const QColor& c) {
         break;
     }
     case ActivityIcon::Celebration: {
-        QPainterPath cone = polyline({{3.5, 20.5}, {8, 8}, {16, 16}});
+        QPainterPath cone = line({{3.5, 20.5}, {8, 8}, {16, 16}});
         cone.closeSubpath();
         fill(cone);
-        stroke(polyline({{12, 9}, {13.5, 5.5}}), 1.8);
-        stroke(polyline({{15, 12}, {19, 10.5}}), 1.8);
-        stroke(polyline({{14.5, 7.5}, {17, 5}}), 1.8);
+        stroke(line({{12, 9}, {13.5, 5.5}}), 1.8);
+        stroke(line({{15, 12}, {19, 10.5}}), 1.8);
+        stroke(line({{14.5, 7.5}, {17, 5}}), 1.8);
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawEllipse(QPointF(19.5, 15.5), 1.3, 1.3);
@@ -105,7 +93,7 @@ void draw(QPainter& p, ActivityIcon icon, const QColor& c) {
         break;
     case ActivityIcon::Bolt: {
         QPainterPath bolt =
-            polyline({{13.5, 2.5}, {5.5, 13.5}, {11.5, 13.5}, {10.5, 21.5}, {18.5, 10.5}, {12.5, 10.5}});
+            line({{13.5, 2.5}, {5.5, 13.5}, {11.5, 13.5}, {10.5, 21.5}, {18.5, 10.5}, {12.5, 10.5}});
         bolt.closeSubpath();
         fill(bolt);
         break;
@@ -114,8 +102,8 @@ void draw(QPainter& p, ActivityIcon icon, const QColor& c) {
         QPainterPath pad;
         pad.addRoundedRect(QRectF(2.5, 7, 19, 11), 5.5, 5.5);
         stroke(pad);
-        stroke(polyline({{7.5, 10.5}, {7.5, 14.5}}), 1.8);
-        stroke(polyline({{5.5, 12.5}, {9.5, 12.5}}), 1.8);
+        stroke(line({{7.5, 10.5}, {7.5, 14.5}}), 1.8);
+        stroke(line({{5.5, 12.5}, {9.5, 12.5}}), 1.8);
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawEllipse(QPointF(15.5, 11.3), 1.2, 1.2);
@@ -137,8 +125,8 @@ void draw(QPainter& p, ActivityIcon icon, const QColor& c) {
         ears.moveTo(17, 6);
         ears.cubicTo(21, 6, 20.5, 11, 16.5, 11);
         stroke(ears, 1.6);
-        stroke(polyline({{12, 14.5}, {12, 18}}), 2);
-        stroke(polyline({{8, 20}, {16, 20}}), 2.2);
+        stroke(line({{12, 14.5}, {12, 18}}), 2);
+        stroke(line({{8, 20}, {16, 20}}), 2.2);
         break;
     }
     case ActivityIcon::AddCard:
@@ -153,10 +141,10 @@ void draw(QPainter& p, ActivityIcon icon, const QColor& c) {
         break;
     }
     case ActivityIcon::SwapHoriz:
-        stroke(polyline({{4, 8.5}, {18, 8.5}}));
-        stroke(polyline({{15, 5}, {18.5, 8.5}, {15, 12}}));
-        stroke(polyline({{20, 15.5}, {6, 15.5}}));
-        stroke(polyline({{9, 12}, {5.5, 15.5}, {9, 19}}));
+        stroke(line({{4, 8.5}, {18, 8.5}}));
+        stroke(line({{15, 5}, {18.5, 8.5}, {15, 12}}));
+        stroke(line({{20, 15.5}, {6, 15.5}}));
+        stroke(line({{9, 12}, {5.5, 15.5}, {9, 19}}));
         break;
     }
 }
@@ -164,12 +152,5 @@ void draw(QPainter& p, ActivityIcon icon, const QColor& c) {
 }  // namespace
 
 void paintActivityIcon(QPainter& painter, ActivityIcon icon, const QRectF& box, const QColor& colour) {
-    const double side = std::min(box.width(), box.height());
-    if (!(side > 0)) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-    painter.scale(side / 24.0, side / 24.0);
-    draw(painter, icon, colour);
-    painter.restore();
+    icon_grid::paintOnGrid(painter, box, false, [&](QPainter& p) { draw(p, icon, colour); });
 }

@@ -5,37 +5,14 @@
 #include <QPixmap>
 #include <algorithm>
 
+#include "theme/icon_grid.h"
+
 namespace {
 
-QPainterPath ring(QPointF c, double r) {
-    QPainterPath p;
-    p.addEllipse(c, r, r);
-    return p;
-}
-
-QPainterPath rounded(const QRectF& r, double radius) {
-    QPainterPath p;
-    p.addRoundedRect(r, radius, radius);
-    return p;
-}
-
-QPainterPath line(std::initializer_list<QPointF> points) {
-    QPainterPath p;
-    bool first = true;
-    for (const QPointF& pt : points) {
-        if (first) p.moveTo(pt);
-        else p.lineTo(pt);
-        first = false;
-    }
-    return p;
-}
+using namespace icon_grid;
 
 void draw(QPainter& p, Glyph glyph, const QColor& color) {
-    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    auto stroke = [&](const QPainterPath& path, double width = 2.0) {
-        pen.setWidthF(width);
-        p.strokePath(path, pen);
-    };
+    Stroker stroke(p, color, 2.0);
     switch (glyph) {
     case Glyph::None:
         break;
@@ -56,7 +33,7 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
         break;
     case Glyph::CheckCircle:
         p.fillPath(ring({12, 12}, 10), color);
-        pen.setColor(Qt::white);
+        stroke.setColor(Qt::white);
         stroke(line({{7.2, 12.3}, {10.6, 15.6}, {16.8, 9}}), 2.2);
         break;
     case Glyph::ErrorOutline:
@@ -247,11 +224,7 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
     }
     case Glyph::Eye:
     case Glyph::EyeOff: {
-        QPainterPath lid;
-        lid.moveTo(2.5, 12);
-        lid.quadTo(12, 2.5, 21.5, 12);
-        lid.quadTo(12, 21.5, 2.5, 12);
-        stroke(lid, 1.8);
+        stroke(eye(), 1.8);
         stroke(ring({12, 12}, 3), 1.8);
         if (glyph == Glyph::EyeOff) stroke(line({{4, 4}, {20, 20}}), 2.0);
         break;
@@ -278,22 +251,11 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
 
 void paintGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color, bool rtl) {
     if (glyph == Glyph::None) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(box.width(), box.height());
-    painter.translate(box.center());
     const bool mirror = rtl && (glyph == Glyph::Back || glyph == Glyph::Forward);
-    painter.scale((mirror ? -side : side) / 24, side / 24);
-    painter.translate(-12, -12);
-    draw(painter, glyph, color);
-    painter.restore();
+    paintOnGrid(painter, box, mirror, [&](QPainter& p) { draw(p, glyph, color); });
 }
 
 QPixmap glyphPixmap(Glyph glyph, const QColor& color, int px, qreal dpr, bool rtl) {
-    QPixmap pm(QSize(px, px) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paintGlyph(p, glyph, QRectF(0, 0, px, px), color, rtl);
-    return pm;
+    return icon_grid::pixmap(px, dpr,
+                             [&](QPainter& p, const QRectF& box) { paintGlyph(p, glyph, box, color, rtl); });
 }

@@ -7,32 +7,12 @@
 #include <cmath>
 
 #include "theme/glyphs.h"
+#include "theme/icon_grid.h"
 #include "theme/tovira_theme.h"
 
 namespace {
 
-QPainterPath ring(QPointF c, double r) {
-    QPainterPath p;
-    p.addEllipse(c, r, r);
-    return p;
-}
-
-QPainterPath rounded(const QRectF& r, double radius) {
-    QPainterPath p;
-    p.addRoundedRect(r, radius, radius);
-    return p;
-}
-
-QPainterPath line(std::initializer_list<QPointF> points) {
-    QPainterPath p;
-    bool first = true;
-    for (const QPointF& pt : points) {
-        if (first) p.moveTo(pt);
-        else p.lineTo(pt);
-        first = false;
-    }
-    return p;
-}
+using namespace icon_grid;
 
 QPainterPath closed(std::initializer_list<QPointF> points) {
     QPainterPath p = line(points);
@@ -87,11 +67,7 @@ Glyph glyphFor(PageIcon icon) {
 }
 
 void draw(QPainter& p, PageIcon icon, const QColor& color) {
-    QPen pen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    auto stroke = [&](const QPainterPath& path, double width = 1.8) {
-        pen.setWidthF(width);
-        p.strokePath(path, pen);
-    };
+    Stroker stroke(p, color, 1.8);
     auto fill = [&](const QPainterPath& path) { p.fillPath(path, color); };
     switch (icon) {
     case PageIcon::Dot:
@@ -392,14 +368,7 @@ void paintPageIcon(QPainter& painter, PageIcon icon, const QRectF& box, const QC
         paintGlyph(painter, g, box, color, rtl);
         return;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(box.width(), box.height());
-    painter.translate(box.center());
-    painter.scale(side / 24, side / 24);
-    painter.translate(-12, -12);
-    draw(painter, icon, color);
-    painter.restore();
+    icon_grid::paintOnGrid(painter, box, false, [&](QPainter& p) { draw(p, icon, color); });
 }
 
 PageIcon pageIconNamed(const QString& name) {
