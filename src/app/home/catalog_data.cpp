@@ -36,11 +36,12 @@ double priceFrom(const Json& value) {
     return std::isfinite(d) ? d : 0.0;
 }
 
-int stockOf(const Json& product) {
-    const Json& v = JsonRead::at(product, "available_stock");
+int countOf(const Json& v) {
     if (v.is_number_float()) return 0;
     return wholeText(v.is_null() ? QStringLiteral("0") : JsonRead::text(v)).value_or(0);
 }
+
+int stockOf(const Json& product) { return countOf(JsonRead::at(product, "available_stock")); }
 
 int rankOf(const ProductGroup& group) {
     const Json& v = JsonRead::at(group.product, "best_rank");

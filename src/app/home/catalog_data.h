@@ -21,8 +21,10 @@ namespace CatalogData {
 // A number as a real, else its text read as a real, else 0. Never NaN or
 // infinite, so sorting by it stays well defined.
 double priceFrom(const Json& value);
-// `available_stock`'s text read as a whole number; a real number (or its
-// text) is 0.
+// A count: the value's text read as a whole number; a real number (or its
+// text) and an absent value are 0.
+int countOf(const Json& value);
+// `available_stock` read as a count.
 int stockOf(const Json& product);
 // A group's representative's `best_rank`: a number cut toward zero, else
 // its text read as a whole number, else 0.

@@ -24,7 +24,6 @@
 #include "theme/decorations.h"
 #include "theme/shimmer.h"
 #include "theme/snow_cap.h"
-#include "theme/titled_page.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
@@ -424,17 +423,4 @@ void CatalogView::showProductGroupDetails(const ProductGroup& group) {
         co_return BrandPage::Reloaded{std::nullopt, false};
     };
     nav->push(new BrandPage(group.title, groupCategory, group.variants, std::move(cb)));
-}
-
-// A stand-in until the details sheet is built: a page with the product's
-// name that completes when it closes.
-QCoro::Task<> CatalogView::showProductDetails(Json product) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    auto* page = new TitledPage(Tk::digital_card);
-    page->setObjectName(QStringLiteral("product_details"));
-    auto* name = new QLabel(JsonRead::textOr(product, "name", AppLanguage::translate(Tk::digital_card)));
-    name->setWordWrap(true);
-    page->addBody(name);
-    co_await nav->push(page);
 }

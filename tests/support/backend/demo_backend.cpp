@@ -36,6 +36,11 @@ struct FakeBackend::Demo {
     qint64 nextRef = 5001;
     Json cards = Json::array();
     qint64 nextCard = 3;
+    // The shop history, newest first; pending entries (card requests and
+    // bundles) by id become done when their time comes.
+    Json history = Json::array();
+    qint64 nextPurchase = 9001;
+    std::map<qint64, qint64> readyAtMs;
     QDateTime cardsSince = QDateTime::currentDateTimeUtc();
 };
 
@@ -82,6 +87,32 @@ Json entry(const char* kind, const char* title, double amount, qint64 ref, const
             {"at", at}};
 }
 
+// How long a card request takes to be answered, and a bundle to be loaded.
+constexpr qint64 kCardRequestMs = 8000;
+constexpr qint64 kBundleLoadMs = 30000;
+
+Json member(const Json& obj, const char* key) { return obj.is_object() && obj.contains(key) ? obj[key] : Json(); }
+
+// The code of one bought card, by category: an eSIM activation code, a SIM
+// recharge number with its serial, a code with a serial, or a bare code.
+Json deliveredCard(const Json& p, qint64 ref) {
+    const std::string category = p.value("category", "");
+    const std::string n = std::to_string(ref);
+    Json card = {{"name", p["name"]}, {"category", p["category"]}};
+    if (category == "esim") {
+        card["secret_code"] = "LPA:1$smdp.tovira.example$ACT-" + n + "-Q7ZK";
+    } else if (category == "mobile") {
+        card["card_number"] = "SN" + n;
+        card["secret_code"] = "4821 7730 " + n + " 19";
+    } else if (category == "internet") {
+        card["card_number"] = "EL-" + n;
+        card["secret_code"] = "4821-" + n + "-7730";
+    } else {
+        card["secret_code"] = "TVR-" + n + "-X9KD-2PLM";
+    }
+    return card;
+}
+
 }  // namespace
 
 // Here, where the demo state is a complete type.
@@ -115,6 +146,19 @@ void FakeBackend::enableDemo() {
         product(7, "Travel eSIM 5 GB", 12.0, "esim", "esim", 30, 0),
         product(8, "Korek bundle 15 GB", 9.5, "mobile", "korek", 50, 0, true),
     });
+
+    // This card's code comes later, through a card request.
+    for (Json& p : d.products)
+        if (p["group_tag"] == "playstation") p["preorder"] = true;
+    d.history = Json::array({{{"id", 8001},
+                              {"kind", "purchase"},
+                              {"status", "done"},
+                              {"product_name", "Zain 10,000 IQD"},
+                              {"category", "mobile"},
+                              {"price", 7.75},
+                              {"card_number", "SN4003"},
+                              {"secret_code", "4821 7730 4003 19"},
+                              {"created_at", "2026-01-07 09:05:00"}}});
 
     d.current = kDemoEmail;
     d.accounts[kDemoEmail] = Demo::Account{kDemoPassword, d.token, d.user};
@@ -266,37 +310,147 @@ void FakeBackend::enableDemo() {
     on(QStringLiteral("wallet_limits"), guarded([](const RecordedRequest&) {
            return Json{{"success", true}, {"limits", Json::object()}};
        }));
-    on(QStringLiteral("list_shop_purchase_history"), guarded([](const RecordedRequest&) {
-           return Json{{"success", true}, {"items", Json::array()}};
+    // Pending card requests and bundles whose time has come are done.
+    auto settleHistory = [this] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (Json& e : m_demo->history) {
+            const qint64 id = e["id"].get<qint64>();
+            auto due = m_demo->readyAtMs.find(id);
+            if (due == m_demo->readyAtMs.end() || now < due->second) continue;
+            m_demo->readyAtMs.erase(due);
+            e["status"] = "done";
+            if (e["kind"] == "card_request") {
+                Json p = Json::object();
+                p["name"] = e["product_name"];
+                p["category"] = e["category"];
+                const Json card = deliveredCard(p, id);
+                e["secret_code"] = card["secret_code"];
+                if (card.contains("card_number")) e["card_number"] = card["card_number"];
+                e["note"] = "Delivered by the shop.";
+            } else {
+                e["note"] = "Loaded onto the number.";
+            }
+        }
+    };
+    on(QStringLiteral("list_shop_purchase_history"), guarded([this, settleHistory](const RecordedRequest& r) {
+           settleHistory();
+           const int limit = qMax(0, r.query(QStringLiteral("limit")).toInt());
+           const std::string category = r.query(QStringLiteral("category")).toStdString();
+           Json items = Json::array();
+           for (const Json& e : m_demo->history) {
+               if (int(items.size()) >= limit) break;
+               if (!category.empty() && category != "all" && e["category"] != category) continue;
+               items.push_back(e);
+           }
+           return Json{{"success", true}, {"items", items}};
        }));
     on(QStringLiteral("get_shop_gift_progress"), guarded([](const RecordedRequest&) {
            return Json{{"success", true}, {"cards_until_next_gift", 3}};
        }));
+    on(QStringLiteral("card_request_status"), guarded([this, settleHistory](const RecordedRequest& r) {
+           settleHistory();
+           const qint64 id = r.query(QStringLiteral("id")).toLongLong();
+           for (const Json& e : m_demo->history)
+               if (e["kind"] == "card_request" && e["id"] == id)
+                   return Json{{"success", true},
+                               {"request",
+                                {{"id", id},
+                                 {"status", e["status"]},
+                                 {"code", e.value("secret_code", "")},
+                                 {"admin_note", e.value("note", "")}}}};
+           return fail("No such request.");
+       }));
     on(QStringLiteral("purchase_shop_cards"), guarded([this](const RecordedRequest& r) {
            const Json body = r.json();
-           const Json ids = body.is_object() ? body.value("items", Json::array()) : Json::array();
+           const Json ids = member(body, "items").is_array() ? member(body, "items") : Json::array();
+           const bool preorder = member(body, "preorder") == "1";
            Json delivered = Json::array();
+           Json requested = Json::array();
+           Json records = Json::array();
            double total = 0;
+           const double balance = m_demo->user["balance"].get<double>();
            for (const Json& id : ids) {
                for (Json& p : m_demo->products) {
-                   if (p["id"] != id || p["available_stock"].get<int>() <= 0) continue;
+                   if (p["id"] != id || p.value("needs_number", false)) continue;
+                   if (p["available_stock"].get<int>() <= 0) return fail("Out of stock.");
+                   if (total + p["price"].get<double>() > balance + 1e-9) return fail("Insufficient balance.");
                    total += p["price"].get<double>();
                    p["available_stock"] = p["available_stock"].get<int>() - 1;
-                   const qint64 ref = m_demo->nextRef++;
-                   delivered.push_back({{"name", p["name"]},
-                                        {"category", p["category"]},
-                                        {"card_number", "SN" + std::to_string(ref)},
-                                        {"secret_code", "4821-" + std::to_string(ref) + "-7730"}});
+                   const qint64 ref = m_demo->nextPurchase++;
+                   Json record = {{"id", ref},
+                                  {"product_name", p["name"]},
+                                  {"category", p["category"]},
+                                  {"price", p["price"]},
+                                  {"created_at", nowText().toStdString()}};
+                   if (preorder && p.value("preorder", false)) {
+                       requested.push_back({{"request_id", ref}, {"name", p["name"]}});
+                       record["kind"] = "card_request";
+                       record["status"] = "pending";
+                       m_demo->readyAtMs[ref] = QDateTime::currentMSecsSinceEpoch() + kCardRequestMs;
+                   } else {
+                       const Json card = deliveredCard(p, ref);
+                       delivered.push_back(card);
+                       record["kind"] = "purchase";
+                       record["status"] = "done";
+                       record["secret_code"] = card["secret_code"];
+                       if (card.contains("card_number")) record["card_number"] = card["card_number"];
+                   }
+                   records.push_back(record);
                }
            }
-           if (delivered.empty()) return fail("Out of stock.");
-           const double balance = m_demo->user["balance"].get<double>();
-           if (total > balance + 1e-9) return fail("Insufficient balance.");
+           if (records.empty()) return fail("This card cannot be bought.");
            m_demo->user["balance"] = roundCents(balance - total);
-           Json e = entry("purchase", delivered[0]["name"].get<std::string>().c_str(), total, m_demo->nextRef++,
-                          nowText().toStdString().c_str());
-           m_demo->activity.insert(m_demo->activity.begin(), e);
-           return Json{{"success", true}, {"items", delivered}, {"total", roundCents(total)}};
+           for (const Json& record : records) {
+               m_demo->history.insert(m_demo->history.begin(), record);
+               Json e = entry(record["kind"] == "card_request" ? "card_request" : "purchase",
+                              record["product_name"].get<std::string>().c_str(), record["price"].get<double>(),
+                              m_demo->nextRef++, nowText().toStdString().c_str(),
+                              record["status"].get<std::string>().c_str());
+               m_demo->activity.insert(m_demo->activity.begin(), e);
+           }
+           Json answer = {{"success", true},
+                          {"items", delivered},
+                          {"total", roundCents(total)},
+                          {"balance", m_demo->user["balance"]}};
+           if (!requested.empty()) answer["requested"] = requested;
+           return answer;
+       }));
+    on(QStringLiteral("order_bundle"), guarded([this, settleHistory](const RecordedRequest& r) {
+           settleHistory();
+           const Json body = r.json();
+           const Json id = member(body, "product_id");
+           const std::string number = field(body, "number");
+           if (QString::fromStdString(number).trimmed().size() < 3) return fail("Type the number to load.");
+           for (const Json& e : m_demo->history)
+               if (e["kind"] == "bundle" && e["status"] == "pending")
+                   return Json{{"success", false},
+                               {"bundle_wait", "pending"},
+                               {"message", "Your last bundle is still waiting to be loaded."}};
+           for (Json& p : m_demo->products) {
+               if (p["id"] != id || !p.value("needs_number", false)) continue;
+               const double balance = m_demo->user["balance"].get<double>();
+               const double price = p["price"].get<double>();
+               if (price > balance + 1e-9) return fail("Insufficient balance.");
+               m_demo->user["balance"] = roundCents(balance - price);
+               const qint64 ref = m_demo->nextPurchase++;
+               m_demo->history.insert(m_demo->history.begin(), {{"id", ref},
+                                                                {"kind", "bundle"},
+                                                                {"status", "pending"},
+                                                                {"product_name", p["name"]},
+                                                                {"category", p["category"]},
+                                                                {"price", price},
+                                                                {"number", number},
+                                                                {"number_label", p.value("number_label", "")},
+                                                                {"created_at", nowText().toStdString()}});
+               m_demo->readyAtMs[ref] = QDateTime::currentMSecsSinceEpoch() + kBundleLoadMs;
+               m_demo->activity.insert(m_demo->activity.begin(),
+                                       entry("bundle", p["name"].get<std::string>().c_str(), price,
+                                             m_demo->nextRef++, nowText().toStdString().c_str(), "pending"));
+               return Json{{"success", true},
+                           {"order", {{"id", ref}, {"number", number}, {"status", "pending"}}},
+                           {"balance", m_demo->user["balance"]}};
+           }
+           return fail("This bundle cannot be ordered.");
        }));
 
     // Payment cards: one active, one on its way; a new one takes six hours.

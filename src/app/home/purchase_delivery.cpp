@@ -1,0 +1,265 @@
+#include "home/purchase_delivery.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "core/local_auth_store.h"
+#include "core/shop_gift_info.h"
+#include "core/text_keys.h"
+#include "home/catalog_view.h"
+#include "home/delivered_codes.h"
+#include "home/home_screen.h"
+#include "home/main_shell.h"
+#include "receipts/pos_print.h"
+#include "receipts/receipt_service.h"
+#include "theme/glyphs.h"
+#include "theme/motion.h"
+#include "theme/pos_print_button.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
+#include "toolkit/navigator.h"
+#include "toolkit/snack_bar.h"
+
+namespace {
+
+QString translated(TextKey key) { return AppLanguage::translate(key); }
+
+// The check mark on the brand gradient.
+class CheckDisc : public QWidget {
+public:
+    explicit CheckDisc(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("delivery_check"));
+        setFixedSize(64, 64);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToviraTheme::brandGradient(QRectF(rect())));
+        p.drawEllipse(rect());
+        paintGlyph(p, Glyph::Check, QRectF(16, 16, 32, 32), Qt::white);
+    }
+};
+
+}  // namespace
+
+// ---- what the sheet shows
+
+QList<Json> PurchaseDelivery::deliveredCards() const {
+    QList<Json> cards;
+    if (!items.is_array()) return cards;
+    for (const Json& entry : items) {
+        if (!entry.is_object()) continue;
+        Json card = Json::object();
+        card["category"] = JsonRead::utf8(category);
+        for (auto it = entry.begin(); it != entry.end(); ++it) card[it.key()] = it.value();
+        cards.append(std::move(card));
+    }
+    return cards;
+}
+
+PurchaseDelivery::GiftLine PurchaseDelivery::giftLine() const {
+    if (milestoneGift > 0) return GiftLine::Milestone;
+    if (cardsUntilGift > 0) return GiftLine::Progress;
+    return GiftLine::None;
+}
+
+QString PurchaseDelivery::giftText() const {
+    switch (giftLine()) {
+    case GiftLine::Milestone:
+        return translated(Tk::milestone_gift_message)
+            .replace(QStringLiteral("{amount}"), PurchaseDeliverySheet::formatMilestoneAmount(milestoneGift))
+            .replace(QStringLiteral("{cards}"), shopGiftNumber(every));
+    case GiftLine::Progress: {
+        const qint64 amount = giftAmount >= 1 ? giftAmount : ShopGiftInfo::last().giftIqd();
+        return translated(Tk::cards_until_gift_message)
+            .replace(QStringLiteral("{n}"), QString::number(cardsUntilGift))
+            .replace(QStringLiteral("{amount}"), shopGiftNumber(amount));
+    }
+    case GiftLine::None:
+        break;
+    }
+    return {};
+}
+
+QString PurchaseDeliverySheet::formatMilestoneAmount(double amount) {
+    if (!std::isfinite(amount)) return QStringLiteral("0");
+    const double r = std::round(amount);
+    if (std::fabs(r) >= 9.0e18) return QString::number(r, 'f', 0);
+    return shopGiftNumber(qint64(r));
+}
+
+// The orange box of an earned gift, or the tinted one of the way to the next.
+class PurchaseDeliverySheet::GiftBox : public QWidget {
+public:
+    GiftBox(bool milestone, QWidget* parent) : QWidget(parent), m_milestone(milestone) {
+        setObjectName(milestone ? QStringLiteral("delivery_gift_milestone")
+                                : QStringLiteral("delivery_gift_progress"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 12, 14, 12);
+        row->setSpacing(10);
+        m_icon = new QLabel(this);
+        row->addWidget(m_icon, 0, Qt::AlignTop);
+        m_text = StartStyles::plainLabel(QStringLiteral("delivery_gift_text"), this);
+        m_text->setWordWrap(true);
+        row->addWidget(m_text, 1);
+    }
+    QString text() const { return m_text->text(); }
+    void set(const QString& text) {
+        const QColor fg = m_milestone ? QColor(Qt::white) : ToviraTheme::purpleDeep();
+        m_icon->setPixmap(glyphPixmap(Glyph::Gift, fg, 22, devicePixelRatioF()));
+        m_text->setText(text);
+        m_text->setFont(StartStyles::font(13.5, 700));
+        StartStyles::setTextColor(m_text, m_milestone ? fg : ToviraTheme::ink());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF box(rect());
+        if (m_milestone) {
+            QLinearGradient g(box.topLeft(), box.bottomRight());
+            g.setColorAt(0, QColor(0xFF, 0xB3, 0x00));
+            g.setColorAt(1, QColor(0xFF, 0x7A, 0x00));
+            p.setBrush(g);
+        } else {
+            p.setBrush(Motion::withOpacity(ToviraTheme::purple(), 0.08));
+        }
+        p.drawRoundedRect(box, 14, 14);
+    }
+
+private:
+    bool m_milestone;
+    QLabel* m_icon;
+    QLabel* m_text;
+};
+
+PurchaseDeliverySheet::PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget* parent)
+    : View(parent), m_delivery(std::move(delivery)), m_cards(m_delivery.deliveredCards()) {
+    setObjectName(QStringLiteral("purchase_delivery"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_body = new QWidget;
+    m_body->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(20, 16, 20, 24);
+    column->setSpacing(0);
+    column->addWidget(new CheckDisc(m_body), 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    m_heading = StartStyles::plainLabel(QStringLiteral("delivery_heading"), m_body);
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_heading->setWordWrap(true);
+    column->addWidget(m_heading);
+    column->addSpacing(16);
+    if (m_delivery.giftLine() != PurchaseDelivery::GiftLine::None) {
+        m_gift = new GiftBox(m_delivery.giftLine() == PurchaseDelivery::GiftLine::Milestone, m_body);
+        column->addWidget(m_gift);
+        column->addSpacing(14);
+    }
+    if (m_cards.isEmpty()) {
+        m_productName = StartStyles::plainLabel(QStringLiteral("delivery_product"), m_body);
+        m_productName->setAlignment(Qt::AlignCenter);
+        m_productName->setWordWrap(true);
+        column->addWidget(m_productName);
+    } else {
+        for (const Json& card : m_cards) column->addWidget(new ToviraDeliveredCodeCard(card, m_body));
+        column->addSpacing(6);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(10);
+        QPointer<PurchaseDeliverySheet> self(this);
+        auto* printButton = new PosPrintButton(
+            [self, cards = m_cards, total = totalText()] { return printOnPos(self, cards, total); }, false,
+            m_body);
+        printButton->setObjectName(QStringLiteral("delivery_print"));
+        buttons->addWidget(printButton, 1);
+        m_pdf = new QPushButton(m_body);
+        m_pdf->setObjectName(QStringLiteral("delivery_pdf"));
+        m_pdf->setProperty("variant", QStringLiteral("outlined"));
+        m_pdf->setCursor(Qt::PointingHandCursor);
+        m_pdf->setMinimumHeight(50);
+        m_pdf->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(m_pdf, &QPushButton::clicked, this, &PurchaseDeliverySheet::sharePdf);
+        buttons->addWidget(m_pdf, 1);
+        column->addLayout(buttons);
+    }
+    m_scroll->setWidget(m_body);
+    refresh();
+}
+
+QString PurchaseDeliverySheet::totalText() const { return CurrencyService::format(m_delivery.total); }
+
+void PurchaseDeliverySheet::sharePdf() {
+    Json cards = Json::array();
+    for (const Json& c : m_cards) cards.push_back(c);
+    // The share facility reports on its own; nothing is shown here.
+    ReceiptService::shareReceiptPdf(LocalAuthStore::getCurrentUserName(), Clock::now(), std::move(cards),
+                                    totalText());
+}
+
+void PurchaseDeliverySheet::refresh() {
+    m_heading->setText(translated(Tk::purchase_successful));
+    m_heading->setFont(StartStyles::font(19, 900));
+    StartStyles::setTextColor(m_heading, ToviraTheme::ink());
+    if (m_gift) m_gift->set(m_delivery.giftText());
+    if (m_productName) {
+        m_productName->setText(m_delivery.productName);
+        m_productName->setFont(StartStyles::font(15, 800));
+        StartStyles::setTextColor(m_productName, ToviraTheme::ink());
+    }
+    if (m_pdf) {
+        m_pdf->setText(translated(Tk::download_pdf));
+        m_pdf->setIcon(QIcon(glyphPixmap(Glyph::Receipt, ToviraTheme::purpleDeep(), 18, devicePixelRatioF())));
+    }
+    View::refresh();
+}
+
+void PurchaseDeliverySheet::paintEvent(QPaintEvent*) {
+    // The sheet's backdrop is clear: the card with its curved top is ours.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 24);
+    p.setPen(QPen(ToviraTheme::border(), 1.0));
+    p.setBrush(ToviraTheme::surface());
+    p.drawRoundedRect(r, 24, 24);
+}
+
+void PurchaseDeliverySheet::resizeEvent(QResizeEvent*) { m_scroll->setGeometry(rect()); }
+
+QSize PurchaseDeliverySheet::sizeHint() const { return m_body->sizeHint(); }
+
+int PurchaseDeliverySheet::heightForWidth(int w) const { return m_body->layout()->totalHeightForWidth(w); }
+
+// ---- the catalog's side
+
+void CatalogView::showPurchaseDelivery(PurchaseDelivery delivery) {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    auto* sheet = new PurchaseDeliverySheet(std::move(delivery));
+    SheetOptions options;
+    options.scrollControlled = true;
+    options.transparent = true;
+    [](QPointer<CatalogView> self, Navigator* nav, QWidget* sheet, SheetOptions options) -> QCoro::Task<> {
+        co_await nav->showSheet(sheet, options);
+        // However it closed: back to the dashboard, which reloads.
+        if (self) MainShell::goHome(self->m_home);
+    }(QPointer<CatalogView>(this), nav, sheet, options);
+}
