@@ -6,11 +6,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "account/account_routes.h"
+#include "account/phone_required_screen.h"
 #include "core/app_language.h"
 #include "core/country_codes.h"
+#include "core/push_setup.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/progress_circle.h"
@@ -361,4 +365,28 @@ QPushButton* AuthPage::textButton(const QString& name, QWidget* parent) {
     b->setProperty("variant", QStringLiteral("text"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+void AuthPage::startBusy() {
+    m_busy = true;
+    m_error.clear();
+    refresh();
+}
+
+void AuthPage::failBusy(const QString& error) {
+    m_busy = false;
+    m_error = error;
+    refresh();
+}
+
+QCoro::Task<> AuthPage::finishSignIn(std::optional<QString> failed) {
+    QPointer<AuthPage> self(this);
+    if (failed) {
+        failBusy(*failed);
+        co_return;
+    }
+    registerDeviceTokenAfterLogin();
+    co_await ensurePhoneOnAccount(this);
+    if (!self || !StartStyles::onStack(this)) co_return;
+    AccountRoutes::openShell(this);
 }

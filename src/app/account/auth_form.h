@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -164,6 +166,22 @@ public:
     // A title or text label on the page, plain text, wrapped.
     static QLabel* label(const QString& name, QWidget* parent);
     static QPushButton* textButton(const QString& name, QWidget* parent);
+
+    QString errorText() const { return m_error; }
+    bool busy() const { return m_busy; }
+
+protected:
+    // Busy with no error shown, for the length of a request.
+    void startBusy();
+    // The request failed with `error`: shown on the page, which takes input again.
+    void failBusy(const QString& error);
+    // After a sign-in or sign-up answered: its error stays on the page; a
+    // signed-in account goes on to the phone check and then the shell, busy
+    // until the shell takes over.
+    QCoro::Task<> finishSignIn(std::optional<QString> failed);
+
+    bool m_busy = false;
+    QString m_error;
 
 private:
     QScrollArea* m_scroll;

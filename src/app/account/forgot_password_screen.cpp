@@ -85,9 +85,7 @@ QCoro::Task<> ForgotPasswordScreen::submit() {
     QPointer<ForgotPasswordScreen> self(this);
     const QString address = sendaroAddress(m_email->text()).value_or(QString());
     const QString password = m_password->text();
-    m_busy = true;
-    m_error.clear();
-    refresh();
+    startBusy();
     // A named action: g++ 12 destroys a lambda temporary in a co_await
     // expression while the callee still holds it.
     const EmailCodeAction send = [address, password](const QString& code) -> QCoro::Task<Json> {
@@ -96,16 +94,15 @@ QCoro::Task<> ForgotPasswordScreen::submit() {
     const std::optional<QString> failed =
         co_await signupWithEmailPin(this, send, address, LocalAuthStore::getAppLocale(), true);
     if (!self || !StartStyles::onStack(this)) co_return;
-    m_busy = false;
     if (!failed) {
+        m_busy = false;
         Navigator* nav = Navigator::of(this);
         if (nav && nav->snackBars())
             nav->snackBars()->show(SnackBarOptions{AppLanguage::translate(Tk::password_changed), {}, {}, 4000});
         if (nav) nav->popIfCurrent(this);
         co_return;
     }
-    m_error = *failed;
-    refresh();
+    failBusy(*failed);
 }
 
 void ForgotPasswordScreen::refresh() {

@@ -15,8 +15,6 @@ public:
     explicit ForgotPasswordScreen(QString initialEmail, QWidget* parent = nullptr);
 
     QString initialEmail() const { return m_initialEmail; }
-    QString errorText() const { return m_error; }
-    bool busy() const { return m_busy; }
     SendaroField* emailField() const { return m_email; }
     PasswordField* passwordField() const { return m_password; }
     PasswordField* repeatField() const { return m_repeat; }
@@ -27,8 +25,6 @@ private:
     QCoro::Task<> submit();
 
     QString m_initialEmail;
-    bool m_busy = false;
-    QString m_error;
     QPushButton* m_back;
     QLabel* m_pageTitle;
     QLabel* m_key;

@@ -6,14 +6,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "account/account_routes.h"
 #include "account/forgot_password_screen.h"
-#include "account/phone_required_screen.h"
 #include "account/sendaro_field.h"
 #include "account/signup_screen.h"
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
-#include "core/push_setup.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
@@ -114,23 +111,11 @@ QCoro::Task<> LoginScreen::submit() {
     const bool passwordOk = m_password->validate();
     if (!emailOk || !passwordOk) co_return;
     QPointer<LoginScreen> self(this);
-    m_busy = true;
-    m_error.clear();
-    refresh();
+    startBusy();
     const QString address = sendaroAddress(m_email->text()).value_or(QString());
     const std::optional<QString> failed = co_await LocalAuthStore::login(address, m_password->text());
     if (!self || !StartStyles::onStack(this)) co_return;
-    if (failed) {
-        m_busy = false;
-        m_error = *failed;
-        refresh();
-        co_return;
-    }
-    registerDeviceTokenAfterLogin();
-    co_await ensurePhoneOnAccount(this);
-    // Busy until the shell takes over.
-    if (!self || !StartStyles::onStack(this)) co_return;
-    AccountRoutes::openShell(this);
+    co_await finishSignIn(failed);
 }
 
 void LoginScreen::refresh() {

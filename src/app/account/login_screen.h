@@ -17,8 +17,6 @@ public:
     explicit LoginScreen(bool sessionEnded = false, QWidget* parent = nullptr);
 
     bool sessionEnded() const { return m_sessionEnded; }
-    QString errorText() const { return m_error; }
-    bool busy() const { return m_busy; }
     SendaroField* emailField() const { return m_email; }
     PasswordField* passwordField() const { return m_password; }
     QPushButton* submitButton() const { return m_submit; }
@@ -33,8 +31,6 @@ private:
     QCoro::Task<> submit();
 
     bool m_sessionEnded;
-    bool m_busy = false;
-    QString m_error;
     ToviraLogo* m_logo;
     QLabel* m_name;
     QLabel* m_tagline;

@@ -5,15 +5,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "account/account_routes.h"
 #include "account/email_pin_dialog.h"
 #include "account/login_screen.h"
-#include "account/phone_required_screen.h"
 #include "account/sendaro_field.h"
 #include "account/terms_screen.h"
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
-#include "core/push_setup.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
@@ -122,9 +119,7 @@ QCoro::Task<> SignupScreen::submit() {
     ok = m_password->validate() && ok;
     if (!ok) co_return;
     QPointer<SignupScreen> self(this);
-    m_busy = true;
-    m_error.clear();
-    refresh();
+    startBusy();
     const QString address = sendaroAddress(m_email->text()).value_or(QString());
     const QString name = m_name->text().trimmed();
     const QString password = m_password->text();
@@ -137,16 +132,7 @@ QCoro::Task<> SignupScreen::submit() {
     const std::optional<QString> failed =
         co_await signupWithEmailPin(this, send, address, LocalAuthStore::getAppLocale());
     if (!self || !StartStyles::onStack(this)) co_return;
-    if (failed) {
-        m_busy = false;
-        m_error = *failed;
-        refresh();
-        co_return;
-    }
-    registerDeviceTokenAfterLogin();
-    co_await ensurePhoneOnAccount(this);
-    if (!self || !StartStyles::onStack(this)) co_return;
-    AccountRoutes::openShell(this);
+    co_await finishSignIn(failed);
 }
 
 void SignupScreen::refresh() {

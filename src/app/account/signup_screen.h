@@ -16,8 +16,6 @@ class SignupScreen : public AuthPage {
 public:
     explicit SignupScreen(QWidget* parent = nullptr);
 
-    QString errorText() const { return m_error; }
-    bool busy() const { return m_busy; }
     AuthField* nameField() const { return m_name; }
     SendaroField* emailField() const { return m_email; }
     PhoneField* phoneField() const { return m_phone; }
@@ -30,8 +28,6 @@ private:
     QCoro::Task<> submit();
     void backToLogin();
 
-    bool m_busy = false;
-    QString m_error;
     QPushButton* m_back;
     ToviraLogo* m_logo;
     QLabel* m_appName;
