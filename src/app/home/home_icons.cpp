@@ -129,6 +129,26 @@ void draw(QPainter& p, HomeIcon icon, const QColor& color) {
             stroke(arch, 2.0);
         }
         break;
+    case HomeIcon::Tag:
+        stroke(line({{3.5, 4.5}, {11.5, 4.5}, {20.5, 13.5}, {13.5, 20.5}, {4.5, 11.5}, {3.5, 4.5}}, true), 1.8);
+        fill(ring({8, 8.5}, 1.6));
+        break;
+    case HomeIcon::Ticket: {
+        // A stub with a notch on each side and a torn line between.
+        QPainterPath t;
+        t.moveTo(3, 6);
+        t.lineTo(21, 6);
+        t.lineTo(21, 9.8);
+        t.arcTo(QRectF(18.8, 9.8, 4.4, 4.4), 90, 180);
+        t.lineTo(21, 18);
+        t.lineTo(3, 18);
+        t.lineTo(3, 14.2);
+        t.arcTo(QRectF(0.8, 9.8, 4.4, 4.4), -90, 180);
+        t.closeSubpath();
+        stroke(t, 1.8);
+        for (double y : {8.5, 11.2, 13.9}) stroke(line({{14.5, y}, {14.5, y + 1.4}}), 1.6);
+        break;
+    }
     }
 }
 

@@ -33,6 +33,8 @@ enum class HomeIcon {
     Forward,
     Close,
     Lock,
+    Tag,
+    Ticket,
 };
 
 // Draws `icon` centred in the largest square of `box`. Forward mirrors under

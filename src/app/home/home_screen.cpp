@@ -221,11 +221,15 @@ QCoro::Task<Json> HomeScreen::loadGiftProgress() {
 QCoro::Task<> HomeScreen::loadExchangeRate() {
     QPointer<HomeScreen> self(this);
     const ApiResult answer = co_await RemoteShopApi::getExchangeRate();
-    if (!self || !JsonRead::isTrue(answer, "success")) co_return;
+    if (self && applyRateAnswer(answer)) self->stateChanged();
+}
+
+bool HomeScreen::applyRateAnswer(const Json& answer) {
+    if (!JsonRead::isTrue(answer, "success")) return false;
     const auto rate = readAmount(JsonRead::at(answer, "usd_to_iqd"));
-    if (!rate || !(*rate > 0)) co_return;
+    if (!rate || !(*rate > 0)) return false;
     CurrencyService::setIqdPerUsd(*rate);
-    self->stateChanged();
+    return true;
 }
 
 QCoro::Task<> HomeScreen::refreshDashboard() {

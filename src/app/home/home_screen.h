@@ -85,6 +85,9 @@ public:
     // Number readers that never leave a value undefined: NaN and the
     // infinities read 0, and a whole count is clamped before it converts.
     static std::optional<double> readAmount(const Json& v);
+    // Takes `usd_to_iqd` of a successful rate answer as the app-wide rate
+    // when it is above 0; false when the answer leaves the rate as it was.
+    static bool applyRateAnswer(const Json& answer);
     static int readCount(const Json& v);
 
     void refresh() override;

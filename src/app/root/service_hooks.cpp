@@ -5,6 +5,8 @@
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "home/catalog_view.h"
+#include "home/history_screen.h"
 #include "home/main_shell.h"
 #include "receipts/pos_print.h"
 #include "root/update_screens.h"
@@ -23,6 +25,7 @@ void connectServices() {
     SuccessSheet::setPrintButtonFactory(
         [](PrintAction action, QWidget* parent) { return new PosPrintButton(std::move(action), false, parent); });
     MainShell::setUpdateSheet(&showUpdateAvailableSheet);
+    CatalogView::setHistoryOpener([](const QString& category) -> QWidget* { return new HistoryScreen(category); });
     // The account page opens these wallet pages, which live above it.
     AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });
     AccountScreen::setMyQrCodePage(

@@ -1,0 +1,252 @@
+#include "home/history_entry_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "core/text_keys.h"
+#include "home/delivered_codes.h"
+#include "home/home_icons.h"
+#include "receipts/pos_print.h"
+#include "theme/esim_panel.h"
+#include "theme/glyphs.h"
+#include "theme/motion.h"
+#include "theme/pos_print_button.h"
+#include "theme/start_styles.h"
+#include "theme/tovira_theme.h"
+
+namespace {
+
+const QColor kPink(0xDB2777);
+
+// A rounded box filled with one colour.
+class Fill : public QWidget {
+public:
+    Fill(QColor color, qreal radius, QWidget* parent) : QWidget(parent), m_color(color), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    }
+
+private:
+    QColor m_color;
+    qreal m_radius;
+};
+
+}  // namespace
+
+// The 40-pixel circle on the brand gradient with the entry's white sign.
+class HistoryEntryCard::Emblem : public QWidget {
+public:
+    Emblem(const PurchaseEntry& e, QWidget* parent) : QWidget(parent) {
+        setFixedSize(40, 40);
+        if (e.isGift()) m_glyph = Glyph::Gift;
+        else if (e.isBundle()) m_icon = HomeIcon::Tag;
+        else if (e.isCardRequest()) m_glyph = Glyph::Bolt;
+        else m_icon = HomeIcon::Ticket;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToviraTheme::brandGradient(r));
+        p.drawEllipse(r);
+        const QRectF sign = r.adjusted(10, 10, -10, -10);
+        if (m_glyph != Glyph::None) paintGlyph(p, m_glyph, sign, Qt::white);
+        else paintHomeIcon(p, m_icon, sign, Qt::white);
+    }
+
+private:
+    Glyph m_glyph = Glyph::None;
+    HomeIcon m_icon = HomeIcon::Ticket;
+};
+
+HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
+    : View(parent), m_entry(std::move(entry)) {
+    setObjectName(QStringLiteral("history_entry"));
+    const PurchaseEntry& e = m_entry;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(0);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    m_emblem = new Emblem(e, this);
+    head->addWidget(m_emblem, 0, Qt::AlignVCenter);
+    m_title = StartStyles::plainLabel(QStringLiteral("history_entry_title"), this);
+    m_title->setWordWrap(true);
+    head->addWidget(m_title, 1, Qt::AlignVCenter);
+    if (!e.isReceivedGift()) {
+        m_price = StartStyles::plainLabel(QStringLiteral("history_price"), this);
+        m_price->setLayoutDirection(Qt::LeftToRight);
+        head->addWidget(m_price, 0, Qt::AlignVCenter);
+    } else {
+        m_badge = StartStyles::plainLabel(QStringLiteral("history_gift_badge"), this);
+        head->addWidget(m_badge, 0, Qt::AlignVCenter);
+    }
+    col->addLayout(head);
+
+    if (e.isGift()) {
+        col->addSpacing(10);
+        m_giftBox = new Fill(Motion::withOpacity(kPink, 0.08), 12, this);
+        m_giftBox->setObjectName(QStringLiteral("history_gift_box"));
+        auto* giftCol = new QVBoxLayout(m_giftBox);
+        giftCol->setContentsMargins(12, 10, 12, 10);
+        giftCol->setSpacing(4);
+        m_giftLine = StartStyles::plainLabel(QStringLiteral("history_gift_line"), m_giftBox);
+        m_giftLine->setWordWrap(true);
+        giftCol->addWidget(m_giftLine);
+        if (!e.giftMessage.isEmpty()) {
+            m_giftMessage = StartStyles::plainLabel(QStringLiteral("history_gift_message"), m_giftBox);
+            m_giftMessage->setWordWrap(true);
+            giftCol->addWidget(m_giftMessage);
+        }
+        col->addWidget(m_giftBox);
+    }
+    col->addSpacing(14);
+
+    auto* fields = new QVBoxLayout;
+    fields->setSpacing(0);
+    if (!e.cardNumber.isEmpty()) {
+        auto* f = new ToviraCopyableCodeField(AppLanguage::translate(Tk::card_number), e.cardNumber,
+                                              Glyph::AddCard, false, this);
+        f->setObjectName(QStringLiteral("history_card_number"));
+        fields->addWidget(f);
+    }
+    if (!e.secretCode.isEmpty()) {
+        auto* f = new ToviraCopyableCodeField(AppLanguage::translate(Tk::secret_code), e.secretCode, Glyph::Key,
+                                              true, this);
+        f->setObjectName(QStringLiteral("history_secret_code"));
+        fields->addWidget(f);
+    }
+    if (Esim::isCode(e.secretCode)) {
+        fields->addSpacing(10);
+        fields->addWidget(new EsimPanel(e.secretCode, this));
+    }
+    if (e.isBundle() && !e.number.isEmpty()) {
+        const QString label =
+            e.numberLabel.isEmpty() ? AppLanguage::translate(Tk::bundle_number_default) : e.numberLabel;
+        auto* f = new ToviraCopyableCodeField(label, e.number, Glyph::Phone, false, this);
+        f->setObjectName(QStringLiteral("history_number"));
+        fields->addWidget(f);
+    }
+    col->addLayout(fields);
+
+    if (e.isBundle() || e.isCardRequest()) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 10, 0, 0);
+        row->setSpacing(8);
+        m_pill = StartStyles::plainLabel(QStringLiteral("history_status"), this);
+        row->addWidget(m_pill, 0, Qt::AlignVCenter);
+        if (!e.note.isEmpty()) {
+            m_note = StartStyles::plainLabel(QStringLiteral("history_note"), this);
+            m_note->setWordWrap(true);
+            row->addWidget(m_note, 1, Qt::AlignVCenter);
+        } else {
+            row->addStretch(1);
+        }
+        col->addLayout(row);
+    }
+
+    if (!e.createdAt.isEmpty() || e.isPrintable()) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 10, 0, 0);
+        row->setSpacing(8);
+        m_date = StartStyles::plainLabel(QStringLiteral("history_date"), this);
+        m_date->setLayoutDirection(Qt::LeftToRight);
+        row->addWidget(m_date, 1, Qt::AlignVCenter);
+        if (e.isPrintable()) {
+            // The total is formatted at the tap, at the rate of that moment.
+            m_print = new PosPrintButton(
+                [this]() -> QCoro::Task<> {
+                    QList<Json> cards;
+                    cards.push_back(m_entry.receiptCard());
+                    return printOnPos(this, cards, m_entry.receiptTotal(), m_entry.receiptHeading());
+                },
+                true, this);
+            m_print->setObjectName(QStringLiteral("history_print"));
+            row->addWidget(m_print, 0, Qt::AlignVCenter);
+        }
+        col->addLayout(row);
+    }
+    refresh();
+}
+
+QColor HistoryEntryCard::statusColor(const QString& status) {
+    if (status == QLatin1String("done")) return QColor(0x059669);
+    if (status == QLatin1String("refunded")) return QColor(0xEF4444);
+    return QColor(0xB45309);
+}
+
+QString HistoryEntryCard::statusText() const {
+    const QString prefix =
+        m_entry.isCardRequest() ? QStringLiteral("creq_status_") : QStringLiteral("bundle_status_");
+    return AppLanguage::translate(prefix +
+                                  (m_entry.status.isEmpty() ? QStringLiteral("pending") : m_entry.status));
+}
+
+void HistoryEntryCard::refresh() {
+    const PurchaseEntry& e = m_entry;
+    m_title->setText(e.title);
+    m_title->setFont(StartStyles::font(15, 700));
+    StartStyles::setTextColor(m_title, ToviraTheme::ink());
+    if (m_price) {
+        m_price->setText(CurrencyService::format(e.price));
+        m_price->setFont(StartStyles::font(15, 900));
+        StartStyles::setTextColor(m_price, ToviraTheme::purpleDeep());
+    }
+    if (m_badge) {
+        m_badge->setText(QStringLiteral("\U0001F381 ") + AppLanguage::translate(Tk::gift_badge));
+        m_badge->setFont(StartStyles::font(12.5, 800));
+        StartStyles::setTextColor(m_badge, kPink);
+    }
+    if (m_giftLine) {
+        m_giftLine->setText(e.isReceivedGift()
+                                ? AppLanguage::translate(Tk::gift_from) + QLatin1Char(' ') + e.giftFrom
+                                : AppLanguage::translate(Tk::gift_to) + QLatin1Char(' ') + e.giftTo);
+        m_giftLine->setFont(StartStyles::font(13, 800));
+        StartStyles::setTextColor(m_giftLine, kPink);
+    }
+    if (m_giftMessage) {
+        m_giftMessage->setText(QStringLiteral("\u00AB") + e.giftMessage + QStringLiteral("\u00BB"));
+        m_giftMessage->setFont(StartStyles::font(12.5, 500));
+        StartStyles::setTextColor(m_giftMessage, kPink);
+    }
+    if (m_pill) {
+        const QColor c = statusColor(e.status);
+        m_pill->setText(statusText());
+        m_pill->setFont(StartStyles::font(11.5, 800));
+        m_pill->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:9px;padding:3px 10px;}")
+                                  .arg(c.name(), Motion::withOpacity(c, 0.12).name(QColor::HexArgb)));
+    }
+    if (m_note) {
+        m_note->setText(e.note);
+        m_note->setFont(StartStyles::font(11.5, 500));
+        StartStyles::setTextColor(m_note, ToviraTheme::muted());
+    }
+    if (m_date) {
+        m_date->setText(e.createdAt.isEmpty() ? QString() : HistoryScreen::formatPurchaseDate(e.createdAt));
+        m_date->setFont(StartStyles::font(11.5, 500));
+        StartStyles::setTextColor(m_date, ToviraTheme::muted());
+    }
+    View::refresh();
+}
+
+void HistoryEntryCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Motion::withOpacity(ToviraTheme::purple(), 0.10), 1.0));
+    p.setBrush(ToviraTheme::surface());
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
