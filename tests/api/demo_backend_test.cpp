@@ -118,3 +118,70 @@ TEST_F(DemoBackendTest, ANewcomerSignsUpThroughTheCodeItPrintsAndCanResetThePass
 }
 
 }  // namespace
+
+TEST_F(DemoBackendTest, PurchasesLowerTheBalanceDeliverOneCodeKindPerCategoryAndFillTheHistory) {
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    const ApiResult all = waitFor(RemoteShopApi::getDigitalProducts(QStringLiteral("all")));
+    ASSERT_TRUE(all["products"].is_array());
+    // The first code card in stock of a category; the card request when `preorder`.
+    auto pick = [&](const char* category, bool preorder) -> qint64 {
+        for (const Json& p : all["products"])
+            if ((preorder || p["category"] == category) && JsonRead::whole(p, "available_stock") > 0 &&
+                !JsonRead::isTrue(p, "needs_number") && JsonRead::isTrue(p, "preorder") == preorder)
+                return JsonRead::whole(p, "id");
+        return 0;
+    };
+    double balance = JsonRead::number(waitFor(RemoteShopApi::balance()), "balance");
+    const struct {
+        const char* category;
+        bool serial;
+        const char* codeStart;
+    } kinds[] = {{"esim", false, "LPA:"}, {"mobile", true, ""}, {"internet", true, ""}, {"online", false, ""}};
+    for (const auto& k : kinds) {
+        const qint64 id = pick(k.category, false);
+        ASSERT_GT(id, 0) << k.category;
+        const ApiResult answer = waitFor(RemoteShopApi::purchaseShopCards({id}));
+        ASSERT_TRUE(ApiAnswers::succeeded(answer)) << answer.dump();
+        ASSERT_EQ(answer["items"].size(), 1u);
+        const Json& card = answer["items"][0];
+        EXPECT_EQ(card["category"], k.category);
+        EXPECT_EQ(card.contains("card_number"), k.serial) << k.category;
+        EXPECT_TRUE(JsonRead::text(card, "secret_code").startsWith(QLatin1String(k.codeStart))) << k.category;
+        balance -= JsonRead::number(answer, "total");
+        EXPECT_NEAR(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), balance, 0.005);
+    }
+    const qint64 later = pick("", true);
+    ASSERT_GT(later, 0);
+    const ApiResult requested = waitFor(RemoteShopApi::purchaseShopCards({later}));
+    ASSERT_TRUE(ApiAnswers::succeeded(requested));
+    EXPECT_TRUE(requested["items"].empty());
+    ASSERT_EQ(requested["requested"].size(), 1u);
+    const qint64 requestId = JsonRead::whole(requested["requested"][0], "request_id");
+    EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::cardRequestStatus(requestId))["request"], "status"),
+              "pending");
+
+    qint64 bundle = 0;
+    for (const Json& p : all["products"])
+        if (JsonRead::isTrue(p, "needs_number")) bundle = JsonRead::whole(p, "id");
+    ASSERT_GT(bundle, 0);
+    const ApiResult order = waitFor(RemoteShopApi::orderBundle(bundle, QStringLiteral("07701234567")));
+    ASSERT_TRUE(ApiAnswers::succeeded(order)) << order.dump();
+    EXPECT_EQ(order["order"]["number"], "07701234567");
+    EXPECT_EQ(order["order"]["status"], "pending");
+    const ApiResult second = waitFor(RemoteShopApi::orderBundle(bundle, QStringLiteral("07701234567")));
+    EXPECT_FALSE(ApiAnswers::succeeded(second));
+    EXPECT_EQ(second["bundle_wait"], "pending");
+
+    const ApiResult history = waitFor(RemoteShopApi::listShopPurchaseHistory(50));
+    ASSERT_TRUE(history["items"].is_array());
+    ASSERT_GE(history["items"].size(), 6u);
+    EXPECT_EQ(history["items"][0]["kind"], "bundle");
+    EXPECT_EQ(history["items"][0]["number"], "07701234567");
+    EXPECT_EQ(history["items"][1]["kind"], "card_request");
+    EXPECT_EQ(JsonRead::whole(history["items"][1], "id"), requestId);
+    EXPECT_EQ(history["items"][2]["category"], "online");
+    const ApiResult esimOnly = waitFor(RemoteShopApi::listShopPurchaseHistory(50, QStringLiteral("esim")));
+    ASSERT_EQ(esimOnly["items"].size(), 1u);
+    EXPECT_TRUE(JsonRead::text(esimOnly["items"][0], "secret_code").startsWith(QLatin1String("LPA:")));
+}

@@ -1,6 +1,8 @@
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
@@ -17,6 +19,7 @@
 #include "theme/purchase_sheet_error.h"
 #include "theme/success_sheet.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/document_share.h"
 #include "toolkit/snack_bar.h"
 
 namespace {
@@ -137,6 +140,22 @@ TEST_F(PurchaseTest, ADoubleClickBuysOnceAndTheDeliveredCodeShowsUntilClosedHome
                   tr(Tk::secret_code) + " " + tr(Tk::copied_suffix));
         nav()->snackBars()->removeAll();
     }
+    // The receipt PDF goes where the user chose, named by the time.
+    QTemporaryDir dir;
+    QString suggested;
+    DocumentShare::setChooserForTesting([&](const QString& name) {
+        suggested = name;
+        return dir.filePath(QStringLiteral("receipt.pdf"));
+    });
+    click(delivery->findChild<QPushButton*>(QStringLiteral("delivery_pdf")));
+    QFile pdf(dir.filePath(QStringLiteral("receipt.pdf")));
+    ASSERT_TRUE(spinUntil([&] { return pdf.exists() && pdf.size() > 0; }));
+    DocumentShare::setChooserForTesting({});
+    EXPECT_TRUE(suggested.startsWith(QLatin1String("tovira-receipt-"))) << suggested.toStdString();
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_EQ(top(), delivery);
+
     // The success reloaded the catalog.
     EXPECT_GT(backend.count(QStringLiteral("list_shop_cards")), catalogLoads);
 

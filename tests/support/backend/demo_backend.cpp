@@ -433,15 +433,17 @@ void FakeBackend::enableDemo() {
                if (price > balance + 1e-9) return fail("Insufficient balance.");
                m_demo->user["balance"] = roundCents(balance - price);
                const qint64 ref = m_demo->nextPurchase++;
-               m_demo->history.insert(m_demo->history.begin(), {{"id", ref},
-                                                                {"kind", "bundle"},
-                                                                {"status", "pending"},
-                                                                {"product_name", p["name"]},
-                                                                {"category", p["category"]},
-                                                                {"price", price},
-                                                                {"number", number},
-                                                                {"number_label", p.value("number_label", "")},
-                                                                {"created_at", nowText().toStdString()}});
+               Json record = {{"id", ref},
+                              {"kind", "bundle"},
+                              {"status", "pending"},
+                              {"product_name", p["name"]},
+                              {"category", p["category"]},
+                              {"price", price},
+                              {"number", number},
+                              {"number_label", p.value("number_label", "")},
+                              {"created_at", nowText().toStdString()}};
+               // One record: a braced list here would be inserted as many.
+               m_demo->history.insert(m_demo->history.begin(), std::move(record));
                m_demo->readyAtMs[ref] = QDateTime::currentMSecsSinceEpoch() + kBundleLoadMs;
                m_demo->activity.insert(m_demo->activity.begin(),
                                        entry("bundle", p["name"].get<std::string>().c_str(), price,
