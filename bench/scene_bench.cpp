@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "art/art_canvas.h"
 #include "art/desert_scene.h"
 #include "art/gaming_art.h"
 #include "art/graveyard_scene.h"
@@ -15,8 +16,21 @@
 
 namespace {
 
+// As a banner draws it: on a pool thread, then copied to the window.
 template <class Painter>
 void scene(benchmark::State& state) {
+    Art::PooledFrame frame;
+    benchFrames(state, QSize(440, 700), 2.0, [&frame](QPainter& p, double t) {
+        frame.paint(p, QSize(440, 700), [t](QPainter& canvas) {
+            ValueNotifier<double> clock(t);
+            Painter(clock, false).paint(canvas, QSizeF(440, 700));
+        });
+    });
+}
+
+// Straight into the window's image, every large fill split over Qt's pool.
+template <class Painter>
+void sceneDirect(benchmark::State& state) {
     benchFrames(state, QSize(440, 700), 2.0, [](QPainter& p, double t) {
         ValueNotifier<double> clock(t);
         Painter(clock, false).paint(p, QSizeF(440, 700));
@@ -36,6 +50,18 @@ void snow(benchmark::State& state) {
 BENCHMARK(scene<ArenaScenePainter>)->Name("arena")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(scene<DesertScenePainter>)->Name("desert")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(scene<GraveyardScenePainter>)->Name("graveyard")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(sceneDirect<ArenaScenePainter>)
+    ->Name("arena_direct")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sceneDirect<DesertScenePainter>)
+    ->Name("desert_direct")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sceneDirect<GraveyardScenePainter>)
+    ->Name("graveyard_direct")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(snow)
     ->Name("snow")
     ->Args({440, 700, 1})

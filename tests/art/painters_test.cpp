@@ -1,4 +1,6 @@
 #include <QPainterPath>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <cmath>
 #include <limits>
 
@@ -388,6 +390,36 @@ TEST(ArtScenes, CachedLayersGiveTheSamePictureAsDrawingEverything) {
             EXPECT_LE(differing(cached, direct, 3), few) << name << " at " << c.clock << " dpr " << c.dpr;
             EXPECT_GT(Art::layerCacheBytes(), 0) << name;
         }
+}
+
+TEST(ArtScenes, PooledFramesGiveTheBytesOfDrawingStraight) {
+    // Qt's fills run whole on the pool thread instead of in pieces: the same
+    // pixels, whether the frame is asked for from the painting thread or from
+    // a pool thread already (drawn there inline).
+    const QSize size(300, 420);
+    ValueNotifier<double> clock(5.5);
+    const std::vector<std::pair<const char*, std::function<void(QPainter&)>>> scenes = {
+        {"arena", [&](QPainter& p) { ArenaScenePainter(clock, false).paint(p, size); }},
+        {"desert", [&](QPainter& p) { DesertScenePainter(clock, true).paint(p, size); }},
+        {"graveyard", [&](QPainter& p) { GraveyardScenePainter(clock, false).paint(p, size); }}};
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (const auto& [name, paint] : scenes) {
+        const QImage straight = render(size, paint, 2.0);
+        Art::PooledFrame frame;
+        EXPECT_EQ(render(
+                      size, [&](QPainter& p) { frame.paint(p, size, paint); }, 2.0),
+                  straight)
+            << name;
+        QImage fromPool;
+        QSemaphore done;
+        pool->start([&] {
+            fromPool = render(
+                size, [&](QPainter& p) { frame.paint(p, size, paint); }, 2.0);
+            done.release();
+        });
+        done.acquire();
+        EXPECT_EQ(fromPool, straight) << name << " from a pool thread";
+    }
 }
 
 TEST(ArtScenes, TheLayerCacheStaysWithinItsBudgetWhileAWindowResizes) {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "art/art_views.h"
+#include "art/gaming_art.h"
 #include "art_fixture.h"
 
 namespace {
@@ -159,6 +160,17 @@ TEST_F(ParadeTest, GamingClocksStepAtMostThirtyTimesASecond) {
     EXPECT_LE(changes, 30);
     EXPECT_GE(changes, 20);
     EXPECT_NEAR(clock.value(), 1.0, 0.05);
+}
+
+TEST_F(ParadeTest, SceneViewsShowTheirPaintersPicture) {
+    // The view draws its frame on a pool thread and copies it in.
+    ArenaScene arena;
+    arena.resize(320, 180);
+    const QImage shown = arena.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawn = render(arena.size(), [&](QPainter& p) {
+        ArenaScenePainter(arena.clock().value(), false).paint(p, QSizeF(arena.size()));
+    });
+    EXPECT_EQ(shown, drawn);
 }
 
 TEST_F(ParadeTest, SceneClocksStartAtTheirOffsetsAndFreezeWhileAnimationsAreOff) {

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -353,6 +356,38 @@ QString sceneKey(const char* name, QSizeF size, bool rtl) {
         .arg(size.width(), 0, 'f', 2)
         .arg(size.height(), 0, 'f', 2)
         .arg(rtl ? QLatin1String("rtl") : QLatin1String("ltr"));
+}
+
+void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(QPainter&)>& draw) {
+    if (size.isEmpty()) return;
+    const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
+    if (!m_image || m_image->size() != pixels) {
+        m_image = std::make_shared<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    m_image->setDevicePixelRatio(dpr);
+    QImage& image = *m_image;
+    const auto render = [&image, &draw] {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        draw(p);
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore done;
+    if (pool->contains(QThread::currentThread()) || !pool->tryStart([&] {
+            render();
+            done.release();
+        })) {
+        render();
+    } else {
+        done.acquire();
+    }
+    target.drawImage(QPointF(0, 0), image);
+}
+
+const QImage& PooledFrame::image() const {
+    static const QImage none;
+    return m_image ? *m_image : none;
 }
 
 }  // namespace Art

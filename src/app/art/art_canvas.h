@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 
 class QImage;
@@ -159,5 +160,24 @@ void clearLayerCache();
 void setLayerCacheEnabledForTesting(bool on);
 // The key of a scene's layer: its name, box and direction.
 QString sceneKey(const char* name, QSizeF size, bool rtl);
+
+// Qt splits every fill of more than about a hundred spans over its global
+// thread pool and waits for the pieces, unless the painting thread is one of
+// that pool's own. On a busy machine the hand-offs cost several times the
+// fill. A frame drawn on a pool thread keeps all its fills there: one hand-off
+// a frame instead of dozens, and the same pixels. The painting thread waits,
+// so `draw` may read what it reads when painting directly; it must not touch
+// widgets or pixmaps.
+class PooledFrame {
+public:
+    // Draws `draw` (local units, origin at the top left) into a cleared image
+    // of `size` at the target's pixel ratio, then copies it to the target's
+    // origin.
+    void paint(QPainter& target, QSize size, const std::function<void(QPainter&)>& draw);
+    const QImage& image() const;
+
+private:
+    std::shared_ptr<QImage> m_image;
+};
 
 }  // namespace Art

@@ -51,7 +51,7 @@ SceneView::SceneView(ArtClock::Mode mode, double start, QWidget* parent)
 
 void SceneView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintScene(p);
+    m_frame.paint(p, size(), [this](QPainter& canvas) { paintScene(canvas); });
 }
 
 void SceneView::changeEvent(QEvent* e) {

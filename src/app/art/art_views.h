@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "art/art_canvas.h"
 #include "art/parade_acts.h"
 #include "toolkit/value_notifier.h"
 #include "toolkit/view.h"
@@ -55,6 +56,7 @@ protected:
 
 private:
     ArtClock* m_clock;
+    Art::PooledFrame m_frame;
 };
 
 class ArenaScene : public SceneView {
