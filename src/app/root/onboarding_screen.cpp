@@ -24,6 +24,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
+#include "toolkit/swipe_pager.h"
 
 using StartStyles::white;
 
@@ -172,111 +173,6 @@ public:
     }
 };
 
-// The horizontal page view: pages side by side, moved by the controller or
-// by a drag, settling on whole pages.
-class PagerView : public QWidget {
-public:
-    explicit PagerView(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("ob_pages"));
-        m_anim = new Animation(380, this, QEasingCurve(QEasingCurve::OutCubic));
-        QObject::connect(m_anim, &Animation::valueChanged, this,
-                         [this](double v) { setPosition(m_from + (m_to - m_from) * v); });
-    }
-    std::function<void(int)> onPageShown;
-
-    void addPage(QWidget* page) {
-        page->setParent(this);
-        m_pages.push_back(page);
-        layoutPages();
-    }
-    int count() const { return int(m_pages.size()); }
-    double position() const { return m_pos; }
-    // The pages are placed by hand; the tallest one's needs hold the pager open.
-    QSize minimumSizeHint() const override {
-        QSize need(0, 0);
-        for (QWidget* p : m_pages) need = need.expandedTo(p->minimumSizeHint());
-        return need;
-    }
-    void animateTo(int page) {
-        page = std::clamp(page, 0, count() - 1);
-        m_from = m_pos;
-        m_to = page;
-        m_anim->jumpTo(0.0);
-        m_anim->forward();
-        if (!m_anim->isRunning()) setPosition(m_to);
-    }
-    void jumpTo(int page) {
-        m_anim->stop();
-        setPosition(std::clamp(page, 0, count() - 1));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { layoutPages(); }
-    void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::LayoutDirectionChange) layoutPages();
-        QWidget::changeEvent(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-        m_anim->stop();
-        m_dragging = true;
-        m_pressX = m_lastX = e->position().x();
-        m_pressPos = m_pos;
-        m_lastMs = Clock::monotonicMs();
-        m_velocity = 0;
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (!m_dragging || width() <= 0) return;
-        const qreal x = e->position().x();
-        const qint64 now = Clock::monotonicMs();
-        if (now > m_lastMs) m_velocity = (x - m_lastX) * 1000.0 / double(now - m_lastMs);
-        m_lastX = x;
-        m_lastMs = now;
-        const double moved = (x - m_pressX) / width() * sign();
-        setPosition(std::clamp(m_pressPos - moved, 0.0, double(count() - 1)));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (!m_dragging) return QWidget::mouseReleaseEvent(e);
-        m_dragging = false;
-        int target = int(std::lround(m_pos));
-        // A flick turns the page even when it moved less than half of it.
-        const double pagesPerSecond = m_velocity / std::max(1, width()) * sign();
-        if (pagesPerSecond < -0.6) target = int(std::floor(m_pressPos)) + 1;
-        if (pagesPerSecond > 0.6) target = int(std::ceil(m_pressPos)) - 1;
-        animateTo(target);
-    }
-
-private:
-    // Pages run against the reading direction when it is right to left.
-    double sign() const { return layoutDirection() == Qt::RightToLeft ? -1.0 : 1.0; }
-
-    void setPosition(double pos) {
-        m_pos = pos;
-        layoutPages();
-        const int shown = int(std::lround(pos));
-        if (shown != m_shown) {
-            m_shown = shown;
-            if (onPageShown) onPageShown(shown);
-        }
-    }
-    void layoutPages() {
-        for (int i = 0; i < count(); ++i) {
-            const double x = (i - m_pos) * width() * sign();
-            m_pages[size_t(i)]->setGeometry(int(std::lround(x)), 0, width(), height());
-            m_pages[size_t(i)]->setVisible(std::abs(i - m_pos) < 1.0);
-        }
-    }
-
-    std::vector<QWidget*> m_pages;
-    Animation* m_anim;
-    double m_pos = 0, m_from = 0, m_to = 0;
-    int m_shown = 0;
-    bool m_dragging = false;
-    qreal m_pressX = 0, m_lastX = 0, m_velocity = 0;
-    double m_pressPos = 0;
-    qint64 m_lastMs = 0;
-};
-
 // Three dots; the current one is a wide white pill.
 class PageDots : public QWidget {
 public:
@@ -410,7 +306,8 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     top->addWidget(m_skip);
     col->addLayout(top);
 
-    m_pager = new PagerView(this);
+    m_pager = new SwipePager(1.0, 380, this);
+    m_pager->setObjectName(QStringLiteral("ob_pages"));
     for (int i = 0; i < kPageCount; ++i) {
         auto* s =
             new Slide(kSlides[i].icon, translated(kSlides[i].titleKey), translated(kSlides[i].textKey), i == 0);

@@ -10,7 +10,7 @@
 class Animation;
 class CircleGroup;
 class PageDots;
-class PagerView;
+class SwipePager;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPushButton;
@@ -46,7 +46,7 @@ private:
 
     int m_page = 0;
     bool m_finishing = false;
-    PagerView* m_pager;
+    SwipePager* m_pager;
     std::vector<Slide*> m_slides;
     PageDots* m_dots;
     QPushButton* m_skip;

@@ -39,6 +39,7 @@
 #include "toolkit/progress_circle.h"
 #include "toolkit/pull_to_refresh.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/swipe_pager.h"
 #include "wallet/bank_card_face.h"
 #include "wallet/card_glyphs.h"
 #include "wallet/design_picker.h"
@@ -187,56 +188,17 @@ private:
 
 // The horizontal pages of the cards, each 90 % of the width, moved by a
 // drag, the arrow keys or the page; it settles on whole pages.
-class CardPager : public QWidget {
+class CardPager : public SwipePager {
 public:
-    static constexpr double kFraction = 0.9;
-
-    explicit CardPager(QWidget* parent) : QWidget(parent) {
+    explicit CardPager(QWidget* parent) : SwipePager(0.9, 300, parent) {
         setObjectName(QStringLiteral("bcard_pager"));
         setFocusPolicy(Qt::StrongFocus);
-        m_anim = new Animation(350, this, QEasingCurve(QEasingCurve::OutCubic));
-        connect(m_anim, &Animation::valueChanged, this,
-                [this](double v) { setPosition(m_from + (m_to - m_from) * v); });
     }
-    std::function<void(int)> onPageChanged;
 
-    void setPages(const std::vector<CardPage*>& pages) {
-        for (CardPage* p : m_pages) p->deleteLater();
-        m_pages = pages;
-        for (CardPage* p : m_pages) {
-            p->setParent(this);
-            p->show();
-        }
-        m_anim->stop();
-        m_pos = std::clamp(m_pos, 0.0, std::max(0.0, double(count() - 1)));
-        layoutPages();
-    }
-    const std::vector<CardPage*>& pages() const { return m_pages; }
-    int count() const { return int(m_pages.size()); }
-    int page() const { return int(std::lround(m_pos)); }
-    double position() const { return m_pos; }
-    void animateTo(int page, int ms) {
-        if (count() == 0) return;
-        page = std::clamp(page, 0, count() - 1);
-        m_from = m_pos;
-        m_to = page;
-        m_anim->setDuration(ms);
-        m_anim->jumpTo(0.0);
-        m_anim->forward();
-        if (!m_anim->isRunning()) setPosition(m_to);
-    }
-    void jumpTo(int page) {
-        m_anim->stop();
-        if (count() == 0) return;
-        setPosition(std::clamp(page, 0, count() - 1));
-    }
+    void setCardPages(const std::vector<CardPage*>& pages) { setPages({pages.begin(), pages.end()}); }
+    CardPage* cardPage(int i) const { return static_cast<CardPage*>(pages()[size_t(i)]); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { layoutPages(); }
-    void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::LayoutDirectionChange) layoutPages();
-        QWidget::changeEvent(e);
-    }
     void keyPressEvent(QKeyEvent* e) override {
         const int forward = layoutDirection() == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
         const int backward = forward == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
@@ -246,34 +208,6 @@ protected:
             return;
         }
         QWidget::keyPressEvent(e);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
-        m_anim->stop();
-        m_dragging = true;
-        m_pressX = m_lastX = e->position().x();
-        m_pressPos = m_pos;
-        m_lastMs = Clock::monotonicMs();
-        m_velocity = 0;
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (!m_dragging || pageWidth() <= 0) return;
-        const qreal x = e->position().x();
-        const qint64 now = Clock::monotonicMs();
-        if (now > m_lastMs) m_velocity = (x - m_lastX) * 1000.0 / double(now - m_lastMs);
-        m_lastX = x;
-        m_lastMs = now;
-        const double moved = (x - m_pressX) / pageWidth() * sign();
-        setPosition(std::clamp(m_pressPos - moved, 0.0, std::max(0.0, double(count() - 1))));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (!m_dragging) return QWidget::mouseReleaseEvent(e);
-        m_dragging = false;
-        int target = int(std::lround(m_pos));
-        const double pagesPerSecond = m_velocity / std::max(1.0, pageWidth()) * sign();
-        if (pagesPerSecond < -0.6) target = int(std::floor(m_pressPos)) + 1;
-        if (pagesPerSecond > 0.6) target = int(std::ceil(m_pressPos)) - 1;
-        settleOn(std::clamp(target, 0, std::max(0, count() - 1)), 300);
     }
     void paintEvent(QPaintEvent*) override {
         if (!hasFocus() || count() == 0) return;
@@ -292,35 +226,6 @@ protected:
         update();
         QWidget::focusOutEvent(e);
     }
-
-private:
-    double sign() const { return layoutDirection() == Qt::RightToLeft ? -1.0 : 1.0; }
-    double pageWidth() const { return width() * kFraction; }
-    void settleOn(int target, int ms) {
-        animateTo(target, ms);
-        if (onPageChanged) onPageChanged(target);
-    }
-    void setPosition(double pos) {
-        m_pos = pos;
-        layoutPages();
-    }
-    void layoutPages() {
-        const double w = pageWidth();
-        const double start = (width() - w) / 2;
-        for (int i = 0; i < count(); ++i) {
-            double x = start + (i - m_pos) * w;
-            if (sign() < 0) x = width() - x - w;
-            m_pages[size_t(i)]->setGeometry(int(std::lround(x)), 0, int(std::lround(w)), height());
-        }
-    }
-
-    std::vector<CardPage*> m_pages;
-    Animation* m_anim;
-    double m_pos = 0, m_from = 0, m_to = 0;
-    bool m_dragging = false;
-    qreal m_pressX = 0, m_lastX = 0, m_velocity = 0;
-    double m_pressPos = 0;
-    qint64 m_lastMs = 0;
 };
 
 // The face of an action tile: icon over a one-line label, tinted with its
@@ -595,7 +500,7 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
     cardsCol->setContentsMargins(0, 0, 0, 0);
     cardsCol->setSpacing(12);
     m_pager = new CardPager(m_cardsBox);
-    m_pager->onPageChanged = [this](int i) { select(i, false); };
+    m_pager->onSettle = [this](int i) { select(i, false); };
     cardsCol->addWidget(m_pager);
     m_dots = new PageDots(m_cardsBox);
     cardsCol->addWidget(m_dots);
@@ -871,7 +776,7 @@ void BankCardsScreen::rebuild() {
         pages.push_back(page);
     }
     m_pager->setFixedHeight(snow ? 250 : 230);
-    m_pager->setPages(pages);
+    m_pager->setCardPages(pages);
     m_pager->jumpTo(m_index);
     m_dots->setCount(int(m_cards.size()), m_index);
     rebuildSlots();
@@ -907,7 +812,7 @@ void BankCardsScreen::sync() {
         if (status == QLatin1String("pending")) face.pendingLeft = seconds(leftOf(card));
         if (status == QLatin1String("expired")) face.removesIn = seconds(removesInOf(card));
         face.status = status;
-        m_pager->pages()[size_t(i)]->face->setFace(face);
+        m_pager->cardPage(i)->face->setFace(face);
     }
     if (m_dots->current() != m_index && m_dots->count() > 0) m_dots->setCurrent(m_index);
 
