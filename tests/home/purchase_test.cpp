@@ -16,6 +16,7 @@
 #include "home_fixture.h"
 #include "theme/card_request_sheet.h"
 #include "theme/esim_panel.h"
+#include "theme/flow_parts.h"
 #include "theme/purchase_sheet_error.h"
 #include "theme/success_sheet.h"
 #include "toolkit/clipboard.h"
@@ -89,7 +90,7 @@ TEST_F(PurchaseTest, ADoubleClickBuysOnceAndTheDeliveredCodeShowsUntilClosedHome
     ProductDetailsSheet* sheet = openDetails(view, card7());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detail_stock"))->text(), tr(Tk::card_available));
-    SheetMainButton* buy = sheet->mainButton();
+    FlowButton* buy = sheet->mainButton();
     EXPECT_EQ(buy->text(), tr(Tk::buy));
     ASSERT_TRUE(buy->isEnabled());
     const int catalogLoads = backend.count(QStringLiteral("list_shop_cards"));

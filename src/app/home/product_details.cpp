@@ -25,13 +25,13 @@
 #include "home/main_shell.h"
 #include "home/purchase_delivery.h"
 #include "theme/card_request_sheet.h"
+#include "theme/flow_parts.h"
 #include "theme/glyphs.h"
 #include "theme/motion.h"
 #include "theme/purchase_sheet_error.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
-#include "toolkit/progress_circle.h"
 
 namespace {
 
@@ -71,76 +71,15 @@ Json LocalAnswer::refused(const QString& message) {
 
 Json LocalAnswer::cancelled() { return Json{{"success", false}, {"cancelled", true}}; }
 
-// ---- the main button
-
-SheetMainButton::SheetMainButton(QWidget* parent) : QAbstractButton(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_spinner = new ProgressCircle(20, 2.4, this);
-    m_spinner->setColor(Qt::white);
-    m_spinner->hide();
-}
-
-void SheetMainButton::setBusy(bool busy) {
-    m_busy = busy;
-    m_spinner->setVisible(busy);
-    update();
-}
-
-QSize SheetMainButton::sizeHint() const { return {200, 50}; }
-
-void SheetMainButton::enterEvent(QEnterEvent*) {
-    m_hover = true;
-    update();
-}
-
-void SheetMainButton::leaveEvent(QEvent*) {
-    m_hover = false;
-    update();
-}
-
-void SheetMainButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(Qt::NoPen);
-    if (isEnabled()) p.setBrush(ToviraTheme::brandGradient(box));
-    else p.setBrush(ToviraTheme::isDark() ? QColor(0x4B, 0x55, 0x63) : QColor(0xBD, 0xBD, 0xBD));
-    p.drawRoundedRect(box, 16, 16);
-    if (isEnabled() && (isDown() || m_hover)) {
-        p.setBrush(isDown() ? QColor(0, 0, 0, 40) : QColor(255, 255, 255, 30));
-        p.drawRoundedRect(box, 16, 16);
-    }
-    if (hasFocus()) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(ToviraTheme::focusRing(), 2));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 15, 15);
-    }
-    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
-    if (m_busy) return;
-    p.setPen(Qt::white);
-    p.setFont(StartStyles::font(16, 800));
-    p.drawText(rect(), Qt::AlignCenter, text());
-}
-
 // ---- the sheet
 
 ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
-    : View(parent), m_product(std::move(product)), m_details(ProductDetails::of(m_product)) {
+    : ScrollingSheet(parent), m_product(std::move(product)), m_details(ProductDetails::of(m_product)) {
     setObjectName(QStringLiteral("product_details"));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_body = new QWidget;
-    m_body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(m_body);
+    QVBoxLayout* column = this->column();
     column->setContentsMargins(24, 8, 24, 24);
-    column->setSpacing(0);
 
-    m_title = StartStyles::plainLabel(QStringLiteral("details_title"), m_body);
+    m_title = StartStyles::plainLabel(QStringLiteral("details_title"), body());
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
     column->addSpacing(16);
@@ -150,13 +89,13 @@ ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
 
     if (m_details.bundle) {
         column->addSpacing(14);
-        m_numberHeading = StartStyles::plainLabel(QStringLiteral("bundle_number_label"), m_body);
+        m_numberHeading = StartStyles::plainLabel(QStringLiteral("bundle_number_label"), body());
         m_numberHeading->setWordWrap(true);
         column->addWidget(m_numberHeading);
         column->addSpacing(8);
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        m_number = new QLineEdit(m_body);
+        m_number = new QLineEdit(body());
         m_number->setObjectName(QStringLiteral("bundle_number"));
         m_number->setMaxLength(kNumberMax);
         m_number->setMinimumHeight(48);
@@ -172,7 +111,7 @@ ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
         connect(m_number, &QLineEdit::returnPressed, this, &ProductDetailsSheet::press);
         row->addWidget(m_number, 1);
         if (m_details.phoneEntry) {
-            m_contacts = new QPushButton(m_body);
+            m_contacts = new QPushButton(body());
             m_contacts->setObjectName(QStringLiteral("bundle_contacts"));
             m_contacts->setProperty("variant", QStringLiteral("outlined"));
             m_contacts->setCursor(Qt::PointingHandCursor);
@@ -182,40 +121,38 @@ ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
         }
         column->addLayout(row);
         column->addSpacing(8);
-        m_how = StartStyles::plainLabel(QStringLiteral("bundle_how"), m_body);
+        m_how = StartStyles::plainLabel(QStringLiteral("bundle_how"), body());
         m_how->setWordWrap(true);
         column->addWidget(m_how);
     }
 
     column->addSpacing(16);
-    m_descHeading = StartStyles::plainLabel(QStringLiteral("details_description_label"), m_body);
+    m_descHeading = StartStyles::plainLabel(QStringLiteral("details_description_label"), body());
     column->addWidget(m_descHeading);
     column->addSpacing(6);
-    m_description = StartStyles::plainLabel(QStringLiteral("details_description"), m_body);
+    m_description = StartStyles::plainLabel(QStringLiteral("details_description"), body());
     m_description->setWordWrap(true);
     column->addWidget(m_description);
     column->addSpacing(16);
 
-    m_errorBox = new PurchaseSheetError(QString(), m_body);
+    m_errorBox = new PurchaseSheetError(QString(), body());
     m_errorBox->setObjectName(QStringLiteral("purchase_error"));
     m_errorBox->hide();
     column->addWidget(m_errorBox);
     column->addSpacing(12);
 
-    m_button = new SheetMainButton(m_body);
+    m_button = new FlowButton(QString(), {}, Glyph::None, body());
     m_button->setObjectName(QStringLiteral("details_main"));
     m_button->setFixedHeight(50);
-    connect(m_button, &QAbstractButton::clicked, this, &ProductDetailsSheet::press);
     column->addWidget(m_button);
-    m_scroll->setWidget(m_body);
     refresh();
 }
 
 void ProductDetailsSheet::addRow(QVBoxLayout* column, const char* key) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 6, 0, 6);
-    auto* label = StartStyles::plainLabel(QStringLiteral("detail_label_") + QLatin1String(key), m_body);
-    auto* value = StartStyles::plainLabel(QStringLiteral("detail_") + QLatin1String(key), m_body);
+    auto* label = StartStyles::plainLabel(QStringLiteral("detail_label_") + QLatin1String(key), body());
+    auto* value = StartStyles::plainLabel(QStringLiteral("detail_") + QLatin1String(key), body());
     value->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     value->setWordWrap(true);
     row->addWidget(label, 0, Qt::AlignVCenter);
@@ -265,9 +202,15 @@ void ProductDetailsSheet::pickContact() {
 }
 
 void ProductDetailsSheet::updateButton() {
-    m_button->setEnabled(canSubmit());
+    // Busy keeps the gradient under the spinner; a button that cannot be
+    // pressed is grey.
+    const bool live = m_busy || canSubmit();
+    m_button->setOnPressed(live ? std::function<void()>([this] { press(); }) : std::function<void()>());
+    m_button->setColor(
+        live ? std::nullopt
+             : std::optional<QColor>(ToviraTheme::isDark() ? QColor(0x4B, 0x55, 0x63) : QColor(0x9C, 0xA3, 0xAF)));
     m_button->setBusy(m_busy);
-    m_button->setText(translated(m_details.bundle ? Tk::bundle_order_button : Tk::buy));
+    m_button->setLabel(translated(m_details.bundle ? Tk::bundle_order_button : Tk::buy));
     m_button->setAccessibleName(m_button->text());
     if (m_number) m_number->setReadOnly(m_busy);
     if (m_contacts) m_contacts->setEnabled(!m_busy);
@@ -321,12 +264,6 @@ void ProductDetailsSheet::refresh() {
     updateGeometry();
     View::refresh();
 }
-
-void ProductDetailsSheet::resizeEvent(QResizeEvent*) { m_scroll->setGeometry(rect()); }
-
-QSize ProductDetailsSheet::sizeHint() const { return m_body->sizeHint(); }
-
-int ProductDetailsSheet::heightForWidth(int w) const { return m_body->layout()->totalHeightForWidth(w); }
 
 // ---- the catalog's side: opening the sheet and buying
 

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QString>
 #include <optional>
 
 #include "core/json.h"
-#include "toolkit/view.h"
+#include "theme/scrolling_sheet.h"
 
-class ProgressCircle;
+class FlowButton;
 class QAction;
 class PurchaseSheetError;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 // What the details sheet reads from a product when it opens.
@@ -43,32 +41,11 @@ Json cancelled();
 Json refused(const QString& message);
 }  // namespace LocalAnswer
 
-// The full-width main button of the sheet: the brand gradient while it can
-// be pressed, grey while not, a white spinner while busy.
-class SheetMainButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit SheetMainButton(QWidget* parent = nullptr);
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-
-private:
-    bool m_busy = false;
-    bool m_hover = false;
-    ProgressCircle* m_spinner;
-};
-
 // The product details sheet: rows, the number field of a bundle, the error
 // box and the main button. It owns only its busy flag and error text; the
 // catalog runs the purchase when `submitted` comes. While busy it cannot be
 // closed, so the answer of a paid purchase always finds it.
-class ProductDetailsSheet : public View {
+class ProductDetailsSheet : public ScrollingSheet {
     Q_OBJECT
 public:
     static constexpr int kNumberMax = 60;
@@ -86,7 +63,7 @@ public:
     void setError(std::optional<QString> text);
     // Not busy, and a bundle's number has 3 characters or a code is in stock.
     bool canSubmit() const;
-    SheetMainButton* mainButton() const { return m_button; }
+    FlowButton* mainButton() const { return m_button; }
     QLineEdit* numberField() const { return m_number; }
 
     // A "+964" number of 14 characters in the local form "0" and its last 10.
@@ -94,15 +71,9 @@ public:
 
     bool willPop() override { return !m_busy; }
     void refresh() override;
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
 
 Q_SIGNALS:
     void submitted();
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
 
 private:
     void addRow(QVBoxLayout* column, const char* key);
@@ -114,8 +85,6 @@ private:
     ProductDetails m_details;
     bool m_busy = false;
     std::optional<QString> m_error;
-    QScrollArea* m_scroll;
-    QWidget* m_body;
     QLabel* m_title;
     QList<QPair<QLabel*, QLabel*>> m_rows;
     QLabel* m_numberHeading = nullptr;
@@ -126,5 +95,5 @@ private:
     QLabel* m_descHeading;
     QLabel* m_description;
     PurchaseSheetError* m_errorBox;
-    SheetMainButton* m_button;
+    FlowButton* m_button;
 };

@@ -150,48 +150,39 @@ private:
 };
 
 PurchaseDeliverySheet::PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget* parent)
-    : View(parent), m_delivery(std::move(delivery)), m_cards(m_delivery.deliveredCards()) {
+    : ScrollingSheet(parent), m_delivery(std::move(delivery)), m_cards(m_delivery.deliveredCards()) {
     setObjectName(QStringLiteral("purchase_delivery"));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_body = new QWidget;
-    m_body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(m_body);
+    QVBoxLayout* column = this->column();
     column->setContentsMargins(20, 16, 20, 24);
-    column->setSpacing(0);
-    column->addWidget(new CheckDisc(m_body), 0, Qt::AlignHCenter);
+    column->addWidget(new CheckDisc(body()), 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    m_heading = StartStyles::plainLabel(QStringLiteral("delivery_heading"), m_body);
+    m_heading = StartStyles::plainLabel(QStringLiteral("delivery_heading"), body());
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
     column->addWidget(m_heading);
     column->addSpacing(16);
     if (m_delivery.giftLine() != PurchaseDelivery::GiftLine::None) {
-        m_gift = new GiftBox(m_delivery.giftLine() == PurchaseDelivery::GiftLine::Milestone, m_body);
+        m_gift = new GiftBox(m_delivery.giftLine() == PurchaseDelivery::GiftLine::Milestone, body());
         column->addWidget(m_gift);
         column->addSpacing(14);
     }
     if (m_cards.isEmpty()) {
-        m_productName = StartStyles::plainLabel(QStringLiteral("delivery_product"), m_body);
+        m_productName = StartStyles::plainLabel(QStringLiteral("delivery_product"), body());
         m_productName->setAlignment(Qt::AlignCenter);
         m_productName->setWordWrap(true);
         column->addWidget(m_productName);
     } else {
-        for (const Json& card : m_cards) column->addWidget(new ToviraDeliveredCodeCard(card, m_body));
+        for (const Json& card : m_cards) column->addWidget(new ToviraDeliveredCodeCard(card, body()));
         column->addSpacing(6);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
         QPointer<PurchaseDeliverySheet> self(this);
         auto* printButton = new PosPrintButton(
             [self, cards = m_cards, total = totalText()] { return printOnPos(self, cards, total); }, false,
-            m_body);
+            body());
         printButton->setObjectName(QStringLiteral("delivery_print"));
         buttons->addWidget(printButton, 1);
-        m_pdf = new QPushButton(m_body);
+        m_pdf = new QPushButton(body());
         m_pdf->setObjectName(QStringLiteral("delivery_pdf"));
         m_pdf->setProperty("variant", QStringLiteral("outlined"));
         m_pdf->setCursor(Qt::PointingHandCursor);
@@ -201,7 +192,6 @@ PurchaseDeliverySheet::PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget*
         buttons->addWidget(m_pdf, 1);
         column->addLayout(buttons);
     }
-    m_scroll->setWidget(m_body);
     refresh();
 }
 
@@ -241,12 +231,6 @@ void PurchaseDeliverySheet::paintEvent(QPaintEvent*) {
     p.setBrush(ToviraTheme::surface());
     p.drawRoundedRect(r, 24, 24);
 }
-
-void PurchaseDeliverySheet::resizeEvent(QResizeEvent*) { m_scroll->setGeometry(rect()); }
-
-QSize PurchaseDeliverySheet::sizeHint() const { return m_body->sizeHint(); }
-
-int PurchaseDeliverySheet::heightForWidth(int w) const { return m_body->layout()->totalHeightForWidth(w); }
 
 // ---- the catalog's side
 

@@ -4,11 +4,10 @@
 #include <QString>
 
 #include "core/json.h"
-#include "toolkit/view.h"
+#include "theme/scrolling_sheet.h"
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 // What a code purchase hands the delivery sheet.
 struct PurchaseDelivery {
@@ -32,7 +31,7 @@ struct PurchaseDelivery {
 
 // The sheet after a code purchase: the check mark, the gift line, one card
 // per delivered code, and print and PDF for the receipt.
-class PurchaseDeliverySheet : public View {
+class PurchaseDeliverySheet : public ScrollingSheet {
     Q_OBJECT
 public:
     explicit PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget* parent = nullptr);
@@ -47,21 +46,15 @@ public:
     static QString formatMilestoneAmount(double amount);
 
     void refresh() override;
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
 
 private:
     class GiftBox;
 
     PurchaseDelivery m_delivery;
     QList<Json> m_cards;
-    QScrollArea* m_scroll;
-    QWidget* m_body;
     QLabel* m_heading;
     GiftBox* m_gift = nullptr;
     QLabel* m_productName = nullptr;

@@ -229,7 +229,7 @@ private:
 
 CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price, QString category,
                                    QWidget* parent)
-    : View(parent),
+    : ScrollingSheet(parent),
       m_requestId(requestId),
       m_name(std::move(name)),
       m_price(std::move(price)),
@@ -237,21 +237,10 @@ CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price
       m_tickTimer(new OneShotTimer(this)),
       m_pollTimer(new OneShotTimer(this)) {
     setObjectName(QStringLiteral("card_request_sheet"));
-    // The sheet takes as much height as its content wants, up to the window,
-    // and scrolls what does not fit (a code with its eSIM panel is tall).
-    // No layout of its own: the sheet's height is asked of the widget, and a
-    // layout here would answer for the scroll area instead of the content.
-    auto* scroll = m_scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("creq_scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_body = new QWidget;
-    m_body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(m_body);
+    // A code with its eSIM panel is tall: what does not fit scrolls.
+    scrollArea()->setObjectName(QStringLiteral("creq_scroll"));
+    QVBoxLayout* column = this->column();
     column->setContentsMargins(22, 0, 22, 22);
-    column->setSpacing(0);
 
     m_emblem = new Emblem(this);
     column->addWidget(m_emblem, 0, Qt::AlignHCenter);
@@ -302,21 +291,12 @@ CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price
         if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
     });
     column->addWidget(m_button);
-    scroll->setWidget(m_body);
 
     // No poll at once: the first one comes after a full period.
     m_tickTimer->start(kTickMs, [this] { tick(); });
     m_pollTimer->start(kPollMs, [this] { poll(); });
     showStatus();
 }
-
-void CardRequestSheet::resizeEvent(QResizeEvent*) { m_scroll->setGeometry(rect()); }
-
-QSize CardRequestSheet::sizeHint() const { return m_body->sizeHint(); }
-
-bool CardRequestSheet::hasHeightForWidth() const { return true; }
-
-int CardRequestSheet::heightForWidth(int w) const { return m_body->layout()->totalHeightForWidth(w); }
 
 bool CardRequestSheet::polling() const { return m_pollTimer->isPending() || m_checking; }
 
@@ -368,7 +348,7 @@ QCoro::Task<> CardRequestSheet::check() {
 void CardRequestSheet::showStatus() {
     const bool done = m_status == kDone;
     if (done && !m_codeBox) {
-        auto* column = static_cast<QVBoxLayout*>(m_body->layout());
+        QVBoxLayout* column = this->column();
         int at = column->indexOf(m_waitRow) + 1;
         m_codeBox = new CodeBox(m_code, this);
         column->insertWidget(at++, m_codeBox);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "toolkit/view.h"
+#include "theme/scrolling_sheet.h"
 
 class EsimPanel;
 class OneShotTimer;
@@ -12,12 +12,11 @@ class PosPrintButton;
 class ProgressCircle;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 // The sheet of a bought card whose code comes later: it asks the backend for
 // the request's status every 5 seconds, counts the waiting time, and shows
 // the delivered code (with copy, eSIM install and print) or the refund.
-class CardRequestSheet : public View {
+class CardRequestSheet : public ScrollingSheet {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 5000;
@@ -36,12 +35,6 @@ public:
     static QString clockText(int seconds);
 
     void refresh() override;
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int w) const override;
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
 
 private:
     class Emblem;
@@ -67,8 +60,6 @@ private:
     OneShotTimer* m_tickTimer;
     OneShotTimer* m_pollTimer;
 
-    QScrollArea* m_scroll;
-    QWidget* m_body;
     Emblem* m_emblem;
     QLabel* m_title;
     QLabel* m_nameLabel;
