@@ -272,6 +272,42 @@ TEST_F(OverlayTest, ASnowCapDrawsAboveItsCardsTopEdge) {
     EXPECT_EQ(cap->snowLayer(), nullptr);
 }
 
+TEST_F(OverlayTest, SettlingSnowRedrawsOnlyWithTheSnowfall) {
+    // The snowfall repaints the whole window, caps included, at most 30
+    // times a second; a cap asking for repaints of its own between would
+    // repaint it and all beneath it twice as often.
+    NewYear::enabled().setValue(true);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(20, 80, 20, 20);
+    auto* card = new QWidget;
+    card->setMinimumHeight(120);
+    auto* cap = new SnowCap(card, 20, 14, 5, true);
+    layout->addWidget(cap);
+    SnowOverlay snow(true, page);
+    snow.resize(360, 300);
+    snow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&snow));
+    ASSERT_NE(cap->snowLayer(), nullptr);
+    struct Count : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } capPaints, snowPaints;
+    cap->snowLayer()->installEventFilter(&capPaints);
+    snow.layer()->installEventFilter(&snowPaints);
+    for (int frame = 0; frame < 60; ++frame) {
+        clock.advance(16);
+        FrameTicker::tickForTesting();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(snowPaints.paints, 20);
+    EXPECT_LE(snowPaints.paints, 31);
+    EXPECT_EQ(capPaints.paints, snowPaints.paints);
+}
+
 TEST_F(OverlayTest, HidingCardsWhoseSnowWentAwayIsSafe) {
     NewYear::enabled().setValue(true);
     QWidget page;

@@ -304,7 +304,7 @@ SnowCap::SnowCap(QWidget* child, double radius, double depth, qint64 seed, bool 
         m_child->setParent(this);
         setSizePolicy(m_child->sizePolicy());
     }
-    SnowClock::time().listen(
+    SnowClock::drawn().listen(
         [this] {
             if (auto* layer = static_cast<SnowCapLayer*>(m_layer.data());
                 layer && layer->settle && layer->isVisible())

@@ -71,6 +71,7 @@ void ModeOverlay::follow() {
             if (now - m_paintedMs >= kRepaintEveryMs || now < m_paintedMs) {
                 m_paintedMs = now;
                 m_layer->update();
+                redrawing();
             }
         });
     } else if (!animate && m_tickId) {
@@ -118,6 +119,7 @@ SnowOverlay::SnowOverlay(bool modeOn, QWidget* child, QWidget* parent)
 SnowOverlay::~SnowOverlay() = default;
 double SnowOverlay::time() const { return SnowClock::time().value(); }
 void SnowOverlay::setTime(double t) { SnowClock::time().setValue(t); }
+void SnowOverlay::redrawing() { SnowClock::drawn().setValue(time()); }
 void SnowOverlay::paintLayer(QPainter& canvas, QSizeF size) {
     SnowPainter(*m_field, time(), dark()).paint(canvas, size);
 }
