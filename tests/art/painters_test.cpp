@@ -422,6 +422,37 @@ TEST(ArtScenes, PooledFramesGiveTheBytesOfDrawingStraight) {
     }
 }
 
+TEST(ArtScenes, BreathingGlowsKeepOnlyTheirLatestStep) {
+    // The desert's glow and the graveyard's halo are redrawn when their
+    // radius takes a step; frames over ten seconds hold no more than the first.
+    const QSize size(300, 420);
+    for (const bool desert : {true, false}) {
+        Art::clearLayerCache();
+        ValueNotifier<double> clock(1.0);
+        auto frame = [&] {
+            return render(
+                size,
+                [&](QPainter& p) {
+                    if (desert) DesertScenePainter(clock, false).paint(p, size);
+                    else GraveyardScenePainter(clock, false).paint(p, size);
+                },
+                2.0);
+        };
+        frame();
+        const qint64 first = Art::layerCacheBytes();
+        qint64 most = first;
+        for (int i = 0; i < 100; ++i) {
+            clock.setValue(1.0 + i / 10.0);
+            frame();
+            most = std::max(most, Art::layerCacheBytes());
+        }
+        // The mummy's still part comes and goes with its cycle.
+        EXPECT_LE(most, first + first / 4) << (desert ? "desert" : "graveyard");
+        EXPECT_EQ(Art::breathStep(1.0, 1.0), Art::kBreathSteps);
+        EXPECT_EQ(Art::breathStep(std::nan(""), 3), Art::kBreathSteps);
+    }
+}
+
 TEST(ArtScenes, TheLayerCacheStaysWithinItsBudgetWhileAWindowResizes) {
     Art::clearLayerCache();
     ValueNotifier<double> clock(2);

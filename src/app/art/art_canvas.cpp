@@ -228,8 +228,14 @@ struct LayerEntry {
     qint64 bytes = 0;
 };
 
+struct LayerStep {
+    QString stepped;  // the key with its step
+    QString full;     // the entry's key
+};
+
 struct LayerCache {
     QHash<QString, LayerEntry> entries;
+    QHash<QString, LayerStep> steps;  // a stepped layer's latest entry, by key
     qint64 bytes = 0;
     bool enabled = true;
 };
@@ -256,8 +262,8 @@ struct Placed {
 
 // The layer's image and where it lies, drawn on first use; no image where the
 // painter's transform turns or shears, or the cache is off.
-Placed cachedImage(QPainter& p, const QString& key, const QRectF& area,
-                   const std::function<void(QPainter&)>& draw) {
+Placed cachedImage(QPainter& p, const QString& key, const QRectF& area, const std::function<void(QPainter&)>& draw,
+                   QString* fullKey = nullptr) {
     LayerCache& cache = layerCache();
     Placed out;
     out.dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -279,6 +285,7 @@ Placed cachedImage(QPainter& p, const QString& key, const QRectF& area,
                              .arg(area.y(), 0, 'f', 2)
                              .arg(area.width(), 0, 'f', 2)
                              .arg(area.height(), 0, 'f', 2);
+    if (fullKey) *fullKey = full;
     auto it = cache.entries.find(full);
     if (it == cache.entries.end()) {
         LayerEntry e;
@@ -306,6 +313,17 @@ Placed cachedImage(QPainter& p, const QString& key, const QRectF& area,
 
 }  // namespace
 
+namespace {
+
+void blit(QPainter& p, const Placed& layer) {
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / layer.dpr, 1 / layer.dpr));
+    p.drawImage(layer.box.topLeft(), *layer.image);
+    p.restore();
+}
+
+}  // namespace
+
 void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
                       const std::function<void(QPainter&)>& draw) {
     const Placed layer = cachedImage(p, key, area, draw);
@@ -313,10 +331,29 @@ void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
         draw(p);
         return;
     }
-    p.save();
-    p.setWorldTransform(QTransform::fromScale(1 / layer.dpr, 1 / layer.dpr));
-    p.drawImage(layer.box.topLeft(), *layer.image);
-    p.restore();
+    blit(p, layer);
+}
+
+void paintSteppedLayer(QPainter& p, const QString& key, long long step, const QRectF& area,
+                       const std::function<void(QPainter&)>& draw) {
+    LayerCache& cache = layerCache();
+    const QString stepped = key + QStringLiteral("#%1").arg(step);
+    // Only the latest step is kept: the one before goes before the next is made.
+    if (auto last = cache.steps.find(key); last != cache.steps.end() && last->stepped != stepped) {
+        if (auto old = cache.entries.find(last->full); old != cache.entries.end()) {
+            cache.bytes -= old->bytes;
+            cache.entries.erase(old);
+        }
+        cache.steps.erase(last);
+    }
+    QString full;
+    const Placed layer = cachedImage(p, stepped, area, draw, &full);
+    if (!layer.image) {
+        draw(p);
+        return;
+    }
+    cache.steps.insert(key, LayerStep{stepped, full});
+    blit(p, layer);
 }
 
 void fillPathThroughCachedBrush(QPainter& p, const QString& key, const QRectF& area, const QPainterPath& path,
@@ -346,6 +383,7 @@ void fillPathThroughCachedBrush(QPainter& p, const QString& key, const QRectF& a
 qint64 layerCacheBytes() { return layerCache().bytes; }
 void clearLayerCache() {
     layerCache().entries.clear();
+    layerCache().steps.clear();
     layerCache().bytes = 0;
 }
 void setLayerCacheEnabledForTesting(bool on) { layerCache().enabled = on; }

@@ -146,6 +146,19 @@ void clearBlurCache();
 // transform turns or shears, `draw` paints directly.
 void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
                       const std::function<void(QPainter&)>& draw);
+// A layer that changes in steps (a glow breathing in steps small enough to
+// leave every pixel within a level of the exact picture), kept like the
+// others but only at its latest step: a frame redraws it only when `step`
+// changes.
+void paintSteppedLayer(QPainter& p, const QString& key, long long step, const QRectF& area,
+                       const std::function<void(QPainter&)>& draw);
+// The step of a breathing size `scale` (a factor of its size at `rest`) in
+// 1/kBreathSteps of the rest: rounded to the nearest, a soft glow's colour
+// moves by under half a level.
+inline constexpr int kBreathSteps = 256;
+inline long long breathStep(double scale, double rest) {
+    return std::isfinite(scale) && rest > 0 ? std::llround(scale / rest * kBreathSteps) : kBreathSteps;
+}
 // Fills `path` with `brush` as fillPath does, the brush read from an image of
 // it over `area` kept like a layer: for a costly brush that stands still while
 // the shape it fills moves (a fixed gradient under a swinging beam). The path
