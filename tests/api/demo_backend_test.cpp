@@ -74,8 +74,8 @@ TEST_F(DemoBackendTest, TheSeededAccountSignsInAndSeesItsData) {
     ASSERT_TRUE(all["products"].is_array());
     EXPECT_GE(all["products"].size(), 6u);
     const ApiResult esim = waitFor(RemoteShopApi::getDigitalProducts(QStringLiteral("esim")));
-    ASSERT_EQ(esim["products"].size(), 1u);
-    EXPECT_EQ(esim["products"][0]["category"], "esim");
+    ASSERT_GE(esim["products"].size(), 1u);
+    for (const Json& p : esim["products"]) EXPECT_EQ(p["category"], "esim");
 }
 
 TEST_F(DemoBackendTest, ANewcomerSignsUpThroughTheCodeItPrintsAndCanResetThePassword) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "backend/demo_catalog.h"
 #include "backend/fake_backend.h"
 
 namespace fake {
@@ -59,22 +60,6 @@ constexpr int kResendSeconds = 60;
 double roundCents(double v) { return std::round(v * 100.0) / 100.0; }
 
 QString nowText() { return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-Json product(qint64 id, const char* name, double price, const char* category, const char* group, int stock,
-             int rank, bool needsNumber = false) {
-    Json p = {{"id", id},
-              {"name", name},
-              {"price", price},
-              {"category", category},
-              {"group_tag", group},
-              {"image_url", ""},
-              {"available_stock", stock},
-              {"best_rank", rank},
-              {"needs_number", needsNumber},
-              {"description", ""}};
-    if (needsNumber) p["number_label"] = "Phone number";
-    return p;
-}
 
 Json entry(const char* kind, const char* title, double amount, qint64 ref, const char* at,
            const char* status = "done") {
@@ -136,16 +121,7 @@ void FakeBackend::enableDemo() {
     d.activity[1]["name"] = "Sara Ali";
     d.activity[3]["name"] = "Omar Khaled";
     d.activity[3]["note"] = "Dinner";
-    d.products = Json::array({
-        product(1, "Zain 5,000 IQD", 3.9, "mobile", "zain", 25, 2),
-        product(2, "Zain 10,000 IQD", 7.75, "mobile", "zain", 18, 1),
-        product(3, "Asiacell 10,000 IQD", 7.75, "mobile", "asiacell", 0, 0),
-        product(4, "Earthlink 1 month", 19.0, "internet", "earthlink", 9, 3),
-        product(5, "Steam 20 USD", 21.5, "online", "steam", 12, 0),
-        product(6, "PlayStation 25 USD", 26.0, "online", "playstation", 7, 4),
-        product(7, "Travel eSIM 5 GB", 12.0, "esim", "esim", 30, 0),
-        product(8, "Korek bundle 15 GB", 9.5, "mobile", "korek", 50, 0, true),
-    });
+    d.products = demo_catalog::products();
 
     // This card's code comes later, through a card request.
     for (Json& p : d.products)
@@ -276,6 +252,12 @@ void FakeBackend::enableDemo() {
         for (const Json& p : m_demo->products)
             if (category.empty() || category == "all" || p["category"] == category) list.push_back(p);
         return Reply::json({{"success", true}, {"products", list}});
+    });
+    // Product pictures, painted here; like every picture, served without a token.
+    on(QString::fromLatin1(demo_catalog::kPictureAction), [](const RecordedRequest& r) {
+        const QByteArray png = demo_catalog::picture(r.query(QStringLiteral("key")));
+        if (png.isEmpty()) return Reply::raw(404, "no such picture", "text/plain");
+        return Reply::raw(200, png, "image/png");
     });
 
     on(QStringLiteral("profile"), guarded([this](const RecordedRequest&) {
