@@ -1,7 +1,6 @@
 #include "home/brand_page.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -134,12 +133,9 @@ private:
 
 // ---- tile
 
-BrandTile::BrandTile(Json product, QString logoUrl, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_product(std::move(product)), m_onTap(std::move(onTap)) {
+BrandTile::BrandTile(Json product, QString logoUrl, QWidget* parent)
+    : QWidget(parent), m_product(std::move(product)) {
     setObjectName(QStringLiteral("brand_tile"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     m_picture = new CatalogPicture(this, std::move(logoUrl), QString());
     setAccessibleName(JsonRead::textOr(m_product, "name"));
 }
@@ -154,10 +150,11 @@ void BrandTile::paintEvent(QPaintEvent*) {
     p.setOpacity(opacity());
     const bool bundle = JsonRead::isTrue(m_product, "needs_number");
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const CatalogTap::State tap = CatalogTap::of(this);
     QColor border = bundle ? ToviraTheme::bundleBorder() : ToviraTheme::border();
-    if (m_hover) border = ToviraTheme::purple();
-    if (hasFocus()) border = ToviraTheme::focusRing();
-    p.setPen(QPen(border, hasFocus() ? 2 : 1));
+    if (tap.hover) border = ToviraTheme::purple();
+    if (tap.focus) border = ToviraTheme::focusRing();
+    p.setPen(QPen(border, tap.focus ? 2 : 1));
     p.setBrush(bundle ? ToviraTheme::bundleSurface() : ToviraTheme::surface());
     p.drawRoundedRect(r, 20, 20);
     const QRectF in = r.adjusted(12, 12, -12, -12);
@@ -223,28 +220,6 @@ void BrandTile::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(in.left(), y, in.width(), 18), side | Qt::AlignVCenter, stock);
     const qreal bw = QFontMetricsF(sf).horizontalAdvance(CardTypeBadge::textFor(bundle ? 1 : 0, 1)) + 24;
     CardTypeBadge::paint(p, {rtl ? in.left() : in.right() - bw, y}, bundle ? 1 : 0, 1);
-}
-
-void BrandTile::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-}
-
-void BrandTile::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && m_onTap) {
-        m_onTap();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void BrandTile::enterEvent(QEnterEvent*) {
-    m_hover = true;
-    update();
-}
-
-void BrandTile::leaveEvent(QEvent*) {
-    m_hover = false;
-    update();
 }
 
 // ---- page
@@ -339,10 +314,14 @@ void BrandPage::rebuild() {
     QPointer<BrandPage> self(this);
     for (int i = 0; i < m_variants.size(); ++i) {
         const Json v = m_variants[i];
-        auto* tile = new BrandTile(v, m_cb.logoFor ? m_cb.logoFor(v) : QString(), [self, v] {
-            if (self) self->openAndRefresh(v);
-        });
-        cells.push_back(new FadeInUp(new SnowCap(tile, 20, 14, seedOf(v), true), i));
+        auto* tile = new BrandTile(v, m_cb.logoFor ? m_cb.logoFor(v) : QString());
+        auto* press = CatalogTap::wrap(
+            tile,
+            [self, v] {
+                if (self) self->openAndRefresh(v);
+            },
+            QStringLiteral("brand_tile_press"));
+        cells.push_back(new FadeInUp(new SnowCap(press, 20, 14, seedOf(v), true), i));
     }
     auto* grid = new CatalogGrid(cells, kCellRatio, 2);
     grid->setGaps(snow ? 20 : 12, snow ? 20 : 10, 24);

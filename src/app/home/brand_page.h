@@ -66,11 +66,12 @@ private:
 };
 
 // A variant of the brand page: picture, rank label, name, price, the cart
-// sign, stock and type badge; drawn at 55 % while out of stock.
+// sign, stock and type badge; drawn at 55 % while out of stock. Its press
+// wrapper takes the taps.
 class BrandTile : public QWidget {
     Q_OBJECT
 public:
-    BrandTile(Json product, QString logoUrl, std::function<void()> onTap, QWidget* parent = nullptr);
+    BrandTile(Json product, QString logoUrl, QWidget* parent = nullptr);
     const Json& product() const { return m_product; }
     bool soldOut() const;
     int rank() const;
@@ -78,14 +79,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     Json m_product;
-    std::function<void()> m_onTap;
     class CatalogPicture* m_picture;
-    bool m_hover = false;
 };

@@ -1,6 +1,5 @@
 #include "home/catalog_card.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -9,6 +8,7 @@
 #include "core/currency_service.h"
 #include "core/text_keys.h"
 #include "home/catalog_view.h"
+#include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/network_images.h"
@@ -180,13 +180,29 @@ qreal paintPill(QPainter& p, const QPointF& at, Glyph glyph, const QString& labe
 
 }  // namespace
 
-CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, std::function<void()> onTap,
-                         QWidget* parent)
-    : QWidget(parent), m_group(std::move(group)), m_bestOnly(bestOnly), m_onTap(std::move(onTap)) {
+// ---- taps
+
+namespace CatalogTap {
+
+State of(const QWidget* card) {
+    const auto* press = card ? qobject_cast<const PressableScale*>(card->parentWidget()) : nullptr;
+    if (!press) return {};
+    return {press->isHovered(), press->hasFocus()};
+}
+
+PressableScale* wrap(QWidget* card, std::function<void()> onTap, const QString& name) {
+    auto* press = new PressableScale(card, std::move(onTap));
+    press->setObjectName(name);
+    press->setAccessibleName(card->accessibleName());
+    press->setToolTip(card->toolTip());
+    return press;
+}
+
+}  // namespace CatalogTap
+
+CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, QWidget* parent)
+    : QWidget(parent), m_group(std::move(group)), m_bestOnly(bestOnly) {
     setObjectName(QStringLiteral("catalog_card"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
     m_picture = new CatalogPicture(this, std::move(pictureUrl),
                                    CatalogArt::keyOf(CatalogView::fallbackImageForCategory(category)));
@@ -220,9 +236,10 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     QPainterPath frame;
     frame.addRoundedRect(r, 18, 18);
     const bool bundle = allBundles();
+    const CatalogTap::State tap = CatalogTap::of(this);
     QColor border = bundle ? ToviraTheme::bundleBorder() : ToviraTheme::purple();
-    if (!bundle) border.setAlphaF(m_hover ? 0.35 : 0.14);
-    if (hasFocus()) border = ToviraTheme::focusRing();
+    if (!bundle) border.setAlphaF(tap.hover ? 0.35 : 0.14);
+    if (tap.focus) border = ToviraTheme::focusRing();
     p.fillPath(frame, bundle ? ToviraTheme::bundleSurface() : ToviraTheme::surface());
 
     const qreal upperH = r.height() * 11.0 / 20.0;
@@ -314,29 +331,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     p.drawEllipse(goBox);
     paintGlyph(p, inStock ? Glyph::Forward : Glyph::Minus, goBox.adjusted(7, 7, -7, -7), Qt::white, rtl);
 
-    p.setPen(QPen(border, hasFocus() ? 2 : 1));
+    p.setPen(QPen(border, tap.focus ? 2 : 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(frame);
-}
-
-void CatalogCard::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
-}
-
-void CatalogCard::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && m_onTap) {
-        m_onTap();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void CatalogCard::enterEvent(QEnterEvent*) {
-    m_hover = true;
-    update();
-}
-
-void CatalogCard::leaveEvent(QEvent*) {
-    m_hover = false;
-    update();
 }

@@ -7,7 +7,20 @@
 
 #include "home/catalog_data.h"
 
+class PressableScale;
 class QPainter;
+
+// Cards and tiles sit in a PressableScale that takes their clicks, Enter and
+// Space and shrinks them while held; they paint its hover and focus.
+namespace CatalogTap {
+struct State {
+    bool hover = false;
+    bool focus = false;
+};
+State of(const QWidget* card);
+// `card` in its press wrapper, which runs `onTap` and is named `name`.
+PressableScale* wrap(QWidget* card, std::function<void()> onTap, const QString& name);
+}  // namespace CatalogTap
 
 // A picture from the network through the shared image loader, with the
 // category's shipped picture in its place while it loads or when it fails.
@@ -41,13 +54,13 @@ void paintFallback(QPainter& p, const QRectF& box, const QString& key);
 
 // One brand group of the grid: picture with stock, rank and options pills,
 // then category, badge, title, price and the go sign. The whole card is one
-// tap target.
+// tap target, through its press wrapper.
 class CatalogCard : public QWidget {
     Q_OBJECT
 public:
-    CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, std::function<void()> onTap,
-                QWidget* parent = nullptr);
+    CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, QWidget* parent = nullptr);
     const ProductGroup& group() const { return m_group; }
+    const CatalogPicture* picture() const { return m_picture; }
     bool showsRank() const;
     bool allBundles() const;
     QString optionsTip() const;
@@ -55,17 +68,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     ProductGroup m_group;
     bool m_bestOnly;
-    std::function<void()> m_onTap;
     CatalogPicture* m_picture;
-    bool m_hover = false;
 };
 
 // The small type badge of cards and tiles: bundles, mixed, or code cards.

@@ -375,10 +375,11 @@ void CatalogView::showContent() {
             for (int i = 0; i < list.size(); ++i) {
                 const ProductGroup& g = list[i];
                 const QString category = JsonRead::textOr(g.product, "category", QStringLiteral("online"));
-                auto* card =
-                    new CatalogCard(g, resolveImageUrl(JsonRead::textOr(g.product, "image_url"), category),
-                                    m_bestOnly, [this, g] { showProductGroupDetails(g); });
-                cells.push_back(new SnowCap(card, 18, 14, i + 40, true));
+                auto* card = new CatalogCard(
+                    g, resolveImageUrl(JsonRead::textOr(g.product, "image_url"), category), m_bestOnly);
+                auto* press = CatalogTap::wrap(
+                    card, [this, g] { showProductGroupDetails(g); }, QStringLiteral("catalog_card_press"));
+                cells.push_back(new SnowCap(press, 18, 14, i + 40, true));
             }
             auto* grid = new CatalogGrid(cells, kCellRatio, 0);
             grid->setGaps(snow ? 20 : 12, snow ? 24 : 16, 24);

@@ -74,6 +74,7 @@ public:
 
     void setOnTap(std::function<void()> onTap);
     bool isPressed() const { return m_pressed; }
+    bool isHovered() const { return m_hover; }
     double scale() const;
 
 Q_SIGNALS:
