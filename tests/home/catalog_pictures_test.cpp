@@ -2,6 +2,8 @@
 // taps from the mouse and the keyboard.
 #include <QBuffer>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "home/brand_page.h"
 #include "home/catalog_card.h"
@@ -126,4 +128,54 @@ TEST_F(CatalogPicturesTest, CardsAndTilesTapFromTheKeyboardAndShrinkWhileHeld) {
     tilePress->setFocus();
     QTest::keyClick(tilePress, Qt::Key_Space);
     ASSERT_TRUE(spinUntil([&] { return top() && top()->objectName() == QLatin1String("product_details"); }));
+}
+
+TEST_F(CatalogPicturesTest, TheBestSellersChipChangesItsLookOver200Milliseconds) {
+    Seam animations{&AnimationPreference::setDisabledForTesting, false, true};
+    CatalogView* view = openTab();
+    ASSERT_NE(view, nullptr);
+    auto* chip = named<BestSellersChip>(view, "catalog_best");
+    ASSERT_NE(chip, nullptr);
+    ASSERT_NE(qobject_cast<PressableScale*>(chip->parentWidget()), nullptr);
+    EXPECT_EQ(chip->look(), 0.0);
+    click(chip);
+    EXPECT_TRUE(view->bestOnly());
+    EXPECT_TRUE(chip->isOn());
+    EXPECT_EQ(chip->look(), 0.0);
+    clock.advance(100);
+    ASSERT_TRUE(spinUntil([&] { return chip->look() > 0.0; }));
+    EXPECT_LT(chip->look(), 1.0);
+    clock.advance(100);
+    ASSERT_TRUE(spinUntil([&] { return chip->look() == 1.0; }));
+    // Enter on the focused chip turns it off again.
+    auto* press = qobject_cast<PressableScale*>(chip->parentWidget());
+    press->setFocus();
+    QTest::keyClick(press, Qt::Key_Return);
+    EXPECT_FALSE(view->bestOnly());
+    EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 1);
+}
+
+TEST_F(CatalogPicturesTest, CellsAreBuiltAsTheGridScrolls) {
+    Json list = Json::array();
+    for (int i = 1; i <= 60; ++i) list.push_back(item(i, ("g" + std::to_string(i)).c_str(), ""));
+    backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json({{"success", true}, {"products", list}}));
+    CatalogView* view = openTab();
+    ASSERT_NE(view, nullptr);
+    auto* grid = named<CatalogGrid>(view, "catalog_grid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->count(), 60);
+    ASSERT_TRUE(spinUntil([&] { return grid->builtCount() > 0; }));
+    const int first = grid->builtCount();
+    EXPECT_LT(first, 30);
+    EXPECT_EQ(view->findChildren<CatalogCard*>().size(), first);
+    QScrollBar* bar = view->findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    EXPECT_GT(grid->builtCount(), first);
+    EXPECT_LT(grid->builtCount(), 60);
+    // A card built late opens its brand page like the first ones.
+    CatalogCard* last = card(view, "G60");
+    ASSERT_NE(last, nullptr);
+    click(last);
+    ASSERT_NE(waitForTop<BrandPage>(), nullptr);
 }

@@ -310,20 +310,21 @@ void BrandPage::rebuild() {
     const QString logo = m_cb.logoFor ? m_cb.logoFor(representative()) : QString();
     hl->addWidget(new FadeInUp(new SnowCap(new BrandHeader(this, m_title, logo), 24, 14, 12, true), 0));
     lay->addWidget(headWrap);
-    QList<QWidget*> cells;
     QPointer<BrandPage> self(this);
-    for (int i = 0; i < m_variants.size(); ++i) {
-        const Json v = m_variants[i];
-        auto* tile = new BrandTile(v, m_cb.logoFor ? m_cb.logoFor(v) : QString());
+    const QList<Json> variants = m_variants;
+    auto build = [self, variants](int i) -> QWidget* {
+        if (!self) return nullptr;
+        const Json v = variants[i];
+        auto* tile = new BrandTile(v, self->m_cb.logoFor ? self->m_cb.logoFor(v) : QString());
         auto* press = CatalogTap::wrap(
             tile,
             [self, v] {
                 if (self) self->openAndRefresh(v);
             },
             QStringLiteral("brand_tile_press"));
-        cells.push_back(new FadeInUp(new SnowCap(press, 20, 14, seedOf(v), true), i));
-    }
-    auto* grid = new CatalogGrid(cells, kCellRatio, 2);
+        return new FadeInUp(new SnowCap(press, 20, 14, seedOf(v), true), i);
+    };
+    auto* grid = new CatalogGrid(int(variants.size()), build, kCellRatio, 2);
     grid->setGaps(snow ? 20 : 12, snow ? 20 : 10, 24);
     lay->addWidget(grid);
     lay->addStretch(1);

@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@
 #include "core/text_keys.h"
 #include "home/brand_page.h"
 #include "home/catalog_card.h"
+#include "home/home_icons.h"
 #include "home/home_screen.h"
 #include "home/main_shell.h"
 #include "modes/app_modes.h"
@@ -25,6 +28,7 @@
 #include "theme/shimmer.h"
 #include "theme/snow_cap.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
 
 namespace {
@@ -47,12 +51,72 @@ QCoro::Task<> HomeScreen::reloadCatalog() {
     co_return;
 }
 
+// ---- best-sellers chip
+
+BestSellersChip::BestSellersChip(QWidget* parent) : QWidget(parent), m_anim(new Animation(kChangeMs, this)) {
+    setFixedHeight(40);
+    connect(m_anim, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void BestSellersChip::setOn(bool on, bool animate) {
+    if (on == m_on) return;
+    m_on = on;
+    if (animate) m_anim->animateTo(on ? 1.0 : 0.0);
+    else m_anim->jumpTo(on ? 1.0 : 0.0);
+    update();
+}
+
+double BestSellersChip::look() const { return m_anim->value(); }
+
+void BestSellersChip::setText(const QString& text) {
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QSize BestSellersChip::sizeHint() const {
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    return {int(14 + 18 + 6 + QFontMetricsF(f).horizontalAdvance(m_text) + 16), 40};
+}
+
+void BestSellersChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = look();
+    const CatalogTap::State tap = CatalogTap::of(this);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QColor border = ToviraTheme::lerp(ToviraTheme::border(), ToviraTheme::purple(), t);
+    if (tap.hover) border = ToviraTheme::purple();
+    if (tap.focus) border = ToviraTheme::focusRing();
+    p.setPen(QPen(border, tap.focus ? 2 : 1));
+    p.setBrush(ToviraTheme::lerp(ToviraTheme::surface(), ToviraTheme::purple(), t));
+    p.drawRoundedRect(r, 14, 14);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF sign(rtl ? r.right() - 14 - 18 : r.left() + 14, r.center().y() - 9, 18, 18);
+    paintHomeIcon(p, HomeIcon::Trophy, sign, ToviraTheme::lerp(QColor(0xF59E0B), Qt::white, t));
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(ToviraTheme::lerp(ToviraTheme::ink(), Qt::white, t));
+    const QRectF text = rtl ? QRectF(r.left() + 10, r.top(), sign.left() - 6 - r.left() - 10, r.height())
+                            : QRectF(sign.right() + 6, r.top(), r.right() - 10 - sign.right() - 6, r.height());
+    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+               QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, text.width()));
+}
+
 // ---- grid
 
-CatalogGrid::CatalogGrid(QList<QWidget*> cells, double ratio, int fixedColumns, QWidget* parent)
-    : QWidget(parent), m_cells(std::move(cells)), m_ratio(ratio), m_fixed(fixedColumns) {
+CatalogGrid::CatalogGrid(int count, Builder build, double ratio, int fixedColumns, QWidget* parent)
+    : QWidget(parent),
+      m_cells(qMax(0, count), nullptr),
+      m_build(std::move(build)),
+      m_ratio(ratio),
+      m_fixed(fixedColumns) {
     setObjectName(QStringLiteral("catalog_grid"));
-    for (QWidget* c : m_cells) c->setParent(this);
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
@@ -72,16 +136,60 @@ int CatalogGrid::heightForWidth(int w) const {
 
 QSize CatalogGrid::sizeHint() const { return {400, heightForWidth(400)}; }
 
-void CatalogGrid::resizeEvent(QResizeEvent*) {
+int CatalogGrid::builtCount() const {
+    return int(std::count_if(m_cells.begin(), m_cells.end(), [](QWidget* c) { return c; }));
+}
+
+QRect CatalogGrid::cellRect(int i) const {
     const int cols = columns();
     const double cellW = (width() - 32 - 12.0 * (cols - 1)) / cols;
     const int cellH = int(cellW / m_ratio);
+    const int row = i / cols, col = i % cols;
+    const int x = int(16 + col * (cellW + 12));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    return QRect(rtl ? width() - x - int(cellW) : x, m_top + row * (cellH + m_rowGap), int(cellW), cellH);
+}
+
+void CatalogGrid::resizeEvent(QResizeEvent*) {
+    for (int i = 0; i < m_cells.size(); ++i)
+        if (m_cells[i]) m_cells[i]->setGeometry(cellRect(i));
+    buildShown();
+}
+
+void CatalogGrid::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!m_watching) {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &CatalogGrid::buildShown);
+                break;
+            }
+        m_watching = true;
+    }
+    buildShown();
+}
+
+// Builds the cells that lie within one viewport height of what shows.
+void CatalogGrid::buildShown() {
+    if (!isVisible() || !m_build || width() <= 0) return;
+    QRect near = rect();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            QWidget* port = area->viewport();
+            near = QRect(mapFrom(port, QPoint(0, 0)), port->size());
+            near.adjust(0, -port->height(), 0, port->height());
+            break;
+        }
     for (int i = 0; i < m_cells.size(); ++i) {
-        const int row = i / cols, col = i % cols;
-        const int x = int(16 + col * (cellW + 12));
-        const QRect cell(rtl ? width() - x - int(cellW) : x, m_top + row * (cellH + m_rowGap), int(cellW), cellH);
-        m_cells[i]->setGeometry(cell);
+        if (m_cells[i]) continue;
+        const QRect cell = cellRect(i);
+        if (!cell.intersects(near)) continue;
+        QWidget* c = m_build(i);
+        if (!c) continue;
+        m_cells[i] = c;
+        c->setParent(this);
+        c->setGeometry(cell);
+        c->show();
     }
 }
 
@@ -158,13 +266,12 @@ void CatalogView::buildHeader(QVBoxLayout* lay) {
     m_balanceChip->setObjectName(QStringLiteral("catalog_balance"));
     m_balanceChip->setMinimumHeight(40);
     connect(m_balanceChip, &QPushButton::clicked, this, [this] { m_home->toggleBalance(); });
-    m_bestChip = new QPushButton;
+    m_bestChip = new BestSellersChip;
     m_bestChip->setObjectName(QStringLiteral("catalog_best"));
-    m_bestChip->setCheckable(true);
-    m_bestChip->setMinimumHeight(40);
-    connect(m_bestChip, &QPushButton::clicked, this, [this] { setBestOnly(!m_bestOnly); });
+    m_bestChip->setOn(m_bestOnly, false);
     chips->addWidget(m_balanceChip, 1);
-    chips->addWidget(m_bestChip);
+    chips->addWidget(CatalogTap::wrap(
+        m_bestChip, [this] { setBestOnly(!m_bestOnly); }, QStringLiteral("catalog_best_press")));
     hl->addLayout(chips);
 
     auto* search = new QHBoxLayout;
@@ -224,8 +331,7 @@ void CatalogView::refresh() {
     m_balanceChip->setText(QStringLiteral("\u2066") + amount + QStringLiteral("\u2069  ") +
                            (m_home->balanceHidden() ? QStringLiteral("\u25CC") : QStringLiteral("\u25C9")));
     m_balanceChip->setProperty("hidden_balance", m_home->balanceHidden());
-    m_bestChip->setText(QStringLiteral("\U0001F3C6 ") + AppLanguage::translate(Tk::best_sellers));
-    m_bestChip->setChecked(m_bestOnly);
+    m_bestChip->setText(AppLanguage::translate(Tk::best_sellers));
     m_searchField->setPlaceholderText(AppLanguage::translate(Tk::search_cards));
     m_clear->setText(QStringLiteral("\u2715"));
     m_clear->setToolTip(AppLanguage::translate(Tk::cancel));
@@ -247,7 +353,7 @@ void CatalogView::onSearchEdited(const QString& text) {
 void CatalogView::setBestOnly(bool on) {
     if (on == m_bestOnly) return;
     m_bestOnly = on;
-    m_bestChip->setChecked(on);
+    m_bestChip->setOn(on);
     showContent();
 }
 
@@ -371,17 +477,16 @@ void CatalogView::showContent() {
             m_content = state;
         } else {
             const bool snow = NewYear::enabled().value();
-            QList<QWidget*> cells;
-            for (int i = 0; i < list.size(); ++i) {
+            auto build = [this, list](int i) -> QWidget* {
                 const ProductGroup& g = list[i];
                 const QString category = JsonRead::textOr(g.product, "category", QStringLiteral("online"));
                 auto* card = new CatalogCard(
                     g, resolveImageUrl(JsonRead::textOr(g.product, "image_url"), category), m_bestOnly);
                 auto* press = CatalogTap::wrap(
                     card, [this, g] { showProductGroupDetails(g); }, QStringLiteral("catalog_card_press"));
-                cells.push_back(new SnowCap(press, 18, 14, i + 40, true));
-            }
-            auto* grid = new CatalogGrid(cells, kCellRatio, 0);
+                return new SnowCap(press, 18, 14, i + 40, true);
+            };
+            auto* grid = new CatalogGrid(int(list.size()), build, kCellRatio, 0);
             grid->setGaps(snow ? 20 : 12, snow ? 24 : 16, 24);
             m_content = grid;
         }

@@ -20,6 +20,8 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class CatalogGrid;
+class BestSellersChip;
+class Animation;
 class ProductDetailsSheet;
 struct ProductDetails;
 struct PurchaseDelivery;
@@ -102,19 +104,50 @@ private:
     QLabel* m_title;
     QPushButton* m_history;
     QPushButton* m_balanceChip;
-    QPushButton* m_bestChip;
+    BestSellersChip* m_bestChip;
     QLineEdit* m_searchField;
     QPushButton* m_clear;
     QVBoxLayout* m_contentLay;
     QWidget* m_content = nullptr;
 };
 
-// The grid of group cards: 2 columns, 3 from 700 pixels of width.
+// The best-sellers chip: a trophy and its label, filled with the primary
+// colour while on; the change of look takes 200 ms. Its press wrapper takes
+// the taps.
+class BestSellersChip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kChangeMs = 200;
+
+    explicit BestSellersChip(QWidget* parent = nullptr);
+    bool isOn() const { return m_on; }
+    void setOn(bool on, bool animate = true);
+    // 0 off, 1 on, between while the look changes.
+    double look() const;
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_on = false;
+    QString m_text;
+    Animation* m_anim;
+};
+
+// The grid of group cards: 2 columns, 3 from 700 pixels of width. Cells are
+// built as they come within a screen of the scrolled view, so a long
+// catalog starts with only what shows.
 class CatalogGrid : public QWidget {
     Q_OBJECT
 public:
-    CatalogGrid(QList<QWidget*> cells, double ratio, int fixedColumns, QWidget* parent = nullptr);
+    using Builder = std::function<QWidget*(int index)>;
+
+    CatalogGrid(int count, Builder build, double ratio, int fixedColumns, QWidget* parent = nullptr);
     int columns() const;
+    int count() const { return int(m_cells.size()); }
+    int builtCount() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
     QSize sizeHint() const override;
@@ -126,10 +159,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     int columnsAt(int w) const;
+    QRect cellRect(int i) const;
+    void buildShown();
     QList<QWidget*> m_cells;
+    Builder m_build;
+    bool m_watching = false;
     double m_ratio;
     int m_fixed;
     int m_rowGap = 12;

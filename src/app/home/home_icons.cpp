@@ -149,6 +149,29 @@ void draw(QPainter& p, HomeIcon icon, const QColor& color) {
         for (double y : {8.5, 11.2, 13.9}) stroke(line({{14.5, y}, {14.5, y + 1.4}}), 1.6);
         break;
     }
+    case HomeIcon::Trophy: {
+        QPainterPath cup;
+        cup.moveTo(7, 4);
+        cup.lineTo(17, 4);
+        cup.lineTo(17, 9);
+        cup.cubicTo(17, 12.5, 14.8, 14.5, 12, 14.5);
+        cup.cubicTo(9.2, 14.5, 7, 12.5, 7, 9);
+        cup.closeSubpath();
+        fill(cup);
+        stroke(line({{7, 6}, {4, 6}, {4, 8}}), 1.7);
+        stroke(line({{17, 6}, {20, 6}, {20, 8}}), 1.7);
+        {
+            QPainterPath ears;
+            ears.moveTo(4, 8);
+            ears.cubicTo(4, 10.5, 5.5, 11.5, 7.4, 11.5);
+            ears.moveTo(20, 8);
+            ears.cubicTo(20, 10.5, 18.5, 11.5, 16.6, 11.5);
+            stroke(ears, 1.7);
+        }
+        stroke(line({{12, 14.5}, {12, 18}}), 2.0);
+        fill(rounded({7.5, 18, 9, 2.6}, 1.2));
+        break;
+    }
     }
 }
 

@@ -35,6 +35,7 @@ enum class HomeIcon {
     Lock,
     Tag,
     Ticket,
+    Trophy,
 };
 
 // Draws `icon` centred in the largest square of `box`. Forward mirrors under
