@@ -1,8 +1,10 @@
 // A signed-in start: from creating the engine's view to the first frame of
 // the dashboard holding its balance and activity from the demo backend, and
 // the peak memory there, over several runs. Each run is a fresh process with
-// a fresh home folder, signed in before the clock starts. Needs a display:
-// run it under xvfb-run -a.
+// a fresh home folder, signed in before the clock starts. Each also gives the
+// CPU time the process spent (all threads), when the splash was first on
+// screen and when the shell replaced it: the splash holds 450 ms by design in
+// between. Needs a display: run it under xvfb-run -a.
 //
 //   dashboard_bench [runs]      drives the runs and prints the figures
 //   dashboard_bench --probe     one run
@@ -43,6 +45,12 @@ constexpr double kSplashHoldMs = 450;
 qint64 monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+qint64 cpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
@@ -114,7 +122,7 @@ int probe(int argc, char** argv, const QString& shots = QString()) {
         return 1;
     }
 
-    const qint64 t0 = monotonicNs();
+    const qint64 t0 = monotonicNs(), cpu0 = cpuNs();
     ToviraEngineProject project{};
     project.struct_size = int(sizeof project);
     project.app_module_path = TOVIRA_APP_MODULE;
@@ -129,7 +137,14 @@ int probe(int argc, char** argv, const QString& shots = QString()) {
     host.show();
     QTimer poll;
     poll.setInterval(1);
+    // When the splash is first on screen and when the shell replaces it.
+    double splashMs = -1, shellMs = -1;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        const double now = double(monotonicNs() - t0) / 1e6;
+        if (splashMs < 0)
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->inherits("SplashScreen") && w->isVisible()) splashMs = now;
+        if (shellMs < 0 && MainShell::current()) shellMs = now;
         if (!dashboardReady()) return;
         poll.stop();
         if (!shots.isEmpty()) {
@@ -137,8 +152,8 @@ int probe(int argc, char** argv, const QString& shots = QString()) {
             std::_Exit(0);
         }
         host.repaint();
-        std::printf("frame %.1f %lld\n", double(monotonicNs() - t0) / 1e6,
-                    static_cast<long long>(statusKb("VmHWM:")));
+        std::printf("frame %.1f %lld %.1f %.1f %.1f\n", double(monotonicNs() - t0) / 1e6,
+                    static_cast<long long>(statusKb("VmHWM:")), double(cpuNs() - cpu0) / 1e6, splashMs, shellMs);
         std::fflush(stdout);
         QTimer::singleShot(1000, [] {
             std::printf("peak %lld\n", static_cast<long long>(statusKb("VmHWM:")));
@@ -151,7 +166,7 @@ int probe(int argc, char** argv, const QString& shots = QString()) {
 }
 
 struct Run {
-    double frameMs = -1, frameMb = -1, peakMb = -1;
+    double frameMs = -1, frameMb = -1, peakMb = -1, cpuMs = -1, splashMs = -1, shellMs = -1;
 };
 
 Run runOnce(const QString& self) {
@@ -176,6 +191,9 @@ Run runOnce(const QString& self) {
         if (f.value(0) == "frame") {
             r.frameMs = f.value(1).toDouble();
             r.frameMb = double(f.value(2).toLongLong()) / 1024.0;
+            r.cpuMs = f.value(3).toDouble();
+            r.splashMs = f.value(4).toDouble();
+            r.shellMs = f.value(5).toDouble();
         }
         if (f.value(0) == "peak") r.peakMb = double(f.value(1).toLongLong()) / 1024.0;
     }
@@ -201,22 +219,26 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    std::vector<double> frame, peak;
-    std::printf("run  dashboard frame ms  without splash hold ms  MB at frame  peak MB\n");
+    std::vector<double> frame, peak, cpu;
+    std::printf(
+        "run  dashboard frame ms  without splash hold ms  CPU ms  splash shown  shell  MB at frame  peak MB\n");
     for (int i = 0; i < runs; ++i) {
         const Run r = runOnce(QCoreApplication::applicationFilePath());
         if (r.frameMs < 0) {
             std::fprintf(stderr, "run %d drew no dashboard\n", i + 1);
             return 1;
         }
-        std::printf("%3d  %18.1f  %22.1f  %11.1f  %7.1f\n", i + 1, r.frameMs, r.frameMs - kSplashHoldMs, r.frameMb,
-                    r.peakMb);
+        std::printf("%3d  %18.1f  %22.1f  %6.1f  %12.1f  %5.1f  %11.1f  %7.1f\n", i + 1, r.frameMs,
+                    r.frameMs - kSplashHoldMs, r.cpuMs, r.splashMs, r.shellMs, r.frameMb, r.peakMb);
         frame.push_back(r.frameMs);
+        cpu.push_back(r.cpuMs);
         peak.push_back(r.peakMb);
     }
     std::printf(
-        "median: dashboard frame %.1f ms (%.1f ms without the splash's %.0f ms hold), peak %.1f MB (max %.1f)\n",
-        median(frame), median(frame) - kSplashHoldMs, kSplashHoldMs, median(peak),
+        "median: dashboard frame %.1f ms (%.1f ms without the splash's %.0f ms hold; min %.1f), CPU %.1f ms, peak "
+        "%.1f MB (max %.1f)\n",
+        median(frame), median(frame) - kSplashHoldMs, kSplashHoldMs,
+        *std::min_element(frame.begin(), frame.end()) - kSplashHoldMs, median(cpu), median(peak),
         *std::max_element(peak.begin(), peak.end()));
     return 0;
 }
