@@ -448,8 +448,8 @@ TEST(ArtScenes, BreathingGlowsKeepOnlyTheirLatestStep) {
         }
         // The mummy's still part comes and goes with its cycle.
         EXPECT_LE(most, first + first / 4) << (desert ? "desert" : "graveyard");
-        EXPECT_EQ(Art::breathStep(1.0, 1.0), Art::kBreathSteps);
-        EXPECT_EQ(Art::breathStep(std::nan(""), 3), Art::kBreathSteps);
+        EXPECT_EQ(Art::breathStep(1.0), Art::kBreathSteps);
+        EXPECT_EQ(Art::breathStep(std::nan("")), Art::kBreathSteps);
     }
 }
 

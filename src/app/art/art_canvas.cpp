@@ -356,6 +356,17 @@ void paintSteppedLayer(QPainter& p, const QString& key, long long step, const QR
     blit(p, layer);
 }
 
+void paintBreathingGlow(QPainter& p, const QString& key, QPointF centre, double rest, double breath,
+                        const QRectF& box, const QGradientStops& stops) {
+    const long long step = breathStep(breath);
+    const double r = rest * double(step) / kBreathSteps;
+    paintSteppedLayer(p, key, step, square(centre, r + 1).intersected(box), [&](QPainter& p) {
+        QRadialGradient glow(centre, r);
+        glow.setStops(stops);
+        fillCircle(p, centre, r, glow);
+    });
+}
+
 void fillPathThroughCachedBrush(QPainter& p, const QString& key, const QRectF& area, const QPainterPath& path,
                                 const QBrush& brush) {
     const Placed layer = cachedImage(p, key, area, [&](QPainter& q) { q.fillRect(area, brush); });

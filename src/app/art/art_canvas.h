@@ -152,13 +152,18 @@ void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
 // changes.
 void paintSteppedLayer(QPainter& p, const QString& key, long long step, const QRectF& area,
                        const std::function<void(QPainter&)>& draw);
-// The step of a breathing size `scale` (a factor of its size at `rest`) in
+// The step of a breathing size, given as a factor of its rest size, in
 // 1/kBreathSteps of the rest: rounded to the nearest, a soft glow's colour
 // moves by under half a level.
 inline constexpr int kBreathSteps = 256;
-inline long long breathStep(double scale, double rest) {
-    return std::isfinite(scale) && rest > 0 ? std::llround(scale / rest * kBreathSteps) : kBreathSteps;
+inline long long breathStep(double breath) {
+    return std::isfinite(breath) ? std::llround(breath * kBreathSteps) : kBreathSteps;
 }
+// A round glow of `stops` about `centre` whose radius breathes (`breath`
+// times `rest`), drawn inside `box` in steps and redrawn only when it takes
+// one.
+void paintBreathingGlow(QPainter& p, const QString& key, QPointF centre, double rest, double breath,
+                        const QRectF& box, const QGradientStops& stops);
 // Fills `path` with `brush` as fillPath does, the brush read from an image of
 // it over `area` kept like a layer: for a costly brush that stands still while
 // the shape it fills moves (a fixed gradient under a swinging beam). The path

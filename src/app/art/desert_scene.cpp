@@ -80,19 +80,12 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
     const QPointF S(0.875 * w, 0.46 * h);
     const double R = 0.16 * h;
     {
-        // The glow breathes in steps of 1/256 of its rest radius, redrawn
-        // only when it takes one: no pixel moves by half a level from the
-        // exact radius.
-        const long long step = breathStep(3 + 0.15 * std::sin(0.9 * c), 3);
-        const double g = 3 * R * double(step) / kBreathSteps;
-        paintSteppedLayer(p, key + QLatin1String("|glow"), step, square(S, g + 1).intersected(all),
-                          [&](QPainter& p) {
-                              QRadialGradient glow(S, g);
-                              glow.setColorAt(0, withAlpha(0xFFFFD27A, 0.55));
-                              glow.setColorAt(0.45, withAlpha(0xFFFFB86B, 0.18));
-                              glow.setColorAt(1, withAlpha(0xFFFFB86B, 0));
-                              fillCircle(p, S, g, glow);
-                          });
+        // R * (3 + 0.15 sin), in steps of 1/256 of 3 R: no pixel moves by
+        // half a level from the exact radius.
+        paintBreathingGlow(p, key + QLatin1String("|glow"), S, 3 * R, 1 + 0.05 * std::sin(0.9 * c), all,
+                           {{0, withAlpha(0xFFFFD27A, 0.55)},
+                            {0.45, withAlpha(0xFFFFB86B, 0.18)},
+                            {1, withAlpha(0xFFFFB86B, 0)}});
     }
     const double pulse = std::sin(1.3 * c);
     const QPointF apex(0.68 * w, 0.22 * h);

@@ -67,18 +67,11 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     }
     {
         const QPointF m(0.79 * w, 0.33 * h);
-        // The halo breathes in steps (as the desert's glow).
+        // R * (3 + 0.2 sin), in steps of 1/256 of 3 R.
         const double R = 0.21 * h;
-        const long long step = breathStep(3 + 0.2 * std::sin(0.8 * c), 3);
-        const double r = 3 * R * double(step) / kBreathSteps;
-        paintSteppedLayer(p, key + QLatin1String("|halo"), step, square(m, r + 1).intersected(all),
-                          [&](QPainter& p) {
-                              QRadialGradient halo(m, r);
-                              halo.setColorAt(0, withAlpha(0xFFD9F99D, 0.4));
-                              halo.setColorAt(0.4, withAlpha(0xFFA3E635, 0.1));
-                              halo.setColorAt(1, withAlpha(0xFFA3E635, 0));
-                              fillCircle(p, m, r, halo);
-                          });
+        paintBreathingGlow(
+            p, key + QLatin1String("|halo"), m, 3 * R, 1 + 0.2 / 3 * std::sin(0.8 * c), all,
+            {{0, withAlpha(0xFFD9F99D, 0.4)}, {0.4, withAlpha(0xFFA3E635, 0.1)}, {1, withAlpha(0xFFA3E635, 0)}});
         paintCachedLayer(p, key + QLatin1String("|moon"), square(m, R + 2), [&](QPainter& p) {
             QLinearGradient disc(m - QPointF(R, R), m + QPointF(R, R));
             disc.setColorAt(0, argb(0xFFF7FEE7));
