@@ -203,7 +203,7 @@ protected:
                 p.drawRoundedRect(pill, 2, 2);
             }
         } else {
-            const qreal rad = st.dialogRadius;
+            const qreal rad = m_route->dialog.radius >= 0 ? m_route->dialog.radius : st.dialogRadius;
             p.setPen(Qt::NoPen);
             p.setBrush(st.dialogBackground.isValid() ? st.dialogBackground : palette().color(QPalette::Window));
             p.drawRoundedRect(r, rad, rad);

@@ -65,7 +65,8 @@ struct SheetOptions {
 struct DialogOptions {
     // A tap on the scrim closes the dialog (a back action).
     bool barrierDismissible = true;
-    QColor scrim;  // invalid: the toolkit style's
+    QColor scrim;       // invalid: the toolkit style's
+    qreal radius = -1;  // negative: the toolkit style's
     RouteOptions route;
 };
 

@@ -12,6 +12,10 @@
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "page_fixture.h"
+#include "theme/motion.h"
+#include "theme/warning_dialog.h"
+#include "toolkit/expand_box.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/image_picker.h"
 #include "toolkit/link_opener.h"
 #include "toolkit/snack_bar.h"
@@ -203,7 +207,7 @@ TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeave
     const int depth = nav->depth();
     toggle->click();
     settle();
-    click(nav.get(), "dialog_confirm");
+    click(nav.get(), "pin_off_yes");
     ASSERT_TRUE(spinUntil([] { return LocalAuthStore::isPinOff(); }));
     EXPECT_EQ(sessionBox()->getText("pin_off_7"), "1");
     EXPECT_EQ(nav->depth(), depth);
@@ -297,4 +301,70 @@ TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {
     EXPECT_EQ(links.opened[0].scheme(), "mailto");
     EXPECT_EQ(links.opened[1].toString(), "tel:+9647700000001");
     EXPECT_TRUE(snack().isEmpty());
+}
+
+TEST_F(AccountScreenTest, TheEditAreaOpensAndClosesOverItsTimeAnchoredAtTheTop) {
+    AccountScreen* page = openAccount();
+    ExpandBox* area = page->editArea();
+    ASSERT_NE(area, nullptr);
+    QWidget* form = child<QWidget>(page, "edit_form");
+    EXPECT_EQ(area->height(), 0);
+    EXPECT_FALSE(form->isVisible());
+    // A size change climbs one parent per event-loop turn up to the scroll area.
+    const auto frame = [this](int ms) {
+        clock.advance(ms);
+        FrameTicker::tickForTesting();
+        for (int i = 0; i < 4; ++i) settle();
+    };
+
+    AnimationPreference::setDisabledForTesting(false);
+    click(page, "edit_profile");
+    frame(130);
+    const int full = form->heightForWidth(area->width());
+    ASSERT_GT(full, 100);
+    // Halfway through its 260 ms the ease-out curve is well past half.
+    EXPECT_NEAR(area->progress(), Motion::easeOutCubic(0.5), 0.02);
+    EXPECT_GT(area->height(), full * 3 / 4);
+    EXPECT_LT(area->height(), full);
+    EXPECT_EQ(form->geometry(), QRect(0, 0, area->width(), full));
+    EXPECT_TRUE(form->isVisible());
+    frame(130);
+    EXPECT_EQ(area->height(), full);
+
+    click(page, "edit_profile");
+    frame(130);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_LT(area->height(), full);
+    frame(130);
+    EXPECT_EQ(area->height(), 0);
+    EXPECT_FALSE(form->isVisible());  // and out of the Tab order
+
+    // Under the "disable animations" preference it opens at once.
+    AnimationPreference::setDisabledForTesting(true);
+    click(page, "edit_profile");
+    frame(0);
+    EXPECT_EQ(area->height(), full);
+}
+
+TEST_F(AccountScreenTest, TheDeletionDialogWarnsAndOnlyItsButtonsCloseIt) {
+    AccountScreen* page = openAccount();
+    click(page, "delete_account");
+    auto* dialog = qobject_cast<WarningDialog*>(nav->currentWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "delete_account_dialog");
+    EXPECT_FALSE(child<QLabel>(dialog, "dialog_icon")->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(dialog, "dialog_title")->text(), AppLanguage::translate(Tk::delete_account_title));
+    // The safe choice holds the focus; the two sit at the two edges.
+    EXPECT_TRUE(dialog->cancelButton()->hasFocus());
+    EXPECT_LT(dialog->cancelButton()->geometry().right() + 40, dialog->confirmButton()->geometry().left());
+    const QPoint above(220, 20);  // the scrim, far above the panel
+    QWidget* scrim = nav->childAt(above);
+    ASSERT_NE(scrim, nullptr);
+    QTest::mouseClick(scrim, Qt::LeftButton, {}, scrim->mapFrom(nav.get(), above));
+    settle();
+    EXPECT_EQ(nav->currentWidget(), dialog);
+    QTest::keyClick(dialog->cancelButton(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(nav->currentWidget(), page);
+    EXPECT_EQ(backend.count("delete_account"), 0);
 }

@@ -30,12 +30,15 @@
 #include "receipts/pos_printer_settings_screen.h"
 #include "receipts/user_avatar.h"
 #include "theme/glyphs.h"
+#include "theme/motion.h"
 #include "theme/page_icons.h"
 #include "theme/palette_card.h"
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
-#include "toolkit/alert_dialog.h"
+#include "theme/warning_dialog.h"
+#include "toolkit/expand_box.h"
 #include "toolkit/image_picker.h"
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
@@ -82,65 +85,6 @@ QPixmap iconPixmap(PageIcon icon, const QColor& colour, int px, qreal dpr, bool 
     paintPageIcon(p, icon, QRectF(0, 0, px, px), colour, rtl);
     return pm;
 }
-
-// A rounded surface card.
-class RoundCard : public QWidget {
-public:
-    RoundCard(double radius, QWidget* parent = nullptr) : QWidget(parent), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(ToviraTheme::border(), 1));
-        p.setBrush(ToviraTheme::surface());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    double m_radius;
-};
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ToviraTheme::border()); }
-};
-
-// The main button on the brand gradient, lighter under the pointer, darker
-// while pressed, with a ring for keyboard focus.
-class GradientButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToviraTheme::brandGradient(shape));
-        if (!isEnabled()) p.setOpacity(0.6);
-        p.drawRoundedRect(shape, 16, 16);
-        p.setOpacity(1);
-        if (isDown()) p.setBrush(QColor(0, 0, 0, 40));
-        else if (underMouse()) p.setBrush(QColor(255, 255, 255, 40));
-        else p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(shape, 16, 16);
-        if (hasFocus()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(ToviraTheme::focusRing(), 2));
-            p.drawRoundedRect(shape, 16, 16);
-        }
-        if (!text().isEmpty()) {
-            p.setPen(Qt::white);
-            p.setFont(font());
-            p.drawText(rect(), Qt::AlignCenter, text());
-        }
-    }
-};
 
 QPushButton* rowButton(const QString& name, QWidget* parent) {
     auto* b = new QPushButton(parent);
@@ -319,9 +263,17 @@ private:
         }
         Navigator* nav = Navigator::of(this);
         if (!nav) co_return;
-        const bool sure = co_await AlertDialog::confirm(
-            nav, AppLanguage::translate(Tk::pin_off_q_title), AppLanguage::translate(Tk::pin_off_q),
-            AppLanguage::translate(Tk::cancel), AppLanguage::translate(Tk::pin_off_yes));
+        WarningDialog::Options ask;
+        ask.title = AppLanguage::translate(Tk::pin_off_q_title);
+        ask.text = AppLanguage::translate(Tk::pin_off_q);
+        ask.cancelText = AppLanguage::translate(Tk::cancel);
+        ask.confirmText = AppLanguage::translate(Tk::pin_off_yes);
+        ask.confirmName = QStringLiteral("pin_off_yes");
+        ask.confirm = WarningDialog::Confirm::RedFilled;
+        ask.iconSize = 36;
+        ask.barrierDismissible = true;
+        ask.radius = -1;
+        const bool sure = co_await WarningDialog::ask(nav, std::move(ask));
         if (!self || !sure) co_return;
         const bool removed = co_await removePinFlow(this);
         if (!self || !removed) co_return;
@@ -466,8 +418,9 @@ QWidget* AccountScreen::buildProfileCard() {
     connect(m_editToggle, &QPushButton::clicked, this, [this] { setEditing(!m_editing); });
     col->addWidget(m_editToggle);
     m_form = buildEditForm(card);
-    m_form->hide();
-    col->addWidget(m_form);
+    m_editArea = new ExpandBox(m_form, 260, Motion::easeOutCubicCurve(), card);
+    m_editArea->setObjectName(QStringLiteral("edit_area"));
+    col->addWidget(m_editArea);
 
     m_name->setText(LocalAuthStore::getCurrentUserName());
     m_email->setText(LocalAuthStore::getCurrentUserEmail());
@@ -671,7 +624,7 @@ void AccountScreen::placeAvatar() {
 
 void AccountScreen::setEditing(bool on) {
     m_editing = on;
-    m_form->setVisible(on);
+    m_editArea->setExpanded(on);
     refresh();
 }
 
@@ -1008,11 +961,13 @@ QCoro::Task<> AccountScreen::confirmDeleteAccount() {
     Navigator* nav = Navigator::of(this);
     if (!nav || m_deleting) co_return;
     QPointer<AccountScreen> self(this);
-    DialogOptions options;
-    options.barrierDismissible = false;
-    const bool sure = co_await AlertDialog::confirm(
-        nav, AppLanguage::translate(Tk::delete_account_title), AppLanguage::translate(Tk::delete_account_warning),
-        AppLanguage::translate(Tk::cancel), AppLanguage::translate(Tk::delete_account_confirm), options);
+    WarningDialog::Options ask;
+    ask.title = AppLanguage::translate(Tk::delete_account_title);
+    ask.text = AppLanguage::translate(Tk::delete_account_warning);
+    ask.cancelText = AppLanguage::translate(Tk::cancel);
+    ask.confirmText = AppLanguage::translate(Tk::delete_account_confirm);
+    ask.objectName = QStringLiteral("delete_account_dialog");
+    const bool sure = co_await WarningDialog::ask(nav, std::move(ask));
     if (!self || !sure) co_return;
     m_deleting = true;
     refresh();

@@ -17,6 +17,7 @@ class QVBoxLayout;
 class ProgressCircle;
 class UserAvatar;
 class AccountSection;
+class ExpandBox;
 class PinSettingsCard;
 
 // The signed-in user's account: the profile card with the picture, the
@@ -40,6 +41,7 @@ public:
 
     QString avatarKey() const { return m_avatarKey; }
     bool isEditing() const { return m_editing; }
+    ExpandBox* editArea() const { return m_editArea; }
     bool isSectionOpen(const QString& key) const { return m_open.value(key); }
     void refresh() override;
 
@@ -89,6 +91,7 @@ private:
     QLabel* m_emailLine = nullptr;
     QPushButton* m_chip = nullptr;
     QPushButton* m_editToggle = nullptr;
+    ExpandBox* m_editArea = nullptr;
     QWidget* m_form = nullptr;
     QLabel* m_photoHint = nullptr;
     QLabel* m_nameLabel = nullptr;

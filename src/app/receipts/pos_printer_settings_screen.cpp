@@ -22,6 +22,7 @@
 #include "receipts/pos_printer_service.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_circle.h"
@@ -38,59 +39,6 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
-
-// The page's one card: the surface with a hairline border; the divider is a
-// line of the border's colour.
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(ToviraTheme::surface());
-        p.setPen(QPen(ToviraTheme::border(), 1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-    }
-};
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ToviraTheme::border()); }
-};
-
-// The main button on the brand gradient, lighter under the pointer and
-// darker while pressed, with a ring for keyboard focus.
-class GradientButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToviraTheme::brandGradient(shape));
-        p.drawRoundedRect(shape, 16, 16);
-        if (isDown() || underMouse()) {
-            p.setBrush(isDown() ? QColor(0, 0, 0, 56) : QColor(255, 255, 255, 36));
-            p.drawRoundedRect(shape, 16, 16);
-        }
-        if (hasFocus()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(Qt::white, 2));
-            p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), 13, 13);
-        }
-        p.setPen(Qt::white);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
 };
 
 QPushButton* iconButton(const QString& name, QWidget* parent) {
@@ -138,7 +86,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_scroll->setWidget(content);
     outer->addWidget(m_scroll, 1);
 
-    m_card = new Card(content);
+    m_card = new RoundCard(22, content);
     m_card->setObjectName(QStringLiteral("pos_card"));
     contentCol->addWidget(m_card);
     contentCol->addStretch(1);

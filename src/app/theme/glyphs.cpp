@@ -244,6 +244,16 @@ void draw(QPainter& p, Glyph glyph, const QColor& color) {
         stroke(line({{17.5, 12}, {17.5, 15.5}}), 1.8);
         stroke(line({{20.5, 12}, {20.5, 14.5}}), 1.8);
         break;
+    case Glyph::Warning: {
+        QPainterPath sign = line({{12, 3}, {22, 20.5}, {2, 20.5}});
+        sign.closeSubpath();
+        p.fillPath(sign, color);
+        stroke(sign, 2.0);  // rounds the corners
+        stroke.setColor(Qt::white);
+        stroke(line({{12, 9.5}, {12, 14}}), 2.2);
+        p.fillPath(ring({12, 17.4}, 1.25), Qt::white);
+        break;
+    }
     }
 }
 

@@ -50,6 +50,7 @@ enum class Glyph {
     Phone,
     OpenInNew,
     Key,
+    Warning,  // a triangle with an exclamation mark
 };
 
 // Draws `glyph` centred in `box` (the larger square that fits). Back and

@@ -1,5 +1,6 @@
 #include "theme/motion.h"
 
+#include <QPointF>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -22,6 +23,12 @@ double cubicBezier(double x1, double y1, double x2, double y2, double t) {
         else hi = s;
     }
     return coord(y1, y2, (lo + hi) / 2);
+}
+
+QEasingCurve easeOutCubicCurve() {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+    return c;
 }
 
 double elasticOut(double t, double period) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEasingCurve>
 
 #include "toolkit/haptics.h"
 
@@ -15,6 +16,8 @@ double cubicBezier(double x1, double y1, double x2, double y2, double t);
 inline double easeOutCubic(double t) { return cubicBezier(0.215, 0.61, 0.355, 1.0, t); }
 inline double easeOut(double t) { return cubicBezier(0.0, 0.0, 0.58, 1.0, t); }
 inline double backOut(double t) { return cubicBezier(0.175, 0.885, 0.32, 1.275, t); }
+// easeOutCubic as a curve for the toolkit's animations.
+QEasingCurve easeOutCubicCurve();
 // Springs past 1 and settles; `period` in time fractions.
 double elasticOut(double t, double period);
 

@@ -375,6 +375,10 @@ bool SnowCap::event(QEvent* e) {
     case QEvent::ParentChange:
         follow();
         break;
+    case QEvent::LayoutRequest:
+        // The card's size changed (a form opened in it): the page lays it out anew.
+        updateGeometry();
+        break;
     default:
         break;
     }

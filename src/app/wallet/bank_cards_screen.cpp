@@ -30,6 +30,7 @@
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
+#include "theme/warning_dialog.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
@@ -344,34 +345,6 @@ protected:
         p.setPen(QPen(current ? ToviraTheme::purple() : ToviraTheme::border(), w));
         p.setBrush(ToviraTheme::surface());
         p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 16, 16);
-    }
-};
-
-// The dialog's block button, red, lighter under the pointer and darker
-// while pressed, with a ring for keyboard focus.
-class DangerButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill(kBlockRed);
-        if (isDown()) fill = fill.darker(125);
-        else if (underMouse()) fill = fill.lighter(112);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(shape, 16, 16);
-        if (hasFocus()) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(Qt::white, 2));
-            p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), 13, 13);
-        }
-        p.setPen(Qt::white);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
 };
 
@@ -972,51 +945,24 @@ void BankCardsScreen::copyNumber() {
 }
 
 QCoro::Task<bool> BankCardsScreen::confirmBlock(const Json& card) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return false;
-    auto* dialog = new View;
-    dialog->setObjectName(QStringLiteral("bcard_block_dialog"));
-    auto* col = new QVBoxLayout(dialog);
-    col->setContentsMargins(24, 22, 24, 18);
-    col->setSpacing(12);
-    auto* icon = new QLabel(dialog);
-    icon->setPixmap(cardGlyphPixmap(CardGlyph::ShieldCross, QColor(kBlockRed), 40, devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    col->addWidget(icon);
-    QLabel* title = textLabel(QStringLiteral("bcard_block_q"), dialog, 18, 900, ToviraTheme::ink());
-    title->setText(AppLanguage::translate(Tk::bcard_block_q));
-    title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    col->addWidget(title);
-    QLabel* body = textLabel(QStringLiteral("bcard_block_body"), dialog, 13.5, 500, ToviraTheme::muted());
-    body->setText(AppLanguage::translate(Tk::bcard_block_body)
-                      .replace(QStringLiteral("{last4}"), JsonRead::textOr(card, "last4")));
-    body->setWordWrap(true);
-    col->addWidget(body);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    auto* no = new QPushButton(AppLanguage::translate(Tk::cancel), dialog);
-    no->setObjectName(QStringLiteral("bcard_block_no"));
-    no->setProperty("variant", QStringLiteral("outlined"));
-    no->setCursor(Qt::PointingHandCursor);
-    no->setMinimumHeight(44);
-    auto* yes = new DangerButton(AppLanguage::translate(Tk::bcard_block_yes), dialog);
-    yes->setObjectName(QStringLiteral("bcard_block_yes"));
-    yes->setCursor(Qt::PointingHandCursor);
-    yes->setAttribute(Qt::WA_Hover);
-    yes->setMinimumHeight(44);
-    yes->setFont(StartStyles::font(15, 800));
-    buttons->addWidget(no, 1);
-    buttons->addWidget(yes, 1);
-    col->addLayout(buttons);
-    QObject::connect(no, &QPushButton::clicked, dialog,
-                     [nav, dialog] { nav->popIfCurrent(dialog, QVariant(false)); });
-    QObject::connect(yes, &QPushButton::clicked, dialog,
-                     [nav, dialog] { nav->popIfCurrent(dialog, QVariant(true)); });
-    // The safe choice has the focus: Enter alone does not block a card.
-    no->setFocus();
-    const RouteResult r = co_await nav->showDialog(dialog);
-    co_return routeValue<bool>(r).value_or(false);
+    WarningDialog::Options ask;
+    ask.title = AppLanguage::translate(Tk::bcard_block_q);
+    ask.text = AppLanguage::translate(Tk::bcard_block_body)
+                   .replace(QStringLiteral("{last4}"), JsonRead::textOr(card, "last4"));
+    ask.cancelText = AppLanguage::translate(Tk::cancel);
+    ask.confirmText = AppLanguage::translate(Tk::bcard_block_yes);
+    ask.objectName = QStringLiteral("bcard_block_dialog");
+    ask.titleName = QStringLiteral("bcard_block_q");
+    ask.textName = QStringLiteral("bcard_block_body");
+    ask.cancelName = QStringLiteral("bcard_block_no");
+    ask.confirmName = QStringLiteral("bcard_block_yes");
+    ask.confirm = WarningDialog::Confirm::RedFilled;
+    ask.buttons = WarningDialog::Buttons::Even;
+    ask.accent = QColor(kBlockRed);
+    ask.icon = cardGlyphPixmap(CardGlyph::ShieldCross, QColor(kBlockRed), 40, devicePixelRatioF());
+    ask.barrierDismissible = true;
+    ask.radius = -1;
+    co_return co_await WarningDialog::ask(Navigator::of(this), std::move(ask));
 }
 
 QCoro::Task<> BankCardsScreen::changeState(QString op) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+#include <QWidget>
+
+// A rounded card on the surface colour with a hairline border.
+class RoundCard : public QWidget {
+public:
+    explicit RoundCard(double radius, QWidget* parent = nullptr) : QWidget(parent), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    double m_radius;
+};
+
+// A one-pixel line in the border colour.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent = nullptr) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// The main button of a form: white text on the brand gradient (or on one
+// colour), lighter under the pointer, darker while pressed, a white ring
+// for keyboard focus, faded while disabled.
+class GradientButton : public QPushButton {
+public:
+    explicit GradientButton(QWidget* parent = nullptr);
+    GradientButton(const QString& text, QWidget* parent = nullptr);
+
+    // An invalid colour returns to the brand gradient.
+    void setFill(const QColor& fill);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_fill;
+};
