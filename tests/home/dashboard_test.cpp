@@ -7,6 +7,10 @@
 #include "home_fixture.h"
 #include "theme/decorations.h"
 #include "theme/shop_gift_banner.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/cross_fade.h"
+#include "toolkit/fade_switcher.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/snack_bar.h"
 #include "wallet/deposit_screen.h"
 #include "wallet/send_money_screen.h"
@@ -239,4 +243,66 @@ TEST_F(HomeTest, TheGiftBannerShowsTheLoadedProgressOrElseTheLastKnown) {
     settle();
     EXPECT_EQ(banner->info().every, 5);
     EXPECT_EQ(banner->info().left, 3);
+}
+
+TEST_F(HomeTest, TheCardPlaceAndTheAmountCrossFadeUnlessAnimationsAreOff) {
+    OneShotTimer::setManualForTesting(true);  // the game's own 5 s close waits
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    HomeDashboard* dash = home->dashboard();
+    auto frame = [this](int ms) {
+        clock.advance(ms);
+        FrameTicker::tickForTesting();
+        settle();
+    };
+    AnimationPreference::setDisabledForTesting(false);
+
+    // The amount: 250 ms from the bullets to the number.
+    auto* amount = named<CrossFade>(home, "balance_amount");
+    ASSERT_NE(amount, nullptr);
+    home->toggleBalance();
+    frame(125);
+    EXPECT_NEAR(amount->progress(), 0.5, 0.01);
+    EXPECT_TRUE(amount->first()->isVisible() && amount->second()->isVisible());
+    frame(125);
+    EXPECT_FALSE(amount->first()->isVisible());
+    EXPECT_TRUE(amount->second()->isVisible());
+
+    // The card place: 300 ms from the card to the tap game, which alone
+    // takes clicks from the start.
+    FadeSwitcher* place = dash->cardPlace();
+    BalanceCard* card = dash->balanceCard();
+    click(named(home, "open_tap_game"));
+    QPointer<QWidget> game = dash->cardOverlay();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(place->current(), game);
+    // The amount inside went to its bullets at once: Qt cannot paint one
+    // fade inside another.
+    EXPECT_FALSE(amount->isFading());
+    EXPECT_EQ(amount->progress(), 0.0);
+    frame(150);
+    EXPECT_NEAR(place->fadeProgress(), 0.5, 0.01);
+    EXPECT_TRUE(card->isVisible() && game->isVisible());
+    EXPECT_TRUE(card->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(game->testAttribute(Qt::WA_TransparentForMouseEvents));
+    frame(150);
+    EXPECT_FALSE(card->isVisible());
+
+    // Back to the card: the game is released once faded out.
+    home->closeGame();
+    settle();
+    EXPECT_EQ(place->current(), card);
+    frame(150);
+    EXPECT_TRUE(game);
+    frame(150);
+    EXPECT_TRUE(game.isNull());
+    EXPECT_TRUE(card->isVisible());
+
+    // Under the "disable animations" preference both switch at once.
+    AnimationPreference::setDisabledForTesting(true);
+    click(named(home, "open_gaming_zone"));
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_TRUE(dash->cardOverlay()->isVisible());
+    EXPECT_EQ(amount->progress(), 0.0);  // the zone hides the balance
 }

@@ -12,6 +12,8 @@
 #include "toolkit/clipboard.h"
 #include "toolkit/completion.h"
 #include "toolkit/cross_fade.h"
+#include "toolkit/expand_box.h"
+#include "toolkit/fade_switcher.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/link_opener.h"
@@ -130,6 +132,95 @@ TEST_F(ToolkitTest, CrossFadeBlendsBothWhileAnimatingAndOnlyTheTargetTakesClicks
     clock.advance(200);
     FrameTicker::tickForTesting();
     EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(ToolkitTest, CrossFadeTurnedBackMidwayReturnsFromWhereItStood) {
+    AnimationPreference::setDisabledForTesting(false);
+    auto* a = new Box(40, 40);
+    auto* b = new Box(40, 40);
+    CrossFade fade(a, b);
+    fade.show();
+    fade.setShowSecond(true);
+    clock.advance(50);
+    FrameTicker::tickForTesting();
+    EXPECT_NEAR(fade.progress(), 0.25, 1e-9);
+    fade.setShowSecond(false);
+    EXPECT_NEAR(fade.progress(), 0.25, 1e-9);
+    clock.advance(50);
+    FrameTicker::tickForTesting();
+    EXPECT_NEAR(fade.progress(), 0.0, 1e-9);
+    EXPECT_FALSE(b->isVisible());
+}
+
+// ---- FadeSwitcher ----------------------------------------------------------
+
+TEST_F(ToolkitTest, FadeSwitcherReleasesWhatItWasToldToAndKeepsTheRest) {
+    AnimationPreference::setDisabledForTesting(false);
+    FadeSwitcher place(300);
+    place.resize(200, 100);
+    auto* kept = new QLineEdit;
+    place.setCurrent(kept);
+    place.show();
+    kept->setText("kept");
+    EXPECT_TRUE(kept->isVisible());  // the first child shows at once
+
+    QPointer<QWidget> game = new Box(40, 90);
+    place.setCurrent(game);
+    clock.advance(150);
+    FrameTicker::tickForTesting();
+    EXPECT_NEAR(place.fadeProgress(), 0.5, 1e-9);
+    EXPECT_EQ(place.sizeHint().height(), (kept->sizeHint().height() + 90 + 1) / 2);
+    clock.advance(150);
+    FrameTicker::tickForTesting();
+    EXPECT_FALSE(kept->isVisible());
+    EXPECT_EQ(place.outgoing(), nullptr);
+
+    // A switch during a fade ends the earlier exit at once.
+    auto* zone = new Box(40, 60);
+    place.setCurrent(zone, FadeSwitcher::Outgoing::Release);
+    clock.advance(100);
+    FrameTicker::tickForTesting();
+    place.setCurrent(kept, FadeSwitcher::Outgoing::Release);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(game.isNull());
+    EXPECT_EQ(place.outgoing(), zone);
+    clock.advance(300);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(place.outgoing(), nullptr);
+    EXPECT_EQ(kept->text(), "kept");
+    EXPECT_TRUE(kept->isVisible());
+}
+
+// ---- ExpandBox -------------------------------------------------------------
+
+TEST_F(ToolkitTest, ExpandBoxGrowsToItsChildAndHidesItWhenClosed) {
+    AnimationPreference::setDisabledForTesting(false);
+    auto* child = new Box(100, 200);
+    ExpandBox box(child, 200, QEasingCurve(QEasingCurve::Linear));
+    box.resize(100, 0);
+    box.show();
+    EXPECT_EQ(box.heightForWidth(100), 0);
+    EXPECT_FALSE(child->isVisible());
+    box.setExpanded(true);
+    clock.advance(50);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(box.heightForWidth(100), 50);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(child->geometry(), QRect(0, 0, 100, 200));  // anchored at the top, cut below
+    clock.advance(150);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(box.heightForWidth(100), 200);
+    box.setExpanded(false);
+    clock.advance(100);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(box.heightForWidth(100), 100);
+    EXPECT_TRUE(child->isVisible());
+    clock.advance(100);
+    FrameTicker::tickForTesting();
+    EXPECT_FALSE(child->isVisible());
+    AnimationPreference::setDisabledForTesting(true);
+    box.setExpanded(true);
+    EXPECT_EQ(box.heightForWidth(100), 200);
 }
 
 // ---- PullToRefresh ---------------------------------------------------------

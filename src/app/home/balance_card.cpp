@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "art/gaming_fx.h"
@@ -19,6 +18,7 @@
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/cross_fade.h"
 #include "toolkit/navigator.h"
 #include "wallet/bank_cards_screen.h"
 #include "wallet/deposit_screen.h"
@@ -295,18 +295,17 @@ QWidget* BalanceCard::buildContent() {
     connect(m_circles[2], &QAbstractButton::clicked, this, [this] { m_home->openGame(); });
     col->addLayout(top);
 
-    m_amount = new QStackedWidget(content);
-    m_amount->setObjectName(QStringLiteral("balance_amount"));
-    auto* bullets = new CardTextButton(m_amount, false);
+    auto* bullets = new CardTextButton(content, false);
     bullets->setObjectName(QStringLiteral("balance_bullets"));
     bullets->setText(kBullets);
     connect(bullets, &QAbstractButton::clicked, this, [this] { m_home->toggleBalance(); });
-    m_amount->addWidget(bullets);
     m_count = new CountUp(m_home->balance());
     m_count->setObjectName(QStringLiteral("balance_count"));
     auto* amount = new PressableScale(m_count, [this] { m_home->toggleBalance(); });
     amount->setObjectName(QStringLiteral("balance_value"));
-    m_amount->addWidget(amount);
+    m_amount = new CrossFade(bullets, amount, content);
+    m_amount->setObjectName(QStringLiteral("balance_amount"));
+    m_amount->setDuration(250);
     col->addWidget(m_amount);
 
     auto* actions = new QHBoxLayout;
@@ -388,7 +387,7 @@ void BalanceCard::sync() {
     // Counted from the old value only while shown; the first showing is at once.
     m_count->setValue(m_home->balance());
     m_count->reformat();
-    static_cast<CardTextButton*>(m_amount->widget(0))->setGlow(gaming());
+    static_cast<CardTextButton*>(m_amount->first())->setGlow(gaming());
     if (gaming() != (m_count->graphicsEffect() != nullptr)) {
         if (gaming()) {
             auto* glow = new QGraphicsDropShadowEffect(m_count);
@@ -400,7 +399,7 @@ void BalanceCard::sync() {
             m_count->setGraphicsEffect(nullptr);
         }
     }
-    m_amount->setCurrentIndex(hidden ? 0 : 1);
+    m_amount->setShowSecond(!hidden);
     m_cardsBadge->setCount(m_home->badge(QStringLiteral("cards")));
     for (auto* b : m_circles) b->update();
     for (auto* b : m_actions) b->update();
@@ -413,7 +412,7 @@ void BalanceCard::refresh() {
     QFont bullets = big;
     bullets.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     big.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
-    m_amount->widget(0)->setFont(bullets);
+    m_amount->first()->setFont(bullets);
     m_count->setFont(big);
     StartStyles::setTextColor(m_count, Qt::white);
     for (int i = 0; i < m_circles.size(); ++i) {

@@ -11,9 +11,9 @@
 class CardDecorView;
 class CountBadge;
 class CountUp;
+class CrossFade;
 class HomeScreen;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 class SnowCap;
 
@@ -67,7 +67,7 @@ private:
     CardDecorView* m_decor = nullptr;
     QVBoxLayout* m_lay;
     QAbstractButton* m_toggle;
-    QStackedWidget* m_amount;
+    CrossFade* m_amount;
     CountUp* m_count;
     CountBadge* m_cardsBadge;
     QList<HomeSquareButton*> m_circles;

@@ -29,6 +29,7 @@
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
+#include "toolkit/fade_switcher.h"
 #include "toolkit/navigator.h"
 #include "toolkit/pull_to_refresh.h"
 #include "wallet/deposit_screen.h"
@@ -72,12 +73,10 @@ HomeDashboard::HomeDashboard(HomeScreen* home) : View(home), m_home(home) {
     m_col->addWidget(buildHeader());
     m_gaps << gap(16, 26, m_list);
     m_col->addWidget(m_gaps.back());
-    m_cardPlace = new QWidget(m_list);
+    m_cardPlace = new FadeSwitcher(300, m_list);
     m_cardPlace->setObjectName(QStringLiteral("card_place"));
-    m_cardLay = new QVBoxLayout(m_cardPlace);
-    m_cardLay->setContentsMargins(0, 0, 0, 0);
     m_card = new BalanceCard(m_home, m_cardPlace);
-    m_cardLay->addWidget(m_card);
+    m_cardPlace->setCurrent(m_card);
     m_col->addWidget(m_cardPlace);
 
     auto* kycHost = new QWidget(m_list);
@@ -170,13 +169,10 @@ void HomeDashboard::syncCardPlace() {
     const int kind = m_home->zoneOpen() ? 2 : m_home->gameOpen() ? 1 : 0;
     if (kind == m_overlayKind) return;
     m_overlayKind = kind;
-    if (m_overlay) {
-        m_cardLay->removeWidget(m_overlay);
-        m_overlay->hide();
-        m_overlay->deleteLater();
-        m_overlay = nullptr;
-    }
-    m_card->setVisible(kind == 0);
+    // The overlays go once faded out; the balance card stays for its return.
+    const FadeSwitcher::Outgoing leaving =
+        m_overlay ? FadeSwitcher::Outgoing::Release : FadeSwitcher::Outgoing::Keep;
+    m_overlay = nullptr;
     QPointer<HomeScreen> home(m_home);
     if (kind == 1) {
         m_overlay = new TapGameOverlay([home] {
@@ -191,7 +187,7 @@ void HomeDashboard::syncCardPlace() {
                 if (home) home->setBalanceFromZone(usd);
             });
     }
-    if (m_overlay) m_cardLay->addWidget(m_overlay);
+    m_cardPlace->setCurrent(m_overlay ? m_overlay.data() : static_cast<QWidget*>(m_card), leaving);
 }
 
 void HomeDashboard::syncModes() {

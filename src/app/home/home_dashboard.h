@@ -7,6 +7,7 @@
 
 class ActivityCard;
 class BalanceCard;
+class FadeSwitcher;
 class HomeScreen;
 class HomeSquareButton;
 class HomeServices;
@@ -33,7 +34,7 @@ public:
 
     QScrollArea* scrollArea() const { return m_scroll; }
     BalanceCard* balanceCard() const { return m_card; }
-    QWidget* cardPlace() const { return m_cardPlace; }
+    FadeSwitcher* cardPlace() const { return m_cardPlace; }
     // The tap game or gaming zone while one takes the card's place.
     QWidget* cardOverlay() const { return m_overlay; }
 
@@ -57,8 +58,7 @@ private:
     QLabel* m_name;
     QWidget* m_avatarHost;
     QPointer<UserAvatar> m_avatar;
-    QWidget* m_cardPlace;
-    QVBoxLayout* m_cardLay;
+    FadeSwitcher* m_cardPlace;
     BalanceCard* m_card;
     QPointer<QWidget> m_overlay;
     int m_overlayKind = 0;  // 0 the card, 1 the tap game, 2 the gaming zone
