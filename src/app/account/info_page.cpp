@@ -16,59 +16,10 @@
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
-InfoPage::InfoPage(const QString& objectName, TextKey title, QWidget* parent) : View(parent), m_titleKey(title) {
+InfoPage::InfoPage(const QString& objectName, TextKey title, QWidget* parent)
+    : TitledPage(title, Look{QStringLiteral("info"), 20, {12, 10, 20, 6}, {16, 6, 16, 24}, false, 6, true},
+                 parent) {
     setObjectName(objectName);
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 10, 20, 6);
-    bar->setSpacing(6);
-    m_back = StartStyles::pageBackButton(QStringLiteral("info_back"), this);
-    bar->addWidget(m_back);
-    m_title = StartStyles::plainLabel(QStringLiteral("info_title"), this);
-    m_title->setWordWrap(true);
-    bar->addWidget(m_title, 1);
-    outer->addLayout(bar);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("info_scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The arrows and page keys scroll the page once it has focus.
-    m_scroll->setFocusPolicy(Qt::StrongFocus);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("info_content"));
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(16, 6, 16, 24);
-    m_column->setSpacing(12);
-    m_scroll->setWidget(m_content);
-    outer->addWidget(m_scroll, 1);
-}
-
-void InfoPage::refresh() {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToviraTheme::page());
-    setPalette(p);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
-    m_back->setIcon(
-        glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, devicePixelRatioF(), QGuiApplication::isRightToLeft()));
-    InfoText::style(m_title, AppLanguage::translate(m_titleKey), 20, 900, ToviraTheme::ink());
-    View::refresh();
-}
-
-void InfoPage::showEvent(QShowEvent* e) {
-    View::showEvent(e);
-    Navigator* nav = Navigator::of(this);
-    if (nav && !m_watchingRoutes) {
-        m_watchingRoutes = true;
-        connect(nav, &Navigator::routesChanged, this, [this, nav] { m_back->setVisible(nav->canPop()); });
-    }
-    m_back->setVisible(nav && nav->canPop());
 }
 
 InfoCard::InfoCard(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {}

@@ -5,37 +5,20 @@
 #include <QWidget>
 
 #include "core/text_keys.h"
-#include "toolkit/view.h"
+#include "theme/titled_page.h"
 
 class QLabel;
-class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
-// The frame of the account's reading pages (help, security, terms): an app
-// bar with the back arrow, shown while there is a page to go back to, and the
-// title, over one scrolling column.
-class InfoPage : public View {
+// The frame of the account's reading pages (help, security, terms): a
+// smaller title over one column that starts at the top.
+class InfoPage : public TitledPage {
     Q_OBJECT
 public:
     InfoPage(const QString& objectName, TextKey title, QWidget* parent = nullptr);
 
-    void refresh() override;
-    QScrollArea* scrollArea() const { return m_scroll; }
-
 protected:
-    QWidget* content() const { return m_content; }
-    QVBoxLayout* column() const { return m_column; }
-    void showEvent(QShowEvent* e) override;
-
-private:
-    TextKey m_titleKey;
-    QPushButton* m_back;
-    QLabel* m_title;
-    QScrollArea* m_scroll;
-    QWidget* m_content;
-    QVBoxLayout* m_column;
-    bool m_watchingRoutes = false;
+    QVBoxLayout* column() const { return body(); }
 };
 
 // A rounded card: a plain fill with an optional border, the brand gradient,

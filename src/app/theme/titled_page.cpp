@@ -12,40 +12,58 @@
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
-TitledPage::TitledPage(TextKey title, QWidget* parent) : View(parent), m_titleKey(title.text()) {
+TitledPage::TitledPage(TextKey title, QWidget* parent) : TitledPage(title, Look{}, parent) {}
+
+TitledPage::TitledPage(TextKey title, const Look& look, QWidget* parent)
+    : View(parent), m_titleKey(title.text()), m_look(look) {
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 20, 8);
-    m_back = StartStyles::pageBackButton(QStringLiteral("page_back"), this);
+    header->setContentsMargins(look.bar);
+    if (look.barSpacing >= 0) header->setSpacing(look.barSpacing);
+    m_back = StartStyles::pageBackButton(look.prefix + QStringLiteral("_back"), this);
     header->addWidget(m_back);
-    m_title = StartStyles::plainLabel(QStringLiteral("page_title"), this);
+    m_title = StartStyles::plainLabel(look.prefix + QStringLiteral("_title"), this);
     m_title->setWordWrap(true);
     header->addWidget(m_title, 1);
     outer->addLayout(header);
     m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("page_scroll"));
+    m_scroll->setObjectName(look.prefix + QStringLiteral("_scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget;
-    m_body = new QVBoxLayout(inner);
-    m_body->setContentsMargins(20, 8, 20, 24);
+    if (look.scrollTakesFocus) m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_content = new QWidget;
+    m_content->setObjectName(look.prefix + QStringLiteral("_content"));
+    m_body = new QVBoxLayout(m_content);
+    m_body->setContentsMargins(look.body);
     m_body->setSpacing(12);
-    m_body->addStretch(1);
-    m_scroll->setWidget(inner);
+    if (look.stretchBelow) m_body->addStretch(1);
+    m_scroll->setWidget(m_content);
     m_scroll->viewport()->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
     refresh();
 }
 
-void TitledPage::addBody(QWidget* w) { m_body->insertWidget(m_body->count() - 1, w); }
+void TitledPage::addBody(QWidget* w) {
+    if (m_look.stretchBelow) m_body->insertWidget(m_body->count() - 1, w);
+    else m_body->addWidget(w);
+}
 
 void TitledPage::showEvent(QShowEvent* e) {
     View::showEvent(e);
+    Navigator* nav = Navigator::of(this);
+    if (nav && !m_watchingRoutes) {
+        m_watchingRoutes = true;
+        connect(nav, &Navigator::routesChanged, this, [this] { updateBack(); });
+    }
+    updateBack();
+}
+
+void TitledPage::updateBack() {
     Navigator* nav = Navigator::of(this);
     m_back->setVisible(nav && nav->canPop() && nav->routes().front().widget != this);
 }
@@ -55,7 +73,7 @@ void TitledPage::refresh() {
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
     m_title->setText(AppLanguage::translate(m_titleKey));
-    m_title->setFont(StartStyles::font(26, 900));
+    m_title->setFont(StartStyles::font(m_look.titlePx, 900));
     StartStyles::setTextColor(m_title, ToviraTheme::ink());
     const bool rtl = AppLanguage::isRtl();
     m_back->setIcon(QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, devicePixelRatioF(), rtl)));
