@@ -25,7 +25,9 @@ QPrinter*& testPrinter() {
 }
 
 QWidget* dialogParent() {
-    if (QWidget* w = QApplication::activeWindow()) return w;
+    // Never a closed dialog that is only waiting to be deleted: a dialog
+    // made its child would go with it.
+    if (QWidget* w = QApplication::activeWindow(); w && w->isVisible()) return w;
     const QWidgetList tops = QApplication::topLevelWidgets();
     for (QWidget* w : tops)
         if (w->isVisible()) return w;
@@ -75,8 +77,9 @@ QCoro::Task<QString> share(QByteArray bytes, QString fileName) {
     if (chooser()) {
         path = chooser()(name);
     } else {
+        // Not deleted on close: the awaited signal is delivered on a later
+        // turn, and a dialog deleted before it would never resume this task.
         QPointer<QFileDialog> dialog = new QFileDialog(dialogParent());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setDirectory(startFolder());
@@ -89,8 +92,11 @@ QCoro::Task<QString> share(QByteArray bytes, QString fileName) {
         dialog->open();
         QFileDialog* d = dialog;
         const int result = co_await qCoro(d, &QDialog::finished);
-        if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) co_return QString();
-        path = dialog->selectedFiles().constFirst();
+        if (!dialog) co_return QString();
+        const QStringList chosen = dialog->selectedFiles();
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || chosen.isEmpty()) co_return QString();
+        path = chosen.constFirst();
     }
     if (path.isEmpty()) co_return QString();
     co_return writePrivate(path, bytes);
@@ -108,12 +114,13 @@ QCoro::Task<QString> print(QPageSize page, std::function<bool(QPainter&, QPrinte
     if (!printer) {
         owned = std::make_unique<QPrinter>(QPrinter::HighResolution);
         owned->setPageSize(page);
+        // Deleted after its answer, as the save dialog is.
         QPointer<QPrintDialog> dialog = new QPrintDialog(owned.get(), dialogParent());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->open();
         QPrintDialog* d = dialog;
         const int result = co_await qCoro(d, &QDialog::finished);
+        if (dialog) dialog->deleteLater();
         if (result != QDialog::Accepted) co_return QString();
         printer = owned.get();
     }

@@ -133,6 +133,7 @@ TEST_F(DemoBackendTest, PurchasesLowerTheBalanceDeliverOneCodeKindPerCategoryAnd
         return 0;
     };
     double balance = JsonRead::number(waitFor(RemoteShopApi::balance()), "balance");
+    int gifts = 0;
     const struct {
         const char* category;
         bool serial;
@@ -148,9 +149,13 @@ TEST_F(DemoBackendTest, PurchasesLowerTheBalanceDeliverOneCodeKindPerCategoryAnd
         EXPECT_EQ(card["category"], k.category);
         EXPECT_EQ(card.contains("card_number"), k.serial) << k.category;
         EXPECT_TRUE(JsonRead::text(card, "secret_code").startsWith(QLatin1String(k.codeStart))) << k.category;
-        balance -= JsonRead::number(answer, "total");
-        EXPECT_NEAR(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), balance, 0.005);
+        // The fifth card earns the shop gift, paid into the balance.
+        balance += JsonRead::number(answer, "milestone_gift_iqd") / 1310.0 - JsonRead::number(answer, "total");
+        gifts += JsonRead::number(answer, "milestone_gift_iqd") > 0;
+        EXPECT_EQ(JsonRead::whole(answer["shop_gift"], "left"), JsonRead::whole(answer, "cards_until_next_gift"));
+        EXPECT_NEAR(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), balance, 0.011);
     }
+    EXPECT_EQ(gifts, 1);
     const qint64 later = pick("", true);
     ASSERT_GT(later, 0);
     const ApiResult requested = waitFor(RemoteShopApi::purchaseShopCards({later}));

@@ -46,7 +46,9 @@ ProductDetails ProductDetails::of(const Json& product) {
     d.name = JsonRead::textOr(product, "name", translated(Tk::unknown));
     d.price = CatalogData::priceFrom(JsonRead::at(product, "price"));
     d.category = JsonRead::textOr(product, "category");
-    d.description = JsonRead::textOr(product, "description", translated(Tk::no_description));
+    // A blank description reads as none, not as an empty paragraph.
+    d.description = JsonRead::textOr(product, "description").trimmed();
+    if (d.description.isEmpty()) d.description = translated(Tk::no_description);
     d.stock = CatalogData::stockOf(product);
     d.bundle = JsonRead::isTrue(product, "needs_number");
     const QString label = JsonRead::at(product, "number_label").is_null()

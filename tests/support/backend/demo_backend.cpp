@@ -41,6 +41,8 @@ struct FakeBackend::Demo {
     // bundles) by id become done when their time comes.
     Json history = Json::array();
     qint64 nextPurchase = 9001;
+    // The shop gift: every few cards bought earn a gift in dinars.
+    int cardsBought = 2;
     std::map<qint64, qint64> readyAtMs;
     QDateTime cardsSince = QDateTime::currentDateTimeUtc();
 };
@@ -75,6 +77,8 @@ Json entry(const char* kind, const char* title, double amount, qint64 ref, const
 // How long a card request takes to be answered, and a bundle to be loaded.
 constexpr qint64 kCardRequestMs = 8000;
 constexpr qint64 kBundleLoadMs = 30000;
+constexpr int kGiftEvery = 5;
+constexpr qint64 kGiftIqd = 2500;
 
 Json member(const Json& obj, const char* key) { return obj.is_object() && obj.contains(key) ? obj[key] : Json(); }
 
@@ -326,8 +330,15 @@ void FakeBackend::enableDemo() {
            }
            return Json{{"success", true}, {"items", items}};
        }));
-    on(QStringLiteral("get_shop_gift_progress"), guarded([](const RecordedRequest&) {
-           return Json{{"success", true}, {"cards_until_next_gift", 3}};
+    auto giftProgress = [this] {
+        const qint64 left = kGiftEvery - m_demo->cardsBought % kGiftEvery;
+        return Json{{"every", kGiftEvery}, {"normal_iqd", kGiftIqd}, {"offer", false}, {"left", left}};
+    };
+    on(QStringLiteral("get_shop_gift_progress"), guarded([giftProgress](const RecordedRequest&) {
+           Json answer = giftProgress();
+           answer["success"] = true;
+           answer["cards_until_next_gift"] = answer["left"];
+           return answer;
        }));
     on(QStringLiteral("card_request_status"), guarded([this, settleHistory](const RecordedRequest& r) {
            settleHistory();
@@ -342,7 +353,7 @@ void FakeBackend::enableDemo() {
                                  {"admin_note", e.value("note", "")}}}};
            return fail("No such request.");
        }));
-    on(QStringLiteral("purchase_shop_cards"), guarded([this](const RecordedRequest& r) {
+    on(QStringLiteral("purchase_shop_cards"), guarded([this, giftProgress](const RecordedRequest& r) {
            const Json body = r.json();
            const Json ids = member(body, "items").is_array() ? member(body, "items") : Json::array();
            const bool preorder = member(body, "preorder") == "1";
@@ -382,6 +393,13 @@ void FakeBackend::enableDemo() {
            }
            if (records.empty()) return fail("This card cannot be bought.");
            m_demo->user["balance"] = roundCents(balance - total);
+           // A gift when this purchase reaches the next step of cards.
+           const int before = m_demo->cardsBought / kGiftEvery;
+           m_demo->cardsBought += int(records.size());
+           const qint64 gifts = m_demo->cardsBought / kGiftEvery - before;
+           if (gifts > 0)
+               m_demo->user["balance"] =
+                   roundCents(m_demo->user["balance"].get<double>() + gifts * kGiftIqd / 1310.0);
            for (const Json& record : records) {
                m_demo->history.insert(m_demo->history.begin(), record);
                Json e = entry(record["kind"] == "card_request" ? "card_request" : "purchase",
@@ -395,6 +413,10 @@ void FakeBackend::enableDemo() {
                           {"total", roundCents(total)},
                           {"balance", m_demo->user["balance"]}};
            if (!requested.empty()) answer["requested"] = requested;
+           const Json gift = giftProgress();
+           answer["cards_until_next_gift"] = gift["left"];
+           answer["shop_gift"] = gift;
+           if (gifts > 0) answer["milestone_gift_iqd"] = gifts * kGiftIqd;
            return answer;
        }));
     on(QStringLiteral("order_bundle"), guarded([this, settleHistory](const RecordedRequest& r) {
