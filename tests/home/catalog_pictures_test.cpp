@@ -121,6 +121,10 @@ TEST_F(CatalogPicturesTest, CardsAndTilesTapFromTheKeyboardAndShrinkWhileHeld) {
     QTest::keyClick(press, Qt::Key_Return);
     auto* page = waitForTop<BrandPage>();
     ASSERT_NE(page, nullptr);
+    // The header card shows whole above the tiles.
+    QWidget* header = named(page, "brand_header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->visibleRegion().boundingRect().height(), 124);
     auto* tile = page->findChild<BrandTile*>();
     ASSERT_NE(tile, nullptr);
     auto* tilePress = qobject_cast<PressableScale*>(tile->parentWidget());

@@ -37,6 +37,9 @@ public:
         setMinimumHeight(124);
         m_logo = new CatalogPicture(this, std::move(logo), QString());
     }
+    // Its wrappers size themselves by these, not by the minimum height.
+    QSize sizeHint() const override { return {400, 124}; }
+    QSize minimumSizeHint() const override { return {0, 124}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -57,7 +60,7 @@ protected:
         p.restore();
         const qreal x0 = rtl ? r.left() + 16 : logo.right() + 14;
         const qreal w = r.width() - 86 - 46;
-        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
         QFont tf = font();
         tf.setPixelSize(17);
         tf.setWeight(QFont::ExtraBold);
@@ -103,10 +106,7 @@ protected:
         }
         const int bundles = CatalogData::bundlesIn(m_page->variants());
         const int total = int(m_page->variants().size());
-        QFont bf = font();
-        bf.setPixelSize(9);
-        const qreal bw =
-            6 + 10 + 4 + QFontMetricsF(bf).horizontalAdvance(CardTypeBadge::textFor(bundles, total)) + 14;
+        const qreal bw = CardTypeBadge::width(p, bundles, total);
         if (x + bw > w && x > 0) {
             x = 0;
             y += 28;
@@ -159,7 +159,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 20, 20);
     const QRectF in = r.adjusted(12, 12, -12, -12);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
 
     QFont nf = font();
     nf.setPixelSize(13);
@@ -218,7 +218,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
     p.setPen(soldOut() ? QColor(0xEF4444) : QColor(0x059669));
     const QString stock = AppLanguage::translate(soldOut() ? Tk::out_of_stock : Tk::card_available);
     p.drawText(QRectF(in.left(), y, in.width(), 18), side | Qt::AlignVCenter, stock);
-    const qreal bw = QFontMetricsF(sf).horizontalAdvance(CardTypeBadge::textFor(bundle ? 1 : 0, 1)) + 24;
+    const qreal bw = CardTypeBadge::width(p, bundle ? 1 : 0, 1);
     CardTypeBadge::paint(p, {rtl ? in.left() : in.right() - bw, y}, bundle ? 1 : 0, 1);
 }
 

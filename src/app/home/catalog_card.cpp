@@ -116,14 +116,28 @@ QString textFor(int bundles, int total) {
     return AppLanguage::translate(Tk::code_badge);
 }
 
-qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
+namespace {
+
+QFont badgeFont(const QPainter& p) {
     QFont f = p.font();
     f.setPixelSize(9);
     f.setWeight(QFont::Black);
+    return f;
+}
+
+constexpr qreal kIcon = 10;
+
+}  // namespace
+
+qreal width(const QPainter& p, int bundles, int total) {
+    return 6 + kIcon + 4 + QFontMetricsF(badgeFont(p)).horizontalAdvance(textFor(bundles, total)) + 7;
+}
+
+qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
+    const QFont f = badgeFont(p);
     const QString text = textFor(bundles, total);
-    const QFontMetricsF fm(f);
-    const qreal h = 18, icon = 10;
-    const qreal w = 6 + icon + 4 + fm.horizontalAdvance(text) + 7;
+    const qreal h = 18, icon = kIcon;
+    const qreal w = width(p, bundles, total);
     const QRectF r(at, QSizeF(w, h));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -140,7 +154,9 @@ qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
     paintGlyph(p, bundle ? Glyph::Send : Glyph::Copy, QRectF(r.left() + 6, r.top() + 4, icon, icon), ink);
     p.setFont(f);
     p.setPen(ink);
-    p.drawText(QRectF(r.left() + 6 + icon + 4, r.top(), w, h), Qt::AlignVCenter | Qt::AlignLeft, text);
+    // The box is laid out left to right in every language; only the words read their own way.
+    p.drawText(QRectF(r.left() + 6 + icon + 4, r.top(), w - (6 + icon + 4), h),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, text);
     p.restore();
     return w;
 }
@@ -292,12 +308,11 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     small.setBold(true);
     p.setFont(small);
     p.setPen(ToviraTheme::purpleDeep());
-    const qreal badgeW =
-        6 + 10 + 4 + QFontMetricsF(small).horizontalAdvance(CardTypeBadge::textFor(bundles, total)) + 7;
+    const qreal badgeW = CardTypeBadge::width(p, bundles, total);
     const QRectF catBox(rtl ? lower.left() + badgeW + 4 : lower.left(), lower.top(), lower.width() - badgeW - 4,
                         18);
     p.drawText(
-        catBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        catBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
         QFontMetricsF(small).elidedText(CatalogView::categoryLabel(category), Qt::ElideRight, catBox.width()));
     CardTypeBadge::paint(p, {rtl ? lower.left() : lower.right() - badgeW, lower.top()}, bundles, total);
 
@@ -308,7 +323,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     p.setPen(ToviraTheme::ink());
     const QFontMetricsF tm(titleFont);
     const QRectF titleBox(lower.left(), lower.top() + 22, lower.width(), tm.height() * 2 + 2);
-    p.drawText(titleBox, Qt::TextWordWrap | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    p.drawText(titleBox, Qt::TextWordWrap | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
                tm.elidedText(m_group.title, Qt::ElideRight, lower.width() * 2 - 8));
 
     const qreal goSide = 28;

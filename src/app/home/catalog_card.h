@@ -78,6 +78,8 @@ private:
 // The small type badge of cards and tiles: bundles, mixed, or code cards.
 namespace CardTypeBadge {
 QString textFor(int bundles, int total);
+// Its width when painted with `p`'s font family.
+qreal width(const QPainter& p, int bundles, int total);
 // Paints it with its top-left at `at`; answers its width.
 qreal paint(QPainter& p, const QPointF& at, int bundles, int total);
 }  // namespace CardTypeBadge

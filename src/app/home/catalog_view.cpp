@@ -104,7 +104,7 @@ void BestSellersChip::paintEvent(QPaintEvent*) {
     p.setPen(ToviraTheme::lerp(ToviraTheme::ink(), Qt::white, t));
     const QRectF text = rtl ? QRectF(r.left() + 10, r.top(), sign.left() - 6 - r.left() - 10, r.height())
                             : QRectF(sign.right() + 6, r.top(), r.right() - 10 - sign.right() - 6, r.height());
-    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
                QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, text.width()));
 }
 
