@@ -24,32 +24,40 @@ struct Brand {
 
 const Brand kBrands[] = {
     {"zain", 0x5B21B6, 0x22D3EE, Sign::Sim},          {"asiacell", 0xB91C1C, 0xF97316, Sign::Sim},
-    {"korek", 0x0F766E, 0x84CC16, Sign::Sim},         {"korek_bundle", 0xBE185D, 0xF472B6, Sign::Bolt},
+    {"korek", 0x0F766E, 0x84CC16, Sign::Sim},         {"korek bundles", 0xBE185D, 0xF472B6, Sign::Bolt},
     {"earthlink", 0x1D4ED8, 0x38BDF8, Sign::Wifi},    {"fastlink", 0x0369A1, 0x2DD4BF, Sign::Wifi},
     {"steam", 0x111827, 0x3B82F6, Sign::Pad},         {"playstation", 0x1E3A8A, 0x6366F1, Sign::Pad},
-    {"pubg", 0x92400E, 0xFBBF24, Sign::Pad},          {"googleplay", 0x047857, 0xFACC15, Sign::Play},
-    {"esim_travel", 0x312E81, 0xA855F7, Sign::Globe}, {"esim_europe", 0x1E40AF, 0xFDE047, Sign::Globe},
+    {"pubg", 0x92400E, 0xFBBF24, Sign::Pad},          {"google play", 0x047857, 0xFACC15, Sign::Play},
+    {"travel esim", 0x312E81, 0xA855F7, Sign::Globe}, {"europe esim", 0x1E40AF, 0xFDE047, Sign::Globe},
 };
+
+// A brand's picture key: its tag with blanks as dashes.
+std::string keyOf(std::string tag) {
+    for (char& c : tag)
+        if (c == ' ') c = '-';
+    return tag;
+}
 
 const Brand* brandOf(const QString& key) {
     for (const Brand& b : kBrands)
-        if (key == QLatin1String(b.key)) return &b;
+        if (key == QString::fromStdString(keyOf(b.key))) return &b;
     return nullptr;
 }
 
 Json product(qint64 id, const char* name, double price, const char* category, const char* tag, int stock, int rank,
              bool needsNumber = false, bool picture = true) {
-    Json p = {{"id", id},
-              {"name", name},
-              {"price", price},
-              {"category", category},
-              {"group_tag", tag},
-              {"image_url", picture ? std::string("quenza_api/index.php?action=") + kPictureAction + "&key=" + tag
-                                    : std::string()},
-              {"available_stock", stock},
-              {"best_rank", rank},
-              {"needs_number", needsNumber},
-              {"description", ""}};
+    Json p = {
+        {"id", id},
+        {"name", name},
+        {"price", price},
+        {"category", category},
+        {"group_tag", tag},
+        {"image_url", picture ? std::string("quenza_api/index.php?action=") + kPictureAction + "&key=" + keyOf(tag)
+                              : std::string()},
+        {"available_stock", stock},
+        {"best_rank", rank},
+        {"needs_number", needsNumber},
+        {"description", ""}};
     if (needsNumber) p["number_label"] = "Phone number";
     return p;
 }
@@ -160,9 +168,9 @@ Json products() {
         product(4, "Asiacell 5,000 IQD", 3.9, "mobile", "asiacell", 0, 0),
         product(5, "Asiacell 10,000 IQD", 7.75, "mobile", "asiacell", 11, 0),
         product(6, "Korek 10,000 IQD", 7.75, "mobile", "korek", 0, 0),
-        product(7, "Travel eSIM 5 GB", 12.0, "esim", "esim_travel", 30, 0),
-        product(8, "Korek bundle 15 GB", 9.5, "mobile", "korek_bundle", 50, 0, true),
-        product(9, "Korek bundle 40 GB", 19.0, "mobile", "korek_bundle", 20, 0, true),
+        product(7, "Travel eSIM 5 GB", 12.0, "esim", "travel esim", 30, 0),
+        product(8, "Korek bundle 15 GB", 9.5, "mobile", "korek bundles", 50, 0, true),
+        product(9, "Korek bundle 40 GB", 19.0, "mobile", "korek bundles", 20, 0, true),
         product(10, "Earthlink 1 month", 19.0, "internet", "earthlink", 9, 3),
         product(11, "Earthlink 3 months", 52.0, "internet", "earthlink", 4, 0),
         product(12, "FastLink 50 GB", 15.0, "internet", "fastlink", 12, 0),
@@ -172,11 +180,11 @@ Json products() {
         product(16, "Steam 50 USD", 53.0, "online", "steam", 5, 0),
         product(17, "PlayStation 25 USD", 26.0, "online", "playstation", 7, 4),
         product(18, "PlayStation 50 USD", 51.0, "online", "playstation", 3, 0),
-        product(19, "Google Play 10 USD", 10.75, "online", "googleplay", 40, 5),
-        product(20, "Google Play 25 USD", 26.5, "online", "googleplay", 15, 0),
+        product(19, "Google Play 10 USD", 10.75, "online", "google play", 40, 5),
+        product(20, "Google Play 25 USD", 26.5, "online", "google play", 15, 0),
         product(21, "iTunes 15 USD", 16.0, "online", "itunes", 10, 0, false, false),
-        product(22, "Travel eSIM 10 GB", 20.0, "esim", "esim_travel", 14, 0),
-        product(23, "Europe eSIM 3 GB", 9.0, "esim", "esim_europe", 8, 7),
+        product(22, "Travel eSIM 10 GB", 20.0, "esim", "travel esim", 14, 0),
+        product(23, "Europe eSIM 3 GB", 9.0, "esim", "europe esim", 8, 7),
     });
 }
 
