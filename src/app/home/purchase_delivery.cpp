@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -222,16 +221,6 @@ void PurchaseDeliverySheet::refresh() {
     View::refresh();
 }
 
-void PurchaseDeliverySheet::paintEvent(QPaintEvent*) {
-    // The sheet's backdrop is clear: the card with its curved top is ours.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 24);
-    p.setPen(QPen(ToviraTheme::border(), 1.0));
-    p.setBrush(ToviraTheme::surface());
-    p.drawRoundedRect(r, 24, 24);
-}
-
 // ---- the catalog's side
 
 void CatalogView::showPurchaseDelivery(PurchaseDelivery delivery) {
@@ -240,7 +229,9 @@ void CatalogView::showPurchaseDelivery(PurchaseDelivery delivery) {
     auto* sheet = new PurchaseDeliverySheet(std::move(delivery));
     SheetOptions options;
     options.scrollControlled = true;
-    options.transparent = true;
+    // The sheet's own surface gives the curved top; a clear backdrop with a
+    // card of ours would be covered by the scroll area's background.
+    options.showDragHandle = true;
     [](QPointer<CatalogView> self, Navigator* nav, QWidget* sheet, SheetOptions options) -> QCoro::Task<> {
         co_await nav->showSheet(sheet, options);
         // However it closed: back to the dashboard, which reloads.

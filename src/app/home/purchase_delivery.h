@@ -47,9 +47,6 @@ public:
 
     void refresh() override;
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-
 private:
     class GiftBox;
 
