@@ -86,13 +86,11 @@ QPixmap iconPixmap(PageIcon icon, const QColor& colour, int px, qreal dpr, bool 
     return pm;
 }
 
-QPushButton* rowButton(const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(parent);
+RowButton* rowButton(const QString& name, QWidget* parent, bool chevron = false) {
+    auto* b = new RowButton(parent);
     b->setObjectName(name);
-    b->setProperty("variant", QStringLiteral("text"));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumHeight(48);
     b->setIconSize(QSize(20, 20));
+    b->setChevron(chevron);
     return b;
 }
 
@@ -165,8 +163,8 @@ public:
         const int room = std::max(60, m_header->width() - 130);
         m_hint->setText(m_hint->fontMetrics().elidedText(m_hintText, Qt::ElideRight, room));
         m_hint->setToolTip(m_hintText);
-        m_arrow->setPixmap(iconPixmap(m_open ? PageIcon::Close : PageIcon::Forward, ToviraTheme::muted(), 18,
-                                      devicePixelRatioF(), QGuiApplication::isRightToLeft()));
+        m_arrow->setPixmap(iconPixmap(m_open ? PageIcon::ExpandLess : PageIcon::ExpandMore, ToviraTheme::muted(),
+                                      22, devicePixelRatioF(), QGuiApplication::isRightToLeft()));
         m_tile->update();
     }
 
@@ -248,6 +246,7 @@ public:
         m_change->setText(AppLanguage::translate(Tk::change_pin));
         m_change->setIcon(iconPixmap(PageIcon::Pin, ToviraTheme::purpleDeep(), 20, dpr));
         m_change->setFont(StartStyles::font(14, 700));
+        StartStyles::setTextColor(m_change, ToviraTheme::ink());
         View::refresh();
     }
 
@@ -551,7 +550,7 @@ QWidget* AccountScreen::buildTools() {
     col->setContentsMargins(0, 0, 0, 4);
     col->setSpacing(2);
     const auto row = [&](const QString& key, auto action) {
-        QPushButton* b = rowButton(key, box);
+        QPushButton* b = rowButton(key, box, true);
         connect(b, &QPushButton::clicked, this, action);
         m_rows.push_back({b, key});
         col->addWidget(b);
@@ -573,8 +572,8 @@ QWidget* AccountScreen::buildHelp() {
     col->setContentsMargins(0, 0, 0, 4);
     col->setSpacing(8);
     const auto contact = [&](const QString& name, const QString& text, const QString& link) {
-        QPushButton* b = rowButton(name, box);
-        b->setProperty("variant", QStringLiteral("tonal"));
+        RowButton* b = rowButton(name, box);
+        b->setIconSize(QSize(18, 18));
         b->setText(text);
         b->setLayoutDirection(Qt::LeftToRight);
         connect(b, &QPushButton::clicked, this, [this, link] { launchUri(link); });
@@ -588,7 +587,7 @@ QWidget* AccountScreen::buildHelp() {
     contact(QStringLiteral("contact_phone_2"), ApiConfig::supportPhone2Display(),
             QStringLiteral("tel:") + ApiConfig::supportPhone2Link());
     col->addSpacing(4);
-    QPushButton* terms = rowButton(QStringLiteral("terms_title"), box);
+    QPushButton* terms = rowButton(QStringLiteral("terms_title"), box, true);
     connect(terms, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->push(new TermsScreen);
     });
@@ -674,11 +673,12 @@ void AccountScreen::refreshForm() {
     text(m_passwordLabel, Tk::new_password_optional, 13, 700, ink);
     m_password->setPlaceholderText(AppLanguage::translate(Tk::new_password_hint));
     m_name->actions().first()->setIcon(iconPixmap(PageIcon::Person, muted, 18, dpr));
-    m_email->actions().first()->setIcon(iconPixmap(PageIcon::Chat, muted, 18, dpr));
+    m_email->actions().first()->setIcon(glyphPixmap(Glyph::Mail, muted, 18, dpr));
     m_email->actions().last()->setIcon(iconPixmap(PageIcon::Lock, muted, 18, dpr));
     m_password->actions().first()->setIcon(iconPixmap(PageIcon::Key, muted, 18, dpr));
     m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
-    m_eye->setIcon(iconPixmap(m_passwordHidden ? PageIcon::Search : PageIcon::VisibilityOff, muted, 20, dpr));
+    // An open eye while the text is hidden, a crossed one while it shows.
+    m_eye->setIcon(glyphPixmap(m_passwordHidden ? Glyph::Eye : Glyph::EyeOff, muted, 20, dpr));
     for (QLabel* e : {m_nameError, m_emailError, m_passwordError}) {
         e->setFont(StartStyles::font(12, 600));
         StartStyles::setTextColor(e, kRed);
@@ -753,15 +753,18 @@ void AccountScreen::refresh() {
                                                {QStringLiteral("pos_printer_settings"), PageIcon::Receipt},
                                                {QStringLiteral("terms_title"), PageIcon::Book}};
     for (auto& [button, key] : m_rows) {
+        StartStyles::setTextColor(button, ToviraTheme::ink());
         button->setText(AppLanguage::translate(key));
         button->setFont(StartStyles::font(14, 800));
         button->setIcon(iconPixmap(rowIcons.value(key), ToviraTheme::purpleDeep(), 20, dpr, rtl));
     }
-    for (QPushButton* contact : findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^contact_")))) {
+    for (RowButton* contact : findChildren<RowButton*>(QRegularExpression(QStringLiteral("^contact_")))) {
         contact->setFont(StartStyles::font(14, 800));
+        contact->setFill(ToviraTheme::page());
+        StartStyles::setTextColor(contact, ToviraTheme::ink());
         contact->setIcon(
-            iconPixmap(contact->objectName() == QLatin1String("contact_mail") ? PageIcon::Chat : PageIcon::Phone,
-                       ToviraTheme::purpleDeep(), 18, dpr));
+            glyphPixmap(contact->objectName() == QLatin1String("contact_mail") ? Glyph::Mail : Glyph::Phone,
+                        ToviraTheme::purpleDeep(), 18, dpr));
     }
 
     m_logout->setText(AppLanguage::translate(Tk::logout));

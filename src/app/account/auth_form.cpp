@@ -156,6 +156,9 @@ AuthField::AuthField(const QString& name, Glyph icon, QWidget* parent) : View(pa
         m_errorText.clear();
         refresh();
     });
+    // Styled from the start, also where no subclass refreshes it (the name
+    // field of the sign-up page came up unstyled, without its icon).
+    AuthField::refresh();
 }
 
 QString AuthField::text() const { return m_edit->text(); }
@@ -222,6 +225,8 @@ PhoneField::PhoneField(const QString& name, bool required, QWidget* parent)
     m_dial = new QComboBox;
     m_dial->setObjectName(name + QStringLiteral("_dial"));
     m_dial->setMinimumHeight(kFieldHeight);
+    // As tall as the number field beside it.
+    m_dial->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     for (const CountryCode& c : CountryCode::all()) m_dial->addItem(c.label(), c.dialCode);
     // Dial codes and numbers read left to right in every language.
     m_dial->setLayoutDirection(Qt::LeftToRight);

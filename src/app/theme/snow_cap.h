@@ -103,6 +103,9 @@ public:
     QSize minimumSizeHint() const override {
         return m_child ? m_child->minimumSizeHint() : View::minimumSizeHint();
     }
+    // A card of wrapped text or a flow of tiles needs its height for its width.
+    bool hasHeightForWidth() const override { return m_child && m_child->hasHeightForWidth(); }
+    int heightForWidth(int w) const override { return m_child ? m_child->heightForWidth(w) : -1; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -1,7 +1,10 @@
 #include "theme/surfaces.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 
+#include "theme/glyphs.h"
 #include "theme/tovira_theme.h"
 
 void RoundCard::paintEvent(QPaintEvent*) {
@@ -51,4 +54,71 @@ void GradientButton::paintEvent(QPaintEvent*) {
     p.setFont(font());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, width() - 24));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+RowButton::RowButton(QWidget* parent) : QPushButton(parent) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(48);
+}
+
+void RowButton::setChevron(bool on) {
+    m_chevron = on;
+    updateGeometry();
+    update();
+}
+
+void RowButton::setFill(const QColor& fill) {
+    m_fill = fill;
+    update();
+}
+
+QSize RowButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    const int iconW = icon().isNull() ? 0 : iconSize().width() + 12;
+    return {14 + iconW + fm.horizontalAdvance(text()) + (m_chevron ? 30 : 0) + 14,
+            std::max(minimumHeight(), fm.height() + 16)};
+}
+
+QSize RowButton::minimumSizeHint() const { return {80, sizeHint().height()}; }
+
+void RowButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.5);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 14, 14);
+    if (m_fill.isValid()) p.fillPath(shape, m_fill);
+    if (isEnabled() && (isDown() || underMouse())) {
+        QColor veil = ToviraTheme::ink();
+        veil.setAlphaF(isDown() ? 0.10f : 0.05f);
+        p.fillPath(shape, veil);
+    }
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 12.5, 12.5);
+        p.strokePath(ring, QPen(ToviraTheme::focusRing(), 2));
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int w = width(), h = height();
+    int start = 14, end = w - 14;
+    if (!icon().isNull()) {
+        const QSize is = iconSize();
+        const QRect at(rtl ? end - is.width() : start, (h - is.height()) / 2, is.width(), is.height());
+        icon().paint(&p, at, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        if (rtl) end -= is.width() + 12;
+        else start += is.width() + 12;
+    }
+    if (m_chevron) {
+        const QRectF at(rtl ? 14 : w - 14 - 18, (h - 18) / 2.0, 18, 18);
+        paintGlyph(p, Glyph::Forward, at, ToviraTheme::muted(), rtl);
+        if (rtl) start += 18 + 12;
+        else end -= 18 + 12;
+    }
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::ButtonText));
+    const QRect textBox(start, 0, std::max(0, end - start), h);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width());
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
 }

@@ -42,3 +42,25 @@ protected:
 private:
     QColor m_fill;
 };
+
+// A list row as a button: its icon and label at the leading edge, a chevron
+// at the trailing edge when asked, on an optional rounded fill. The label
+// takes the palette's button-text colour.
+class RowButton : public QPushButton {
+public:
+    explicit RowButton(QWidget* parent = nullptr);
+
+    void setChevron(bool on);
+    // An invalid colour: no fill.
+    void setFill(const QColor& fill);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_chevron = false;
+    QColor m_fill;
+};
