@@ -157,7 +157,11 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* opt, 
         const auto* bopt = qstyleoption_cast<const QStyleOptionButton*>(opt);
         if (!bopt) return QProxyStyle::drawControl(element, opt, p, w);
         const ButtonMetrics m = metricsOf(v);
-        const ButtonColours c = buttonColours(v, opt);
+        ButtonColours c = buttonColours(v, opt);
+        // A text colour set on the button itself (a red "delete") wins over the style's.
+        if ((v == Variant::Text || v == Variant::Outlined) && w && (opt->state & State_Enabled) &&
+            w->palette().isBrushSet(QPalette::Active, QPalette::ButtonText))
+            c.text = w->palette().color(QPalette::ButtonText);
         const QRectF shape = QRectF(opt->rect).adjusted(0.5, 0.5, -0.5, -0.5);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -171,7 +175,31 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* opt, 
         label.palette.setColor(QPalette::ButtonText, c.text);
         // The label's own dimming would fade the colour chosen above.
         label.state |= State_Enabled;
-        QProxyStyle::drawControl(CE_PushButtonLabel, &label, p, w);
+        if (bopt->icon.isNull() || bopt->text.isEmpty()) {
+            QProxyStyle::drawControl(CE_PushButtonLabel, &label, p, w);
+        } else {
+            // Icon and text as one centred group, the icon at the start side
+            // (Fusion splits them apart under right to left).
+            const QRect area = label.rect;
+            const QSize is = bopt->iconSize;
+            constexpr int gap = 6;
+            const QString text = opt->fontMetrics.elidedText(bopt->text, Qt::ElideRight,
+                                                             std::max(0, area.width() - is.width() - gap));
+            const int tw = opt->fontMetrics.horizontalAdvance(text);
+            const int left = area.left() + std::max(0, (area.width() - is.width() - gap - tw) / 2);
+            const bool rtl = opt->direction == Qt::RightToLeft;
+            const int iconX = rtl ? left + tw + gap : left;
+            const int textX = rtl ? left : left + is.width() + gap;
+            const QRect iconRect(iconX, area.top() + (area.height() - is.height()) / 2, is.width(), is.height());
+            bopt->icon.paint(p, iconRect, Qt::AlignCenter,
+                             (opt->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled);
+            p->save();
+            p->setPen(c.text);
+            p->setFont(w ? w->font() : p->font());
+            p->drawText(QRect(textX, area.top(), tw + 1, area.height()),
+                        Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute | Qt::TextSingleLine, text);
+            p->restore();
+        }
 
         if (keyboardFocus(opt)) {
             const bool onFill = v == Variant::Filled || v == Variant::Elevated;

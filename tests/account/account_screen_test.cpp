@@ -357,6 +357,7 @@ TEST_F(AccountScreenTest, TheDeletionDialogWarnsAndOnlyItsButtonsCloseIt) {
     // The safe choice holds the focus; the two sit at the two edges.
     EXPECT_TRUE(dialog->cancelButton()->hasFocus());
     EXPECT_LT(dialog->cancelButton()->geometry().right() + 40, dialog->confirmButton()->geometry().left());
+    EXPECT_EQ(dialog->confirmButton()->palette().color(QPalette::ButtonText), WarningDialog::red());
     const QPoint above(220, 20);  // the scrim, far above the panel
     QWidget* scrim = nav->childAt(above);
     ASSERT_NE(scrim, nullptr);

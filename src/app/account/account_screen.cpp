@@ -715,6 +715,8 @@ void AccountScreen::refresh() {
         m_nameLine->fontMetrics().elidedText(name.isEmpty() ? QStringLiteral("—") : name, Qt::ElideRight, room));
     m_emailLine->setText(m_emailLine->fontMetrics().elidedText(email, Qt::ElideRight, room));
     m_emailLine->setVisible(!email.isEmpty());
+    // Read left to right, but at the start edge with the name above it.
+    m_emailLine->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     placeAvatar();
     m_avatar->refresh();
     m_avatarSpinner->setVisible(m_photoBusy);

@@ -92,6 +92,8 @@ void WarningDialog::refresh() {
 
 void WarningDialog::showEvent(QShowEvent* e) {
     View::showEvent(e);
+    // Colours again once inside the app: a palette set before that is lost.
+    refresh();
     m_cancel->setFocus();
 }
 
