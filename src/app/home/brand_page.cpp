@@ -18,6 +18,7 @@
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/snow_cap.h"
+#include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
@@ -235,12 +236,10 @@ BrandPage::BrandPage(QString title, QString category, QList<Json> variants, Call
     outer->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(12, 8, 16, 0);
-    auto* back = new QPushButton(QStringLiteral("\u2190"));
-    back->setObjectName(QStringLiteral("page_back"));
-    back->setFixedSize(40, 40);
-    connect(back, &QPushButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
-    });
+    // The page is always pushed over the catalog, so its back arrow shows.
+    m_back = StartStyles::pageBackButton(QStringLiteral("page_back"), this);
+    m_back->show();
+    auto* back = m_back;
     m_titleLabel = new QLabel;
     m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(back);
@@ -290,6 +289,9 @@ void BrandPage::refresh() {
     f.setBold(true);
     m_titleLabel->setFont(f);
     m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, qMax(80, width() - 80)));
+    m_back->setIcon(
+        QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, devicePixelRatioF(), AppLanguage::isRtl())));
+    m_back->setAccessibleName(QStringLiteral("back"));
     View::refresh();
 }
 

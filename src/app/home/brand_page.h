@@ -11,6 +11,7 @@
 #include "toolkit/view.h"
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class CatalogGrid;
 
@@ -60,6 +61,7 @@ private:
     QList<Json> m_variants;
     Callbacks m_cb;
     bool m_busy = false;
+    QPushButton* m_back;
     QLabel* m_titleLabel;
     QVBoxLayout* m_bodyLay;
     QWidget* m_body = nullptr;
