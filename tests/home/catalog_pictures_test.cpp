@@ -57,16 +57,6 @@ protected:
         NetworkImages::shared().resetForTesting();
         HomeTest::TearDown();
     }
-    CatalogView* openTab() {
-        MainShell* shell = startShell();
-        if (!shell) return nullptr;
-        shell->selectTab(1);
-        settle();
-        auto* view = shell->tabPage(1)->findChild<CatalogView*>();
-        if (!view || !spinUntil([&] { return !view->loading(); })) return nullptr;
-        settle();
-        return view;
-    }
     CatalogCard* card(CatalogView* view, const char* title) {
         for (CatalogCard* c : view->findChildren<CatalogCard*>())
             if (c->group().title == QLatin1String(title)) return c;
@@ -75,7 +65,7 @@ protected:
 };
 
 TEST_F(CatalogPicturesTest, PicturesComeWithoutTheTokenOncePerAddressAndBadOnesFallBack) {
-    CatalogView* view = openTab();
+    CatalogView* view = openCatalogTab();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->findChildren<CatalogCard*>().size(), 5);
     for (CatalogCard* c : view->findChildren<CatalogCard*>()) c->grab();
@@ -103,7 +93,7 @@ TEST_F(CatalogPicturesTest, PicturesComeWithoutTheTokenOncePerAddressAndBadOnesF
 }
 
 TEST_F(CatalogPicturesTest, CardsAndTilesTapFromTheKeyboardAndShrinkWhileHeld) {
-    CatalogView* view = openTab();
+    CatalogView* view = openCatalogTab();
     ASSERT_NE(view, nullptr);
     auto* press = qobject_cast<PressableScale*>(card(view, "B")->parentWidget());
     ASSERT_NE(press, nullptr);
@@ -136,7 +126,7 @@ TEST_F(CatalogPicturesTest, CardsAndTilesTapFromTheKeyboardAndShrinkWhileHeld) {
 
 TEST_F(CatalogPicturesTest, TheBestSellersChipChangesItsLookOver200Milliseconds) {
     Seam animations{&AnimationPreference::setDisabledForTesting, false, true};
-    CatalogView* view = openTab();
+    CatalogView* view = openCatalogTab();
     ASSERT_NE(view, nullptr);
     auto* chip = named<BestSellersChip>(view, "catalog_best");
     ASSERT_NE(chip, nullptr);
@@ -163,7 +153,7 @@ TEST_F(CatalogPicturesTest, CellsAreBuiltAsTheGridScrolls) {
     Json list = Json::array();
     for (int i = 1; i <= 60; ++i) list.push_back(item(i, ("g" + std::to_string(i)).c_str(), ""));
     backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json({{"success", true}, {"products", list}}));
-    CatalogView* view = openTab();
+    CatalogView* view = openCatalogTab();
     ASSERT_NE(view, nullptr);
     auto* grid = named<CatalogGrid>(view, "catalog_grid");
     ASSERT_NE(grid, nullptr);

@@ -26,22 +26,11 @@ protected:
                                  item(4, "korek", 2, 0), item(5, "steam", 8, 4), item(6, "steam", 3, 4)});
         backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json({{"success", true}, {"products", list}}));
     }
-    CatalogView* openTab() {
-        MainShell* shell = startShell();
-        if (!shell) return nullptr;
-        shell->selectTab(1);
-        settle();
-        auto* home = qobject_cast<HomeScreen*>(shell->tabPage(1));
-        auto* view = home ? home->findChild<CatalogView*>() : nullptr;
-        if (!view || !spinUntil([&] { return !view->loading(); })) return nullptr;
-        settle();
-        return view;
-    }
     static QList<CatalogCard*> cards(CatalogView* v) { return v->findChildren<CatalogCard*>(); }
 };
 
 TEST_F(CatalogTest, ThreeGroupsShowAsThreeCardsAndFiltersSendNoRequest) {
-    CatalogView* view = openTab();
+    CatalogView* view = openCatalogTab();
     ASSERT_NE(view, nullptr);
     const auto sent = backend.requestsFor(QStringLiteral("list_shop_cards"));
     ASSERT_EQ(sent.size(), 1);
@@ -67,7 +56,7 @@ TEST_F(CatalogTest, ThreeGroupsShowAsThreeCardsAndFiltersSendNoRequest) {
 }
 
 TEST_F(CatalogTest, ACardOpensItsBrandPageAndClosingTheDetailsReloadsOnce) {
-    CatalogView* view = openTab();
+    CatalogView* view = openCatalogTab();
     ASSERT_NE(view, nullptr);
     CatalogCard* zain = nullptr;
     for (CatalogCard* c : cards(view))

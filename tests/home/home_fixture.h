@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "core/kyc_state.h"
 #include "home/balance_card.h"
+#include "home/catalog_view.h"
 #include "home/home_dashboard.h"
 #include "home/home_screen.h"
 #include "home/home_sections.h"
@@ -45,6 +46,18 @@ protected:
         spinUntil([this] { return backend.count(QStringLiteral("wallet_activity")) > 0; });
         settle();
         return shell;
+    }
+    // The shell's catalog tab once its first load has ended.
+    CatalogView* openCatalogTab() {
+        MainShell* shell = startShell();
+        if (!shell) return nullptr;
+        shell->selectTab(1);
+        settle();
+        auto* home = qobject_cast<HomeScreen*>(shell->tabPage(1));
+        auto* view = home ? home->findChild<CatalogView*>() : nullptr;
+        if (!view || !spinUntil([&] { return !view->loading(); })) return nullptr;
+        settle();
+        return view;
     }
     static HomeScreen* dashboardOf(MainShell* shell) { return qobject_cast<HomeScreen*>(shell->tabPage(0)); }
 

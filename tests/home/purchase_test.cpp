@@ -54,14 +54,9 @@ protected:
                    fake::Reply::json({{"success", true}, {"products", Json::array({card7(), bundle9()})}}));
     }
     CatalogView* openTab(bool pinOff = true) {
-        shell = startShell();
-        if (!shell) return nullptr;
+        CatalogView* view = openCatalogTab();
+        shell = MainShell::current();
         if (pinOff && !waitFor(LocalAuthStore::turnPinOff()).ok()) return nullptr;
-        shell->selectTab(1);
-        settle();
-        auto* view = shell->tabPage(1)->findChild<CatalogView*>();
-        if (!view || !spinUntil([&] { return !view->loading(); })) return nullptr;
-        settle();
         return view;
     }
     ProductDetailsSheet* openDetails(CatalogView* view, const Json& product) {
