@@ -26,7 +26,8 @@ std::optional<QString> sendaroAddress(const QString& typed) {
 // ---- SendaroField
 
 SendaroField::SendaroField(const QString& name, QWidget* parent) : AuthField(name, Glyph::At, parent) {
-    setLayoutDirection(Qt::LeftToRight);
+    // The address reads left to right; its label and error follow the language.
+    m_edit->setLayoutDirection(Qt::LeftToRight);
     m_edit->setValidator(new AuthForm::CharFilter(QStringLiteral("[A-Za-z0-9._@-]"), 80, m_edit));
     m_edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_domain = StartStyles::plainLabel(name + QStringLiteral("_domain"), m_edit);

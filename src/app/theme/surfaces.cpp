@@ -117,6 +117,8 @@ void RowButton::paintEvent(QPaintEvent*) {
         else end -= 18 + 12;
     }
     p.setFont(font());
+    // A row kept left to right (a phone number) lays its text out so too.
+    p.setLayoutDirection(layoutDirection());
     p.setPen(palette().color(QPalette::ButtonText));
     const QRect textBox(start, 0, std::max(0, end - start), h);
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width());
