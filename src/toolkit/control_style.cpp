@@ -82,7 +82,9 @@ struct ButtonColours {
     QColor text;
 };
 
-ButtonColours buttonColours(Variant v, const QStyleOption* opt) {
+// `own`: a text colour set on the button itself, which then also tints its
+// hover, pressed and outline.
+ButtonColours buttonColours(Variant v, const QStyleOption* opt, const QColor& own = QColor()) {
     const Style& st = style();
     const QPalette& pal = opt->palette;
     const bool enabled = opt->state & QStyle::State_Enabled;
@@ -98,7 +100,7 @@ ButtonColours buttonColours(Variant v, const QStyleOption* opt) {
         c.text = on;
         return c;
     }
-    const QColor fg = st.buttonTextFor(pal);
+    const QColor fg = own.isValid() ? own : st.buttonTextFor(pal);
     if (!enabled) {
         c.text = blend(pal.color(QPalette::Window), ink(pal), 0.38);
         c.fill = Qt::transparent;
@@ -109,7 +111,9 @@ ButtonColours buttonColours(Variant v, const QStyleOption* opt) {
     c.fill = down    ? blend(pal.color(QPalette::Window), fg, 0.18)
              : hover ? blend(pal.color(QPalette::Window), fg, 0.09)
                      : QColor(Qt::transparent);
-    if (v == Variant::Outlined) c.border = hover || down ? fg : st.outlineFor(pal);
+    QColor softOwn = own;
+    if (own.isValid()) softOwn.setAlphaF(float(own.alphaF() * 0.35));
+    if (v == Variant::Outlined) c.border = hover || down ? fg : own.isValid() ? softOwn : st.outlineFor(pal);
     return c;
 }
 
@@ -157,11 +161,10 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* opt, 
         const auto* bopt = qstyleoption_cast<const QStyleOptionButton*>(opt);
         if (!bopt) return QProxyStyle::drawControl(element, opt, p, w);
         const ButtonMetrics m = metricsOf(v);
-        ButtonColours c = buttonColours(v, opt);
         // A text colour set on the button itself (a red "delete") wins over the style's.
-        if ((v == Variant::Text || v == Variant::Outlined) && w && (opt->state & State_Enabled) &&
-            w->palette().isBrushSet(QPalette::Active, QPalette::ButtonText))
-            c.text = w->palette().color(QPalette::ButtonText);
+        const bool own = (v == Variant::Text || v == Variant::Outlined) && w &&
+                         w->palette().isBrushSet(QPalette::Active, QPalette::ButtonText);
+        const ButtonColours c = buttonColours(v, opt, own ? w->palette().color(QPalette::ButtonText) : QColor());
         const QRectF shape = QRectF(opt->rect).adjusted(0.5, 0.5, -0.5, -0.5);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -182,7 +185,7 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* opt, 
             // (Fusion splits them apart under right to left).
             const QRect area = label.rect;
             const QSize is = bopt->iconSize;
-            constexpr int gap = 6;
+            constexpr int gap = 4;  // what the size hint counts
             const QString text = opt->fontMetrics.elidedText(bopt->text, Qt::ElideRight,
                                                              std::max(0, area.width() - is.width() - gap));
             const int tw = opt->fontMetrics.horizontalAdvance(text);

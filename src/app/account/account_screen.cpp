@@ -772,11 +772,8 @@ void AccountScreen::refresh() {
     m_logout->setText(AppLanguage::translate(Tk::logout));
     m_logout->setFont(StartStyles::font(15, 800));
     m_logout->setIcon(iconPixmap(PageIcon::Forward, kRed, 20, dpr, rtl));
-    m_logout->setStyleSheet(
-        QStringLiteral("QPushButton{color:#EF4444;border:1px solid rgba(239,68,68,0.35);"
-                       "border-radius:16px;}QPushButton:hover{background:rgba(239,68,68,0.08);}"
-                       "QPushButton:pressed{background:rgba(239,68,68,0.16);}"
-                       "QPushButton:focus{border:2px solid #EF4444;}"));
+    // Red text, a red outline at 35 %, red hover: the style follows the text colour.
+    StartStyles::setTextColor(m_logout, kRed);
     QColor soft = kRed;
     soft.setAlphaF(0.8);
     m_delete->setText(AppLanguage::translate(Tk::delete_account));
