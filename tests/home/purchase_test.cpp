@@ -125,16 +125,20 @@ TEST_F(PurchaseTest, ADoubleClickBuysOnceAndTheDeliveredCodeShowsUntilClosedHome
     EXPECT_NE(delivery->findChild<QWidget*>(QStringLiteral("delivery_print")), nullptr);
     EXPECT_NE(delivery->findChild<QWidget*>(QStringLiteral("delivery_pdf")), nullptr);
 
-    // Copying says so, every time.
-    for (int i = 0; i < 2; ++i) {
-        clipboard.value.clear();
-        click(secret->copyButton());
-        EXPECT_EQ(clipboard.value, "AAAA-BBBB");
-        QWidget* bar = nav()->snackBars()->current();
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("snack_bar_text"))->text(),
-                  tr(Tk::secret_code) + " " + tr(Tk::copied_suffix));
-        nav()->snackBars()->removeAll();
+    // Copying says so, every time. Timers at their real length here, so the
+    // snack bar is still up when a slow (sanitized, loaded) run reads it.
+    {
+        Seam realTimers{&Clock::setTimerScaleForTesting, 1.0, 0.01};
+        for (int i = 0; i < 2; ++i) {
+            clipboard.value.clear();
+            click(secret->copyButton());
+            EXPECT_EQ(clipboard.value, "AAAA-BBBB");
+            QWidget* bar = nav()->snackBars()->current();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("snack_bar_text"))->text(),
+                      tr(Tk::secret_code) + " " + tr(Tk::copied_suffix));
+            nav()->snackBars()->removeAll();
+        }
     }
     // The receipt PDF goes where the user chose, named by the time.
     QTemporaryDir dir;
