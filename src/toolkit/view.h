@@ -19,6 +19,7 @@ public:
 };
 
 namespace Toolkit {
-// Calls refresh() on every live view of every window, parents before children.
+// Calls refresh() on every live view of every window, parents before children;
+// a view hidden inside a shown window is refreshed when it is shown again.
 void redrawAll();
 }  // namespace Toolkit

@@ -29,8 +29,13 @@ public:
         return !refuse;
     }
     QLineEdit* field;
+    void refresh() override {
+        ++refreshed;
+        View::refresh();
+    }
     bool refuse = false;
     int asked = 0;
+    int refreshed = 0;
 };
 
 // Content of a given natural height for sheets and dialogs.
@@ -504,4 +509,32 @@ TEST_F(NavigatorWindowTest, APageTallerThanTheWindowScrollsInsteadOfSqueezing) {
     nav->push(small);
     settle();
     EXPECT_EQ(small->size(), nav->size()) << "a page that fits fills the window";
+}
+
+// ---- Redraws -----------------------------------------------------------------
+
+TEST_F(NavigatorTest, APageBeneathTheTopIsRedrawnWhenItShowsAgainNotOnEveryChange) {
+    auto* top = new Page("top");
+    watch(nav->push(top));
+    settle();
+    ASSERT_FALSE(home->isVisible());
+    const int homeBefore = home->refreshed, topBefore = top->refreshed;
+    Toolkit::redrawAll();
+    Toolkit::redrawAll();
+    EXPECT_EQ(top->refreshed, topBefore + 2);
+    EXPECT_EQ(home->refreshed, homeBefore);
+    nav->pop();
+    settle();
+    ASSERT_TRUE(home->isVisible());
+    EXPECT_EQ(home->refreshed, homeBefore + 1);
+    // Once shown it follows every change again.
+    Toolkit::redrawAll();
+    EXPECT_EQ(home->refreshed, homeBefore + 2);
+}
+
+TEST(RedrawAll, AWindowNeverShownIsRedrawnAtOnce) {
+    Page page("alone");
+    const int before = page.refreshed;
+    Toolkit::redrawAll();
+    EXPECT_EQ(page.refreshed, before + 1);
 }
