@@ -25,6 +25,7 @@
 #include "home/main_shell.h"
 #include "modes/app_modes.h"
 #include "theme/decorations.h"
+#include "theme/glyphs.h"
 #include "theme/shimmer.h"
 #include "theme/snow_cap.h"
 #include "theme/tovira_theme.h"
@@ -315,8 +316,11 @@ void CatalogView::refresh() {
     Navigator* nav = Navigator::of(this);
     const bool canBack = nav && nav->canPop() && nav->currentWidget() && nav->currentWidget()->isAncestorOf(this);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_lead->setText(canBack ? (rtl ? QStringLiteral("\u2192") : QStringLiteral("\u2190"))
-                            : QStringLiteral("\u2630"));
+    const QColor ink = ToviraTheme::ink();
+    const qreal dpr = devicePixelRatioF();
+    m_lead->setIcon(canBack ? QIcon(glyphPixmap(Glyph::Back, ink, 22, dpr, rtl))
+                            : homeIcon(HomeIcon::Menu, ink, 22, dpr));
+    m_lead->setIconSize(QSize(22, 22));
     m_lead->setProperty("back", canBack);
     m_lead->setAccessibleName(canBack ? AppLanguage::translate(Tk::cancel) : QStringLiteral("menu"));
     m_title->setText(title());
@@ -324,16 +328,19 @@ void CatalogView::refresh() {
     tf.setPixelSize(18);
     tf.setBold(true);
     m_title->setFont(tf);
-    m_history->setText(QStringLiteral("\u23F2"));
+    m_history->setIcon(QIcon(glyphPixmap(Glyph::Schedule, ink, 22, dpr)));
+    m_history->setIconSize(QSize(22, 22));
     m_history->setToolTip(AppLanguage::translate(Tk::purchase_history));
     const QString amount =
         m_home->balanceHidden() ? QStringLiteral("••••••") : CurrencyService::format(m_home->balance());
-    m_balanceChip->setText(QStringLiteral("\u2066") + amount + QStringLiteral("\u2069  ") +
-                           (m_home->balanceHidden() ? QStringLiteral("\u25CC") : QStringLiteral("\u25C9")));
+    m_balanceChip->setText(QStringLiteral("\u2066") + amount + QStringLiteral("\u2069"));
+    m_balanceChip->setIcon(homeIcon(m_home->balanceHidden() ? HomeIcon::EyeOff : HomeIcon::Eye, ink, 18, dpr));
+    m_balanceChip->setIconSize(QSize(18, 18));
     m_balanceChip->setProperty("hidden_balance", m_home->balanceHidden());
     m_bestChip->setText(AppLanguage::translate(Tk::best_sellers));
     m_searchField->setPlaceholderText(AppLanguage::translate(Tk::search_cards));
-    m_clear->setText(QStringLiteral("\u2715"));
+    m_clear->setIcon(QIcon(glyphPixmap(Glyph::Close, ToviraTheme::muted(), 16, dpr)));
+    m_clear->setIconSize(QSize(16, 16));
     m_clear->setToolTip(AppLanguage::translate(Tk::cancel));
     m_clear->setVisible(!m_search.isEmpty());
     View::refresh();

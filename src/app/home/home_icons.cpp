@@ -182,6 +182,11 @@ void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& 
                            [&](QPainter& grid) { draw(grid, icon, color); });
 }
 
+QIcon homeIcon(HomeIcon icon, const QColor& color, int px, qreal devicePixelRatio, bool rtl) {
+    return QIcon(icon_grid::pixmap(
+        px, devicePixelRatio, [&](QPainter& p, const QRectF& box) { paintHomeIcon(p, icon, box, color, rtl); }));
+}
+
 HomeIconView::HomeIconView(HomeIcon icon, int px, QWidget* parent) : QWidget(parent), m_icon(icon) {
     setFixedSize(px, px);
     setAttribute(Qt::WA_TransparentForMouseEvents);

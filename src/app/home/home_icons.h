@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <QWidget>
 
@@ -41,6 +42,9 @@ enum class HomeIcon {
 // Draws `icon` centred in the largest square of `box`. Forward mirrors under
 // right to left; the others never do.
 void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& color, bool rtl = false);
+
+// The icon as a `px` square for a button.
+QIcon homeIcon(HomeIcon icon, const QColor& color, int px, qreal devicePixelRatio, bool rtl = false);
 
 // A fixed-size icon that takes its colour from whoever owns it.
 class HomeIconView : public QWidget {
