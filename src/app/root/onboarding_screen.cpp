@@ -4,7 +4,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -21,7 +20,6 @@
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
-#include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
 #include "toolkit/swipe_pager.h"
