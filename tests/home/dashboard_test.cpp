@@ -100,6 +100,10 @@ TEST_F(HomeTest, BadgesPollEverySixtySecondsAndOnEveryReturnWithTheServices) {
 }
 
 TEST_F(HomeTest, GoHomeReloadsEveryLiveHomeOnceAndLandsOnTheDashboard) {
+    // Timers at their real length: at the tests' scale the minute's badge
+    // poll comes round within a second, and a slow (sanitized) run would
+    // count it as a second reload.
+    Seam realTimers{&Clock::setTimerScaleForTesting, 1.0, 0.01};
     MainShell* shell = startShell();
     ASSERT_NE(shell, nullptr);
     shell->selectTab(1);  // the catalog tab: a second live home
