@@ -185,6 +185,14 @@ protected:
         Clock::setTimerScaleForTesting(0.01);
         storeToken(QStringLiteral("tok"));
     }
+    // A request its limit ends hangs up its connection. Waiting for that also
+    // lets the network thread take the abort before the client goes: a client
+    // torn down with the abort still queued for that thread leaves the
+    // request's objects behind.
+    void TearDown() override {
+        EXPECT_TRUE(spinUntil([this] { return backend.openConnections() == 0; }));
+        TransportTest::TearDown();
+    }
     // A delay in the same scaled time as the client's limits.
     static int scaled(qint64 ms) { return Clock::scaled(ms); }
 };

@@ -305,6 +305,8 @@ bool FakeBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     if (!connection.isValid()) {
         connection = ++m_connectionsSeen;
         socket->setProperty("fakeConnection", connection);
+        ++m_openConnections;
+        connect(socket, &QAbstractSocket::disconnected, this, [this] { --m_openConnections; });
     }
     recorded.connection = connection.toInt();
     m_requests.append(recorded);

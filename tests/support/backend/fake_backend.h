@@ -121,6 +121,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // TCP connections accepted so far, whether or not a whole request came.
     int connectionsOpened() const { return m_connectionsOpened; }
+    // Connections that brought a request and are not closed yet, by either side.
+    int openConnections() const { return m_openConnections; }
 
     // Seeded demo data: a signed-up user with balance, activity, catalog,
     // services and answers for the rest of the app's actions.
@@ -147,6 +149,7 @@ private:
     int m_ratesRequests = 0;
     int m_connectionsOpened = 0;
     int m_connectionsSeen = 0;
+    int m_openConnections = 0;
     struct Demo;
     std::unique_ptr<Demo> m_demo;
 };
