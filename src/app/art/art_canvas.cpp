@@ -2,8 +2,11 @@
 
 #include <QHash>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -45,30 +48,275 @@ QPainterPath pie(const QRectF& box, double start, double sweep) {
     return path;
 }
 
-void fillCircle(QPainter& p, QPointF c, double r, const QBrush& brush) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(brush);
-    p.drawEllipse(c, r, r);
+namespace {
+
+// Qt's anti-aliasing rasteriser works in bands of a few dozen rows and walks
+// every edge of a shape again for each band, and it splits curves finely:
+// a tall shape or a curved one costs many times its area. A shape flattened
+// to chords here and filled a band at a time gets the same coverage.
+constexpr double kChordTolerance = 0.05;  // device pixels
+constexpr int kBandRows = 32;
+constexpr int kMaxChords = 256;
+
+using Contour = std::vector<QPointF>;
+using Contours = std::vector<Contour>;
+
+// Whether a fill can go through chords and bands: an anti-aliased raster
+// target, a brush that does not depend on the shape's own box.
+bool bandable(const QPainter& p, const QBrush& brush) {
+    const QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !p.testRenderHint(QPainter::Antialiasing))
+        return false;
+    if (p.viewTransformEnabled() || !p.device()) return false;
+    if (p.brushOrigin() != QPointF(0, 0)) return false;
+    const QGradient* g = brush.gradient();
+    return !g || g->coordinateMode() == QGradient::LogicalMode;
 }
 
-void fillOval(QPainter& p, const QRectF& box, const QBrush& brush) {
+QTransform deviceTransform(const QPainter& p) {
+    const double dpr = p.device()->devicePixelRatioF();
+    return p.worldTransform() * QTransform::fromScale(dpr, dpr);
+}
+
+void flatten(const QPainterPath& path, const QTransform& m, Contours& out) {
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            last = m.map(QPointF(e));
+            out.push_back({last});
+        } else if (e.isLineTo()) {
+            last = m.map(QPointF(e));
+            if (out.empty()) out.push_back({});
+            out.back().push_back(last);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPointF p0 = last, p1 = m.map(QPointF(e)), p2 = m.map(QPointF(path.elementAt(i + 1))),
+                          p3 = m.map(QPointF(path.elementAt(i + 2)));
+            i += 2;
+            // Chords of a cubic cut into n equal steps stray from it by at most
+            // 3/4 of its largest second difference over n squared.
+            const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
+            const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+            const double steps = std::ceil(std::sqrt(0.75 * bend / kChordTolerance));
+            const int n = std::isfinite(steps) ? std::clamp(int(steps), 1, kMaxChords) : 1;
+            if (out.empty()) out.push_back({p0});
+            for (int k = 1; k <= n; ++k) {
+                const double t = double(k) / n, u = 1 - t;
+                out.back().push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+            }
+            last = p3;
+        }
+    }
+}
+
+// Chords for a whole turn of a circle of `r` units drawn through `m`.
+int chordsForTurn(double r, const QTransform& m) {
+    // The largest stretch of the transform bounds the radius on the device.
+    const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22();
+    const double s1 = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    const double stretch = std::sqrt(0.5 * (s1 + std::sqrt(std::max(0.0, s1 * s1 - 4 * det * det))));
+    const double R = std::abs(r) * stretch;
+    if (!(R > kChordTolerance)) return 8;
+    const double n = std::ceil(kPi / std::acos(1 - kChordTolerance / R));
+    return std::isfinite(n) ? std::clamp(int(n), 8, 4 * kMaxChords) : 8;
+}
+
+// An arc of the ellipse about `c` from `from` sweeping `sweep` radians, `n`
+// chords, through `m`.
+void addArc(Contour& out, QPointF c, double rx, double ry, double from, double sweep, int n, const QTransform& m) {
+    for (int k = 0; k <= n; ++k) {
+        const double t = from + sweep * k / n;
+        out.push_back(m.map(c + QPointF(rx * std::cos(t), ry * std::sin(t))));
+    }
+}
+
+// The part of a closed contour on one side of a row or column (one pass of
+// Sutherland-Hodgman). Clipped to a convex box, each contour keeps its
+// winding inside it, so either fill rule gives the same coverage.
+void clipSide(const Contour& in, bool vertical, double at, bool keepAbove, Contour& out) {
+    out.clear();
+    const size_t n = in.size();
+    const auto coord = [vertical](QPointF q) { return vertical ? q.y() : q.x(); };
+    const auto inside = [&](QPointF q) { return keepAbove ? coord(q) >= at : coord(q) <= at; };
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF a = in[i], b = in[(i + 1) % n];
+        const bool ina = inside(a), inb = inside(b);
+        if (ina) out.push_back(a);
+        if (ina != inb) {
+            const double f = (at - coord(a)) / (coord(b) - coord(a));
+            out.push_back(vertical ? QPointF(a.x() + (b.x() - a.x()) * f, at)
+                                   : QPointF(at, a.y() + (b.y() - a.y()) * f));
+        }
+    }
+}
+
+void drawContours(QPainter& p, const Contours& contours, const Contour* only, Qt::FillRule rule) {
+    if (only) {
+        if (only->size() >= 3) p.drawPolygon(only->data(), int(only->size()), rule);
+        return;
+    }
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (const Contour& c : contours) {
+        if (c.size() < 3) continue;
+        path.moveTo(c[0]);
+        for (size_t i = 1; i < c.size(); ++i) path.lineTo(c[i]);
+        path.closeSubpath();
+    }
+    if (!path.isEmpty()) p.drawPath(path);
+}
+
+// Fills contours in device pixels with `brush` (in the painter's units),
+// inside `within` (device pixels) when given. False when a point is not a
+// finite number, so the caller can leave the shape to Qt.
+bool fillDevice(QPainter& p, const Contours& contours, Qt::FillRule rule, const QBrush& brush,
+                const QRectF* within = nullptr) {
+    double top = INFINITY, bottom = -INFINITY;
+    bool finite = true;
+    for (const Contour& c : contours)
+        for (const QPointF& pt : c) {
+            finite = finite && std::isfinite(pt.x()) && std::isfinite(pt.y());
+            top = std::min(top, pt.y());
+            bottom = std::max(bottom, pt.y());
+        }
+    if (!finite) return false;
+    if (!(top <= bottom)) return true;
+    const double dpr = p.device()->devicePixelRatioF();
+    // Only the device's rows (an image's height is in pixels, a widget's in
+    // units), so a shape reaching far off it costs no more bands.
+    double lowest = p.device()->height() * std::max(1.0, dpr) + 1;
+    if (within) {
+        top = std::max(top, within->top());
+        lowest = std::min(lowest, within->bottom());
+    }
+    const QTransform world = p.worldTransform();
+    const QPen pen = p.pen();
+    const QBrush oldBrush = p.brush();
+    QBrush deviceBrush = brush;
+    if (brush.style() != Qt::SolidPattern)
+        deviceBrush.setTransform(brush.transform() * world * QTransform::fromScale(dpr, dpr));
+    // Device pixels: the engine's own scale undone.
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.setPen(Qt::NoPen);
+    p.setBrush(deviceBrush);
+    const Contour* single = contours.size() == 1 ? &contours[0] : nullptr;
+    if (!within && bottom - top <= kBandRows) {
+        drawContours(p, contours, single, rule);
+    } else {
+        // Bands start on whole rows, so no pixel is shared by two of them.
+        const int first = int(std::max(-1.0, std::floor(top))), last = int(std::min(lowest, std::ceil(bottom)));
+        Contour a, b;
+        Contours band;
+        for (int y = first; y < last; y += kBandRows) {
+            band.clear();
+            for (const Contour& c : contours) {
+                clipSide(c, true, y, true, a);
+                clipSide(a, true, std::min<double>(y + kBandRows, last), false, b);
+                if (within) {
+                    clipSide(b, false, within->left(), true, a);
+                    clipSide(a, false, within->right(), false, b);
+                }
+                if (b.size() >= 3) band.push_back(b);
+            }
+            if (!band.empty()) drawContours(p, band, band.size() == 1 ? &band[0] : nullptr, rule);
+        }
+    }
+    p.setWorldTransform(world);
+    p.setPen(pen);
+    p.setBrush(oldBrush);
+    return true;
+}
+
+// `path` in the painter's units, inside `within` (device pixels) if given.
+void fillInBands(QPainter& p, const QPainterPath& path, const QBrush& brush, const QRectF* within) {
+    if (brush.style() == Qt::NoBrush || path.isEmpty()) return;
+    if (bandable(p, brush)) {
+        Contours contours;
+        flatten(path, deviceTransform(p), contours);
+        if (fillDevice(p, contours, path.fillRule(), brush, within)) return;
+    }
+    p.save();
+    if (within) {
+        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QRectF local = QTransform::fromScale(1 / dpr, 1 / dpr).mapRect(*within);
+        const QTransform world = p.worldTransform();
+        p.setWorldTransform(QTransform());
+        p.setClipRect(local, Qt::IntersectClip);
+        p.setWorldTransform(world);
+    }
+    p.fillPath(path, brush);
+    p.restore();
+}
+
+void fillEllipse(QPainter& p, QPointF c, double rx, double ry, const QBrush& brush) {
+    // Left as drawEllipse would need them, which callers rely on.
     p.setPen(Qt::NoPen);
     p.setBrush(brush);
-    p.drawEllipse(box);
+    if (brush.style() == Qt::NoBrush) return;
+    if (bandable(p, brush)) {
+        const QTransform m = deviceTransform(p);
+        Contours contours(1);
+        addArc(contours[0], c, rx, ry, 0, 2 * kPi, chordsForTurn(std::max(std::abs(rx), std::abs(ry)), m), m);
+        contours[0].pop_back();
+        if (fillDevice(p, contours, Qt::WindingFill, brush)) return;
+    }
+    p.drawEllipse(c, rx, ry);
+}
+
+}  // namespace
+
+void fillPath(QPainter& p, const QPainterPath& path, const QBrush& brush) { fillInBands(p, path, brush, nullptr); }
+
+void fillCircle(QPainter& p, QPointF c, double r, const QBrush& brush) { fillEllipse(p, c, r, r, brush); }
+
+void fillOval(QPainter& p, const QRectF& box, const QBrush& brush) {
+    fillEllipse(p, box.center(), box.width() / 2, box.height() / 2, brush);
+}
+
+void fillRoundedRect(QPainter& p, const QRectF& box, double rx, double ry, const QBrush& brush) {
+    // Left as drawRoundedRect would need them, which callers rely on.
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    QPainterPath path;
+    path.addRoundedRect(box, rx, ry);
+    fillPath(p, path, brush);
 }
 
 void line(QPainter& p, QPointF a, QPointF b, const QBrush& brush, double width, bool roundCap) {
+    // Left as drawLine would need them, which callers rely on.
     QPen pen(brush, width, Qt::SolidLine, roundCap ? Qt::RoundCap : Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
+    // Qt draws flat-capped lines on a fast path of its own.
+    if (roundCap && width > 0 && brush.style() != Qt::NoBrush && bandable(p, brush)) {
+        // A round-capped segment is a capsule: two half turns joined.
+        const QTransform m = deviceTransform(p);
+        const QLineF l(a, b);
+        const double r = width / 2, along = std::atan2(b.y() - a.y(), b.x() - a.x());
+        const int half = std::max(4, chordsForTurn(r, m) / 2);
+        Contours contours(1);
+        if (l.length() > 0) {
+            addArc(contours[0], b, r, r, along - kPi / 2, kPi, half, m);
+            addArc(contours[0], a, r, r, along + kPi / 2, kPi, half, m);
+        } else {
+            addArc(contours[0], a, r, r, 0, 2 * kPi, 2 * half, m);
+            contours[0].pop_back();
+        }
+        if (fillDevice(p, contours, Qt::WindingFill, brush)) return;
+    }
     p.drawLine(a, b);
 }
 
 void strokePath(QPainter& p, const QPainterPath& path, const QBrush& brush, double width, bool roundCap,
                 bool roundJoin) {
-    QPen pen(brush, width, Qt::SolidLine, roundCap ? Qt::RoundCap : Qt::FlatCap,
-             roundJoin ? Qt::RoundJoin : Qt::MiterJoin);
-    p.strokePath(path, pen);
+    const QPen pen(brush, width, Qt::SolidLine, roundCap ? Qt::RoundCap : Qt::FlatCap,
+                   roundJoin ? Qt::RoundJoin : Qt::MiterJoin);
+    if (!(width > 0) || !bandable(p, brush)) {
+        p.strokePath(path, pen);
+        return;
+    }
+    QPainterPathStroker stroker(pen);
+    fillInBands(p, stroker.createStroke(path), brush, nullptr);
 }
 
 double cubicEase(double x, double x1, double y1, double x2, double y2) {
@@ -263,7 +511,7 @@ struct Placed {
 // The layer's image and where it lies, drawn on first use; no image where the
 // painter's transform turns or shears, or the cache is off.
 Placed cachedImage(QPainter& p, const QString& key, const QRectF& area, const std::function<void(QPainter&)>& draw,
-                   QString* fullKey = nullptr) {
+                   QString* fullKey = nullptr, QImage* spare = nullptr) {
     LayerCache& cache = layerCache();
     Placed out;
     out.dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -289,7 +537,11 @@ Placed cachedImage(QPainter& p, const QString& key, const QRectF& area, const st
     auto it = cache.entries.find(full);
     if (it == cache.entries.end()) {
         LayerEntry e;
-        e.image = QImage(out.box.size(), QImage::Format_ARGB32_Premultiplied);
+        // A step's image takes over the one before when it fits: no fresh
+        // pages to fault in several times a second.
+        if (spare && spare->size() == out.box.size() && spare->format() == QImage::Format_ARGB32_Premultiplied)
+            e.image = std::move(*spare);
+        else e.image = QImage(out.box.size(), QImage::Format_ARGB32_Premultiplied);
         e.image.fill(Qt::transparent);
         {
             QPainter ip(&e.image);
@@ -339,15 +591,17 @@ void paintSteppedLayer(QPainter& p, const QString& key, long long step, const QR
     LayerCache& cache = layerCache();
     const QString stepped = key + QStringLiteral("#%1").arg(step);
     // Only the latest step is kept: the one before goes before the next is made.
+    QImage spare;
     if (auto last = cache.steps.find(key); last != cache.steps.end() && last->stepped != stepped) {
         if (auto old = cache.entries.find(last->full); old != cache.entries.end()) {
             cache.bytes -= old->bytes;
+            spare = std::move(old->image);
             cache.entries.erase(old);
         }
         cache.steps.erase(last);
     }
     QString full;
-    const Placed layer = cachedImage(p, stepped, area, draw, &full);
+    const Placed layer = cachedImage(p, stepped, area, draw, &full, &spare);
     if (!layer.image) {
         draw(p);
         return;
@@ -360,10 +614,15 @@ void paintBreathingGlow(QPainter& p, const QString& key, QPointF centre, double 
                         const QRectF& box, const QGradientStops& stops) {
     const long long step = breathStep(breath);
     const double r = rest * double(step) / kBreathSteps;
-    paintSteppedLayer(p, key, step, square(centre, r + 1).intersected(box), [&](QPainter& p) {
+    const QRectF area = square(centre, r + 1).intersected(box);
+    paintSteppedLayer(p, key, step, area, [&](QPainter& p) {
         QRadialGradient glow(centre, r);
         glow.setStops(stops);
-        fillCircle(p, centre, r, glow);
+        // A glow that fades out by its rim fills its box with the same
+        // pixels as its disc, and a box is Qt's quickest fill.
+        if (!stops.isEmpty() && stops.last().first >= 1 && stops.last().second.alpha() == 0)
+            p.fillRect(area, glow);
+        else fillCircle(p, centre, r, glow);
     });
 }
 
@@ -377,17 +636,63 @@ void fillPathThroughCachedBrush(QPainter& p, const QString& key, const QRectF& a
     // In device pixels, where the image's pixels are the brush's own.
     p.save();
     p.setWorldTransform(QTransform::fromScale(1 / layer.dpr, 1 / layer.dpr));
-    p.setClipRect(layer.box, Qt::IntersectClip);
     QBrush texture(*layer.image);
     texture.setTransform(QTransform::fromTranslate(layer.box.x(), layer.box.y()));
-    // Only the part inside the image is rasterised.
-    QPainterPath inside = layer.device.map(path);
-    if (!QRectF(layer.box).contains(inside.boundingRect())) {
-        QPainterPath box;
-        box.addRect(QRectF(layer.box));
-        inside = inside.intersected(box);
+    const QRectF box(layer.box);
+    fillInBands(p, layer.device.map(path), texture, &box);
+    p.restore();
+}
+
+void paintScrim(QPainter& p, const QString& key, QSizeF size, quint32 color, double edge, double middle) {
+    const QRectF box(0, 0, 0.7 * size.width(), size.height());
+    QLinearGradient shade(QPointF(0, 0), QPointF(box.width(), 0));
+    shade.setColorAt(0, withAlpha(color, edge));
+    shade.setColorAt(0.55, withAlpha(color, middle));
+    shade.setColorAt(1, withAlpha(color, 0));
+    LayerCache& cache = layerCache();
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform device = p.worldTransform() * QTransform::fromScale(dpr, dpr);
+    const QRectF onDevice = device.mapRect(box);
+    const int left = int(std::floor(onDevice.left())), right = int(std::ceil(onDevice.right()));
+    const QPaintEngine* engine = p.paintEngine();
+    if (!cache.enabled || device.type() > QTransform::TxScale || !engine ||
+        engine->type() != QPaintEngine::Raster || !box.isValid() || right <= left ||
+        right - left > kMaxLayerSide) {
+        p.fillRect(box, shade);
+        return;
     }
-    p.fillPath(inside, texture);
+    // Every row of the shade is the same: one row is kept and repeated down
+    // the box as a texture, so a frame reads no full-size layer.
+    const QString full = QStringLiteral("%1|row|%2|%3|%4")
+                             .arg(key)
+                             .arg(device.m11(), 0, 'g', 8)
+                             .arg(device.dx() - left, 0, 'f', 3)
+                             .arg(box.width(), 0, 'f', 2);
+    auto it = cache.entries.find(full);
+    if (it == cache.entries.end()) {
+        LayerEntry e;
+        e.image = QImage(right - left, 1, QImage::Format_ARGB32_Premultiplied);
+        e.image.fill(Qt::transparent);
+        {
+            QPainter rp(&e.image);
+            rp.setRenderHints(p.renderHints());
+            rp.setWorldTransform(QTransform(device.m11(), 0, 0, 1, device.dx() - left, 0));
+            rp.fillRect(QRectF(box.left(), -1, box.width(), 3), shade);
+        }
+        e.bytes = e.image.sizeInBytes();
+        if (cache.bytes + e.bytes > kLayerCacheBudget) {
+            cache.entries.clear();
+            cache.steps.clear();
+            cache.bytes = 0;
+        }
+        cache.bytes += e.bytes;
+        it = cache.entries.insert(full, std::move(e));
+    }
+    QBrush row(it->image);
+    row.setTransform(QTransform::fromTranslate(left, 0));
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.fillRect(QRectF(left, onDevice.top(), right - left, onDevice.height()), row);
     p.restore();
 }
 

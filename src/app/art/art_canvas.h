@@ -90,9 +90,13 @@ QPainterPath pie(const QRectF& box, double start, double sweep);
 inline QRectF oval(QPointF c, double w, double h) { return {c.x() - w / 2, c.y() - h / 2, w, h}; }
 inline QRectF square(QPointF c, double r) { return {c.x() - r, c.y() - r, 2 * r, 2 * r}; }
 
-// Fills and strokes with a fresh pen or brush each, anti-aliased.
+// Fills and strokes with a fresh pen or brush each, anti-aliased. On a raster
+// target every shape is flattened and filled in bands of rows, which Qt's
+// rasteriser draws several times faster than the shape whole.
+void fillPath(QPainter& p, const QPainterPath& path, const QBrush& brush);
 void fillCircle(QPainter& p, QPointF c, double r, const QBrush& brush);
 void fillOval(QPainter& p, const QRectF& box, const QBrush& brush);
+void fillRoundedRect(QPainter& p, const QRectF& box, double rx, double ry, const QBrush& brush);
 void line(QPainter& p, QPointF a, QPointF b, const QBrush& brush, double width, bool roundCap = true);
 void strokePath(QPainter& p, const QPainterPath& path, const QBrush& brush, double width, bool roundCap = true,
                 bool roundJoin = false);
@@ -170,6 +174,10 @@ void paintBreathingGlow(QPainter& p, const QString& key, QPointF centre, double 
 // must stay inside `area`.
 void fillPathThroughCachedBrush(QPainter& p, const QString& key, const QRectF& area, const QPainterPath& path,
                                 const QBrush& brush);
+// The shade the banner's text sits on, over the leading 70 % of `size`:
+// `color` at `edge` alpha, `middle` at 55 % of the way, none at its end. It
+// stands still, so it is kept like a layer under `key`.
+void paintScrim(QPainter& p, const QString& key, QSizeF size, quint32 color, double edge, double middle);
 // Bytes of the layer cache (for tests and the benchmark); emptied in full
 // past its budget, as a window being resized makes a new size each frame.
 qint64 layerCacheBytes();

@@ -46,14 +46,18 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         QLinearGradient g(QPointF(0, 0.7 * h), QPointF(0, h));
         g.setColorAt(0, argb(top));
         g.setColorAt(1, argb(bottom));
-        p.fillPath(path, g);
+        fillPath(p, path, g);
     };
 
     // What stands still is drawn once per size and direction; a frame draws
     // only the stars, the glow, the glint, the caravan and the mummy between.
-    const QRectF all(0, 0, w, h);
     const QString key = sceneKey("desert", size, rtl());
-    paintCachedLayer(p, key + QLatin1String("|sky"), all, [&](QPainter& p) {
+    // The sky ends at 0.78 h; the land's layer covers everything below its
+    // near dune (0.782 h at most) with paint that lets nothing through.
+    const QRectF aboveDunes(0, 0, w, 0.79 * h);
+    {
+        // Straight: an opaque top-to-bottom gradient is Qt's quickest fill,
+        // quicker than reading a kept image of it.
         QLinearGradient sky(QPointF(0, 0), QPointF(0, 0.78 * h));
         sky.setColorAt(0, argb(0xFF0D1846));
         sky.setColorAt(0.36, argb(0xFF2E2A7A));
@@ -61,7 +65,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         sky.setColorAt(0.84, argb(0xFFEA8862));
         sky.setColorAt(1, argb(0xFFFFCC80));
         p.fillRect(QRectF(0, 0, w, 0.78 * h), sky);
-    });
+    }
 
     {
         SplitMix64 g(7);
@@ -73,7 +77,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
             const double a = (0.2 + 0.6 * (0.5 + 0.5 * std::sin(speed * c + 1.7 * i))) * (1 - at.y() / (0.55 * h));
             p.setBrush(withAlpha(Qt::white, a));
             const double r = 0.5 + 0.9 * r4;
-            p.drawEllipse(at, r, r);
+            fillCircle(p, at, r, p.brush());
         }
     }
 
@@ -82,7 +86,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
     {
         // R * (3 + 0.15 sin), in steps of 1/256 of 3 R: no pixel moves by
         // half a level from the exact radius.
-        paintBreathingGlow(p, key + QLatin1String("|glow"), S, 3 * R, 1 + 0.05 * std::sin(0.9 * c), all,
+        paintBreathingGlow(p, key + QLatin1String("|glow"), S, 3 * R, 1 + 0.05 * std::sin(0.9 * c), aboveDunes,
                            {{0, withAlpha(0xFFFFD27A, 0.55)},
                             {0.45, withAlpha(0xFFFFB86B, 0.18)},
                             {1, withAlpha(0xFFFFB86B, 0)}});
@@ -105,7 +109,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 sun.setColorAt(0, argb(0xFFFFF6CF));
                 sun.setColorAt(0.5, argb(0xFFFFC560));
                 sun.setColorAt(1, argb(0xFFFF9F5A));
-                p.fillPath(disc.subtracted(gaps), sun);
+                fillPath(p, disc.subtracted(gaps), sun);
             }
 
             {
@@ -118,7 +122,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 far.lineTo(w, h);
                 far.lineTo(0, h);
                 far.closeSubpath();
-                p.fillPath(far, withAlpha(0xFFB4577A, 0.6));
+                fillPath(p, far, withAlpha(0xFFB4577A, 0.6));
             }
 
             paintPyramid(p, {0.985 * w, 0.4 * h}, 0.73 * h, 0.9 * w, 1.07 * w, 0, 0.35);
@@ -180,15 +184,11 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
                          QLinearGradient g(QPointF(0, 0.84 * h), QPointF(0, h));
                          g.setColorAt(0, argb(0xFFC06F33));
                          g.setColorAt(1, argb(0xFF8E4A1F));
-                         p.fillPath(ground, g);
+                         fillPath(p, ground, g);
                          strokePath(p, edge, withAlpha(0xFFFFD08A, 0.55), 1.2, false);
                      });
 
-    QLinearGradient shade(QPointF(0, 0), QPointF(0.7 * w, 0));
-    shade.setColorAt(0, withAlpha(0xFF0B1640, 0.62));
-    shade.setColorAt(0.55, withAlpha(0xFF0B1640, 0.28));
-    shade.setColorAt(1, withAlpha(0xFF0B1640, 0));
-    p.fillRect(QRectF(0, 0, 0.7 * w, h), shade);
+    paintScrim(p, key + QLatin1String("|shade"), size, 0xFF0B1640, 0.62, 0.28);
     p.restore();
 }
 

@@ -159,7 +159,7 @@ void paintGamepad(QPainter& canvas, double hue) {
     fill.setColorAt(0.0, argb(0xFF353060));
     fill.setColorAt(0.5, argb(0xFF1E1A3C));
     fill.setColorAt(1.0, argb(0xFF110E26));
-    p.fillPath(body, fill);
+    fillPath(p, body, fill);
 
     p.save();
     p.setClipPath(body, Qt::IntersectClip);
@@ -178,8 +178,8 @@ void paintGamepad(QPainter& canvas, double hue) {
 
     p.setPen(Qt::NoPen);
     p.setBrush(argb(0xFF0E0C20));
-    p.drawRoundedRect(QRectF(-36 - 10, -3 - 3.5, 20, 7), 2, 2);
-    p.drawRoundedRect(QRectF(-36 - 3.5, -3 - 10, 7, 20), 2, 2);
+    fillRoundedRect(p, QRectF(-36 - 10, -3 - 3.5, 20, 7), 2, 2, p.brush());
+    fillRoundedRect(p, QRectF(-36 - 3.5, -3 - 10, 7, 20), 2, 2, p.brush());
     fillCircle(p, QPointF(-36, -3), 2, argb(0xFF2B2752));
 
     struct Button {
@@ -201,9 +201,9 @@ void paintGamepad(QPainter& canvas, double hue) {
     for (const QPointF stick : {QPointF(-16, 8), QPointF(16, 8)}) {
         fillCircle(p, stick, 8.5, argb(0xFF0E0C20));
         fillCircle(p, stick, 6, argb(0xFF2E2A5A));
-        p.setPen(QPen(argb(0xFF5A54A8), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(stick, 6.0, 6.0);
+        QPainterPath ring;
+        ring.addEllipse(stick, 6.0, 6.0);
+        strokePath(p, ring, argb(0xFF5A54A8), 1, false);
     }
 
     fillCircle(p, QPointF(0, -10), 4.5, withAlpha(gmHue(hue + 0.5), 0.35));
@@ -234,7 +234,7 @@ void paintHeadset(QPainter& canvas) {
     strokePath(p, boom, argb(0xFF1E1A3C), 0.04);
     p.setPen(Qt::NoPen);
     p.setBrush(argb(0xFF1E1A3C));
-    p.drawRoundedRect(oval({0.36, 0.875}, 0.1, 0.07), 0.035, 0.035);
+    fillRoundedRect(p, oval({0.36, 0.875}, 0.1, 0.07), 0.035, 0.035, p.brush());
     fillCircle(p, {0.38, 0.875}, 0.016, argb(Neon::rose));
 
     for (const auto& [x, color] : {std::pair{0.03, Neon::cyan}, std::pair{0.97, Neon::magenta}}) {
@@ -244,13 +244,13 @@ void paintHeadset(QPainter& canvas) {
         fillBlurred(p, QStringLiteral("headset-cup"), glow, 0.03, withAlpha(color, 0.35));
         p.setPen(Qt::NoPen);
         p.setBrush(argb(0xFF1E1A3C));
-        p.drawRoundedRect(cup, 0.1, 0.1);
+        fillRoundedRect(p, cup, 0.1, 0.1, p.brush());
         QPainterPath ring;
         ring.addRoundedRect(cup.adjusted(0.025, 0.025, -0.025, -0.025), 0.075, 0.075);
         strokePath(p, ring, argb(color), 0.028, false);
         p.setPen(Qt::NoPen);
         p.setBrush(argb(0xFF2E2A5A));
-        p.drawRoundedRect(cup.adjusted(0.06, 0.06, -0.06, -0.06), 0.04, 0.04);
+        fillRoundedRect(p, cup.adjusted(0.06, 0.06, -0.06, -0.06), 0.04, 0.04, p.brush());
     }
     p.restore();
 }
@@ -278,9 +278,11 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
 
     // What stands still is drawn once per size and direction (the skyline once
     // for each of its four window patterns); a frame draws the rest over it.
-    const QRectF all(0, 0, W, H);
+    // The city's layer paints the ground below the horizon with nothing let
+    // through, so the sky is kept and drawn only above it.
+    const QRectF aboveGround(0, 0, W, hz + 2);
     const QString key = sceneKey("arena", size, rtl());
-    paintCachedLayer(p, key + QLatin1String("|sky"), all, [&](QPainter& p) {
+    paintCachedLayer(p, key + QLatin1String("|sky"), aboveGround, [&](QPainter& p) {
         QLinearGradient sky(QPointF(0, 0), QPointF(0, H));
         sky.setColorAt(0, argb(0xFF05041A));
         sky.setColorAt(0.4, argb(0xFF120A36));
@@ -302,7 +304,7 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
             const double a = 0.15 + 0.6 * (0.5 + 0.5 * std::sin((1 + 2.5 * r3) * t + i));
             p.setBrush(withAlpha(Qt::white, a));
             const double r = 0.5 + 0.8 * r4;
-            p.drawEllipse(QPointF(r1 * W, r2 * hz * 0.85), r, r);
+            fillCircle(p, QPointF(r1 * W, r2 * hz * 0.85), r, p.brush());
         }
     }
 
@@ -432,10 +434,6 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
         }
     }
 
-    QLinearGradient scrim(QPointF(0, 0), QPointF(0.7 * W, 0));
-    scrim.setColorAt(0, withAlpha(0xFF05041A, 0.7));
-    scrim.setColorAt(0.55, withAlpha(0xFF05041A, 0.32));
-    scrim.setColorAt(1, withAlpha(0xFF05041A, 0));
-    p.fillRect(QRectF(0, 0, 0.7 * W, H), scrim);
+    paintScrim(p, key + QLatin1String("|scrim"), size, 0xFF05041A, 0.7, 0.32);
     p.restore();
 }

@@ -39,8 +39,12 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     // the stars, the halo, the bats, the windows, the fog and the figures
     // between (the bush's eyes blink on their own, over everything below).
     const QRectF all(0, 0, w, h);
+    // The hills' layer covers everything below its lowest point (0.732 h)
+    // with paint that lets nothing through, so what lies under them is kept
+    // and drawn only above it.
+    const QRectF aboveHills(0, 0, w, 0.74 * h);
     const QString key = sceneKey("graveyard", size, rtl());
-    paintCachedLayer(p, key + QLatin1String("|sky"), all, [&](QPainter& p) {
+    paintCachedLayer(p, key + QLatin1String("|sky"), aboveHills, [&](QPainter& p) {
         QLinearGradient sky(QPointF(0, 0), QPointF(0, h));
         sky.setColorAt(0, argb(0xFF0D0820));
         sky.setColorAt(0.38, argb(0xFF231045));
@@ -62,7 +66,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
             const double a = ((0.5 * twinkle + 0.5) * 0.6 + 0.2) * (1 - y / (0.6 * h));
             p.setBrush(withAlpha(Qt::white, a));
             const double r = 0.5 + 0.8 * u4;
-            p.drawEllipse(QPointF(u1 * w, y), r, r);
+            fillCircle(p, QPointF(u1 * w, y), r, p.brush());
         }
     }
     {
@@ -70,7 +74,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
         // R * (3 + 0.2 sin), in steps of 1/256 of 3 R.
         const double R = 0.21 * h;
         paintBreathingGlow(
-            p, key + QLatin1String("|halo"), m, 3 * R, 1 + 0.2 / 3 * std::sin(0.8 * c), all,
+            p, key + QLatin1String("|halo"), m, 3 * R, 1 + 0.2 / 3 * std::sin(0.8 * c), aboveHills,
             {{0, withAlpha(0xFFD9F99D, 0.4)}, {0.4, withAlpha(0xFFA3E635, 0.1)}, {1, withAlpha(0xFFA3E635, 0)}});
         paintCachedLayer(p, key + QLatin1String("|moon"), square(m, R + 2), [&](QPainter& p) {
             QLinearGradient disc(m - QPointF(R, R), m + QPointF(R, R));
@@ -104,7 +108,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
             sampleAcross(w, 30, w + 1, [&](double x) { hills.lineTo(x, hill(size, x)); });
             hills.lineTo(w, h);
             hills.closeSubpath();
-            p.fillPath(hills, argb(0xFF1D1236));
+            fillPath(p, hills, argb(0xFF1D1236));
         }
         paintHauntedHouseBody(p, house, 0.12 * w);
         {
@@ -116,7 +120,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 spike.lineTo(x, 0.685 * h - 3.2);
                 spike.lineTo(x + 2.2, 0.685 * h + 2);
                 spike.closeSubpath();
-                p.fillPath(spike, iron);
+                fillPath(p, spike, iron);
             });
             line(p, {0.4 * w, 0.71 * h}, {w, 0.71 * h}, iron, 1.5, false);
             line(p, {0.4 * w, 0.77 * h}, {w, 0.77 * h}, iron, 1.5, false);
@@ -138,7 +142,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
         QLinearGradient g(QPointF(0, y0 - amp), QPointF(0, y0 - amp + depth));
         g.setColorAt(0, withAlpha(0xFFDDF5E6, alpha));
         g.setColorAt(1, withAlpha(0xFFDDF5E6, 0));
-        p.fillPath(path, g);
+        fillPath(p, path, g);
     };
     fog(0.72 * h, 0.025 * h, 0.5, 0.16, 0.16 * h);
 
@@ -155,7 +159,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 QLinearGradient g(QPointF(0, 0.76 * h), QPointF(0, h));
                 g.setColorAt(0, argb(0xFF2B2048));
                 g.setColorAt(1, argb(0xFF120C22));
-                p.fillPath(earth, g);
+                fillPath(p, earth, g);
             }
             stepAcross(0.02 * w, 0.045 * w, w, [&](double x) {
                 const double y = ground(size, x) + 1;
@@ -166,7 +170,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 tuft.lineTo(x + 1.5, y - 6);
                 tuft.lineTo(x + 3, y);
                 tuft.closeSubpath();
-                p.fillPath(tuft, argb(0xFF3A2C5E));
+                fillPath(p, tuft, argb(0xFF3A2C5E));
             });
             static constexpr struct {
                 double xf, hf;
@@ -232,11 +236,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
             list.append({drips[i][0] * w, drips[i][1] * (0.75 + 0.25 * std::sin(1.7 * i + 0.9 * c))});
         paintSlime(p, list, 9, 6, -10, w + 10, -5);
     }
-    QLinearGradient vignette(QPointF(0, 0), QPointF(0.7 * w, 0));
-    vignette.setColorAt(0, withAlpha(0xFF0B0618, 0.66));
-    vignette.setColorAt(0.55, withAlpha(0xFF0B0618, 0.3));
-    vignette.setColorAt(1, withAlpha(0xFF0B0618, 0));
-    p.fillRect(QRectF(0, 0, 0.7 * w, h), vignette);
+    paintScrim(p, key + QLatin1String("|vignette"), size, 0xFF0B0618, 0.66, 0.3);
     p.restore();
 }
 

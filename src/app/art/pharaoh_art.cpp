@@ -36,7 +36,7 @@ void paintEyeOfHorus(QPainter& canvas, QPointF centre, const QColor& color, doub
 
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawEllipse(QPointF(-0.07, -0.075), 0.105, 0.105);
+    fillCircle(p, QPointF(-0.07, -0.075), 0.105, p.brush());
 
     QPainterPath tear;
     tear.moveTo(-0.12, 0.11);
@@ -96,7 +96,7 @@ void paintNemes(QPainter& canvas) {
     drop.cubicTo(0.47, 0.24, 0.445, 0.2, 0.445, 0.15);
     drop.cubicTo(0.445, 0.12, 0.47, 0.09, 0.5, 0.06);
     drop.closeSubpath();
-    p.fillPath(drop, argb(gold));
+    fillPath(p, drop, argb(gold));
     strokePath(p, drop, argb(darkGold), 0.018, false);
     fillCircle(p, {0.5, 0.15}, 0.026, argb(royalBlue));
     p.restore();
@@ -123,7 +123,7 @@ void wrapped(QPainter& p, const QPainterPath& path, const QRectF& rect, bool sha
         g.setColorAt(0.5, argb(linen));
         g.setColorAt(1, argb(linenShadow));
     }
-    p.fillPath(path, g);
+    fillPath(p, path, g);
     p.save();
     p.setClipPath(path, Qt::IntersectClip);
     const double e = 0.09 * rect.width();
@@ -185,7 +185,7 @@ void mummyFace(QPainter& p) {
     p.rotate(-0.07 * 180 / kPi);
     p.setPen(Qt::NoPen);
     p.setBrush(argb(0xFF2A2038));
-    p.drawRoundedRect(oval({0, 0}, 33, 12.5), 6.25, 6.25);
+    fillRoundedRect(p, oval({0, 0}, 33, 12.5), 6.25, 6.25, p.brush());
     p.restore();
     for (const double x : {-11.0, 2.5}) {
         fillCircle(p, {x, -67}, 5.5, Qt::white);
@@ -282,8 +282,8 @@ void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride, std::op
     hump.moveTo(-16, -58);
     hump.cubicTo(-10, -90, 26, -92, 36, -56);
     hump.closeSubpath();
-    p.fillPath(body, bodyColor);
-    p.fillPath(hump, bodyColor);
+    fillPath(p, body, bodyColor);
+    fillPath(p, hump, bodyColor);
     if (!flat) {
         p.save();
         p.setClipPath(body.united(hump), Qt::IntersectClip);
@@ -298,7 +298,7 @@ void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride, std::op
         blanket.lineTo(30, -45);
         blanket.quadTo(10, -40, -10, -45);
         blanket.closeSubpath();
-        p.fillPath(blanket, col(0xFFB83A2A));
+        fillPath(p, blanket, col(0xFFB83A2A));
         if (!flat) {
             p.save();
             p.setClipPath(blanket, Qt::IntersectClip);
@@ -313,7 +313,7 @@ void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride, std::op
     if (cargo) {
         p.setPen(Qt::NoPen);
         p.setBrush(col(royalBlue));
-        p.drawRoundedRect(QRectF(QPointF(-6, -97), QPointF(24, -86)), 5.5, 5.5);
+        fillRoundedRect(p, QRectF(QPointF(-6, -97), QPointF(24, -86)), 5.5, 5.5, p.brush());
         if (!flat)
             for (const double x : {1.0, 9.0, 17.0}) line(p, {x, -96}, {x, -87}, argb(gold), 2, false);
         fillOval(p, oval({31, -50}, 11, 15), col(0xFFB5652F));
@@ -325,7 +325,7 @@ void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride, std::op
     neck.lineTo(-61, -72);
     neck.cubicTo(-50, -62, -38, -44, -24, -42);
     neck.closeSubpath();
-    p.fillPath(neck, bodyColor);
+    fillPath(p, neck, bodyColor);
     p.save();
     p.translate(-50.5, -83);
     p.rotate(-0.5 * 180 / kPi);
@@ -350,7 +350,7 @@ void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride, std::op
         robe.lineTo(13, -104);
         robe.quadTo(8, -110, 3, -104);
         robe.closeSubpath();
-        p.fillPath(robe, col(royalBlue));
+        fillPath(p, robe, col(royalBlue));
         line(p, {5, -99}, {-8, -92}, col(royalBlue), 3.6);
         fillCircle(p, {8, -112}, 5.6, col(0xFFC68B59));
         QPainterPath cloth;
@@ -360,7 +360,7 @@ void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride, std::op
         cloth.lineTo(15, -104);
         cloth.lineTo(12, -110);
         cloth.closeSubpath();
-        p.fillPath(cloth, col(linen));
+        fillPath(p, cloth, col(linen));
     }
     camelLeg(p, {-16, -40}, 0.42 * std::sin(stride), bodyColor, hoof);
     camelLeg(p, {24, -40}, 0.42 * std::sin(stride), bodyColor, hoof);
@@ -380,7 +380,7 @@ void paintPalm(QPainter& canvas, QPointF base, double h) {
     trunk.lineTo(C.x() + 0.03 * h, C.y());
     trunk.quadTo(M.x() + 0.044 * h, M.y(), base.x() + 0.055 * h, base.y());
     trunk.closeSubpath();
-    p.fillPath(trunk, c);
+    fillPath(p, trunk, c);
     static constexpr double fronds[9][2] = {{-2.95, 0.46}, {-2.6, 0.52}, {-2.2, 0.5},  {-1.85, 0.4}, {-1.45, 0.34},
                                             {-1.05, 0.42}, {-0.65, 0.5}, {-0.3, 0.52}, {0.05, 0.44}};
     for (const auto& f : fronds) {
@@ -395,7 +395,7 @@ void paintPalm(QPainter& canvas, QPointF base, double h) {
         leaf.quadTo(Q + n, T);
         leaf.quadTo(Q - n, C);
         leaf.closeSubpath();
-        p.fillPath(leaf, c);
+        fillPath(p, leaf, c);
     }
     for (int j = 0; j < 3; ++j) fillCircle(p, {C.x() - 0.03 * h + 0.03 * h * j, C.y() + 0.05 * h}, 0.025 * h, c);
     p.restore();
@@ -411,7 +411,7 @@ void paintSphinx(QPainter& canvas, QPointF base, double scale) {
     p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     p.setBrush(c);
-    p.drawRoundedRect(QRectF(QPointF(0, -0.07), QPointF(0.36, 0)), 0.03, 0.03);
+    fillRoundedRect(p, QRectF(QPointF(0, -0.07), QPointF(0.36, 0)), 0.03, 0.03, p.brush());
     QPainterPath body;
     body.moveTo(0.2, 0);
     body.lineTo(0.2, -0.17);
@@ -420,17 +420,17 @@ void paintSphinx(QPainter& canvas, QPointF base, double scale) {
     body.quadTo(1.0, -0.2, 1.0, -0.07);
     body.lineTo(1, 0);
     body.closeSubpath();
-    p.fillPath(body, c);
+    fillPath(p, body, c);
     QPainterPath head;
     head.moveTo(0.13, -0.2);
     head.lineTo(0.17, -0.44);
     head.cubicTo(0.22, -0.5, 0.32, -0.5, 0.36, -0.43);
     head.lineTo(0.42, -0.19);
     head.closeSubpath();
-    p.fillPath(head, c);
+    fillPath(p, head, c);
     p.setPen(Qt::NoPen);
     p.setBrush(c);
-    p.drawRoundedRect(QRectF(QPointF(0.1, -0.41), QPointF(0.2, -0.26)), 0.03, 0.03);
+    fillRoundedRect(p, QRectF(QPointF(0.1, -0.41), QPointF(0.2, -0.26)), 0.03, 0.03, p.brush());
     line(p, {0.45, -0.205}, {0.84, -0.195}, withAlpha(Qt::white, 0.14), 0.025);
     line(p, {0.19, -0.43}, {0.33, -0.45}, withAlpha(Qt::white, 0.14), 0.025);
     p.restore();
@@ -453,7 +453,7 @@ void paintPyramid(QPainter& canvas, QPointF apex, double baseY, double left, dou
     QLinearGradient g1(QPointF(0, apex.y()), QPointF(0, baseY));
     g1.setColorAt(0, hz(0xFFC97B41));
     g1.setColorAt(1, hz(0xFF9A5230));
-    p.fillPath(shadow, g1);
+    fillPath(p, shadow, g1);
     QPainterPath lit;
     lit.moveTo(apex);
     lit.lineTo(E, baseY);
@@ -462,7 +462,7 @@ void paintPyramid(QPainter& canvas, QPointF apex, double baseY, double left, dou
     QLinearGradient g2(QPointF(0, apex.y()), QPointF(0, baseY));
     g2.setColorAt(0, hz(0xFFFFD58C));
     g2.setColorAt(1, hz(0xFFEE9F4E));
-    p.fillPath(lit, g2);
+    fillPath(p, lit, g2);
 
     p.save();
     QPainterPath faces = shadow;
@@ -483,13 +483,13 @@ void paintPyramid(QPainter& canvas, QPointF apex, double baseY, double left, dou
     capL.lineTo(apex.x() + 0.15 * (left - apex.x()), y1);
     capL.lineTo(ridge);
     capL.closeSubpath();
-    p.fillPath(capL, hz(darkGold));
+    fillPath(p, capL, hz(darkGold));
     QPainterPath capR;
     capR.moveTo(apex);
     capR.lineTo(ridge);
     capR.lineTo(apex.x() + 0.15 * (right - apex.x()), y1);
     capR.closeSubpath();
-    p.fillPath(capR, hz(paleGold));
+    fillPath(p, capR, hz(paleGold));
     if (glint > 0)
         paintGlint(p, {apex.x(), apex.y() + 0.02 * H}, withAlpha(Qt::white, 0.9 * glint), 0.16 * H * glint);
     p.restore();
@@ -508,7 +508,7 @@ void paintGlint(QPainter& canvas, QPointF centre, const QColor& color, double si
     star.closeSubpath();
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.fillPath(star, color);
+    fillPath(canvas, star, color);
     canvas.restore();
 }
 
@@ -536,7 +536,7 @@ void wing(QPainter& p, bool far, double lift) {
     fill.setColorAt(0.2, tone(gold));
     fill.setColorAt(0.55, tone(0xFF17A398));
     fill.setColorAt(0.95, tone(royalBlue));
-    p.fillPath(outline, fill);
+    fillPath(p, outline, fill);
     const QColor feather = withAlpha(tone(navy), 0.5);
     for (int i = 0; i < 4; ++i) {
         const QPointF root(2, -4);
@@ -550,7 +550,7 @@ void wing(QPainter& p, bool far, double lift) {
     covert.quadTo(6, -18, -1, -30);
     covert.quadTo(-5, -8, -19, 2);
     covert.closeSubpath();
-    p.fillPath(covert, tone(gold));
+    fillPath(p, covert, tone(gold));
     strokePath(p, edge, tone(0xFFB83A2A), 2.4, false);
     p.restore();
 }
@@ -570,7 +570,7 @@ void paintFalcon(QPainter& canvas, double flap) {
         p.rotate(angle * 180 / kPi);
         p.setPen(Qt::NoPen);
         p.setBrush(argb(color));
-        p.drawRoundedRect(QRectF(0, -3.6, 22, 7.2), 3.6, 3.6);
+        fillRoundedRect(p, QRectF(0, -3.6, 22, 7.2), 3.6, 3.6, p.brush());
         p.restore();
     }
     QPainterPath body;
@@ -581,7 +581,7 @@ void paintFalcon(QPainter& canvas, double flap) {
     QLinearGradient g(QPointF(-27, 0), QPointF(30, 0));
     g.setColorAt(0, argb(0xFF7C4A22));
     g.setColorAt(1, argb(0xFFB27838));
-    p.fillPath(body, g);
+    fillPath(p, body, g);
     fillOval(p, oval({14, 3}, 22, 9), withAlpha(gold, 0.9));
     fillCircle(p, {32, -5}, 8.6, argb(0xFF6E4220));
     QPainterPath beak;
@@ -589,7 +589,7 @@ void paintFalcon(QPainter& canvas, double flap) {
     beak.quadTo(45, -7, 44.5, 0);
     beak.lineTo(39.5, -2.5);
     beak.closeSubpath();
-    p.fillPath(beak, argb(gold));
+    fillPath(p, beak, argb(gold));
     fillCircle(p, {34, -7.5}, 2.8, Qt::white);
     fillCircle(p, {34.7, -7.5}, 1.5, argb(nightInk));
     line(p, {33.2, -4.4}, {31, 2.5}, argb(nightInk), 1.7);

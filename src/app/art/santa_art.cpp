@@ -37,25 +37,25 @@ void paintSantaHat(QPainter& canvas, QPointF position, double scale, double rota
     red.setColorAt(0.0, QColor(0xF43F5E));
     red.setColorAt(0.5, QColor(0xE11D48));
     red.setColorAt(1.0, QColor(0xBE123C));
-    p.fillPath(cone, red);
+    fillPath(p, cone, red);
 
     QPainterPath highlight;
     highlight.moveTo(-0.33, -0.1);
     highlight.cubicTo(-0.29, -0.46, -0.04, -0.76, 0.22, -0.8);
     highlight.cubicTo(0, -0.7, -0.17, -0.44, -0.21, -0.1);
     highlight.closeSubpath();
-    p.fillPath(highlight, withAlpha(Qt::white, 0.16));
+    fillPath(p, highlight, withAlpha(Qt::white, 0.16));
 
     QPainterPath fold;
     fold.moveTo(0.36, -0.58);
     fold.quadTo(0.48, -0.56, 0.62, -0.42);
     fold.quadTo(0.5, -0.5, 0.4, -0.48);
     fold.closeSubpath();
-    p.fillPath(fold, withAlpha(QColor(0x881337), 0.35));
+    fillPath(p, fold, withAlpha(QColor(0x881337), 0.35));
 
     QPainterPath brim;
     brim.addRoundedRect(QRectF(QPointF(-0.5, -0.13), QPointF(0.5, 0.15)), 0.14, 0.14);
-    p.fillPath(brim, Qt::white);
+    fillPath(p, brim, Qt::white);
     p.save();
     p.setClipPath(brim);
     p.fillRect(QRectF(QPointF(-0.5, 0.05), QPointF(0.5, 0.15)), withAlpha(QColor(0xE2E8F0), 0.85));
@@ -161,7 +161,7 @@ void sleigh(QPainter& p) {
     fillOval(p, oval({213, 41}, 26, 30), argb(0xFFB45309));
     p.setPen(Qt::NoPen);
     p.setBrush(argb(0xFF10B981));
-    p.drawRoundedRect(QRectF(QPointF(203, 21), QPointF(216, 33)), 2, 2);
+    fillRoundedRect(p, QRectF(QPointF(203, 21), QPointF(216, 33)), 2, 2, p.brush());
     p.fillRect(QRectF(QPointF(208.4, 21), QPointF(210.6, 33)), kGold);
     p.fillRect(QRectF(QPointF(203, 26), QPointF(216, 28.2)), kGold);
     fillCircle(p, {184, 46}, 15, argb(0xFFE11D48));
@@ -191,7 +191,7 @@ void sleigh(QPainter& p) {
     QLinearGradient red(QPointF(0, 26), QPointF(0, 70));
     red.setColorAt(0, argb(0xFFEF4444));
     red.setColorAt(1, argb(0xFFB91C1C));
-    p.fillPath(body, red);
+    fillPath(p, body, red);
 
     QPainterPath trim;
     trim.moveTo(158, 52);
@@ -268,7 +268,7 @@ void FlightPainter::paint(QPainter& canvas, QSizeF size) const {
         const QColor base = i % 2 ? QColor(Qt::white) : kGold;
         p.setBrush(withAlpha(base, 0.85 * f * (0.6 + 0.4 * std::sin(60 * t + i))));
         const double r = (1 + 2.2 * f) * s;
-        p.drawEllipse(c, r, r);
+        fillCircle(p, c, r, p.brush());
     }
     p.save();
     p.translate(at(t));

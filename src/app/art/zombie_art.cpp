@@ -45,7 +45,7 @@ void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thicknes
     fill.setColorAt(0.0, QColor(0xD9F99D));
     fill.setColorAt(0.4, QColor(0x84CC16));
     fill.setColorAt(1.0, QColor(0x4D7C0F));
-    p.fillPath(slime, fill);
+    fillPath(p, slime, fill);
 
     QPen streak(withAlpha(Qt::white, 0.55), std::max(0.6, 0.2 * a));
     streak.setCapStyle(Qt::RoundCap);
@@ -55,7 +55,7 @@ void paintSlime(QPainter& canvas, const QList<SlimeDrip>& drips, double thicknes
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(Qt::white, 0.65));
     for (const SlimeDrip& d : drips)
-        p.drawEllipse(QPointF(d.x - 0.22 * b, g + d.length - 0.2 * b), 0.17 * b, 0.17 * b);
+        fillCircle(p, QPointF(d.x - 0.22 * b, g + d.length - 0.2 * b), 0.17 * b, p.brush());
     p.restore();
 }
 
@@ -109,7 +109,7 @@ void paintZombie(QPainter& canvas, double phase, double time, const ZombieLook& 
     zombieArm(p, {-3, -50}, kPi + 0.1 + sway, 34, shade, shirtDark);
     p.setPen(Qt::NoPen);
     p.setBrush(trousers);
-    p.drawRoundedRect(QRectF(QPointF(-13, -34), QPointF(13, -23)), 4, 4);
+    fillRoundedRect(p, QRectF(QPointF(-13, -34), QPointF(13, -23)), 4, 4, p.brush());
 
     QPainterPath body;
     body.moveTo(-15, -48);
@@ -123,7 +123,7 @@ void paintZombie(QPainter& canvas, double phase, double time, const ZombieLook& 
     QLinearGradient cloth(QPointF(-15, -57), QPointF(15, -24));
     cloth.setColorAt(0, mix(shirt, Qt::white, 0.14));
     cloth.setColorAt(1, shirtDark);
-    p.fillPath(body, cloth);
+    fillPath(p, body, cloth);
     QPainterPath tear;
     tear.moveTo(3, -45);
     tear.lineTo(9, -41);
@@ -131,10 +131,10 @@ void paintZombie(QPainter& canvas, double phase, double time, const ZombieLook& 
     tear.lineTo(7, -34);
     tear.lineTo(2, -38);
     tear.closeSubpath();
-    p.fillPath(tear, shade);
+    fillPath(p, tear, shade);
     p.setPen(Qt::NoPen);
     p.setBrush(mix(shirt, argb(0xFFF59E0B), 0.55));
-    p.drawRoundedRect(QRectF(QPointF(-11, -50), QPointF(-4, -43)), 1.5, 1.5);
+    fillRoundedRect(p, QRectF(QPointF(-11, -50), QPointF(-4, -43)), 1.5, 1.5, p.brush());
     for (int j = 0; j < 3; ++j)
         line(p, {-10 + 2.6 * j, -51}, {-9.2 + 2.6 * j, -49}, withAlpha(kInk, 0.55), 0.9, false);
 
@@ -153,7 +153,7 @@ void paintZombie(QPainter& canvas, double phase, double time, const ZombieLook& 
         g.setColorAt(1, shade);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawRoundedRect(skull, 17, 17);
+        fillRoundedRect(p, skull, 17, 17, p.brush());
         fillOval(p, oval({19, -21}, 7, 9.5), shade);
         QPainterPath hair;
         hair.moveTo(-17, -36);
@@ -161,7 +161,7 @@ void paintZombie(QPainter& canvas, double phase, double time, const ZombieLook& 
         for (const auto& pt : tufts) hair.lineTo(pt[0], pt[1]);
         hair.quadTo(0, -45, -17, -36);
         hair.closeSubpath();
-        p.fillPath(hair, argb(0xFF2A1F3D));
+        fillPath(p, hair, argb(0xFF2A1F3D));
         const QColor scar = argb(0xFF2F4A20);
         line(p, {-15, -31}, {2, -28}, scar, 1.4);
         for (int j = 0; j < 4; ++j)
@@ -172,14 +172,14 @@ void paintZombie(QPainter& canvas, double phase, double time, const ZombieLook& 
         strokePath(p, arc(oval({-11, -14.6}, 15, 6), 0.15 * kPi, 0.7 * kPi), shade, 1.6, false);
         fillCircle(p, {5.5, -20}, 5.4, argb(0xFFF4FFE8));
         fillCircle(p, {4.4, -18.8}, 1.9, kInk);
-        p.fillPath(pie(square({5.5, -20.6}, 5.8), kPi, kPi), skin);
+        fillPath(p, pie(square({5.5, -20.6}, 5.8), kPi, kPi), skin);
         line(p, {-0.4, -20.4}, {11.4, -20.8}, shade, 1.5);
         QPainterPath mouth;
         mouth.moveTo(-15, -9);
         mouth.quadTo(-6, -3, 5, -9.5);
         mouth.quadTo(-5, -13.5, -15, -9);
         mouth.closeSubpath();
-        p.fillPath(mouth, argb(0xFF3A1030));
+        fillPath(p, mouth, argb(0xFF3A1030));
         p.fillRect(QRectF(QPointF(-10.5, -11.6), QPointF(-7.5, -8.6)), argb(0xFFF7F3D9));
         p.fillRect(QRectF(QPointF(-3.2, -11.9), QPointF(-0.2, -8.3)), argb(0xFFF7F3D9));
         fillOval(p, oval({-17, -11}, 6, 3.4), withAlpha(0xFFB57EDC, 0.35));
@@ -204,14 +204,14 @@ void paintZombieHand(QPainter& canvas, double phase) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(dark);
-    p.drawRoundedRect(QRectF(QPointF(-7, -27), QPointF(7, 6)), 6, 6);
+    fillRoundedRect(p, QRectF(QPointF(-7, -27), QPointF(7, 6)), 6, 6, p.brush());
     QPainterPath sleeve;
     static constexpr double rag[][2] = {{-9.5, 6}, {-9.5, -9}, {-5, -5.5}, {-1, -11},
                                         {3, -5.5}, {7, -10},   {9.5, -6},  {9.5, 6}};
     sleeve.moveTo(rag[0][0], rag[0][1]);
     for (const auto& pt : rag) sleeve.lineTo(pt[0], pt[1]);
     sleeve.closeSubpath();
-    p.fillPath(sleeve, argb(0xFF6D5BD0));
+    fillPath(p, sleeve, argb(0xFF6D5BD0));
     auto outlined = [&](QPointF a, QPointF b) {
         line(p, a, b, dark, 7);
         line(p, a, b, light, 5.2);
@@ -219,7 +219,7 @@ void paintZombieHand(QPainter& canvas, double phase) {
     outlined({-9, -28}, {-19, -38 + 2.5 * std::sin(phase)});
     p.setPen(Qt::NoPen);
     p.setBrush(light);
-    p.drawRoundedRect(QRectF(QPointF(-11.5, -42), QPointF(11.5, -21)), 8.5, 8.5);
+    fillRoundedRect(p, QRectF(QPointF(-11.5, -42), QPointF(11.5, -21)), 8.5, 8.5, p.brush());
     static constexpr double lengths[4] = {13, 17, 16, 12.5};
     for (int i = 0; i < 4; ++i) {
         const double L = lengths[i];
@@ -254,7 +254,7 @@ void paintBat(QPainter& canvas, double phase, const QColor& color, const QColor&
         wing.quadTo(9, -2, 6, 3);
         wing.quadTo(3, 1, 0, 3);
         wing.closeSubpath();
-        p.fillPath(wing, color);
+        fillPath(p, wing, color);
         p.restore();
     }
     fillOval(p, oval({0, 0}, 9, 12), color);
@@ -265,7 +265,7 @@ void paintBat(QPainter& canvas, double phase, const QColor& color, const QColor&
         ear.lineTo(2.4 * side, -15);
         ear.lineTo(0.6 * side, -10.5);
         ear.closeSubpath();
-        p.fillPath(ear, color);
+        fillPath(p, ear, color);
         fillCircle(p, {1.7 * side, -7.4}, 1.1, eyes);
     }
     p.restore();
@@ -302,7 +302,7 @@ void paintTombstone(QPainter& canvas, QPointF base, int style, double tilt, doub
     QLinearGradient g(QPointF(-w / 2, -H), QPointF(w / 2, 0));
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
-    p.fillPath(stone, g);
+    fillPath(p, stone, g);
     if (style != 1) {
         const QColor engrave = withAlpha(Qt::black, 0.3);
         const double big = std::max(1.0, 0.045 * H), small = std::max(0.8, 0.03 * H);
@@ -381,7 +381,7 @@ void paintHauntedHouseBody(QPainter& canvas, QPointF base, double size) {
         t.lineTo(b);
         t.lineTo(c);
         t.closeSubpath();
-        p.fillPath(t, ink);
+        fillPath(p, t, ink);
     };
     triangle(at(-0.45, -0.4), at(-0.08, -0.74), at(0.28, -0.4));
     p.fillRect(QRectF(at(0.15, -0.66), at(0.4, 0)), ink);
@@ -442,7 +442,7 @@ void paintSlimeCrown(QPainter& canvas) {
     g.setColorAt(0, argb(0xFFD9F99D));
     g.setColorAt(0.35, argb(0xFF84CC16));
     g.setColorAt(1, argb(0xFF4D7C0F));
-    p.fillPath(outline, g);
+    fillPath(p, outline, g);
     strokePath(p, outline, argb(0xFF365314), 0.018, false);
     strokePath(p, arc(QRectF(QPointF(0.12, 0.02), QPointF(0.88, 0.5)), 1.18 * kPi, 0.28 * kPi),
                withAlpha(Qt::white, 0.7), 0.035);
