@@ -202,6 +202,11 @@ TEST(ArtCanvas, ShapesReachingFarOffTheImageDrawOnlyWhatIsOnIt) {
             2);
     };
     EXPECT_EQ(compare(draw(true), draw(false), 2).over, 0);
+    const QImage below = render(QSize(50, 50), [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        Art::fillPath(p, polygon({{0, 1e12}, {40, 3e12}, {-40, 3e12}}), QColor(255, 0, 0));
+    });
+    EXPECT_EQ(coverage(below), 0);
 
     QPainterPath broken;
     broken.moveTo(10, 10);

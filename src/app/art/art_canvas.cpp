@@ -98,7 +98,8 @@ void flatten(const QPainterPath& path, const QTransform& m, Contours& out) {
             const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
             const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
             const double steps = std::ceil(std::sqrt(0.75 * bend / kChordTolerance));
-            const int n = std::isfinite(steps) ? std::clamp(int(steps), 1, kMaxChords) : 1;
+            // Clamped before it becomes an int: a huge bend would overflow it.
+            const int n = std::isfinite(steps) ? int(std::clamp(steps, 1.0, double(kMaxChords))) : 1;
             if (out.empty()) out.push_back({p0});
             for (int k = 1; k <= n; ++k) {
                 const double t = double(k) / n, u = 1 - t;
@@ -118,7 +119,7 @@ int chordsForTurn(double r, const QTransform& m) {
     const double R = std::abs(r) * stretch;
     if (!(R > kChordTolerance)) return 8;
     const double n = std::ceil(kPi / std::acos(1 - kChordTolerance / R));
-    return std::isfinite(n) ? std::clamp(int(n), 8, 4 * kMaxChords) : 8;
+    return std::isfinite(n) ? int(std::clamp(n, 8.0, 4.0 * kMaxChords)) : 8;
 }
 
 // An arc of the ellipse about `c` from `from` sweeping `sweep` radians, `n`
@@ -187,7 +188,7 @@ bool fillDevice(QPainter& p, const Contours& contours, Qt::FillRule rule, const 
     double lowest = p.device()->height() * std::max(1.0, dpr) + 1;
     if (within) {
         top = std::max(top, within->top());
-        lowest = std::min(lowest, within->bottom());
+        lowest = std::max(-1.0, std::min(lowest, within->bottom()));
     }
     const QTransform world = p.worldTransform();
     const QPen pen = p.pen();
@@ -204,7 +205,8 @@ bool fillDevice(QPainter& p, const Contours& contours, Qt::FillRule rule, const 
         drawContours(p, contours, single, rule);
     } else {
         // Bands start on whole rows, so no pixel is shared by two of them.
-        const int first = int(std::max(-1.0, std::floor(top))), last = int(std::min(lowest, std::ceil(bottom)));
+        const int first = int(std::clamp(std::floor(top), -1.0, lowest)),
+                  last = int(std::clamp(std::ceil(bottom), -1.0, lowest));
         Contour a, b;
         Contours band;
         for (int y = first; y < last; y += kBandRows) {
