@@ -55,12 +55,14 @@ TEST_F(HomeTest, TheDashboardShowsTheBalanceHiddenThenRevealedAndFiveOfSevenMove
     ASSERT_NE(count, nullptr);
     EXPECT_TRUE(home->balanceHidden());
     EXPECT_FALSE(count->isVisibleTo(amount));
+    // The reveal's five seconds are 50 ms at the tests' timer scale, less than
+    // a busy sanitizer run may take to settle a click: the clock moves them.
+    OneShotTimer::setManualForTesting(true);
     click(named(home, "balance_toggle"));
     EXPECT_FALSE(home->balanceHidden());
     EXPECT_TRUE(count->isVisibleTo(amount));
     EXPECT_TRUE(count->text().contains(CurrencyService::format(12.5)));
     // Five seconds later the bullets are back.
-    OneShotTimer::setManualForTesting(true);
     click(named(home, "balance_toggle"));
     click(named(home, "balance_toggle"));
     clock.advance(4999);
