@@ -409,6 +409,24 @@ void blurImage(QImage& image, double sigmaPx) {
     }
 }
 
+namespace {
+
+// The steepest slope of a shape blurred by `sigmaPx`, in levels per pixel, is
+// its alpha over sigma times the root of two pi; half of it is what reading
+// the nearest pixel can be off by.
+bool softerThanALevel(const QBrush& brush, double sigmaPx) {
+    double alpha = 1;
+    if (brush.style() == Qt::SolidPattern) {
+        alpha = brush.color().alphaF();
+    } else if (const QGradient* g = brush.gradient()) {
+        alpha = 0;
+        for (const QGradientStop& stop : g->stops()) alpha = std::max(alpha, double(stop.second.alphaF()));
+    }
+    return 0.5 * alpha * 255 / (sigmaPx * std::sqrt(2 * kPi)) <= 1;
+}
+
+}  // namespace
+
 void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, double sigma, const QBrush& brush,
                       const std::function<void(QPainter&)>& draw) {
     if (!(sigma > 0) || !std::isfinite(sigma) || bounds.isEmpty() || !bounds.isValid()) return;
@@ -461,7 +479,10 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
         tp.fillRect(area, brush);
     }
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A blur soft enough that neighbouring pixels differ by under two levels
+    // comes out the same, within a level, from the nearest pixel as from four
+    // blended, and that costs half as much under a turn or a stretch.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !softerThanALevel(brush, sigma * e.scale));
     p.translate(e.origin);
     p.scale(1 / e.scale, 1 / e.scale);
     p.drawImage(QPointF(0, 0), tinted);
