@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Art {
@@ -377,6 +378,10 @@ struct BlurEntry {
     QImage mask;  // white, premultiplied
     QPointF origin;
     double scale = 1;
+    // The mask in the last plain colour it was drawn in, kept for the next.
+    QImage tinted;
+    QRgb tint = 0;
+    bool tintKept = false;
 };
 
 QHash<QString, BlurEntry>& blurCache() {
@@ -468,16 +473,39 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
         blurImage(e.mask, sigma * scale);
         it = cache.insert(full, std::move(e));
     }
-    const BlurEntry& e = it.value();
+    BlurEntry& e = it.value();
 
-    QImage tinted = e.mask;
-    {
-        QPainter tp(&tinted);
+    if (brush.style() == Qt::SolidPattern) {
+        // A plain colour scales the mask's alpha: a table of the 256 tints.
+        const QRgb tint = qPremultiply(brush.color().rgba());
+        if (!e.tintKept || e.tint != tint || e.tinted.size() != e.mask.size()) {
+            if (e.tinted.size() != e.mask.size())
+                e.tinted = QImage(e.mask.size(), QImage::Format_ARGB32_Premultiplied);
+            QRgb table[256];
+            const auto times = [](int c, int a) { return (c * a + 127) / 255; };
+            for (int a = 0; a < 256; ++a)
+                table[a] = qRgba(times(qRed(tint), a), times(qGreen(tint), a), times(qBlue(tint), a),
+                                 times(qAlpha(tint), a));
+            for (int y = 0; y < e.mask.height(); ++y) {
+                const QRgb* from = reinterpret_cast<const QRgb*>(e.mask.constScanLine(y));
+                QRgb* to = reinterpret_cast<QRgb*>(e.tinted.scanLine(y));
+                for (int x = 0; x < e.mask.width(); ++x) to[x] = table[qAlpha(from[x])];
+            }
+            e.tint = tint;
+            e.tintKept = true;
+        }
+    } else {
+        if (e.tinted.size() != e.mask.size())
+            e.tinted = QImage(e.mask.size(), QImage::Format_ARGB32_Premultiplied);
+        std::memcpy(e.tinted.bits(), e.mask.constBits(), size_t(e.mask.sizeInBytes()));
+        e.tintKept = false;
+        QPainter tp(&e.tinted);
         tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tp.scale(e.scale, e.scale);
         tp.translate(-e.origin);
         tp.fillRect(area, brush);
     }
+    const QImage& tinted = e.tinted;
     p.save();
     // A blur soft enough that neighbouring pixels differ by under two levels
     // comes out the same, within a level, from the nearest pixel as from four
