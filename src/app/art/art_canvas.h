@@ -157,9 +157,10 @@ void paintCachedLayer(QPainter& p, const QString& key, const QRectF& area,
 void paintSteppedLayer(QPainter& p, const QString& key, long long step, const QRectF& area,
                        const std::function<void(QPainter&)>& draw);
 // The step of a breathing size, given as a factor of its rest size, in
-// 1/kBreathSteps of the rest: rounded to the nearest, a soft glow's colour
-// moves by under half a level.
-inline constexpr int kBreathSteps = 256;
+// 1/kBreathSteps of the rest: rounded to the nearest, the scenes' glows
+// move a colour by under 0.4 of a level, and a full-size glow is redrawn
+// only a few times a second.
+inline constexpr int kBreathSteps = 128;
 inline long long breathStep(double breath) {
     return std::isfinite(breath) ? std::llround(breath * kBreathSteps) : kBreathSteps;
 }

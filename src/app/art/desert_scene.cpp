@@ -84,7 +84,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
     const QPointF S(0.875 * w, 0.46 * h);
     const double R = 0.16 * h;
     {
-        // R * (3 + 0.15 sin), in steps of 1/256 of 3 R: no pixel moves by
+        // R * (3 + 0.15 sin), in steps of 1/128 of 3 R: no pixel moves by
         // half a level from the exact radius.
         paintBreathingGlow(p, key + QLatin1String("|glow"), S, 3 * R, 1 + 0.05 * std::sin(0.9 * c), aboveDunes,
                            {{0, withAlpha(0xFFFFD27A, 0.55)},

@@ -71,7 +71,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     }
     {
         const QPointF m(0.79 * w, 0.33 * h);
-        // R * (3 + 0.2 sin), in steps of 1/256 of 3 R.
+        // R * (3 + 0.2 sin), in steps of 1/128 of 3 R.
         const double R = 0.21 * h;
         paintBreathingGlow(
             p, key + QLatin1String("|halo"), m, 3 * R, 1 + 0.2 / 3 * std::sin(0.8 * c), aboveHills,
