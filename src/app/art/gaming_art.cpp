@@ -282,19 +282,24 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
     // through, so the sky is kept and drawn only above it.
     const QRectF aboveGround(0, 0, W, hz + 2);
     const QString key = sceneKey("arena", size, rtl());
-    paintCachedLayer(p, key + QLatin1String("|sky"), aboveGround, [&](QPainter& p) {
+    {
+        // Straight: an opaque top-to-bottom gradient is Qt's quickest fill,
+        // quicker than reading a kept image of it. Only the glow is kept.
         QLinearGradient sky(QPointF(0, 0), QPointF(0, H));
         sky.setColorAt(0, argb(0xFF05041A));
         sky.setColorAt(0.4, argb(0xFF120A36));
         sky.setColorAt(0.62, argb(0xFF2A0B4F));
         sky.setColorAt(1, argb(0xFF4A0F5E));
-        p.fillRect(QRectF(0, 0, W, H), sky);
-
-        QRadialGradient glow(QPointF(0.62 * W, hz), 0.55 * W);
-        glow.setColorAt(0, withAlpha(Neon::magenta, 0.35));
-        glow.setColorAt(1, withAlpha(Neon::magenta, 0));
-        fillCircle(p, QPointF(0.62 * W, hz), 0.55 * W, glow);
-    });
+        p.fillRect(aboveGround, sky);
+    }
+    const QPointF skyGlow(0.62 * W, hz);
+    paintCachedLayer(p, key + QLatin1String("|sky"), square(skyGlow, 0.55 * W + 1).intersected(aboveGround),
+                     [&](QPainter& p) {
+                         QRadialGradient glow(skyGlow, 0.55 * W);
+                         glow.setColorAt(0, withAlpha(Neon::magenta, 0.35));
+                         glow.setColorAt(1, withAlpha(Neon::magenta, 0));
+                         fillCircle(p, skyGlow, 0.55 * W, glow);
+                     });
 
     {
         SplitMix64 g(9);

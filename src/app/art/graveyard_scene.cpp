@@ -44,18 +44,24 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     // and drawn only above it.
     const QRectF aboveHills(0, 0, w, 0.74 * h);
     const QString key = sceneKey("graveyard", size, rtl());
-    paintCachedLayer(p, key + QLatin1String("|sky"), aboveHills, [&](QPainter& p) {
+    {
+        // Straight: an opaque top-to-bottom gradient is Qt's quickest fill,
+        // quicker than reading a kept image of it. Only the glow is kept.
         QLinearGradient sky(QPointF(0, 0), QPointF(0, h));
         sky.setColorAt(0, argb(0xFF0D0820));
         sky.setColorAt(0.38, argb(0xFF231045));
         sky.setColorAt(0.7, argb(0xFF3A1A6B));
         sky.setColorAt(1, argb(0xFF1C3D45));
-        p.fillRect(QRectF(0, 0, w, h), sky);
-        QRadialGradient g(QPointF(0.74 * w, 0.82 * h), 0.5 * w);
-        g.setColorAt(0, withAlpha(0xFF4ADE80, 0.24));
-        g.setColorAt(1, withAlpha(0xFF4ADE80, 0));
-        fillCircle(p, {0.74 * w, 0.82 * h}, 0.5 * w, g);
-    });
+        p.fillRect(aboveHills, sky);
+    }
+    const QPointF skyGlow(0.74 * w, 0.82 * h);
+    paintCachedLayer(p, key + QLatin1String("|sky"), square(skyGlow, 0.5 * w + 1).intersected(aboveHills),
+                     [&](QPainter& p) {
+                         QRadialGradient g(skyGlow, 0.5 * w);
+                         g.setColorAt(0, withAlpha(0xFF4ADE80, 0.24));
+                         g.setColorAt(1, withAlpha(0xFF4ADE80, 0));
+                         fillCircle(p, skyGlow, 0.5 * w, g);
+                     });
     {
         SplitMix64 g(5);
         p.setPen(Qt::NoPen);
