@@ -161,10 +161,16 @@ void paintGamepad(QPainter& canvas, double hue) {
     fill.setColorAt(1.0, argb(0xFF110E26));
     fillPath(p, body, fill);
 
-    p.save();
-    p.setClipPath(body, Qt::IntersectClip);
-    fillOval(p, QRectF(QPointF(-50, -40), QPointF(50, -8)), withAlpha(Qt::white, 0.08));
-    p.restore();
+    // The sheen, an oval's top inside the body, is the same shape on every
+    // frame: cut once (at 64 times the size, so the cut's chords stay far
+    // finer than a pixel) and filled, which costs a fraction of a clip.
+    static const QPainterPath sheen = [] {
+        const QTransform up = QTransform::fromScale(64, 64);
+        QPainterPath oval;
+        oval.addEllipse(QRectF(QPointF(-50, -40), QPointF(50, -8)));
+        return up.inverted().map(up.map(oval).intersected(up.map(gamepadBody())));
+    }();
+    fillPath(p, sheen, withAlpha(Qt::white, 0.08));
 
     strokePath(p, body, argb(0xFF4B4590), 1.2, false);
 
