@@ -70,7 +70,15 @@ void paintPixels(QPainter& canvas, const QStringList& rows, const PixelPalette& 
             const QChar ch = row[j];
             for (const SpriteColor& sc : palette) {
                 if (QChar(sc.key) != ch) continue;
-                canvas.fillRect(QRectF(at.x() + j * cell, at.y() + i * cell, side, side), sc.color);
+                // A run of one opaque colour is one rectangle: the cells
+                // overlap, so the picture is the same with a fraction of
+                // the fills.
+                int last = j;
+                if (sc.color.alpha() == 255)
+                    while (last + 1 < row.size() && row[last + 1] == ch) ++last;
+                canvas.fillRect(QRectF(at.x() + j * cell, at.y() + i * cell, (last - j) * cell + side, side),
+                                sc.color);
+                j = last;
                 break;
             }
         }
