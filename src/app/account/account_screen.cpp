@@ -879,8 +879,8 @@ QWidget* photoSheet(bool withRemove) {
         });
         col->addWidget(b);
     };
-    row(QStringLiteral("gallery"), Tk::from_gallery, PageIcon::HideImage, ToviraTheme::ink());
-    if (withRemove) row(QStringLiteral("remove"), Tk::remove_photo, PageIcon::Close, kRed);
+    row(QStringLiteral("gallery"), Tk::from_gallery, PageIcon::PhotoLibrary, ToviraTheme::ink());
+    if (withRemove) row(QStringLiteral("remove"), Tk::remove_photo, PageIcon::Delete, kRed);
     return sheet;
 }
 

@@ -49,6 +49,8 @@ Glyph glyphFor(PageIcon icon) {
         return Glyph::Back;
     case PageIcon::Close:
         return Glyph::Close;
+    case PageIcon::Delete:
+        return Glyph::Delete;
     case PageIcon::AddCard:
         return Glyph::AddCard;
     case PageIcon::Receipt:
@@ -277,6 +279,13 @@ void draw(QPainter& p, PageIcon icon, const QColor& color) {
         stroke(rounded({3.5, 3.5, 17, 17}, 2));
         stroke(line({{6.5, 17}, {10, 12.5}, {12.5, 15}, {14.5, 12.5}, {17.5, 17}}), 1.6);
         stroke(line({{3, 3}, {21, 21}}), 2.0);
+        break;
+    case PageIcon::PhotoLibrary:
+        // A picture in front of the edges of the ones behind it.
+        stroke(rounded({7, 3, 14, 14}, 2));
+        stroke(line({{9.5, 14}, {12.5, 10}, {14.5, 12.5}, {16, 10.5}, {18.5, 14}}), 1.6);
+        stroke(ring({11, 7}, 1.3), 1.5);
+        stroke(line({{3.5, 7}, {3.5, 18.5}, {5.5, 20.5}, {17, 20.5}}));
         break;
     case PageIcon::Rocket: {
         QPainterPath body;

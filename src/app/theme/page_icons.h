@@ -42,6 +42,8 @@ enum class PageIcon {
     Numbers,
     Bolt,
     HideImage,
+    PhotoLibrary,
+    Delete,
     Error,
     Check,
     CheckCircle,
