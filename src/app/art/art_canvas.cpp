@@ -777,16 +777,23 @@ void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(Q
         QPainter p(&image);
         draw(p);
     };
+    // The copy into a raster target is one more fill of the whole frame, so
+    // it is made on the pool thread too while the painting thread waits; a
+    // raster engine draws an image with no state of its own thread.
+    const QPaintEngine* engine = target.paintEngine();
+    const bool copyThere = engine && engine->type() == QPaintEngine::Raster;
     QThreadPool* pool = QThreadPool::globalInstance();
     QSemaphore done;
-    if (pool->contains(QThread::currentThread()) || !pool->tryStart([&] {
+    if (!pool->contains(QThread::currentThread()) && pool->tryStart([&] {
             render();
+            if (copyThere) target.drawImage(QPointF(0, 0), image);
             done.release();
         })) {
-        render();
-    } else {
         done.acquire();
+        if (!copyThere) target.drawImage(QPointF(0, 0), image);
+        return;
     }
+    render();
     target.drawImage(QPointF(0, 0), image);
 }
 

@@ -191,10 +191,10 @@ QString sceneKey(const char* name, QSizeF size, bool rtl);
 // Qt splits every fill of more than about a hundred spans over its global
 // thread pool and waits for the pieces, unless the painting thread is one of
 // that pool's own. On a busy machine the hand-offs cost several times the
-// fill. A frame drawn on a pool thread keeps all its fills there: one hand-off
-// a frame instead of dozens, and the same pixels. The painting thread waits,
-// so `draw` may read what it reads when painting directly; it must not touch
-// widgets or pixmaps.
+// fill. A frame drawn on a pool thread keeps all its fills there, and its
+// copy into a raster target too: one hand-off a frame instead of dozens, and
+// the same pixels. The painting thread waits, so `draw` may read what it reads
+// when painting directly; it must not touch widgets or pixmaps.
 class PooledFrame {
 public:
     // Draws `draw` (local units, origin at the top left) into a cleared image
