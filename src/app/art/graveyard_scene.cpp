@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 #include "art/art_canvas.h"
@@ -136,14 +137,17 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     paintHauntedHouseWindows(p, house, 0.12 * w, c);
 
     auto fog = [&](double y0, double amp, double speed, double alpha, double depth) {
+        // Below its gradient's end the fog is clear: it stops there, and the
+        // rows beneath are spared a fill that changes nothing.
+        const double bottom = std::min(h, y0 - amp + depth);
         QPainterPath path;
-        path.moveTo(0, h);
+        path.moveTo(0, bottom);
         const double ph = c * speed;
         sampleAcross(w, 24, w + 1, [&](double x) {
             const double u = kPi * x / w;
             path.lineTo(x, y0 + amp * std::sin(3 * u + ph) + 0.4 * amp * std::sin(7 * u - 1.3 * ph));
         });
-        path.lineTo(w, h);
+        path.lineTo(w, bottom);
         path.closeSubpath();
         QLinearGradient g(QPointF(0, y0 - amp), QPointF(0, y0 - amp + depth));
         g.setColorAt(0, withAlpha(0xFFDDF5E6, alpha));
