@@ -62,12 +62,15 @@ constexpr int kMaxChords = 256;
 using Contour = std::vector<QPointF>;
 using Contours = std::vector<Contour>;
 
+bool onRaster(const QPainter& p) {
+    const QPaintEngine* engine = p.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster;
+}
+
 // Whether a fill can go through chords and bands: an anti-aliased raster
 // target, a brush that does not depend on the shape's own box.
 bool bandable(const QPainter& p, const QBrush& brush) {
-    const QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !p.testRenderHint(QPainter::Antialiasing))
-        return false;
+    if (!onRaster(p) || !p.testRenderHint(QPainter::Antialiasing)) return false;
     if (p.viewTransformEnabled() || !p.device()) return false;
     if (p.brushOrigin() != QPointF(0, 0)) return false;
     const QGradient* g = brush.gradient();
@@ -152,9 +155,10 @@ void clipSide(const Contour& in, bool vertical, double at, bool keepAbove, Conto
     }
 }
 
-void drawContours(QPainter& p, const Contours& contours, const Contour* only, Qt::FillRule rule) {
-    if (only) {
-        if (only->size() >= 3) p.drawPolygon(only->data(), int(only->size()), rule);
+void drawContours(QPainter& p, const Contours& contours, Qt::FillRule rule) {
+    if (contours.size() == 1) {
+        const Contour& only = contours[0];
+        if (only.size() >= 3) p.drawPolygon(only.data(), int(only.size()), rule);
         return;
     }
     QPainterPath path;
@@ -195,15 +199,13 @@ bool fillDevice(QPainter& p, const Contours& contours, Qt::FillRule rule, const 
     const QPen pen = p.pen();
     const QBrush oldBrush = p.brush();
     QBrush deviceBrush = brush;
-    if (brush.style() != Qt::SolidPattern)
-        deviceBrush.setTransform(brush.transform() * world * QTransform::fromScale(dpr, dpr));
+    if (brush.style() != Qt::SolidPattern) deviceBrush.setTransform(brush.transform() * deviceTransform(p));
     // Device pixels: the engine's own scale undone.
     p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
     p.setPen(Qt::NoPen);
     p.setBrush(deviceBrush);
-    const Contour* single = contours.size() == 1 ? &contours[0] : nullptr;
     if (!within && bottom - top <= kBandRows) {
-        drawContours(p, contours, single, rule);
+        drawContours(p, contours, rule);
     } else {
         // Bands start on whole rows, so no pixel is shared by two of them.
         const int first = int(std::clamp(std::floor(top), -1.0, lowest)),
@@ -221,7 +223,7 @@ bool fillDevice(QPainter& p, const Contours& contours, Qt::FillRule rule, const 
                 }
                 if (b.size() >= 3) band.push_back(b);
             }
-            if (!band.empty()) drawContours(p, band, band.size() == 1 ? &band[0] : nullptr, rule);
+            if (!band.empty()) drawContours(p, band, rule);
         }
     }
     p.setWorldTransform(world);
@@ -475,12 +477,12 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
     }
     BlurEntry& e = it.value();
 
+    const bool fresh = e.tinted.size() != e.mask.size();
+    if (fresh) e.tinted = QImage(e.mask.size(), QImage::Format_ARGB32_Premultiplied);
     if (brush.style() == Qt::SolidPattern) {
         // A plain colour scales the mask's alpha: a table of the 256 tints.
         const QRgb tint = qPremultiply(brush.color().rgba());
-        if (!e.tintKept || e.tint != tint || e.tinted.size() != e.mask.size()) {
-            if (e.tinted.size() != e.mask.size())
-                e.tinted = QImage(e.mask.size(), QImage::Format_ARGB32_Premultiplied);
+        if (fresh || !e.tintKept || e.tint != tint) {
             QRgb table[256];
             const auto times = [](int c, int a) { return (c * a + 127) / 255; };
             for (int a = 0; a < 256; ++a)
@@ -495,8 +497,6 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
             e.tintKept = true;
         }
     } else {
-        if (e.tinted.size() != e.mask.size())
-            e.tinted = QImage(e.mask.size(), QImage::Format_ARGB32_Premultiplied);
         std::memcpy(e.tinted.bits(), e.mask.constBits(), size_t(e.mask.sizeInBytes()));
         e.tintKept = false;
         QPainter tp(&e.tinted);
@@ -548,6 +548,21 @@ LayerCache& layerCache() {
 constexpr qint64 kLayerCacheBudget = qint64(64) << 20;
 constexpr int kMaxLayerSide = 8192;
 
+// Files `image` under `full`, emptying the cache first when it would pass
+// its budget (a window being resized makes a new size each frame).
+QHash<QString, LayerEntry>::iterator keepLayer(LayerCache& cache, const QString& full, QImage image) {
+    LayerEntry e;
+    e.bytes = image.sizeInBytes();
+    e.image = std::move(image);
+    if (cache.bytes + e.bytes > kLayerCacheBudget) {
+        cache.entries.clear();
+        cache.steps.clear();
+        cache.bytes = 0;
+    }
+    cache.bytes += e.bytes;
+    return cache.entries.insert(full, std::move(e));
+}
+
 }  // namespace
 
 namespace {
@@ -587,28 +602,22 @@ Placed cachedImage(QPainter& p, const QString& key, const QRectF& area, const st
     if (fullKey) *fullKey = full;
     auto it = cache.entries.find(full);
     if (it == cache.entries.end()) {
-        LayerEntry e;
         // A step's image takes over the one before when it fits: no fresh
         // pages to fault in several times a second.
+        QImage image;
         if (spare && spare->size() == out.box.size() && spare->format() == QImage::Format_ARGB32_Premultiplied)
-            e.image = std::move(*spare);
-        else e.image = QImage(out.box.size(), QImage::Format_ARGB32_Premultiplied);
-        e.image.fill(Qt::transparent);
+            image = std::move(*spare);
+        else image = QImage(out.box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         {
-            QPainter ip(&e.image);
+            QPainter ip(&image);
             ip.setRenderHints(p.renderHints());
             ip.setPen(p.pen());
             ip.setBrush(p.brush());
             ip.setWorldTransform(device * QTransform::fromTranslate(-out.box.x(), -out.box.y()));
             draw(ip);
         }
-        e.bytes = e.image.sizeInBytes();
-        if (cache.bytes + e.bytes > kLayerCacheBudget) {
-            cache.entries.clear();
-            cache.bytes = 0;
-        }
-        cache.bytes += e.bytes;
-        it = cache.entries.insert(full, std::move(e));
+        it = keepLayer(cache, full, std::move(image));
     }
     out.image = &it->image;
     return out;
@@ -705,9 +714,7 @@ void paintScrim(QPainter& p, const QString& key, QSizeF size, quint32 color, dou
     const QTransform device = p.worldTransform() * QTransform::fromScale(dpr, dpr);
     const QRectF onDevice = device.mapRect(box);
     const int left = int(std::floor(onDevice.left())), right = int(std::ceil(onDevice.right()));
-    const QPaintEngine* engine = p.paintEngine();
-    if (!cache.enabled || device.type() > QTransform::TxScale || !engine ||
-        engine->type() != QPaintEngine::Raster || !box.isValid() || right <= left ||
+    if (!cache.enabled || device.type() > QTransform::TxScale || !onRaster(p) || !box.isValid() || right <= left ||
         right - left > kMaxLayerSide) {
         p.fillRect(box, shade);
         return;
@@ -721,23 +728,15 @@ void paintScrim(QPainter& p, const QString& key, QSizeF size, quint32 color, dou
                              .arg(box.width(), 0, 'f', 2);
     auto it = cache.entries.find(full);
     if (it == cache.entries.end()) {
-        LayerEntry e;
-        e.image = QImage(right - left, 1, QImage::Format_ARGB32_Premultiplied);
-        e.image.fill(Qt::transparent);
+        QImage image(right - left, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         {
-            QPainter rp(&e.image);
+            QPainter rp(&image);
             rp.setRenderHints(p.renderHints());
             rp.setWorldTransform(QTransform(device.m11(), 0, 0, 1, device.dx() - left, 0));
             rp.fillRect(QRectF(box.left(), -1, box.width(), 3), shade);
         }
-        e.bytes = e.image.sizeInBytes();
-        if (cache.bytes + e.bytes > kLayerCacheBudget) {
-            cache.entries.clear();
-            cache.steps.clear();
-            cache.bytes = 0;
-        }
-        cache.bytes += e.bytes;
-        it = cache.entries.insert(full, std::move(e));
+        it = keepLayer(cache, full, std::move(image));
     }
     QBrush row(it->image);
     row.setTransform(QTransform::fromTranslate(left, 0));
@@ -780,8 +779,7 @@ void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(Q
     // The copy into a raster target is one more fill of the whole frame, so
     // it is made on the pool thread too while the painting thread waits; a
     // raster engine draws an image with no state of its own thread.
-    const QPaintEngine* engine = target.paintEngine();
-    const bool copyThere = engine && engine->type() == QPaintEngine::Raster;
+    const bool copyThere = onRaster(target);
     QThreadPool* pool = QThreadPool::globalInstance();
     QSemaphore done;
     if (!pool->contains(QThread::currentThread()) && pool->tryStart([&] {
