@@ -1,0 +1,34 @@
+#include "wallet/invoice_answers.h"
+
+using JsonRead::number;
+using JsonRead::textOr;
+
+QString Invoice::invoiceNumber() const {
+    const QChar prefix = gift() ? u'G' : bundle() ? u'B' : u'C';
+    return prefix + QStringLiteral("-") + QString::number(AnswerRead::rounded(id));
+}
+
+const char* Invoice::statusKey() const {
+    if (refunded()) return "inv_refunded";
+    if (bundle() && status != QLatin1String("done")) return "inv_waiting";
+    return "inv_paid";
+}
+
+const char* Invoice::typeKey() const {
+    if (gift()) return "inv_type_gift";
+    if (bundle()) return "inv_type_bundle";
+    return "inv_type_card";
+}
+
+InvoicesAnswer readInvoices(const ApiResult& r) {
+    InvoicesAnswer a;
+    a.outcome = AnswerRead::outcome(r);
+    if (!a.outcome.ok) return a;
+    for (const Json& p : AnswerRead::objects(r, "items")) {
+        if (!textOr(p, "gift_from").isEmpty()) continue;
+        a.items.push_back({textOr(p, "kind"), textOr(p, "status"), number(p, "id"), textOr(p, "product_name"),
+                           textOr(p, "created_at"), number(p, "price"), AnswerRead::trimmedText(p, "number"),
+                           AnswerRead::trimmedText(p, "gift_to")});
+    }
+    return a;
+}
