@@ -7,7 +7,7 @@
 
 #include "wallet/card_top_up_answers.h"
 #include "wallet/deposit_answers.h"
-#include "wallet/exchange_rate_answer.h"
+#include "wallet/exchange_rate_answers.h"
 #include "wallet/gift_answers.h"
 #include "wallet/invoice_answers.h"
 #include "wallet/merchant_answers.h"

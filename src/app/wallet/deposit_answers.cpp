@@ -1,6 +1,6 @@
 #include "wallet/deposit_answers.h"
 
-#include "wallet/exchange_rate_answer.h"
+#include "wallet/exchange_rate_answers.h"
 
 using JsonRead::number;
 using JsonRead::textOr;

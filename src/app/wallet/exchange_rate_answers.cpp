@@ -1,4 +1,4 @@
-#include "wallet/exchange_rate_answer.h"
+#include "wallet/exchange_rate_answers.h"
 
 #include <cmath>
 
