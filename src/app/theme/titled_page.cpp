@@ -1,21 +1,72 @@
 #include "theme/titled_page.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
+#include "theme/flow_parts.h"
 #include "theme/glyphs.h"
+#include "theme/motion.h"
 #include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
+#include "toolkit/progress_circle.h"
+#include "toolkit/pull_to_refresh.h"
+
+// Lies over the whole page while busy and keeps focus, so neither a click nor
+// a key (Tab included) reaches what lies beneath.
+class TitledPage::BusyCover : public QWidget {
+public:
+    explicit BusyCover(QWidget* page) : QWidget(page), m_spinner(new ProgressCircle(28, 3, this)) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            e->accept();
+            return true;
+        default:
+            return QWidget::event(e);
+        }
+    }
+    void resizeEvent(QResizeEvent*) override {
+        const QSize s = m_spinner->sizeHint();
+        m_spinner->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Motion::withOpacity(ToviraTheme::page(), 0.6));
+    }
+
+private:
+    ProgressCircle* m_spinner;
+};
 
 TitledPage::TitledPage(TextKey title, QWidget* parent) : TitledPage(title, Look{}, parent) {}
 
-TitledPage::TitledPage(TextKey title, const Look& look, QWidget* parent)
-    : View(parent), m_titleKey(title.text()), m_look(look) {
+TitledPage::TitledPage(TextKey title, const Look& look, QWidget* parent) : TitledPage(QString(), look, parent) {
+    m_titleKey = title.text();
+    refresh();
+}
+
+TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
+    : View(parent), m_titleText(std::move(title)), m_look(look) {
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -26,9 +77,17 @@ TitledPage::TitledPage(TextKey title, const Look& look, QWidget* parent)
     m_back = StartStyles::pageBackButton(look.prefix + QStringLiteral("_back"), this);
     header->addWidget(m_back);
     m_title = StartStyles::plainLabel(look.prefix + QStringLiteral("_title"), this);
-    m_title->setWordWrap(true);
+    if (look.titleElides) m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    else m_title->setWordWrap(true);
     header->addWidget(m_title, 1);
     outer->addLayout(header);
+    auto* errorRow = new QVBoxLayout;
+    errorRow->setContentsMargins(look.body.left(), 0, look.body.right(), 0);
+    m_error = new FlowNotice(QString(), this);
+    m_error->setObjectName(look.prefix + QStringLiteral("_error"));
+    m_error->hide();
+    errorRow->addWidget(m_error);
+    outer->addLayout(errorRow);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(look.prefix + QStringLiteral("_scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -53,6 +112,50 @@ void TitledPage::addBody(QWidget* w) {
     else m_body->addWidget(w);
 }
 
+void TitledPage::setOnRefresh(std::function<QCoro::Task<>()> onRefresh) {
+    if (!m_pull) {
+        auto* outer = static_cast<QVBoxLayout*>(layout());
+        const int at = outer->indexOf(m_scroll);
+        outer->removeWidget(m_scroll);
+        m_pull = new PullToRefresh(m_scroll, this);
+        outer->insertWidget(at, m_pull, 1);
+    }
+    m_pull->setOnRefresh(std::move(onRefresh));
+}
+
+void TitledPage::setMainAction(QAbstractButton* button) { m_main = button; }
+
+void TitledPage::setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    if (!m_cover) {
+        m_cover = new BusyCover(this);
+        m_cover->setObjectName(m_look.prefix + QStringLiteral("_busy"));
+    }
+    m_back->setEnabled(!busy);
+    if (busy) {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBeforeBusy = focus && isAncestorOf(focus) ? focus : nullptr;
+        m_cover->setGeometry(rect());
+        m_cover->show();
+        m_cover->raise();
+        if (m_focusBeforeBusy) m_cover->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Back where the user was, before the cover's focus moves on by itself.
+    if (m_focusBeforeBusy && m_focusBeforeBusy->isVisible()) m_focusBeforeBusy->setFocus(Qt::OtherFocusReason);
+    m_cover->hide();
+}
+
+void TitledPage::setError(const QString& text) {
+    m_error->setText(text);
+    m_error->setVisible(!text.isEmpty());
+}
+
+QString TitledPage::error() const { return m_error->text(); }
+
+bool TitledPage::willPop() { return !m_busy; }
+
 void TitledPage::showEvent(QShowEvent* e) {
     View::showEvent(e);
     Navigator* nav = Navigator::of(this);
@@ -63,17 +166,40 @@ void TitledPage::showEvent(QShowEvent* e) {
     updateBack();
 }
 
+void TitledPage::resizeEvent(QResizeEvent* e) {
+    View::resizeEvent(e);
+    if (m_cover) m_cover->setGeometry(rect());
+    if (m_look.titleElides) showTitle();
+}
+
+void TitledPage::keyPressEvent(QKeyEvent* e) {
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!enter || m_busy) return View::keyPressEvent(e);
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    QAbstractButton* press = focused && isAncestorOf(focused) ? focused : m_main.data();
+    if (press && press->isEnabled() && press->isVisibleTo(this)) press->click();
+    e->accept();
+}
+
 void TitledPage::updateBack() {
     Navigator* nav = Navigator::of(this);
     m_back->setVisible(nav && nav->canPop() && nav->routes().front().widget != this);
+}
+
+void TitledPage::showTitle() {
+    const QString text = m_titleKey.isEmpty() ? m_titleText : AppLanguage::translate(m_titleKey);
+    // Before the first layout the label has no width yet: the whole title.
+    const int room = m_title->width() > 0 && isVisible() ? m_title->width() : QWIDGETSIZE_MAX;
+    m_title->setText(m_look.titleElides ? m_title->fontMetrics().elidedText(text, Qt::ElideRight, room) : text);
 }
 
 void TitledPage::refresh() {
     QPalette p = palette();
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
-    m_title->setText(AppLanguage::translate(m_titleKey));
-    m_title->setFont(StartStyles::font(m_look.titlePx, 900));
+    m_title->setFont(StartStyles::font(m_look.titlePx, m_look.titleWeight));
+    showTitle();
     StartStyles::setTextColor(m_title, ToviraTheme::ink());
     const bool rtl = AppLanguage::isRtl();
     m_back->setIcon(QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, devicePixelRatioF(), rtl)));
