@@ -2,17 +2,13 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -53,43 +49,25 @@ QPushButton* iconButton(const QString& name, QWidget* parent) {
 
 }  // namespace
 
+TitledPage::Look PosPrinterSettingsScreen::look() {
+    TitledPage::Look look;
+    look.prefix = QStringLiteral("pos");
+    look.titlePx = 20;
+    look.barSpacing = 6;
+    return look;
+}
+
 PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
-    : View(parent),
+    : TitledPage(Tk::pos_printer_settings, look(), parent),
       m_mode(LocalAuthStore::getPosPrinterMode()),
       m_topMm(LocalAuthStore::getPosTopMarginMm()),
       m_bottomMm(LocalAuthStore::getPosBottomMarginMm()) {
     setObjectName(QStringLiteral("pos_printer_settings_screen"));
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    titleLabel()->setObjectName(QStringLiteral("pos_printer_settings"));
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 20, 8);
-    header->setSpacing(6);
-    m_back = StartStyles::pageBackButton(QStringLiteral("pos_back"), this);
-    header->addWidget(m_back);
-    m_title = StartStyles::plainLabel(QStringLiteral("pos_printer_settings"), this);
-    m_title->setWordWrap(true);
-    header->addWidget(m_title, 1);
-    outer->addLayout(header);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("pos_scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("pos_content"));
-    auto* contentCol = new QVBoxLayout(content);
-    contentCol->setContentsMargins(20, 8, 20, 24);
-    m_scroll->setWidget(content);
-    outer->addWidget(m_scroll, 1);
-
-    m_card = new RoundCard(22, content);
+    m_card = new RoundCard(22, content());
     m_card->setObjectName(QStringLiteral("pos_card"));
-    contentCol->addWidget(m_card);
-    contentCol->addStretch(1);
+    addBody(m_card);
     auto* col = new QVBoxLayout(m_card);
     col->setContentsMargins(18, 18, 18, 18);
     col->setSpacing(6);
@@ -130,7 +108,6 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_ip->setLayoutDirection(Qt::LeftToRight);
     m_ip->setText(LocalAuthStore::getPosPrinterIp());
     m_ip->addAction(new QAction(m_ip), QLineEdit::LeadingPosition);
-    connect(m_ip, &QLineEdit::returnPressed, this, [this] { save(); });
     ipCol->addWidget(m_ip);
     col->addWidget(m_ipBox);
 
@@ -185,6 +162,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_save->setAttribute(Qt::WA_Hover);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
+    setMainAction(m_save);
 
     // Reading order: the choices, the address, the steppers, then the buttons.
     setTabOrder(m_usb, m_wifi);
@@ -243,18 +221,9 @@ void PosPrinterSettingsScreen::showValues() {
 }
 
 void PosPrinterSettingsScreen::refresh() {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToviraTheme::page());
-    setPalette(p);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->widget()->setAutoFillBackground(false);
+    TitledPage::refresh();
     const qreal dpr = devicePixelRatioF();
     const QColor deep = ToviraTheme::purpleDeep();
-
-    m_back->setIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, dpr, QGuiApplication::isRightToLeft()));
-    m_title->setText(AppLanguage::translate(Tk::pos_printer_settings));
-    m_title->setFont(StartStyles::font(20, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
 
     m_card->update();
     const auto choice = [&](QRadioButton* b, TextKey title, QLabel* hint, TextKey hintKey) {
@@ -301,30 +270,6 @@ void PosPrinterSettingsScreen::refresh() {
 
     m_save->setText(AppLanguage::translate(Tk::save));
     m_save->update();
-    View::refresh();
-}
-
-void PosPrinterSettingsScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
-    Navigator* nav = Navigator::of(this);
-    if (nav && !m_watchingRoutes) {
-        m_watchingRoutes = true;
-        connect(nav, &Navigator::routesChanged, this, [this, nav] { m_back->setVisible(nav->canPop()); });
-    }
-    m_back->setVisible(nav && nav->canPop());
-}
-
-void PosPrinterSettingsScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // Enter on a focused button presses it; anywhere else it saves.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            if (button->isEnabled()) button->click();
-        } else {
-            save();
-        }
-        return;
-    }
-    View::keyPressEvent(e);
 }
 
 QCoro::Task<BoxResult> PosPrinterSettingsScreen::store() {

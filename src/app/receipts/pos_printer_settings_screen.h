@@ -5,21 +5,20 @@
 #include <QString>
 
 #include "core/box_store.h"
-#include "toolkit/view.h"
+#include "theme/titled_page.h"
 
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QVBoxLayout;
 class ProgressCircle;
 
 // The receipt printer's route, network address and paper margins, with a
 // test print. Nothing is stored until save or test print; leaving the page
 // another way drops the changes.
-class PosPrinterSettingsScreen : public View {
+class PosPrinterSettingsScreen : public TitledPage {
     Q_OBJECT
 public:
     explicit PosPrinterSettingsScreen(QWidget* parent = nullptr);
@@ -34,11 +33,9 @@ public:
 
     void refresh() override;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
+    static Look look();
+
     struct Stepper {
         QLabel* title;
         QLabel* value;
@@ -59,12 +56,8 @@ private:
     int m_bottomMm;
     bool m_busy = false;
     bool m_saving = false;
-    bool m_watchingRoutes = false;
 
-    QScrollArea* m_scroll;
     QWidget* m_card;
-    QPushButton* m_back;
-    QLabel* m_title;
     QRadioButton* m_usb;
     QLabel* m_usbHint;
     QRadioButton* m_wifi;
