@@ -1,10 +1,6 @@
 #include "home/history_screen.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -21,12 +17,9 @@
 #include "receipts/pos_print.h"
 #include "theme/card_request_sheet.h"
 #include "theme/decorations.h"
-#include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
-#include "toolkit/navigator.h"
 #include "toolkit/one_shot_timer.h"
 #include "toolkit/progress_circle.h"
-#include "toolkit/pull_to_refresh.h"
 
 // ---- one entry
 
@@ -93,34 +86,24 @@ QString PurchaseEntry::receiptTotal() const {
 
 // ---- the screen
 
+TitledPage::Look HistoryScreen::look() {
+    TitledPage::Look look;
+    look.prefix = QStringLiteral("history");
+    look.titlePx = 20;
+    look.bar = {8, 6, 16, 6};
+    look.barSpacing = 4;
+    look.body = {};
+    look.stretchBelow = false;
+    return look;
+}
+
 HistoryScreen::HistoryScreen(QString category, QWidget* parent)
-    : View(parent), m_category(std::move(category)), m_poll(new OneShotTimer(this)) {
+    : TitledPage(Tk::purchased_cards, look(), parent),
+      m_category(std::move(category)),
+      m_poll(new OneShotTimer(this)) {
     setObjectName(QStringLiteral("history_screen"));
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setFixedHeight(56);
-    auto* header = new QHBoxLayout(bar);
-    header->setContentsMargins(8, 0, 16, 0);
-    header->setSpacing(4);
-    m_back = StartStyles::pageBackButton(QStringLiteral("history_back"), this);
-    header->addWidget(m_back);
-    m_title = StartStyles::plainLabel(QStringLiteral("history_title"), this);
-    header->addWidget(m_title, 1);
-    outer->addWidget(bar);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("history_scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("history_content"));
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(0, 0, 0, 0);
+    QWidget* content = this->content();
+    QVBoxLayout* col = body();
     col->setSpacing(0);
 
     m_spinnerBox = new QWidget(content);
@@ -147,16 +130,11 @@ HistoryScreen::HistoryScreen(QString category, QWidget* parent)
     col->addWidget(m_list);
     col->addStretch(1);
 
-    m_scroll->setWidget(content);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    m_pull = new PullToRefresh(m_scroll, this);
     // The indicator ends at once; the spinner in the page shows the load.
-    m_pull->setOnRefresh([this]() -> QCoro::Task<> {
+    setOnRefresh([this]() -> QCoro::Task<> {
         reload();
         co_return;
     });
-    outer->addWidget(m_pull, 1);
 
     showState();
     refresh();
@@ -166,27 +144,10 @@ HistoryScreen::HistoryScreen(QString category, QWidget* parent)
 
 bool HistoryScreen::polling() const { return m_poll->isPending(); }
 
-void HistoryScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
-    Navigator* nav = Navigator::of(this);
-    // Shown as it is pushed, maybe before its route is counted: a page over
-    // another first route can go back.
-    m_back->setVisible(nav && !nav->routes().empty() && nav->routes().front().widget != this);
-}
-
 void HistoryScreen::refresh() {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToviraTheme::page());
-    setPalette(p);
-    m_title->setText(AppLanguage::translate(Tk::purchased_cards));
-    m_title->setFont(StartStyles::font(20, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
-    m_back->setIcon(
-        QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, devicePixelRatioF(), AppLanguage::isRtl())));
-    m_back->setAccessibleName(QStringLiteral("back"));
+    TitledPage::refresh();
     m_spinner->setColor(ToviraTheme::purple());
     m_empty->setTexts(AppLanguage::translate(Tk::no_purchases_yet));
-    View::refresh();
 }
 
 QCoro::Task<ApiResult> HistoryScreen::loadHistory() {
@@ -255,7 +216,7 @@ void HistoryScreen::showState() {
 // The cards are swapped inside the same scrolled column, so the scroll
 // position stays where the user left it.
 void HistoryScreen::rebuildList() {
-    const int scrolled = m_scroll->verticalScrollBar()->value();
+    const int scrolled = scrollArea()->verticalScrollBar()->value();
     while (QLayoutItem* item = m_listLay->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -277,7 +238,7 @@ void HistoryScreen::rebuildList() {
         }
         m_listLay->addWidget(shown);
     }
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    scrollArea()->verticalScrollBar()->setValue(scrolled);
 }
 
 QCoro::Task<> HistoryScreen::openRequest(PurchaseEntry entry) {

@@ -7,15 +7,11 @@
 
 #include "core/api_result.h"
 #include "core/json.h"
-#include "toolkit/view.h"
+#include "theme/titled_page.h"
 
 class EmptyState;
 class OneShotTimer;
 class ProgressCircle;
-class PullToRefresh;
-class QLabel;
-class QPushButton;
-class QScrollArea;
 class QVBoxLayout;
 
 // One entry of the purchase history as the screen reads it: texts trimmed,
@@ -56,7 +52,7 @@ struct PurchaseEntry {
 // What the user bought in the shop, newest first as the backend sends it.
 // While a card request is pending the list reloads every 10 seconds, keeping
 // what is shown (and where it is scrolled to) until the new answer comes.
-class HistoryScreen : public View {
+class HistoryScreen : public TitledPage {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 10000;
@@ -81,10 +77,9 @@ public:
 
     void refresh() override;
 
-protected:
-    void showEvent(QShowEvent*) override;
-
 private:
+    static Look look();
+
     QCoro::Task<ApiResult> loadHistory();
     QCoro::Task<> loadExchangeRate();
     void startLoad(bool keepShown);
@@ -102,10 +97,6 @@ private:
     QList<PurchaseEntry> m_entries;
     OneShotTimer* m_poll;
 
-    QPushButton* m_back;
-    QLabel* m_title;
-    QScrollArea* m_scroll;
-    PullToRefresh* m_pull;
     ProgressCircle* m_spinner;
     QWidget* m_spinnerBox;
     QWidget* m_emptyBox;
