@@ -1,11 +1,7 @@
 #include "home/brand_page.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
@@ -18,9 +14,7 @@
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/snow_cap.h"
-#include "theme/start_styles.h"
 #include "theme/tovira_theme.h"
-#include "toolkit/navigator.h"
 
 namespace {
 
@@ -225,35 +219,25 @@ void BrandTile::paintEvent(QPaintEvent*) {
 
 // ---- page
 
+TitledPage::Look BrandPage::look() {
+    TitledPage::Look look;
+    look.titlePx = 18;
+    look.titleWeight = 700;
+    look.titleElides = true;
+    look.bar = {12, 8, 16, 0};
+    look.body = {};
+    look.stretchBelow = false;
+    return look;
+}
+
 BrandPage::BrandPage(QString title, QString category, QList<Json> variants, Callbacks callbacks, QWidget* parent)
-    : View(parent),
+    : TitledPage(title, look(), parent),
       m_title(std::move(title)),
       m_category(std::move(category)),
       m_variants(std::move(variants)),
       m_cb(std::move(callbacks)) {
     setObjectName(QStringLiteral("brand_page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(12, 8, 16, 0);
-    // The page is always pushed over the catalog, so its back arrow shows.
-    m_back = StartStyles::pageBackButton(QStringLiteral("page_back"), this);
-    m_back->show();
-    auto* back = m_back;
-    m_titleLabel = new QLabel;
-    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    top->addWidget(back);
-    top->addWidget(m_titleLabel, 1);
-    outer->addLayout(top);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget;
-    m_bodyLay = new QVBoxLayout(holder);
-    m_bodyLay->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(holder);
-    outer->addWidget(scroll, 1);
+    m_bodyLay = body();
     rebuild();
     refresh();
 }
@@ -281,18 +265,6 @@ double BrandPage::lowestPrice() const {
     double low = CatalogData::priceFrom(JsonRead::at(m_variants.front(), "price"));
     for (const Json& v : m_variants) low = qMin(low, CatalogData::priceFrom(JsonRead::at(v, "price")));
     return low;
-}
-
-void BrandPage::refresh() {
-    QFont f = m_titleLabel->font();
-    f.setPixelSize(18);
-    f.setBold(true);
-    m_titleLabel->setFont(f);
-    m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, qMax(80, width() - 80)));
-    m_back->setIcon(
-        QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, devicePixelRatioF(), AppLanguage::isRtl())));
-    m_back->setAccessibleName(QStringLiteral("back"));
-    View::refresh();
 }
 
 void BrandPage::rebuild() {

@@ -8,17 +8,15 @@
 #include <optional>
 
 #include "core/json.h"
-#include "toolkit/view.h"
+#include "theme/titled_page.h"
 
-class QLabel;
-class QPushButton;
 class QVBoxLayout;
 class CatalogGrid;
 
 // One brand group: a header card with logo, title, chips and lowest price,
 // and a tile for each variant. It knows nothing of the backend: addresses,
 // the details sheet and the reload come from the catalog.
-class BrandPage : public View {
+class BrandPage : public TitledPage {
     Q_OBJECT
 public:
     static constexpr double kCellRatio = 0.78;
@@ -51,9 +49,8 @@ public:
     // Fetches the variants again; dropped while one runs.
     QCoro::Task<> refreshVariants();
 
-    void refresh() override;
-
 private:
+    static Look look();
     void rebuild();
 
     QString m_title;
@@ -61,8 +58,6 @@ private:
     QList<Json> m_variants;
     Callbacks m_cb;
     bool m_busy = false;
-    QPushButton* m_back;
-    QLabel* m_titleLabel;
     QVBoxLayout* m_bodyLay;
     QWidget* m_body = nullptr;
 };
