@@ -16,6 +16,7 @@
 #include "core/country_codes.h"
 #include "core/push_setup.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/progress_circle.h"
 
@@ -52,22 +53,6 @@ protected:
 
 private:
     int m_band;
-};
-
-// The white (or dark) card of the form.
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(ToviraTheme::border(), 1));
-        p.setBrush(ToviraTheme::surface());
-        p.drawRoundedRect(r, 22, 22);
-    }
 };
 
 }  // namespace
@@ -334,7 +319,7 @@ AuthPage::AuthPage(int bandHeight, QWidget* parent) : View(parent) {
     m_head = new QVBoxLayout;
     m_head->setSpacing(6);
     col->addLayout(m_head);
-    m_cardWidget = new Card(column);
+    m_cardWidget = new RoundCard(22, column);
     m_cardWidget->setObjectName(QStringLiteral("auth_card"));
     m_card = new QVBoxLayout(m_cardWidget);
     m_card->setContentsMargins(20, 22, 20, 20);

@@ -14,6 +14,7 @@
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/snow_cap.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -25,9 +26,10 @@ qint64 seedOf(const Json& p) {
 }
 
 // The header card: logo, title, chips and lowest price.
-class BrandHeader : public QWidget {
+class BrandHeader : public RoundCard {
 public:
-    BrandHeader(const BrandPage* page, QString title, QString logo) : m_page(page), m_title(std::move(title)) {
+    BrandHeader(const BrandPage* page, QString title, QString logo)
+        : RoundCard(24), m_page(page), m_title(std::move(title)) {
         setObjectName(QStringLiteral("brand_header"));
         setMinimumHeight(124);
         m_logo = new CatalogPicture(this, std::move(logo), QString());
@@ -37,13 +39,11 @@ public:
     QSize minimumSizeHint() const override { return {0, 124}; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
+        RoundCard::paintEvent(e);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(ToviraTheme::border(), 1));
-        p.setBrush(ToviraTheme::surface());
-        p.drawRoundedRect(r, 24, 24);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF logo(rtl ? r.right() - 16 - 86 : r.left() + 16, r.top() + (r.height() - 86) / 2, 86, 86);
         QPainterPath clip;
