@@ -136,8 +136,9 @@ TEST_F(TitledPageTest, BusyCoversThePageAndTakesEveryClickAndKey) {
     QSignalSpy mainSpy(main, &QPushButton::clicked), sideSpy(side, &QPushButton::clicked);
     clickAt(side);
     clickAt(page->backButton());
-    key(Qt::Key_C);
     key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), cover);
+    key(Qt::Key_C);
     key(Qt::Key_Return);
     EXPECT_EQ(sideSpy.count(), 0);
     EXPECT_EQ(mainSpy.count(), 0);
