@@ -19,6 +19,7 @@
 #include "theme/glyphs.h"
 #include "theme/shimmer.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 #include "wallet/transfer_history_screen.h"
 
@@ -34,9 +35,9 @@ QColor alpha(QRgb rgb, double a) {
     return c;
 }
 
-class Divider : public QWidget {
+class RowDivider : public QWidget {
 public:
-    explicit Divider(QWidget* parent) : QWidget(parent) {
+    explicit RowDivider(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("activity_divider"));
         setFixedHeight(1);
     }
@@ -214,7 +215,7 @@ void ActivityCard::sync() {
     }
     const int n = std::min<int>(kRows, int(entries.size()));
     for (int i = 0; i < n; ++i) {
-        if (i > 0) m_rowsLay->addWidget(new Divider(m_rows));
+        if (i > 0) m_rowsLay->addWidget(new RowDivider(m_rows));
         // Date and time, not the time only; a tap opens the receipt.
         m_rowsLay->addWidget(new ActivityRow(entries[size_t(i)], false, m_rows));
     }
@@ -233,11 +234,4 @@ void ActivityCard::refresh() {
     View::refresh();
 }
 
-void ActivityCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
-    p.fillPath(shape, ToviraTheme::surface());
-    p.strokePath(shape, QPen(ToviraTheme::border(), 1));
-}
+void ActivityCard::paintEvent(QPaintEvent*) { RoundCard::paint(this, 24); }

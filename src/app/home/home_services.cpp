@@ -17,6 +17,7 @@
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
@@ -305,11 +306,4 @@ void HomeServices::refresh() {
     View::refresh();
 }
 
-void HomeServices::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
-    p.fillPath(shape, ToviraTheme::surface());
-    p.strokePath(shape, QPen(ToviraTheme::border(), 1));
-}
+void HomeServices::paintEvent(QPaintEvent*) { RoundCard::paint(this, 24); }

@@ -17,6 +17,7 @@
 #include "theme/decorations.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/flow_layout.h"
@@ -59,13 +60,7 @@ FlowCard::FlowCard(QWidget* child, int padding, QWidget* parent) : View(parent),
     if (child) l->addWidget(child);
 }
 
-void FlowCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ToviraTheme::border(), 1));
-    p.setBrush(ToviraTheme::surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-}
+void FlowCard::paintEvent(QPaintEvent*) { RoundCard::paint(this, 22); }
 
 // ---- FlowHint
 

@@ -10,6 +10,7 @@
 #include "modes/app_modes.h"
 #include "theme/mode_switch_rows.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/segmented_control.h"
@@ -206,10 +207,4 @@ void PaletteCard::refresh() {
     update();
 }
 
-void PaletteCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ToviraTheme::border(), 1));
-    p.setBrush(ToviraTheme::surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 24, 24);
-}
+void PaletteCard::paintEvent(QPaintEvent*) { RoundCard::paint(this, 24); }

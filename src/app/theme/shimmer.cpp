@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "theme/motion.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/frame_ticker.h"
@@ -98,9 +99,9 @@ ShimmerRows::ShimmerRows(int count, QWidget* parent) : QWidget(parent), m_count(
 
 namespace {
 
-class ShimmerCard : public QWidget {
+class ShimmerCard : public RoundCard {
 public:
-    explicit ShimmerCard(QWidget* parent) : QWidget(parent) {
+    explicit ShimmerCard(QWidget* parent) : RoundCard(22, parent) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(0);
@@ -109,15 +110,6 @@ public:
         column->addWidget(new Shimmer(110, 13, 10, this), 0, Qt::AlignLeading);
         column->addSpacing(8);
         column->addWidget(new Shimmer(70, 12, 10, this), 0, Qt::AlignLeading);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(ToviraTheme::border(), 1));
-        p.setBrush(ToviraTheme::surface());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
     }
 };
 

@@ -7,13 +7,15 @@
 #include "theme/glyphs.h"
 #include "theme/tovira_theme.h"
 
-void RoundCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void RoundCard::paint(QWidget* on, double radius) {
+    QPainter p(on);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(ToviraTheme::border(), 1));
     p.setBrush(ToviraTheme::surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    p.drawRoundedRect(QRectF(on->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
+
+void RoundCard::paintEvent(QPaintEvent*) { paint(this, m_radius); }
 
 void Divider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), ToviraTheme::border()); }
 

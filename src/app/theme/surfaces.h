@@ -8,6 +8,8 @@
 class RoundCard : public QWidget {
 public:
     explicit RoundCard(double radius, QWidget* parent = nullptr) : QWidget(parent), m_radius(radius) {}
+    // The same card as the background of a widget that is another kind (a view).
+    static void paint(QWidget* on, double radius);
 
 protected:
     void paintEvent(QPaintEvent*) override;

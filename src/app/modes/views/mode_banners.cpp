@@ -12,6 +12,7 @@
 #include "modes/app_modes.h"
 #include "modes/new_year_event.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -123,11 +124,4 @@ void NewYearGiftCard::refresh() {
     View::refresh();
 }
 
-void NewYearGiftCard::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-    p.fillPath(shape, ToviraTheme::surface());
-    p.strokePath(shape, QPen(ToviraTheme::border(), 1));
-}
+void NewYearGiftCard::paintEvent(QPaintEvent*) { RoundCard::paint(this, 22); }
