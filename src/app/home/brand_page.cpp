@@ -225,7 +225,8 @@ TitledPage::Look BrandPage::look() {
     look.titleWeight = 700;
     look.titleElides = true;
     look.bar = {12, 8, 16, 0};
-    look.body = {};
+    // The style's usual gap between the bar and the tiles.
+    look.body = {0, 6, 0, 0};
     look.stretchBelow = false;
     return look;
 }
