@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -782,16 +781,6 @@ void AccountScreen::refresh() {
     m_delete->setEnabled(!m_deleting);
     m_deleteSpinner->setVisible(m_deleting);
     StartStyles::setTextColor(m_delete, soft);
-}
-
-void AccountScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            if (button->isEnabled()) button->click();
-            return;
-        }
-    }
-    TitledPage::keyPressEvent(e);
 }
 
 QCoro::Task<> AccountScreen::loadProfile() {

@@ -45,9 +45,6 @@ public:
     bool isSectionOpen(const QString& key) const { return m_open.value(key); }
     void refresh() override;
 
-protected:
-    void keyPressEvent(QKeyEvent*) override;
-
 private:
     QWidget* buildProfileCard();
     QWidget* buildEditForm(QWidget* parent);
