@@ -1,6 +1,7 @@
 #include "theme/titled_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,8 +28,10 @@ protected:
         field->setObjectName(QStringLiteral("field"));
         side = new QPushButton(QStringLiteral("side"), page);
         main = new QPushButton(QStringLiteral("main"), page);
+        choice = new QCheckBox(QStringLiteral("choice"), page);
         page->addBody(field);
         page->addBody(side);
+        page->addBody(choice);
         page->addBody(main);
         page->setMainAction(main);
         nav.push(page);
@@ -55,6 +58,7 @@ protected:
     QLineEdit* field = nullptr;
     QPushButton* side = nullptr;
     QPushButton* main = nullptr;
+    QCheckBox* choice = nullptr;
 };
 
 TEST_F(TitledPageTest, EnterPressesTheFocusedButtonElseTheMainAction) {
@@ -67,9 +71,8 @@ TEST_F(TitledPageTest, EnterPressesTheFocusedButtonElseTheMainAction) {
         int sidePresses;
     };
     const Case cases[] = {
-        {"in a field", field, true, true, 1, 0},
-        {"on another button", side, true, true, 0, 1},
-        {"main disabled", field, false, true, 0, 0},
+        {"in a field", field, true, true, 1, 0},      {"on another button", side, true, true, 0, 1},
+        {"on a check box", choice, true, true, 1, 0}, {"main disabled", field, false, true, 0, 0},
         {"main hidden", field, true, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -82,6 +85,7 @@ TEST_F(TitledPageTest, EnterPressesTheFocusedButtonElseTheMainAction) {
         key(Qt::Key_Enter);
         EXPECT_EQ(mainSpy.count(), 2 * c.mainPresses);
         EXPECT_EQ(sideSpy.count(), 2 * c.sidePresses);
+        EXPECT_FALSE(choice->isChecked());
     }
     main->setEnabled(true);
     main->show();

@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -177,6 +179,8 @@ void TitledPage::keyPressEvent(QKeyEvent* e) {
                        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (!enter || m_busy) return View::keyPressEvent(e);
     auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    // A choice toggles on Space; Enter on it still means the page's action.
+    if (qobject_cast<QRadioButton*>(focused) || qobject_cast<QCheckBox*>(focused)) focused = nullptr;
     QAbstractButton* press = focused && isAncestorOf(focused) ? focused : m_main.data();
     if (press && press->isEnabled() && press->isVisibleTo(this)) press->click();
     e->accept();

@@ -54,8 +54,9 @@ public:
     // A pull down at the top of the column (or F5) runs `onRefresh`.
     void setOnRefresh(std::function<QCoro::Task<>()> onRefresh);
 
-    // What Enter presses where focus is on no button; only while it is
-    // enabled and shown. Null: Enter presses nothing.
+    // What Enter presses where focus is on no button (a radio or check box
+    // counts as none); only while it is enabled and shown. Null: Enter
+    // presses nothing.
     void setMainAction(QAbstractButton* button);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
