@@ -3,6 +3,11 @@
 #include <QTcpServer>
 
 #include "api_fixture.h"
+#include "theme/wallet_limits.h"
+#include "wallet/card_top_up_answers.h"
+#include "wallet/deposit_answers.h"
+#include "wallet/gift_answers.h"
+#include "wallet/send_money_answers.h"
 
 namespace {
 
@@ -189,4 +194,155 @@ TEST_F(DemoBackendTest, PurchasesLowerTheBalanceDeliverOneCodeKindPerCategoryAnd
     const ApiResult esimOnly = waitFor(RemoteShopApi::listShopPurchaseHistory(50, QStringLiteral("esim")));
     ASSERT_EQ(esimOnly["items"].size(), 1u);
     EXPECT_TRUE(JsonRead::text(esimOnly["items"][0], "secret_code").startsWith(QLatin1String("LPA:")));
+}
+
+TEST_F(DemoBackendTest, WalletAnswersReadAsTheScreensReadThem) {
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    const DepositInfoAnswer info = readDepositInfo(waitFor(RemoteShopApi::depositInfo()));
+    ASSERT_TRUE(info.outcome.ok);
+    EXPECT_EQ(info.rate, 1310);
+    ASSERT_GE(info.methods.size(), 3u);
+    for (const DepositMethod& m : info.methods) EXPECT_FALSE(m.account.isEmpty()) << m.name.toStdString();
+    EXPECT_EQ(info.cooldownSeconds, 0);
+    EXPECT_TRUE(info.deposits.empty());
+
+    const Json limits = waitFor(RemoteShopApi::walletLimits())["limits"];
+    for (const char* key : {"deposit", "card", "send"}) {
+        const LimitEntry e = LimitEntry::fromJson(JsonRead::at(limits, key));
+        EXPECT_EQ(e.minIqd, 1000) << key;
+        EXPECT_GT(e.maxIqd, e.minIqd) << key;
+    }
+    EXPECT_EQ(LimitEntry::fromJson(limits["deposit"]).maxIqd, 10'000'000);
+
+    // A deposit needs a picture of the receipt, then the next one waits.
+    const QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A464946") + QByteArray(64, '\0');
+    const struct {
+        qint64 iqd;
+        const char* method;
+        QByteArray receipt;
+    } refused[] = {{999, "FastPay", jpeg},
+                   {10'000'001, "FastPay", jpeg},
+                   {13100, "Elsewhere", jpeg},
+                   {13100, "FastPay", "not a picture"}};
+    for (const auto& c : refused) {
+        const ApiResult a = waitFor(RemoteShopApi::requestDeposit(c.iqd, QString::fromLatin1(c.method), QString(),
+                                                                  c.receipt, QStringLiteral("r.jpg")));
+        EXPECT_FALSE(readDepositRequest(a).outcome.ok) << c.iqd << c.method;
+    }
+    const DepositRequestAnswer sent = readDepositRequest(waitFor(RemoteShopApi::requestDeposit(
+        13100, QStringLiteral("FastPay"), QStringLiteral("TX-9"), jpeg, QStringLiteral("receipt.jpg"))));
+    EXPECT_TRUE(sent.outcome.ok);
+    const DepositInfoAnswer after = readDepositInfo(waitFor(RemoteShopApi::depositInfo()));
+    ASSERT_EQ(after.deposits.size(), 1u);
+    EXPECT_TRUE(after.deposits[0].pending());
+    EXPECT_EQ(after.deposits[0].amountIqd, 13100);
+    EXPECT_GT(after.cooldownSeconds, 0);
+    EXPECT_LE(after.cooldownSeconds, 120);
+    EXPECT_EQ(after.cooldownTotal, 120);
+    const DepositRequestAnswer again = readDepositRequest(waitFor(RemoteShopApi::requestDeposit(
+        13100, QStringLiteral("FastPay"), QString(), jpeg, QStringLiteral("receipt.jpg"))));
+    EXPECT_TRUE(again.cooldown);
+    EXPECT_GT(again.retryAfter, 0);
+    EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::walletActivity(5))["items"][0], "kind"),
+              QStringLiteral("deposit"));
+}
+
+TEST_F(DemoBackendTest, ACardTopUpTakesFromTheCardOwnerAndWrongDetailsLockAfterThreeTries) {
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    auto balance = [] { return JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"); };
+    const double before = balance();
+    const CardTopUpAnswer good = readCardTopUp(waitFor(RemoteShopApi::cardTopUp(
+        QStringLiteral("9640123456789012"), QStringLiteral("12/29"), QStringLiteral("123"), 131000)));
+    ASSERT_TRUE(good.outcome.ok);
+    EXPECT_EQ(good.last4, QStringLiteral("9012"));
+    EXPECT_NEAR(balance(), before + 99.0, 0.001) << "100 dollars less the 1% fee";
+
+    const struct {
+        const char* number;
+        const char* expiry;
+        const char* cvv;
+        const char* code;
+        std::optional<QString> triesLeft;
+    } tries[] = {
+        {"4242424242424242", "12/29", "123", "card_wrong", QStringLiteral("2")},
+        {"9640123456789012", "11/29", "123", "card_wrong", QStringLiteral("1")},
+        {"9640123456789012", "12/29", "321", "card_topup_locked", std::nullopt},
+        {"9640123456789012", "12/29", "123", "card_topup_locked", std::nullopt},
+    };
+    for (const auto& t : tries) {
+        const CardTopUpAnswer a = readCardTopUp(waitFor(RemoteShopApi::cardTopUp(
+            QString::fromLatin1(t.number), QString::fromLatin1(t.expiry), QString::fromLatin1(t.cvv), 13100)));
+        EXPECT_FALSE(a.outcome.ok);
+        EXPECT_EQ(a.code, QString::fromLatin1(t.code)) << t.number << t.cvv;
+        EXPECT_EQ(a.triesLeftLine(), t.triesLeft) << t.number << t.cvv;
+        EXPECT_TRUE(a.backToCard());
+    }
+    EXPECT_NEAR(balance(), before + 99.0, 0.001);
+
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+              std::nullopt);
+    EXPECT_NEAR(balance(), 480.0 - 100.0, 0.001);
+    const Json paid = waitFor(RemoteShopApi::walletActivity(5))["items"][0];
+    EXPECT_EQ(paid["kind"], "sent");
+    EXPECT_EQ(paid["name"], "Demo User");
+}
+
+TEST_F(DemoBackendTest, MoneySentMovesBothBalancesAndShowsInBothActivities) {
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    const struct {
+        const char* contact;
+        const char* name;  // nullptr: nobody
+    } lookups[] = {{"sara@sendaro.example", "Sara Ali"}, {" SARA@Sendaro.example ", "Sara Ali"},
+                   {"+9647700000003", "Omar Khaled"},    {"0770 000 0003", "Omar Khaled"},
+                   {"nobody@sendaro.example", nullptr},  {"", nullptr}};
+    for (const auto& l : lookups) {
+        const RecipientAnswer a =
+            readRecipient(waitFor(RemoteShopApi::giftRecipient(QString::fromLatin1(l.contact))));
+        EXPECT_EQ(a.outcome.ok, l.name != nullptr) << l.contact;
+        EXPECT_EQ(a.name, l.name ? QString::fromLatin1(l.name) : QString()) << l.contact;
+    }
+
+    const struct {
+        double usd;
+        const char* to;
+    } refused[] = {{0, "sara@sendaro.example"},
+                   {0.5, "sara@sendaro.example"},
+                   {10, "nobody@sendaro.example"},
+                   {10, "demo@sendaro.example"},
+                   {5000, "sara@sendaro.example"}};
+    for (const auto& r : refused)
+        EXPECT_FALSE(readSendMoney(waitFor(RemoteShopApi::sendMoney(r.usd, QString::fromLatin1(r.to), QString())))
+                         .outcome.ok)
+            << r.usd << r.to;
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 125.5);
+
+    const SendMoneyAnswer sent = readSendMoney(
+        waitFor(RemoteShopApi::sendMoney(10.0, QStringLiteral("+9647700000002"), QStringLiteral("Rent"))));
+    ASSERT_TRUE(sent.outcome.ok);
+    EXPECT_EQ(sent.recipientName, QStringLiteral("Sara Ali"));
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 115.5);
+    const Json out = waitFor(RemoteShopApi::walletActivity(100, QStringLiteral("transfers")))["items"][0];
+    EXPECT_EQ(out["kind"], "sent");
+    EXPECT_EQ(out["name"], "Sara Ali");
+    EXPECT_EQ(out["note"], "Rent");
+    EXPECT_EQ(JsonRead::whole(out, "amount_iqd"), 13100);
+
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+              std::nullopt);
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 490.0);
+    const Json in = waitFor(RemoteShopApi::walletActivity(5))["items"][0];
+    EXPECT_EQ(in["kind"], "received");
+    EXPECT_EQ(in["name"], "Demo User");
+    EXPECT_EQ(in["note"], "Rent");
+    // And back: Demo's balance follows, kept while Sara was signed in.
+    ASSERT_TRUE(
+        readSendMoney(waitFor(RemoteShopApi::sendMoney(2.5, QStringLiteral("demo@sendaro.example"), QString())))
+            .outcome.ok);
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 118.0);
+    EXPECT_EQ(waitFor(RemoteShopApi::walletActivity(5))["items"][0]["kind"], "received");
 }

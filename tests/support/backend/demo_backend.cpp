@@ -8,44 +8,10 @@
 #include <map>
 
 #include "backend/demo_catalog.h"
+#include "backend/demo_state.h"
 #include "backend/fake_backend.h"
 
 namespace fake {
-
-struct FakeBackend::Demo {
-    // The signed-in account's token and user; the other accounts wait in
-    // `accounts` and change places with it when their token comes.
-    QByteArray token;
-    Json user;
-    struct Account {
-        std::string password;
-        QByteArray token;
-        Json user;
-    };
-    std::map<std::string, Account> accounts;  // by e-mail
-    std::string current;                      // whose user `user` is
-    // A mailed code: for sign-up or for a password reset, per address.
-    struct Code {
-        std::string code;
-        qint64 expiresMs = 0;
-        qint64 resendAtMs = 0;
-    };
-    std::map<std::string, Code> codes;
-    qint64 nextUserId = 1002;
-    Json activity = Json::array();
-    Json products = Json::array();
-    qint64 nextRef = 5001;
-    Json cards = Json::array();
-    qint64 nextCard = 3;
-    // The shop history, newest first; pending entries (card requests and
-    // bundles) by id become done when their time comes.
-    Json history = Json::array();
-    qint64 nextPurchase = 9001;
-    // The shop gift: every few cards bought earn a gift in dinars.
-    int cardsBought = 2;
-    std::map<qint64, qint64> readyAtMs;
-    QDateTime cardsSince = QDateTime::currentDateTimeUtc();
-};
 
 namespace {
 
@@ -141,15 +107,17 @@ void FakeBackend::enableDemo() {
                               {"created_at", "2026-01-07 09:05:00"}}});
 
     d.current = kDemoEmail;
-    d.accounts[kDemoEmail] = Demo::Account{kDemoPassword, d.token, d.user};
+    d.accounts[kDemoEmail] = Demo::Account{kDemoPassword, d.token, d.user, d.activity};
 
     // Makes `email`'s account the one the other routes serve.
     auto select = [this](const std::string& email) {
         Demo& d = *m_demo;
         if (d.current == email) return;
         d.accounts[d.current].user = d.user;
+        d.accounts[d.current].activity = d.activity;
         d.current = email;
         d.user = d.accounts[email].user;
+        d.activity = d.accounts[email].activity;
         d.token = d.accounts[email].token;
     };
     auto authed = [this, select](const RecordedRequest& r) {
@@ -167,6 +135,7 @@ void FakeBackend::enableDemo() {
             return Reply::json(body(r));
         };
     };
+    d.guarded = guarded;
     // The code step of sign-up and password reset: an empty code mails one
     // (printed here, as the demo has no mail), a code is checked.
     auto codeStep = [this](const char* purpose, const std::string& email, const std::string& given) -> Json {
@@ -292,9 +261,6 @@ void FakeBackend::enableDemo() {
        }));
     on(QStringLiteral("service_badges"), guarded([](const RecordedRequest&) {
            return Json{{"success", true}, {"badges", Json::object()}, {"seen", Json::object()}};
-       }));
-    on(QStringLiteral("wallet_limits"), guarded([](const RecordedRequest&) {
-           return Json{{"success", true}, {"limits", Json::object()}};
        }));
     // Pending card requests and bundles whose time has come are done.
     auto settleHistory = [this] {
@@ -531,6 +497,7 @@ void FakeBackend::enableDemo() {
            else return fail("This card cannot do that now.");
            return Json{{"success", true}};
        }));
+    enableDemoWallet();
 }
 
 }  // namespace fake

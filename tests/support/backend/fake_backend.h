@@ -152,6 +152,7 @@ private:
     int m_openConnections = 0;
     struct Demo;
     std::unique_ptr<Demo> m_demo;
+    void enableDemoWallet();
 };
 
 // A small PNG, served for the image actions.
