@@ -20,6 +20,7 @@
 #include "theme/pos_print_button.h"
 #include "theme/start_styles.h"
 #include "theme/tap_box.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
@@ -142,6 +143,7 @@ public:
         m_text->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         m_text->setCursor(Qt::PointingHandCursor);
         m_text->installEventFilter(this);
+        Theme::text(m_text, TextRole::CardCode, ColorRole::Ink);
         row->addWidget(m_text, 1);
         m_icon = new QLabel(this);
         m_icon->setObjectName(QStringLiteral("creq_copy"));
@@ -151,10 +153,6 @@ public:
 
     void refresh() {
         m_text->setText(QChar(0x200E) + m_code);
-        QFont f = StartStyles::font(18, 900);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-        m_text->setFont(f);
-        StartStyles::setTextColor(m_text, ToviraTheme::ink());
         m_icon->setPixmap(glyphPixmap(Glyph::Copy, kGreen, 20, devicePixelRatioF()));
         update();
     }
@@ -200,6 +198,7 @@ public:
         row->addWidget(m_icon, 0, Qt::AlignTop);
         m_text = StartStyles::plainLabel(QStringLiteral("creq_info_text"), this);
         m_text->setWordWrap(true);
+        Theme::text(m_text, TextRole::Notice, ColorRole::Ink);
         row->addWidget(m_text, 1, Qt::AlignTop);
     }
 
@@ -207,8 +206,6 @@ public:
         m_color = color;
         m_icon->setPixmap(glyphPixmap(glyph, color, 20, devicePixelRatioF()));
         m_text->setText(text);
-        m_text->setFont(StartStyles::font(13.5, 600));
-        StartStyles::setTextColor(m_text, ToviraTheme::ink());
         update();
     }
 
@@ -246,16 +243,19 @@ CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price
     column->addWidget(m_emblem, 0, Qt::AlignHCenter);
 
     m_title = StartStyles::plainLabel(QStringLiteral("creq_title"), this);
+    Theme::text(m_title, TextRole::PageTitle, ColorRole::Ink);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
     column->addSpacing(6);
     m_nameLabel = StartStyles::plainLabel(QStringLiteral("creq_name"), this);
+    Theme::text(m_nameLabel, TextRole::ListHeading, ColorRole::Deep);
     m_nameLabel->setAlignment(Qt::AlignCenter);
     m_nameLabel->setWordWrap(true);
     column->addWidget(m_nameLabel);
     column->addSpacing(2);
     m_priceLabel = StartStyles::plainLabel(QStringLiteral("creq_price"), this);
+    Theme::text(m_priceLabel, TextRole::Banner, ColorRole::Muted);
     m_priceLabel->setAlignment(Qt::AlignCenter);
     m_priceLabel->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(m_priceLabel);
@@ -273,6 +273,7 @@ CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price
     m_spinner = new ProgressCircle(16, 2, m_waitRow);
     wait->addWidget(m_spinner, 0, Qt::AlignVCenter);
     m_clock = StartStyles::plainLabel(QStringLiteral("creq_clock"), m_waitRow);
+    Theme::text(m_clock, TextRole::ItemName, ColorRole::Ink);
     m_clock->setLayoutDirection(Qt::LeftToRight);
     wait->addWidget(m_clock, 0, Qt::AlignVCenter);
     wait->addStretch(1);
@@ -389,14 +390,8 @@ void CardRequestSheet::refresh() {
     m_title->setText(AppLanguage::translate(done       ? Tk::creq_done_title
                                             : refunded ? Tk::creq_refunded_title
                                                        : Tk::creq_wait_title));
-    m_title->setFont(StartStyles::font(20, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     m_nameLabel->setText(m_name);
-    m_nameLabel->setFont(StartStyles::font(15, 800));
-    StartStyles::setTextColor(m_nameLabel, ToviraTheme::purpleDeep());
     m_priceLabel->setText(m_price);
-    m_priceLabel->setFont(StartStyles::font(13.5, 700));
-    StartStyles::setTextColor(m_priceLabel, ToviraTheme::muted());
 
     if (refunded) {
         QString body = AppLanguage::translate(Tk::creq_refunded_body);
@@ -406,8 +401,6 @@ void CardRequestSheet::refresh() {
         m_info->set(color, Glyph::Schedule, AppLanguage::translate(Tk::creq_wait_body));
         m_spinner->setColor(color);
         m_clock->setText(clockText(m_elapsed));
-        m_clock->setFont(StartStyles::font(15, 900));
-        StartStyles::setTextColor(m_clock, ToviraTheme::ink());
     }
     if (m_codeBox) m_codeBox->refresh();
 

@@ -13,6 +13,7 @@
 #include "core/currency_service.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
 
@@ -246,7 +247,9 @@ EmptyState::EmptyState(Glyph icon, QString headline, QString detail, QWidget* pa
     column->setSpacing(12);
     m_disc = new Disc(icon, content);
     m_headline = StartStyles::plainLabel(QStringLiteral("empty_headline"), content);
+    Theme::text(m_headline, TextRole::ListHeading, ColorRole::Ink);
     m_detail = StartStyles::plainLabel(QStringLiteral("empty_detail"), content);
+    Theme::text(m_detail, TextRole::BodyPlain, ColorRole::Muted);
     for (QLabel* l : {m_headline, m_detail}) {
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
@@ -270,11 +273,7 @@ void EmptyState::setTexts(QString headline, QString detail) {
 
 void EmptyState::refresh() {
     m_headline->setText(m_headlineText);
-    m_headline->setFont(StartStyles::font(15, 800));
-    StartStyles::setTextColor(m_headline, ToviraTheme::ink());
     m_detail->setText(m_detailText);
-    m_detail->setFont(StartStyles::font(13, 400));
-    StartStyles::setTextColor(m_detail, ToviraTheme::muted());
     m_detail->setVisible(!m_detailText.isEmpty());
     m_disc->update();
 }
@@ -296,7 +295,7 @@ public:
     void setText(const QString& t) {
         m_text = t;
         const int side = m_small ? 17 : 21;
-        QFont f = StartStyles::font(m_small ? 9.5 : 11, 900);
+        const QFont f = Theme::font(m_small ? TextRole::CountBubbleSmall : TextRole::CountBubble);
         const int textW = QFontMetrics(f).horizontalAdvance(t);
         m_bubble = QSize(std::max(side, textW + 10), side);
         resize(m_bubble + QSize(2 * kShadowPad, 2 * kShadowPad));
@@ -333,7 +332,7 @@ protected:
         p.setBrush(red);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
         p.setPen(Qt::white);
-        p.setFont(StartStyles::font(m_small ? 9.5 : 11, 900));
+        p.setFont(Theme::font(m_small ? TextRole::CountBubbleSmall : TextRole::CountBubble));
         p.drawText(box, Qt::AlignCenter, m_text);
     }
 

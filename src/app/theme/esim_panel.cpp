@@ -10,6 +10,7 @@
 #include "theme/glyphs.h"
 #include "theme/qr_view.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/snack_bar.h"
@@ -51,7 +52,7 @@ protected:
         p.setBrush(kPanel);
         p.drawEllipse(rect());
         p.setPen(Qt::white);
-        p.setFont(StartStyles::font(12, 800));
+        p.setFont(Theme::font(TextRole::Chip));
         p.drawText(rect(), Qt::AlignCenter, QString::number(m_n));
     }
 
@@ -76,7 +77,9 @@ EsimCopyRow::EsimCopyRow(const QString& objectName, QWidget* parent) : TapBox(pa
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     m_label = StartStyles::plainLabel(objectName + QStringLiteral("_label"), this);
+    Theme::text(m_label, TextRole::Meta, ColorRole::Muted);
     m_value = StartStyles::plainLabel(objectName + QStringLiteral("_value"), this);
+    Theme::text(m_value, TextRole::Value, ColorRole::Ink);
     m_value->setWordWrap(true);
     // Codes read left to right in every language.
     m_value->setLayoutDirection(Qt::LeftToRight);
@@ -90,14 +93,10 @@ EsimCopyRow::EsimCopyRow(const QString& objectName, QWidget* parent) : TapBox(pa
 
 void EsimCopyRow::set(const QString& label, const QString& value) {
     m_label->setText(label);
-    m_label->setFont(StartStyles::font(11.5, 500));
-    StartStyles::setTextColor(m_label, ToviraTheme::muted());
     // A paragraph direction of its own: a code that starts with Latin letters
     // must not follow the app's right-to-left order.
     m_value->setText(QChar(0x200E) + value);
     m_value->setProperty("copyValue", value);
-    m_value->setFont(StartStyles::font(13.5, 800));
-    StartStyles::setTextColor(m_value, ToviraTheme::ink());
     m_icon->setPixmap(glyphPixmap(Glyph::Copy, ToviraTheme::purpleDeep(), 18, devicePixelRatioF()));
     update();
 }
@@ -136,6 +135,7 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
     m_titleIcon = new QLabel(this);
     title->addWidget(m_titleIcon);
     m_title = StartStyles::plainLabel(QStringLiteral("esim_install_title"), this);
+    Theme::text(m_title, TextRole::ListHeading, ColorRole::Ink);
     m_title->setWordWrap(true);
     title->addWidget(m_title, 1);
     col->addLayout(title);
@@ -151,6 +151,7 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
     col->addWidget(qrBox, 0, Qt::AlignHCenter);
 
     m_hint = StartStyles::plainLabel(QStringLiteral("esim_scan_hint"), this);
+    Theme::text(m_hint, TextRole::Hint, ColorRole::Muted);
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignCenter);
     col->addWidget(m_hint);
@@ -174,6 +175,7 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
         step->addWidget(number, 0, Qt::AlignTop);
         auto* text = StartStyles::plainLabel(QStringLiteral("esim_step%1").arg(i + 1), this);
         text->setWordWrap(true);
+        Theme::text(text, TextRole::Body, ColorRole::Ink);
         step->addWidget(text, 1);
         col->addLayout(step);
         m_steps << text;
@@ -186,19 +188,13 @@ void EsimPanel::refresh() {
     const auto [address, activation] = Esim::parts(m_code);
     m_titleIcon->setPixmap(glyphPixmap(Glyph::SimCard, kPanel, 20, devicePixelRatioF()));
     m_title->setText(AppLanguage::translate(Tk::esim_install_title));
-    m_title->setFont(StartStyles::font(15, 800));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     m_hint->setText(AppLanguage::translate(Tk::esim_scan_hint));
-    m_hint->setFont(StartStyles::font(12, 500));
-    StartStyles::setTextColor(m_hint, ToviraTheme::muted());
     m_full->set(AppLanguage::translate(Tk::esim_full_code), trimmed);
     if (m_smdp) m_smdp->set(AppLanguage::translate(Tk::esim_smdp), address);
     if (m_activation) m_activation->set(AppLanguage::translate(Tk::esim_activation), activation);
     const TextKey stepKeys[] = {Tk::esim_step1, Tk::esim_step2, Tk::esim_step3};
     for (int i = 0; i < 3; ++i) {
         m_steps[i]->setText(AppLanguage::translate(stepKeys[i]));
-        m_steps[i]->setFont(StartStyles::font(13, 500));
-        StartStyles::setTextColor(m_steps[i], ToviraTheme::ink());
     }
     update();
 }

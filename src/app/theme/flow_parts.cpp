@@ -18,6 +18,7 @@
 #include "theme/motion.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/flow_layout.h"
@@ -69,6 +70,7 @@ FlowHint::FlowHint(QString text, QWidget* parent) : View(parent), m_text(std::mo
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 12);
     m_label = StartStyles::plainLabel(QStringLiteral("flow_hint_text"), this);
+    Theme::text(m_label, TextRole::BodyPlain, ColorRole::Muted);
     m_label->setWordWrap(true);
     l->addWidget(m_label);
     refresh();
@@ -79,11 +81,7 @@ void FlowHint::setText(QString text) {
     refresh();
 }
 
-void FlowHint::refresh() {
-    m_label->setText(m_text);
-    m_label->setFont(StartStyles::font(13, 400));
-    StartStyles::setTextColor(m_label, ToviraTheme::muted());
-}
+void FlowHint::refresh() { m_label->setText(m_text); }
 
 // ---- FlowNotice
 
@@ -95,6 +93,7 @@ FlowNotice::FlowNotice(QString text, QWidget* parent) : View(parent), m_text(std
     m_icon = new QLabel(this);
     m_icon->setAlignment(Qt::AlignTop);
     m_label = StartStyles::plainLabel(QStringLiteral("flow_notice_text"), this);
+    Theme::text(m_label, TextRole::Label, ColorRole::Error);
     m_label->setWordWrap(true);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     row->addWidget(m_label, 1);
@@ -109,8 +108,6 @@ void FlowNotice::setText(QString text) {
 void FlowNotice::refresh() {
     m_icon->setPixmap(glyphPixmap(Glyph::ErrorOutline, kRed, 19, devicePixelRatioF()));
     m_label->setText(m_text);
-    m_label->setFont(StartStyles::font(13, 700));
-    StartStyles::setTextColor(m_label, kRed);
 }
 
 void FlowNotice::paintEvent(QPaintEvent*) {
@@ -225,7 +222,7 @@ void FlowButton::paintEvent(QPaintEvent*) {
         p.drawArc(box.adjusted(1.2, 1.2, -1.2, -1.2), -turn * 16, 270 * 16);
         return;
     }
-    QFont f = StartStyles::font(15.5, 800);
+    const QFont f = Theme::font(TextRole::FlowButton);
     p.setFont(f);
     p.setPen(Qt::white);
     const QFontMetricsF fm(f);
@@ -326,7 +323,7 @@ public:
         m_anim->animateTo(on ? 1.0 : 0.0);
     }
     QSize sizeHint() const override {
-        const QFontMetrics fm(StartStyles::font(14, 800));
+        const QFontMetrics fm(Theme::font(TextRole::Action));
         return {fm.horizontalAdvance(text()) + 32, 38};
     }
     qint64 amount;
@@ -348,7 +345,7 @@ protected:
             p.setBrush(Motion::withOpacity(ToviraTheme::ink(), isDown() ? 0.12 : 0.06));
             p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         }
-        p.setFont(StartStyles::font(14, 800));
+        p.setFont(Theme::font(TextRole::Action));
         p.setPen(ToviraTheme::lerp(ToviraTheme::ink(), Qt::white, t));
         p.drawText(r, Qt::AlignCenter, text());
     }
@@ -382,7 +379,9 @@ FlowAmountInput::FlowAmountInput(QLineEdit* controller, QList<qint64> quickAmoun
     m_field->setPlaceholderText(QStringLiteral("0"));
     // No box of its own: the card and the divider frame it.
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    Theme::text(m_field, TextRole::AmountEntry, ColorRole::Ink);
     m_suffix = StartStyles::plainLabel(QStringLiteral("flow_amount_suffix"), inner);
+    Theme::text(m_suffix, TextRole::AmountSuffix, ColorRole::Muted);
     m_suffix->setText(QStringLiteral("IQD"));
     auto* fieldBox = new QWidget(inner);
     fieldBox->setLayoutDirection(Qt::LeftToRight);
@@ -466,12 +465,6 @@ void FlowAmountInput::updateChips() {
 }
 
 void FlowAmountInput::refresh() {
-    if (m_field) {
-        m_field->setFont(StartStyles::font(32, 900));
-        StartStyles::setTextColor(m_field, ToviraTheme::ink());
-    }
-    m_suffix->setFont(StartStyles::font(16, 700));
-    StartStyles::setTextColor(m_suffix, ToviraTheme::muted());
     paintDivider(m_divider);
     updateChips();
 }
@@ -548,14 +541,13 @@ void FlowReview::rebuild() {
         QLabel* label = StartStyles::plainLabel(QStringLiteral("flow_row_label"), row);
         label->setText(r.label);
         label->setWordWrap(true);
-        label->setFont(StartStyles::font(13.5, 500));
-        StartStyles::setTextColor(label, ToviraTheme::muted());
+        Theme::text(label, TextRole::Caption, ColorRole::Muted);
         QLabel* value = StartStyles::plainLabel(QStringLiteral("flow_row_value"), row);
         value->setText(r.ltr ? ltr(r.value.trimmed()) : r.value.trimmed());
         value->setWordWrap(true);
         value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        value->setFont(StartStyles::font(r.strong ? 18 : 14.5, 900));
-        StartStyles::setTextColor(value, r.strong ? ToviraTheme::purpleDeep() : ToviraTheme::ink());
+        Theme::text(value, r.strong ? TextRole::TotalValue : TextRole::SummaryValue,
+                    r.strong ? ColorRole::Deep : ColorRole::Ink);
         h->addWidget(label, 4);
         h->addWidget(value, 6);
         add(row);
@@ -662,7 +654,7 @@ void FlowHistoryButton::paintEvent(QPaintEvent*) {
     }
     paintGlyph(p, Glyph::Receipt, QRectF(10, 10, 24, 24), ToviraTheme::ink());
     if (m_count <= 0) return;
-    p.setFont(StartStyles::font(10, 900));
+    p.setFont(Theme::font(TextRole::Stamp));
     const QString t = QString::number(m_count);
     const double w = std::max(16.0, QFontMetricsF(p.font()).horizontalAdvance(t) + 8);
     const QRectF badge(isRtl(this) ? 2 : width() - w - 2, 3, w, 16);
@@ -690,6 +682,7 @@ FlowHistorySheet::FlowHistorySheet(FlowHistoryItems items, QString title, QWidge
     m_body->setContentsMargins(18, 4, 18, 24);
     m_body->setSpacing(12);
     m_titleLabel = StartStyles::plainLabel(QStringLiteral("flow_history_title"), inner);
+    Theme::text(m_titleLabel, TextRole::SheetTitle, ColorRole::Ink);
     m_body->addWidget(m_titleLabel);
     m_body->addStretch(1);
     scroll->setWidget(inner);
@@ -699,8 +692,6 @@ FlowHistorySheet::FlowHistorySheet(FlowHistoryItems items, QString title, QWidge
 
 void FlowHistorySheet::refresh() {
     m_titleLabel->setText(m_title);
-    m_titleLabel->setFont(StartStyles::font(18, 900));
-    StartStyles::setTextColor(m_titleLabel, ToviraTheme::ink());
     if (m_content) {
         m_body->removeWidget(m_content);
         m_content->deleteLater();
@@ -712,7 +703,7 @@ void FlowHistorySheet::refresh() {
         none->setText(AppLanguage::translate(Tk::flow_nothing_yet));
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(0, 30, 0, 30);
-        StartStyles::setTextColor(none, ToviraTheme::muted());
+        Theme::textColor(none, ColorRole::Muted);
         m_content = none;
     } else {
         auto* list = new QWidget;

@@ -11,6 +11,7 @@
 #include "core/currency_service.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/flow_layout.h"
 
@@ -46,11 +47,10 @@ public:
     void set(const QString& l, const QString& v, bool isLtr, bool bold, const QColor& color = {}) {
         label->setText(l);
         value->setText(isLtr ? ltr(v) : v);
-        const QFont f = bold ? StartStyles::font(14.5, 900) : StartStyles::font(13, 700);
-        const QColor c = color.isValid() ? color : bold ? ToviraTheme::purpleDeep() : ToviraTheme::ink();
+        const TextRole role = bold ? TextRole::SummaryValue : TextRole::Label;
         for (QLabel* w : {label, value}) {
-            w->setFont(f);
-            StartStyles::setTextColor(w, c);
+            if (color.isValid()) Theme::text(w, role, color);
+            else Theme::text(w, role, bold ? ColorRole::Deep : ColorRole::Ink);
         }
     }
     QLabel* label;
@@ -143,10 +143,9 @@ public:
         label->setText(l);
         label->setVisible(!l.isEmpty());
         value->setText(ltr(v));
-        for (QLabel* w : {label, value}) {
-            w->setFont(StartStyles::font(warning ? 13 : 12, 700));
-            StartStyles::setTextColor(w, color);
-        }
+        for (QLabel* w : {label, value})
+            Theme::text(w, warning ? TextRole::Label : TextRole::ActionLabel,
+                        warning ? ColorRole::Error : ColorRole::Deep);
         update();
     }
     QLabel* icon;

@@ -13,6 +13,7 @@
 #include "core/app_language.h"
 #include "modes/app_modes.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/toggle_switch.h"
 
@@ -212,14 +213,10 @@ ModeSwitchRow::ModeSwitchRow(Mode mode, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 
     m_title->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_title->font();
-    titleFont.setWeight(QFont::ExtraBold);
-    m_title->setFont(titleFont);
+    Theme::text(m_title, TextRole::Emphasis, ColorRole::Ink);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
-    QFont subtitleFont = m_subtitle->font();
-    subtitleFont.setPixelSize(12);
-    m_subtitle->setFont(subtitleFont);
+    Theme::text(m_subtitle, TextRole::Fine, ColorRole::Muted);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
@@ -242,9 +239,7 @@ void ModeSwitchRow::refresh() {
     m_icon->setPixmap(
         themeIcon(m_mode.icon, ToviraTheme::purpleDeep()).pixmap(QSize(24, 24), devicePixelRatioF()));
     m_title->setText(AppLanguage::translate(m_mode.titleKey));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     m_subtitle->setText(AppLanguage::translate(m_mode.subtitleKey));
-    StartStyles::setTextColor(m_subtitle, ToviraTheme::muted());
     m_switch->setChecked(m_mode.enabled().value());
     update();
 }

@@ -11,6 +11,7 @@
 #include "theme/mode_switch_rows.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/segmented_control.h"
@@ -22,12 +23,10 @@ void setIcon(QLabel* label, ThemeIcon icon, const QColor& color, int px) {
     label->setPixmap(themeIcon(icon, color).pixmap(QSize(px, px), label->devicePixelRatioF()));
 }
 
-QLabel* boldLabel(QWidget* parent) {
+QLabel* boldLabel(QWidget* parent, ColorRole color) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setWeight(QFont::ExtraBold);
-    l->setFont(f);
+    Theme::text(l, TextRole::Emphasis, color);
     return l;
 }
 
@@ -102,8 +101,8 @@ PaletteCard::PaletteCard(QWidget* parent) : View(parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     m_paletteIcon = new QLabel(this);
-    m_title = boldLabel(this);
-    m_activeName = boldLabel(this);
+    m_title = boldLabel(this, ColorRole::Ink);
+    m_activeName = boldLabel(this, ColorRole::Deep);
     m_activeName->setObjectName(QStringLiteral("palette_active_name"));
     header->addWidget(m_paletteIcon);
     header->addWidget(m_title);
@@ -129,7 +128,7 @@ PaletteCard::PaletteCard(QWidget* parent) : View(parent) {
     auto* themeRow = new QHBoxLayout;
     themeRow->setSpacing(10);
     m_contrastIcon = new QLabel(this);
-    m_themeLabel = boldLabel(this);
+    m_themeLabel = boldLabel(this, ColorRole::Ink);
     themeRow->addWidget(m_contrastIcon);
     themeRow->addWidget(m_themeLabel);
     themeRow->addStretch(1);
@@ -163,9 +162,7 @@ void PaletteCard::refresh() {
 
     setIcon(m_paletteIcon, ThemeIcon::Palette, deep, 22);
     m_title->setText(AppLanguage::translate(Tk::colour_style));
-    StartStyles::setTextColor(m_title, ink);
     m_activeName->setText(AppLanguage::translate(QStringLiteral("palette_") + active.id));
-    StartStyles::setTextColor(m_activeName, deep);
 
     const bool newYear = AppModes::newYearOpen();
     const bool pharaoh = AppModes::pharaohOpen();
@@ -185,7 +182,6 @@ void PaletteCard::refresh() {
 
     setIcon(m_contrastIcon, ThemeIcon::Contrast, deep, 22);
     m_themeLabel->setText(AppLanguage::translate(Tk::theme_label));
-    StartStyles::setTextColor(m_themeLabel, ink);
 
     std::vector<SegmentedControl::Segment> segments;
     const std::pair<const char*, ThemeIcon> modes[] = {

@@ -10,6 +10,7 @@
 #include "core/text_keys.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/progress_circle.h"
 
@@ -52,8 +53,8 @@ void PosPrintButton::refresh() {
     m_icon->setPixmap(glyphPixmap(Glyph::Print, color, 18, devicePixelRatioF()));
     m_spinner->setColor(color);
     m_text->setText(AppLanguage::translate(Tk::print));
-    m_text->setFont(StartStyles::font(m_compact ? 13 : 14.5, 800));
-    StartStyles::setTextColor(m_text, m_button->isEnabled() ? color : ToviraTheme::muted());
+    Theme::text(m_text, m_compact ? TextRole::LabelStrong : TextRole::RowTitle,
+                m_button->isEnabled() ? ColorRole::Deep : ColorRole::Muted);
     if (!m_compact) m_button->setMinimumHeight(50);
 }
 

@@ -6,6 +6,7 @@
 
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 PurchaseSheetError::PurchaseSheetError(QString text, QWidget* parent) : View(parent), m_text(std::move(text)) {
@@ -17,6 +18,7 @@ PurchaseSheetError::PurchaseSheetError(QString text, QWidget* parent) : View(par
     m_icon = new QLabel(this);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     m_label = StartStyles::plainLabel(QStringLiteral("purchase_sheet_error_text"), this);
+    Theme::text(m_label, TextRole::Label, ColorRole::Ink);
     m_label->setWordWrap(true);
     row->addWidget(m_label, 1, Qt::AlignTop);
     refresh();
@@ -30,8 +32,6 @@ void PurchaseSheetError::setText(QString text) {
 void PurchaseSheetError::refresh() {
     m_icon->setPixmap(glyphPixmap(Glyph::ErrorOutline, red(), 20, devicePixelRatioF()));
     m_label->setText(m_text);
-    m_label->setFont(StartStyles::font(13, 700));
-    StartStyles::setTextColor(m_label, ToviraTheme::ink());
     update();
 }
 

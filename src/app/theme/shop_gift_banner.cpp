@@ -9,6 +9,7 @@
 #include "core/text_keys.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/flow_layout.h"
 
@@ -94,6 +95,7 @@ ShopGiftBanner::ShopGiftBanner(ShopGiftInfo info, QWidget* parent) : View(parent
     auto* col = new QVBoxLayout;
     col->setSpacing(6);
     m_title = StartStyles::plainLabel(QStringLiteral("shop_gift_title"), this);
+    Theme::text(m_title, TextRole::Action, ColorRole::Ink);
     m_title->setWordWrap(true);
     col->addWidget(m_title);
 
@@ -104,14 +106,18 @@ ShopGiftBanner::ShopGiftBanner(ShopGiftInfo info, QWidget* parent) : View(parent
     m_hourglass = new QLabel(m_offerRow);
     flow->addWidget(m_hourglass);
     m_offerText = StartStyles::plainLabel(QStringLiteral("shop_gift_offer_text"), m_offerRow);
+    Theme::text(m_offerText, TextRole::Chip, ColorRole::Ink);
     flow->addWidget(m_offerText);
     m_normal = StartStyles::plainLabel(QStringLiteral("shop_gift_normal"), m_offerRow);
+    Theme::text(m_normal, TextRole::OldPrice, ColorRole::Muted);
     flow->addWidget(m_normal);
     m_days = new Capsule(m_offerRow);
+    Theme::text(m_days, TextRole::Pill, ColorRole::OnBrand);
     flow->addWidget(m_days);
     col->addWidget(m_offerRow);
 
     m_bottom = StartStyles::plainLabel(QStringLiteral("shop_gift_bottom"), this);
+    Theme::text(m_bottom, TextRole::Small, ColorRole::Muted);
     m_bottom->setWordWrap(true);
     col->addWidget(m_bottom);
     row->addLayout(col, 1);
@@ -132,24 +138,16 @@ void ShopGiftBanner::refresh() {
     m_title->setText(AppLanguage::translate(Tk::gift_title_n)
                          .replace(QStringLiteral("{n}"), every)
                          .replace(QStringLiteral("{amount}"), amount));
-    m_title->setFont(StartStyles::font(14, 800));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
 
     m_offerRow->setVisible(m_offer);
     if (m_offer) {
         m_hourglass->setPixmap(glyphPixmap(Glyph::Hourglass, amber(), 16, devicePixelRatioF()));
         m_offerText->setText(AppLanguage::translate(Tk::gift_offer));
-        m_offerText->setFont(StartStyles::font(12, 800));
-        StartStyles::setTextColor(m_offerText, ToviraTheme::ink());
 
         const bool raised = m_info.normalIqd >= 1 && m_info.normalIqd < m_info.offerIqd;
         m_normal->setVisible(raised);
         if (raised) {
             m_normal->setText(shopGiftNumber(m_info.normalIqd));
-            QFont struck = StartStyles::font(12, 700);
-            struck.setStrikeOut(true);
-            m_normal->setFont(struck);
-            StartStyles::setTextColor(m_normal, ToviraTheme::muted());
         }
 
         const qint64 days = m_info.daysLeft();
@@ -157,8 +155,6 @@ void ShopGiftBanner::refresh() {
             days > 1
                 ? AppLanguage::translate(Tk::gift_days_left).replace(QStringLiteral("{d}"), shopGiftNumber(days))
                 : AppLanguage::translate(Tk::gift_last_day));
-        m_days->setFont(StartStyles::font(11.5, 800));
-        StartStyles::setTextColor(m_days, Qt::white);
     }
 
     const QString bottom = m_info.left < 1
@@ -166,8 +162,6 @@ void ShopGiftBanner::refresh() {
                                : AppLanguage::translate(Tk::gift_left_n)
                                      .replace(QStringLiteral("{left}"), shopGiftNumber(m_info.left));
     m_bottom->setText(QString(bottom).replace(QStringLiteral("{amount}"), amount));
-    m_bottom->setFont(StartStyles::font(12.5, 600));
-    StartStyles::setTextColor(m_bottom, ToviraTheme::muted());
 
     m_tile->setOffer(m_offer);
     update();

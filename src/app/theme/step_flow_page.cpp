@@ -14,6 +14,7 @@
 #include "theme/flow_parts.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
@@ -35,6 +36,8 @@ public:
         stepOf = StartStyles::plainLabel(QStringLiteral("flow_step_of"), this);
         title = StartStyles::plainLabel(QStringLiteral("flow_step_title"), this);
         title->setWordWrap(true);
+        Theme::text(stepOf, TextRole::Hint, ColorRole::Muted);
+        Theme::text(title, TextRole::StepTitle, ColorRole::Ink);
         lines->addWidget(stepOf);
         lines->addWidget(title);
         row->addWidget(m_tile, 0, Qt::AlignTop);
@@ -44,12 +47,8 @@ public:
         stepOf->setText(AppLanguage::translate(Tk::flow_step_of)
                             .replace(QStringLiteral("{n}"), QString::number(index + 1))
                             .replace(QStringLiteral("{m}"), QString::number(count)));
-        stepOf->setFont(StartStyles::font(12, 500));
-        StartStyles::setTextColor(stepOf, ToviraTheme::muted());
         title->setText(step.title);
-        title->setFont(StartStyles::font(17, 900));
         title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
-        StartStyles::setTextColor(title, ToviraTheme::ink());
         const qreal dpr = devicePixelRatioF();
         QPixmap pm(QSize(42, 42) * dpr);
         pm.setDevicePixelRatio(dpr);
@@ -137,6 +136,7 @@ StepFlowPage::StepFlowPage(StepFlowConfig config, QWidget* parent)
     m_leading = new TopBarButton(this);
     connect(m_leading, &QToolButton::clicked, this, &StepFlowPage::leadingPressed);
     m_title = StartStyles::plainLabel(QStringLiteral("flow_title"), this);
+    Theme::text(m_title, TextRole::DialogTitle, ColorRole::Ink);
     m_title->setMinimumWidth(40);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->installEventFilter(this);
@@ -285,8 +285,6 @@ void StepFlowPage::apply(bool stepChanged) {
     leading->setEnabled(!m_config.busy);
     leading->setToolTip(AppLanguage::translate(index == 0 ? Tk::cancel : Tk::flow_back));
     leading->update();
-    m_title->setFont(StartStyles::font(19, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     updateTitle();
 
     m_progress->set(count, index, c);

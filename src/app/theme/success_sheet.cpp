@@ -12,6 +12,7 @@
 #include "core/app_language.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
@@ -126,6 +127,7 @@ SuccessSheet::SuccessSheet(QString amountText, QString titleText, SuccessSheetOp
     column->addWidget(m_tick, 0, Qt::AlignHCenter);
     column->addSpacing(14);
     m_titleLabel = StartStyles::plainLabel(QStringLiteral("success_title"), this);
+    Theme::text(m_titleLabel, TextRole::DialogTitle, ColorRole::Ink);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
     column->addWidget(m_titleLabel);
@@ -137,6 +139,7 @@ SuccessSheet::SuccessSheet(QString amountText, QString titleText, SuccessSheetOp
     if (m_options.subtitle) {
         column->addSpacing(8);
         m_subtitle = StartStyles::plainLabel(QStringLiteral("success_subtitle"), this);
+        Theme::textColor(m_subtitle, ColorRole::Muted);
         m_subtitle->setAlignment(Qt::AlignCenter);
         m_subtitle->setWordWrap(true);
         column->addWidget(m_subtitle);
@@ -163,15 +166,11 @@ SuccessSheet::SuccessSheet(QString amountText, QString titleText, SuccessSheetOp
 
 void SuccessSheet::refresh() {
     m_titleLabel->setText(m_title);
-    m_titleLabel->setFont(StartStyles::font(19, 900));
-    StartStyles::setTextColor(m_titleLabel, ToviraTheme::ink());
     // Isolated left to right, so digits and currency signs keep their order.
     m_amountLabel->setText(QChar(0x2066) + m_amount + QChar(0x2069));
-    m_amountLabel->setFont(StartStyles::font(30, 900));
-    StartStyles::setTextColor(m_amountLabel, DrawnTick::color());
+    Theme::text(m_amountLabel, TextRole::HeroAmount, DrawnTick::color());
     if (m_subtitle) {
         m_subtitle->setText(*m_options.subtitle);
-        StartStyles::setTextColor(m_subtitle, ToviraTheme::muted());
     }
     m_done->setText(AppLanguage::translate(Tk::done_btn));
     QPalette pal = m_done->palette();

@@ -9,6 +9,7 @@
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
@@ -24,7 +25,9 @@ WarningDialog::WarningDialog(Options options, QWidget* parent) : View(parent), m
     col->addWidget(m_icon);
     if (!m_options.accent.isValid()) m_options.accent = red();
     m_title = StartStyles::plainLabel(m_options.titleName, this);
+    Theme::text(m_title, TextRole::SheetTitle, ColorRole::Ink);
     m_text = StartStyles::plainLabel(m_options.textName, this);
+    Theme::text(m_text, TextRole::Caption, ColorRole::Muted);
     for (QLabel* l : {m_title, m_text}) {
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);
@@ -38,6 +41,7 @@ WarningDialog::WarningDialog(Options options, QWidget* parent) : View(parent), m
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     m_cancel = new QPushButton(m_options.cancelText, this);
+    Theme::text(m_cancel, TextRole::RowLabel, ColorRole::Ink);
     m_cancel->setObjectName(m_options.cancelName);
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setMinimumHeight(44);
@@ -79,14 +83,8 @@ void WarningDialog::refresh() {
     m_icon->setPixmap(m_options.icon.isNull()
                           ? glyphPixmap(Glyph::Warning, m_options.accent, m_options.iconSize, dpr)
                           : m_options.icon);
-    m_title->setFont(StartStyles::font(18, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
-    m_text->setFont(StartStyles::font(13.5, 500));
-    StartStyles::setTextColor(m_text, ToviraTheme::muted());
-    m_cancel->setFont(StartStyles::font(14.5, 700));
-    StartStyles::setTextColor(m_cancel, ToviraTheme::ink());
-    m_confirm->setFont(StartStyles::font(14.5, 900));
-    if (m_options.confirm == Confirm::RedText) StartStyles::setTextColor(m_confirm, m_options.accent);
+    if (m_options.confirm == Confirm::RedText) Theme::text(m_confirm, TextRole::SummaryValue, m_options.accent);
+    else Theme::text(m_confirm, TextRole::SummaryValue);
     View::refresh();
 }
 
