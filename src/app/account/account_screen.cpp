@@ -35,6 +35,7 @@
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "theme/warning_dialog.h"
 #include "toolkit/expand_box.h"
@@ -121,6 +122,8 @@ public:
         texts->setSpacing(2);
         m_title = StartStyles::plainLabel(key + QStringLiteral("_title"), m_header);
         m_hint = StartStyles::plainLabel(key + QStringLiteral("_hint"), m_header);
+        Theme::text(m_title, TextRole::CardTitle, ColorRole::Ink);
+        Theme::text(m_hint, TextRole::Hint, ColorRole::Muted);
         texts->addWidget(m_title);
         texts->addWidget(m_hint);
         row->addLayout(texts, 1);
@@ -155,10 +158,6 @@ public:
     void refreshTexts() {
         m_tile->setColors(m_colour, tintOf(m_colour, 0.12));
         m_title->setText(m_titleText);
-        m_title->setFont(StartStyles::font(15.5, 900));
-        StartStyles::setTextColor(m_title, ToviraTheme::ink());
-        m_hint->setFont(StartStyles::font(12, 500));
-        StartStyles::setTextColor(m_hint, ToviraTheme::muted());
         const int room = std::max(60, m_header->width() - 130);
         m_hint->setText(m_hint->fontMetrics().elidedText(m_hintText, Qt::ElideRight, room));
         m_hint->setToolTip(m_hintText);
@@ -203,6 +202,8 @@ public:
         m_title = StartStyles::plainLabel(QStringLiteral("pin_lock"), this);
         m_sub = StartStyles::plainLabel(QStringLiteral("pin_sub"), this);
         m_sub->setWordWrap(true);
+        Theme::text(m_title, TextRole::RowTitle, ColorRole::Ink);
+        Theme::text(m_sub, TextRole::Detail, ColorRole::Muted);
         texts->addWidget(m_title);
         texts->addWidget(m_sub);
         row->addLayout(texts, 1);
@@ -213,6 +214,7 @@ public:
         m_divider = new Divider(this);
         col->addWidget(m_divider);
         m_change = rowButton(QStringLiteral("change_pin"), this);
+        Theme::text(m_change, TextRole::Link, ColorRole::Ink);
         col->addWidget(m_change);
         connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) {
             // The switch follows the store, never the click.
@@ -231,11 +233,8 @@ public:
         m_lock->setPixmap(
             iconPixmap(on ? PageIcon::Lock : PageIcon::LockOpen, on ? ToviraTheme::purpleDeep() : kRed, 22, dpr));
         m_title->setText(AppLanguage::translate(Tk::pin_lock));
-        m_title->setFont(StartStyles::font(14.5, 800));
-        StartStyles::setTextColor(m_title, ToviraTheme::ink());
         m_sub->setText(AppLanguage::translate(on ? Tk::pin_on_sub : Tk::pin_off_sub));
-        m_sub->setFont(StartStyles::font(12.5, 500));
-        StartStyles::setTextColor(m_sub, on ? ToviraTheme::muted() : kRed);
+        Theme::textColor(m_sub, on ? ColorRole::Muted : ColorRole::Error);
         {
             const QSignalBlocker quiet(m_switch);
             m_switch->setChecked(on);
@@ -244,8 +243,6 @@ public:
         m_change->setVisible(on);
         m_change->setText(AppLanguage::translate(Tk::change_pin));
         m_change->setIcon(iconPixmap(PageIcon::Pin, ToviraTheme::purpleDeep(), 20, dpr));
-        m_change->setFont(StartStyles::font(14, 700));
-        StartStyles::setTextColor(m_change, ToviraTheme::ink());
         View::refresh();
     }
 
@@ -332,6 +329,8 @@ AccountScreen::AccountScreen(QWidget* parent)
     section(addSection(QStringLiteral("acc_help"), int(PageIcon::SupportAgent), kHelpAmber, buildHelp()));
     col->addSpacing(6);
     m_logout = new QPushButton(column);
+    // Red text, a red outline at 35 %, red hover: the style follows the text colour.
+    Theme::text(m_logout, TextRole::MainButton, ColorRole::Error);
     m_logout->setObjectName(QStringLiteral("logout"));
     m_logout->setProperty("variant", QStringLiteral("outlined"));
     m_logout->setCursor(Qt::PointingHandCursor);
@@ -343,6 +342,7 @@ AccountScreen::AccountScreen(QWidget* parent)
     auto* deleteRow = new QHBoxLayout;
     deleteRow->addStretch(1);
     m_delete = new QPushButton(column);
+    Theme::text(m_delete, TextRole::Banner, ColorRole::ErrorSoft);
     m_delete->setObjectName(QStringLiteral("delete_account"));
     m_delete->setProperty("variant", QStringLiteral("text"));
     m_delete->setCursor(Qt::PointingHandCursor);
@@ -392,12 +392,15 @@ QWidget* AccountScreen::buildProfileCard() {
     lines->setSpacing(2);
     m_nameLine = StartStyles::plainLabel(QStringLiteral("profile_name"), card);
     m_emailLine = StartStyles::plainLabel(QStringLiteral("profile_email"), card);
+    Theme::text(m_nameLine, TextRole::ProfileName, ColorRole::Ink);
+    Theme::text(m_emailLine, TextRole::Body, ColorRole::Muted);
     // Addresses read left to right in every language.
     m_emailLine->setLayoutDirection(Qt::LeftToRight);
     lines->addWidget(m_nameLine);
     lines->addWidget(m_emailLine);
     lines->addSpacing(8);
     m_chip = new QPushButton(card);
+    Theme::text(m_chip, TextRole::Chip);
     m_chip->setObjectName(QStringLiteral("kyc_chip"));
     m_chip->setProperty("variant", QStringLiteral("text"));
     m_chip->setIconSize(QSize(16, 16));
@@ -408,6 +411,7 @@ QWidget* AccountScreen::buildProfileCard() {
     col->addLayout(top);
     col->addSpacing(14);
     m_editToggle = new QPushButton(card);
+    Theme::text(m_editToggle, TextRole::Action);
     m_editToggle->setObjectName(QStringLiteral("edit_profile"));
     m_editToggle->setProperty("variant", QStringLiteral("outlined"));
     m_editToggle->setCursor(Qt::PointingHandCursor);
@@ -453,10 +457,13 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
         return l;
     };
     m_photoHint = label(QStringLiteral("photo_hint"));
+    Theme::text(m_photoHint, TextRole::Detail, ColorRole::Muted);
     m_nameLabel = label(QStringLiteral("full_name_label"));
+    Theme::text(m_nameLabel, TextRole::Label, ColorRole::Ink);
     m_name = field(QStringLiteral("full_name"));
     m_nameError = errorLine(QStringLiteral("full_name_error"));
     m_emailLabel = label(QStringLiteral("email_label"));
+    Theme::text(m_emailLabel, TextRole::Label, ColorRole::Ink);
     m_email = field(QStringLiteral("email"));
     m_email->setReadOnly(true);
     m_email->setLayoutDirection(Qt::LeftToRight);
@@ -464,7 +471,9 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
     m_emailError = errorLine(QStringLiteral("email_error"));
     m_emailHint = label(QStringLiteral("email_locked_hint"));
     m_emailHint->setMaximumHeight(m_emailHint->fontMetrics().lineSpacing() * 2 + 4);
+    Theme::text(m_emailHint, TextRole::Hint, ColorRole::Muted);
     m_passwordLabel = label(QStringLiteral("new_password_label"));
+    Theme::text(m_passwordLabel, TextRole::Label, ColorRole::Ink);
     auto* pwRow = new QHBoxLayout;
     m_password = new QLineEdit(form);
     m_password->setObjectName(QStringLiteral("new_password"));
@@ -485,11 +494,16 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
     pwRow->addWidget(m_eye);
     col->addLayout(pwRow);
     m_passwordError = errorLine(QStringLiteral("new_password_error"));
+    for (QLabel* e : {m_nameError, m_emailError, m_passwordError})
+        Theme::text(e, TextRole::Error, ColorRole::Error);
     m_errorBox = errorLine(QStringLiteral("form_error"));
+    Theme::text(m_errorBox, TextRole::Label, ColorRole::Error);
     m_errorBox->setContentsMargins(12, 10, 12, 10);
     m_successBox = errorLine(QStringLiteral("form_success"));
+    Theme::text(m_successBox, TextRole::Label, ColorRole::Success);
     m_successBox->setContentsMargins(12, 10, 12, 10);
     m_save = new GradientButton(form);
+    Theme::text(m_save, TextRole::MainButton);
     m_save->setObjectName(QStringLiteral("save_changes"));
     m_save->setCursor(Qt::PointingHandCursor);
     m_save->setAttribute(Qt::WA_Hover);
@@ -516,6 +530,7 @@ QWidget* AccountScreen::buildPrefs() {
     const auto choiceRow = [&](const QString& name, QLabel** title, QComboBox** choice) {
         auto* row = new QHBoxLayout;
         *title = StartStyles::plainLabel(name + QStringLiteral("_title"), box);
+        Theme::text(*title, TextRole::RowLabel, ColorRole::Ink);
         row->addWidget(*title, 1);
         *choice = new QComboBox(box);
         (*choice)->setObjectName(name);
@@ -550,6 +565,7 @@ QWidget* AccountScreen::buildTools() {
     col->setSpacing(2);
     const auto row = [&](const QString& key, auto action) {
         QPushButton* b = rowButton(key, box, true);
+        Theme::text(b, TextRole::Action, ColorRole::Ink);
         connect(b, &QPushButton::clicked, this, action);
         m_rows.push_back({b, key});
         col->addWidget(b);
@@ -572,6 +588,7 @@ QWidget* AccountScreen::buildHelp() {
     col->setSpacing(8);
     const auto contact = [&](const QString& name, const QString& text, const QString& link) {
         RowButton* b = rowButton(name, box);
+        Theme::text(b, TextRole::Action, ColorRole::Ink);
         b->setIconSize(QSize(18, 18));
         b->setText(text);
         b->setLayoutDirection(Qt::LeftToRight);
@@ -587,6 +604,7 @@ QWidget* AccountScreen::buildHelp() {
             QStringLiteral("tel:") + ApiConfig::supportPhone2Link());
     col->addSpacing(4);
     QPushButton* terms = rowButton(QStringLiteral("terms_title"), box, true);
+    Theme::text(terms, TextRole::Action, ColorRole::Ink);
     connect(terms, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->push(new TermsScreen);
     });
@@ -642,7 +660,6 @@ void AccountScreen::refreshChip() {
     m_chip->setProperty("kycStyle", status);
     m_chip->setText(AppLanguage::translate(key) + (tappable ? QStringLiteral("  ›") : QString()));
     m_chip->setIcon(iconPixmap(icon, colour, 16, devicePixelRatioF()));
-    m_chip->setFont(StartStyles::font(12, 800));
     m_chip->setEnabled(tappable);
     m_chip->setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
     m_chip->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -659,17 +676,12 @@ void AccountScreen::refreshChip() {
 
 void AccountScreen::refreshForm() {
     const qreal dpr = devicePixelRatioF();
-    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted();
-    const auto text = [](QLabel* l, TextKey key, qreal px, int weight, const QColor& c) {
-        l->setText(AppLanguage::translate(key));
-        l->setFont(StartStyles::font(px, weight));
-        StartStyles::setTextColor(l, c);
-    };
-    text(m_photoHint, Tk::photo_hint, 12.5, 500, muted);
-    text(m_nameLabel, Tk::full_name, 13, 700, ink);
-    text(m_emailLabel, Tk::email, 13, 700, ink);
-    text(m_emailHint, Tk::email_locked_hint, 12, 500, muted);
-    text(m_passwordLabel, Tk::new_password_optional, 13, 700, ink);
+    const QColor muted = ToviraTheme::muted();
+    m_photoHint->setText(AppLanguage::translate(Tk::photo_hint));
+    m_nameLabel->setText(AppLanguage::translate(Tk::full_name));
+    m_emailLabel->setText(AppLanguage::translate(Tk::email));
+    m_emailHint->setText(AppLanguage::translate(Tk::email_locked_hint));
+    m_passwordLabel->setText(AppLanguage::translate(Tk::new_password_optional));
     m_password->setPlaceholderText(AppLanguage::translate(Tk::new_password_hint));
     m_name->actions().first()->setIcon(iconPixmap(PageIcon::Person, muted, 18, dpr));
     m_email->actions().first()->setIcon(glyphPixmap(Glyph::Mail, muted, 18, dpr));
@@ -678,24 +690,17 @@ void AccountScreen::refreshForm() {
     m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
     // An open eye while the text is hidden, a crossed one while it shows.
     m_eye->setIcon(glyphPixmap(m_passwordHidden ? Glyph::Eye : Glyph::EyeOff, muted, 20, dpr));
-    for (QLabel* e : {m_nameError, m_emailError, m_passwordError}) {
-        e->setFont(StartStyles::font(12, 600));
-        StartStyles::setTextColor(e, kRed);
-    }
     m_errorBox->setVisible(!m_error.isEmpty());
     m_errorBox->setText(m_error);
-    m_errorBox->setFont(StartStyles::font(13, 700));
-    m_errorBox->setStyleSheet(QStringLiteral("background:rgba(239,68,68,0.10);border-radius:12px;color:#EF4444;"));
+    m_errorBox->setStyleSheet(QStringLiteral("background:rgba(239,68,68,0.10);border-radius:12px;"));
     m_successBox->setVisible(!m_success.isEmpty());
     m_successBox->setText(m_success);
-    m_successBox->setFont(StartStyles::font(13, 700));
     QColor tint = ToviraTheme::green();
-    m_successBox->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,0.10);border-radius:12px;color:#059669;")
+    m_successBox->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,0.10);border-radius:12px;")
                                     .arg(tint.red())
                                     .arg(tint.green())
                                     .arg(tint.blue()));
     m_save->setText(m_saving ? QString() : AppLanguage::translate(Tk::save_changes));
-    m_save->setFont(StartStyles::font(15, 800));
     m_save->setEnabled(!m_saving);
     m_save->findChild<ProgressCircle*>()->setVisible(m_saving);
 }
@@ -705,10 +710,6 @@ void AccountScreen::refresh() {
     const qreal dpr = devicePixelRatioF();
     const bool rtl = QGuiApplication::isRightToLeft();
     const QString name = m_name->text().trimmed(), email = m_email->text().trimmed();
-    m_nameLine->setFont(StartStyles::font(18, 900));
-    StartStyles::setTextColor(m_nameLine, ToviraTheme::ink());
-    m_emailLine->setFont(StartStyles::font(13, 500));
-    StartStyles::setTextColor(m_emailLine, ToviraTheme::muted());
     const int room = std::max(80, m_card->width() - 150);
     m_nameLine->setText(
         m_nameLine->fontMetrics().elidedText(name.isEmpty() ? QStringLiteral("—") : name, Qt::ElideRight, room));
@@ -725,7 +726,6 @@ void AccountScreen::refresh() {
     m_editToggle->setText(AppLanguage::translate(m_editing ? Tk::acc_edit_close : Tk::acc_edit_profile));
     m_editToggle->setIcon(
         iconPixmap(m_editing ? PageIcon::Close : PageIcon::Person, ToviraTheme::purpleDeep(), 18, dpr));
-    m_editToggle->setFont(StartStyles::font(14, 800));
     refreshForm();
 
     const QList<std::pair<TextKey, TextKey>> titles = {{Tk::acc_group_prefs, Tk::acc_group_prefs_hint},
@@ -739,8 +739,6 @@ void AccountScreen::refresh() {
     for (auto [title, key] :
          {std::pair{m_languageTitle, Tk::language}, std::pair{m_currencyTitle, Tk::currency}}) {
         title->setText(AppLanguage::translate(key));
-        title->setFont(StartStyles::font(14.5, 700));
-        StartStyles::setTextColor(title, ToviraTheme::ink());
     }
     {
         const QSignalBlocker a(m_language), b(m_currency);
@@ -754,33 +752,24 @@ void AccountScreen::refresh() {
                                                {QStringLiteral("pos_printer_settings"), PageIcon::Receipt},
                                                {QStringLiteral("terms_title"), PageIcon::Book}};
     for (auto& [button, key] : m_rows) {
-        StartStyles::setTextColor(button, ToviraTheme::ink());
         button->setText(AppLanguage::translate(key));
-        button->setFont(StartStyles::font(14, 800));
         button->setIcon(iconPixmap(rowIcons.value(key), ToviraTheme::purpleDeep(), 20, dpr, rtl));
     }
     for (RowButton* contact : findChildren<RowButton*>(QRegularExpression(QStringLiteral("^contact_")))) {
-        contact->setFont(StartStyles::font(14, 800));
         contact->setFill(ToviraTheme::page());
-        StartStyles::setTextColor(contact, ToviraTheme::ink());
         contact->setIcon(
             glyphPixmap(contact->objectName() == QLatin1String("contact_mail") ? Glyph::Mail : Glyph::Phone,
                         ToviraTheme::purpleDeep(), 18, dpr));
     }
 
     m_logout->setText(AppLanguage::translate(Tk::logout));
-    m_logout->setFont(StartStyles::font(15, 800));
     m_logout->setIcon(iconPixmap(PageIcon::Forward, kRed, 20, dpr, rtl));
-    // Red text, a red outline at 35 %, red hover: the style follows the text colour.
-    StartStyles::setTextColor(m_logout, kRed);
     QColor soft = kRed;
     soft.setAlphaF(0.8);
     m_delete->setText(AppLanguage::translate(Tk::delete_account));
-    m_delete->setFont(StartStyles::font(13.5, 700));
     m_delete->setIcon(m_deleting ? QIcon() : QIcon(glyphPixmap(Glyph::Delete, soft, 18, dpr)));
     m_delete->setEnabled(!m_deleting);
     m_deleteSpinner->setVisible(m_deleting);
-    StartStyles::setTextColor(m_delete, soft);
 }
 
 QCoro::Task<> AccountScreen::loadProfile() {
@@ -860,9 +849,8 @@ QWidget* photoSheet(bool withRemove) {
     const auto row = [&](const QString& name, TextKey key, PageIcon icon, const QColor& colour) {
         QPushButton* b = rowButton(name, sheet);
         b->setText(AppLanguage::translate(key));
-        b->setFont(StartStyles::font(15, 700));
         b->setIcon(iconPixmap(icon, colour, 20, sheet->devicePixelRatioF()));
-        StartStyles::setTextColor(b, colour);
+        Theme::text(b, TextRole::SecondaryButton, colour);
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, name] {
             if (Navigator* nav = Navigator::of(sheet)) nav->popIfCurrent(sheet, QVariant(name));
         });

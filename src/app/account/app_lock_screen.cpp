@@ -12,12 +12,11 @@
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/biometrics.h"
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
-
-using StartStyles::setTextColor;
 
 namespace {
 bool& showing() {
@@ -56,6 +55,7 @@ AppLockScreen::AppLockScreen(PageBuilder next, QWidget* parent)
     row->setSpacing(12);
     row->addStretch(1);
     m_fingerprint = new QPushButton(footer());
+    Theme::text(m_fingerprint, TextRole::Link);
     m_fingerprint->setObjectName(QStringLiteral("use_fingerprint"));
     m_fingerprint->setProperty("variant", QStringLiteral("filled"));
     m_fingerprint->setCursor(Qt::PointingHandCursor);
@@ -63,6 +63,7 @@ AppLockScreen::AppLockScreen(PageBuilder next, QWidget* parent)
     m_fingerprint->hide();
     row->addWidget(m_fingerprint);
     m_forgot = new QPushButton(footer());
+    Theme::text(m_forgot, TextRole::Link, ColorRole::Deep);
     m_forgot->setObjectName(QStringLiteral("lock_forgot"));
     m_forgot->setProperty("variant", QStringLiteral("text"));
     m_forgot->setCursor(Qt::PointingHandCursor);
@@ -163,9 +164,6 @@ void AppLockScreen::refresh() {
     m_fingerprint->setVisible(m_biometricAvailable);
     m_fingerprint->setText(AppLanguage::translate(Tk::use_fingerprint));
     m_fingerprint->setIcon(fingerprintIcon(Qt::white));
-    m_fingerprint->setFont(StartStyles::font(14, 700));
     m_forgot->setText(AppLanguage::translate(Tk::lock_forgot));
-    m_forgot->setFont(StartStyles::font(14, 700));
-    setTextColor(m_forgot, ToviraTheme::purpleDeep());
     PinPadPage::refresh();
 }

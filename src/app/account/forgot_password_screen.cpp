@@ -11,11 +11,10 @@
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
-
-using StartStyles::setTextColor;
 
 ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent)
     : AuthPage(220, parent), m_initialEmail(std::move(initialEmail)) {
@@ -30,6 +29,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent
     });
     bar->addWidget(m_back);
     m_pageTitle = label(QStringLiteral("forgot_title"), this);
+    Theme::text(m_pageTitle, TextRole::PageTitle, ColorRole::OnBrand);
     bar->addWidget(m_pageTitle, 1);
     head()->addLayout(bar);
     head()->addSpacing(40);
@@ -40,6 +40,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent
     m_key->setAlignment(Qt::AlignCenter);
     card()->addWidget(m_key, 0, Qt::AlignHCenter);
     m_hint = label(QStringLiteral("forgot_hint"), c);
+    Theme::text(m_hint, TextRole::Subtitle, ColorRole::Muted);
     m_hint->setAlignment(Qt::AlignCenter);
     card()->addWidget(m_hint);
     m_email = new SendaroField(QStringLiteral("forgot_email"), c);
@@ -111,12 +112,8 @@ void ForgotPasswordScreen::refresh() {
     m_back->setIcon(QIcon(glyphPixmap(Glyph::Back, Qt::white, 22, 2.0, rtl)));
     m_back->setIconSize(QSize(22, 22));
     m_pageTitle->setText(AppLanguage::translate(Tk::forgot_password));
-    m_pageTitle->setFont(StartStyles::font(20, 900));
-    setTextColor(m_pageTitle, Qt::white);
     m_key->setPixmap(glyphPixmap(Glyph::Key, ToviraTheme::purpleDeep(), 40, 2.0));
     m_hint->setText(AppLanguage::translate(Tk::forgot_hint));
-    m_hint->setFont(StartStyles::font(14, 500));
-    setTextColor(m_hint, ToviraTheme::muted());
     m_password->setLabel(AppLanguage::translate(Tk::new_password));
     m_repeat->setLabel(AppLanguage::translate(Tk::password_again));
     m_errorBox->setError(m_error);

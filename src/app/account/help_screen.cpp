@@ -15,6 +15,7 @@
 #include "core/help_content.h"
 #include "theme/page_icons.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/link_opener.h"
 
@@ -45,7 +46,7 @@ protected:
         p.setBrush(color);
         p.drawEllipse(rect());
         p.setPen(Qt::white);
-        p.setFont(StartStyles::font(11, 800));
+        p.setFont(Theme::font(TextRole::Micro));
         p.drawText(rect(), Qt::AlignCenter, QString::number(m_n));
     }
 
@@ -73,7 +74,7 @@ protected:
             p.setPen(QPen(Qt::white, 2));
             p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), 13, 13);
         }
-        const QFont f = StartStyles::font(15, 800);
+        const QFont f = Theme::font(TextRole::MainButton);
         const int tw = QFontMetrics(f).horizontalAdvance(text());
         const int total = iconSize().width() + 8 + tw;
         const int x0 = (width() - total) / 2;
@@ -153,12 +154,13 @@ public:
         setPlain(ToviraTheme::surface(), ToviraTheme::border());
         m_tile->setColors(accent, tintOf(accent, 0.12));
         m_chevron->setColors(ToviraTheme::muted(), Qt::transparent);
-        InfoText::style(m_title, m_topic.title, 15, 800, ToviraTheme::ink());
+        InfoText::style(m_title, m_topic.title, TextRole::ListHeading, ColorRole::Ink);
         for (NumberDot* d : m_dots) {
             d->color = accent;
             d->update();
         }
-        for (QLabel* l : m_lines) InfoText::style(l, l->property("raw").toString(), 13.5, 500, ToviraTheme::ink());
+        for (QLabel* l : m_lines)
+            InfoText::style(l, l->property("raw").toString(), TextRole::Caption, ColorRole::Ink);
         m_head->update();
     }
 
@@ -323,14 +325,15 @@ void HelpScreen::refresh() {
         rebuildTopics();
     }
     const qreal dpr = devicePixelRatioF();
-    InfoText::style(m_heroTitle, AppLanguage::translate(Tk::help_hero), 20, 900, Qt::white);
-    InfoText::style(m_heroSub, AppLanguage::translate(Tk::help_hero_sub), 13.5, 500, QColor(255, 255, 255, 225));
+    InfoText::style(m_heroTitle, AppLanguage::translate(Tk::help_hero), TextRole::PageTitle, ColorRole::OnBrand);
+    InfoText::style(m_heroSub, AppLanguage::translate(Tk::help_hero_sub), TextRole::Caption,
+                    ColorRole::OnBrandSoft);
     m_search->setPlaceholderText(AppLanguage::translate(Tk::help_search));
     m_search->actions().first()->setIcon(iconPixmap(PageIcon::Search, ToviraTheme::muted(), 18, dpr));
-    InfoText::style(m_empty, AppLanguage::translate(Tk::flow_nothing_yet), 14, 600, ToviraTheme::muted());
+    InfoText::style(m_empty, AppLanguage::translate(Tk::flow_nothing_yet), TextRole::Toggle, ColorRole::Muted);
     for (TopicCard* card : m_cards) card->restyle();
     m_contact->setPlain(ToviraTheme::surface(), ToviraTheme::border());
-    InfoText::style(m_contactTitle, AppLanguage::translate(Tk::help_contact), 15, 900, ToviraTheme::ink());
+    InfoText::style(m_contactTitle, AppLanguage::translate(Tk::help_contact), TextRole::ItemName, ColorRole::Ink);
     m_call->setText(AppLanguage::translate(Tk::contact_call));
     m_call->setIcon(iconPixmap(PageIcon::Phone, ToviraTheme::purpleDeep(), 18, dpr));
     m_chat->setText(AppLanguage::translate(Tk::contact_whatsapp));

@@ -13,6 +13,7 @@
 #include "core/app_language.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
@@ -68,19 +69,29 @@ QLabel* label(const QString& objectName, QWidget* parent) {
     return l;
 }
 
+void style(QLabel* label, const QString& text, TextRole role, ColorRole color) {
+    label->setText(text);
+    Theme::text(label, role, color);
+}
+
+void style(QLabel* label, const QString& text, TextRole role, const QColor& color) {
+    label->setText(text);
+    Theme::text(label, role, color);
+}
+
 void style(QLabel* label, const QString& text, double px, int weight, const QColor& color) {
     label->setText(text);
     label->setFont(StartStyles::font(px, weight));
     StartStyles::setTextColor(label, color);
 }
 
-void styleSpaced(QLabel* label, const QString& text, double px, int weight, const QColor& color) {
+void styleSpaced(QLabel* label, const QString& text, TextRole role, ColorRole color) {
     label->setTextFormat(Qt::RichText);
     label->setProperty("plainText", text);
     style(label,
           QStringLiteral("<div style=\"line-height:150%\">") +
               text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</div>"),
-          px, weight, color);
+          role, color);
 }
 
 QString shownText(const QLabel* label) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/text_keys.h"
+#include "theme/text_roles.h"
 #include "theme/titled_page.h"
 
 class QLabel;
@@ -48,11 +49,14 @@ private:
 namespace InfoText {
 // A word-wrapped plain-text label.
 QLabel* label(const QString& objectName, QWidget* parent);
-// Sets the text, font and colour in one go.
+// Sets the text and states its roles in one go.
+void style(QLabel* label, const QString& text, TextRole role, ColorRole color);
+void style(QLabel* label, const QString& text, TextRole role, const QColor& color);
+// Until the identity check states roles.
 void style(QLabel* label, const QString& text, double px, int weight, const QColor& color);
 // The same with half a line of air between lines, for long paragraphs. The
 // text is escaped: it is never read as markup.
-void styleSpaced(QLabel* label, const QString& text, double px, int weight, const QColor& color);
+void styleSpaced(QLabel* label, const QString& text, TextRole role, ColorRole color);
 // The text a label shows, markup taken off.
 QString shownText(const QLabel* label);
 }  // namespace InfoText

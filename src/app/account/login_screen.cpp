@@ -12,11 +12,10 @@
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
-
-using StartStyles::setTextColor;
 
 LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     : AuthPage(260, parent), m_sessionEnded(sessionEnded) {
@@ -25,17 +24,21 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     m_logo = new ToviraLogo(76, this);
     head()->addWidget(m_logo, 0, Qt::AlignHCenter);
     m_name = label(QStringLiteral("login_app_name"), this);
+    Theme::text(m_name, TextRole::BrandName, ColorRole::OnBrand);
     m_name->setAlignment(Qt::AlignCenter);
     head()->addWidget(m_name);
     m_tagline = label(QStringLiteral("login_tagline"), this);
+    Theme::text(m_tagline, TextRole::Subtitle, ColorRole::OnBrandSoft);
     m_tagline->setAlignment(Qt::AlignCenter);
     head()->addWidget(m_tagline);
     head()->addSpacing(8);
 
     QWidget* c = cardWidget();
     m_title = label(QStringLiteral("login_title"), c);
+    Theme::text(m_title, TextRole::AuthTitle, ColorRole::Ink);
     card()->addWidget(m_title);
     m_subtitle = label(QStringLiteral("login_subtitle"), c);
+    Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     card()->addWidget(m_subtitle);
     card()->addSpacing(4);
     m_email = new SendaroField(QStringLiteral("login_email"), c);
@@ -49,6 +52,7 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
             [this] { m_password->setObscured(!m_password->obscured()); });
     card()->addWidget(m_password);
     m_forgot = textButton(QStringLiteral("login_forgot"), c);
+    Theme::text(m_forgot, TextRole::Label);
     card()->addWidget(m_forgot, 0, Qt::AlignTrailing);
     m_errorBox = new ErrorBox(QStringLiteral("login_error"), c);
     card()->addWidget(m_errorBox);
@@ -61,9 +65,11 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     row->setSpacing(2);
     row->addStretch(1);
     m_noAccount = label(QStringLiteral("login_no_account"), this);
+    Theme::text(m_noAccount, TextRole::Subtitle, ColorRole::Muted);
     m_noAccount->setWordWrap(false);
     row->addWidget(m_noAccount);
     m_signUp = textButton(QStringLiteral("login_sign_up"), this);
+    Theme::text(m_signUp, TextRole::Action);
     row->addWidget(m_signUp);
     row->addStretch(1);
     foot()->addLayout(row);
@@ -121,27 +127,15 @@ QCoro::Task<> LoginScreen::submit() {
 void LoginScreen::refresh() {
     AuthPage::refresh();
     m_name->setText(AppLanguage::translate(Tk::app_name));
-    m_name->setFont(StartStyles::font(26, 900));
-    setTextColor(m_name, Qt::white);
     m_tagline->setText(AppLanguage::translate(Tk::tagline));
-    m_tagline->setFont(StartStyles::font(14, 500));
-    setTextColor(m_tagline, StartStyles::white(0.9));
     m_title->setText(AppLanguage::translate(Tk::welcome_back));
-    m_title->setFont(StartStyles::font(22, 900));
-    setTextColor(m_title, ToviraTheme::ink());
     m_subtitle->setText(AppLanguage::translate(Tk::login_subtitle_sendaro));
-    m_subtitle->setFont(StartStyles::font(14, 500));
-    setTextColor(m_subtitle, ToviraTheme::muted());
     m_password->setLabel(AppLanguage::translate(Tk::password));
     m_forgot->setText(AppLanguage::translate(Tk::forgot_password));
-    m_forgot->setFont(StartStyles::font(13, 700));
     m_errorBox->setError(m_error);
     m_submit->setBusy(m_busy, AppLanguage::translate(Tk::login));
     m_noAccount->setText(AppLanguage::translate(Tk::no_account));
-    m_noAccount->setFont(StartStyles::font(14, 500));
-    setTextColor(m_noAccount, ToviraTheme::muted());
     m_signUp->setText(AppLanguage::translate(Tk::sign_up));
-    m_signUp->setFont(StartStyles::font(14, 800));
     m_link->updateGeometry();
     m_link->update();
 }

@@ -10,6 +10,7 @@
 #include "core/local_auth_store.h"
 #include "theme/decorations.h"
 #include "theme/page_icons.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -175,12 +176,11 @@ void SecurityScreen::refresh() {
         m_lang = lang;
         rebuildLists();
     }
-    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted();
-    InfoText::style(m_heroTitle, AppLanguage::translate(Tk::sec_hero), 20, 900, Qt::white);
+    InfoText::style(m_heroTitle, AppLanguage::translate(Tk::sec_hero), TextRole::PageTitle, ColorRole::OnBrand);
     InfoText::style(m_heroSub,
                     AppLanguage::translate(Tk::sec_hero_sub)
                         .replace(QStringLiteral("{n}"), QString::number(m_heroSub->property("points").toInt())),
-                    13.5, 500, QColor(255, 255, 255, 225));
+                    TextRole::Caption, ColorRole::OnBrandSoft);
 
     const bool on = pinIsOn();
     const QColor pinColor = on ? QColor(0xFF16A34A) : kAmber;
@@ -188,10 +188,10 @@ void SecurityScreen::refresh() {
     m_pinIcon->setIcon(on ? PageIcon::Lock : PageIcon::LockOpen);
     m_pinIcon->setColors(pinColor, Qt::transparent);
     m_pinText->setProperty("on", on);
-    InfoText::style(m_pinText, AppLanguage::translate(on ? Tk::sec_pin_on : Tk::sec_pin_off), 14, 700,
+    InfoText::style(m_pinText, AppLanguage::translate(on ? Tk::sec_pin_on : Tk::sec_pin_off), TextRole::Link,
                     ToviraTheme::isDark() ? pinColor.lighter(140) : pinColor.darker(115));
 
-    InfoText::style(m_layers, AppLanguage::translate(Tk::sec_layers), 16, 900, ink);
+    InfoText::style(m_layers, AppLanguage::translate(Tk::sec_layers), TextRole::SectionTitle, ColorRole::Ink);
     for (InfoCard* card : m_points->findChildren<InfoCard*>())
         card->setPlain(ToviraTheme::surface(), ToviraTheme::border());
     for (IconTile* t : m_points->findChildren<IconTile*>()) {
@@ -200,15 +200,15 @@ void SecurityScreen::refresh() {
     }
     for (QLabel* l : m_points->findChildren<QLabel*>()) {
         const bool title = l->objectName() == QLatin1String("sec_point_title");
-        InfoText::style(l, l->property("raw").toString(), title ? 15 : 13.5, title ? 800 : 500,
-                        title ? ink : muted);
+        InfoText::style(l, l->property("raw").toString(), title ? TextRole::ListHeading : TextRole::Caption,
+                        title ? ColorRole::Ink : ColorRole::Muted);
     }
     m_tips->setPlain(tintOf(kAmber, 0.08), tintOf(kAmber, 0.30));
     for (IconTile* t : m_tips->findChildren<IconTile*>())
         t->setColors(kAmber, t->objectName() == QLatin1String("sec_tip_dot") ? kAmber : QColor(Qt::transparent));
     for (QLabel* l : m_tips->findChildren<QLabel*>()) {
         if (l->objectName() == QLatin1String("sec_tips_title"))
-            InfoText::style(l, AppLanguage::translate(Tk::sec_tips), 15, 900, ink);
-        else InfoText::style(l, l->property("raw").toString(), 13.5, 500, ink);
+            InfoText::style(l, AppLanguage::translate(Tk::sec_tips), TextRole::ItemName, ColorRole::Ink);
+        else InfoText::style(l, l->property("raw").toString(), TextRole::Caption, ColorRole::Ink);
     }
 }

@@ -9,6 +9,7 @@
 #include "config/api_config.h"
 #include "core/app_language.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/control_style.h"
 #include "toolkit/link_opener.h"
@@ -31,6 +32,7 @@ SendaroField::SendaroField(const QString& name, QWidget* parent) : AuthField(nam
     m_edit->setValidator(new AuthForm::CharFilter(QStringLiteral("[A-Za-z0-9._@-]"), 80, m_edit));
     m_edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     m_domain = StartStyles::plainLabel(name + QStringLiteral("_domain"), m_edit);
+    Theme::text(m_domain, TextRole::Link, ColorRole::Deep);
     m_domain->setText(QLatin1Char('@') + ApiConfig::mailDomain());
     m_domain->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_edit->installEventFilter(this);
@@ -60,8 +62,6 @@ void SendaroField::placeDomain() {
 void SendaroField::refresh() {
     setLabel(QStringLiteral("Sendaro"));
     setHint(AppLanguage::translate(Tk::sendaro_name_hint));
-    m_domain->setFont(StartStyles::font(14, 700));
-    StartStyles::setTextColor(m_domain, ToviraTheme::purpleDeep());
     AuthField::refresh();
     m_error->setMaximumHeight(m_error->fontMetrics().lineSpacing() * 3 + 4);
     placeDomain();
@@ -79,7 +79,7 @@ GetSendaroLink::GetSendaroLink(QWidget* parent) : QAbstractButton(parent) {
 }
 
 QSize GetSendaroLink::sizeHint() const {
-    const QFontMetrics fm(StartStyles::font(13, 700));
+    const QFontMetrics fm(Theme::font(TextRole::Label));
     return {fm.horizontalAdvance(AppLanguage::translate(Tk::get_sendaro)) + 24 + 20 + 20 + 24, 46};
 }
 
@@ -117,7 +117,7 @@ void GetSendaroLink::paintEvent(QPaintEvent*) {
     paintGlyph(p, Glyph::OpenInNew, (rtl ? left : right).adjusted(1, 1, -1, -1), ToviraTheme::purpleDeep());
     const QRectF textBox(box.left() + pad + icon + 10, box.top(), box.width() - 2 * (pad + icon + 10),
                          box.height());
-    p.setFont(StartStyles::font(13, 700));
+    p.setFont(Theme::font(TextRole::Label));
     p.setPen(ToviraTheme::purpleDeep());
     p.setLayoutDirection(layoutDirection());
     p.drawText(textBox, int(Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap),

@@ -12,11 +12,10 @@
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
-
-using StartStyles::setTextColor;
 
 namespace {
 
@@ -37,6 +36,7 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     m_logo = new ToviraLogo(40, this);
     bar->addWidget(m_logo);
     m_appName = label(QStringLiteral("signup_app_name"), this);
+    Theme::text(m_appName, TextRole::PageTitle, ColorRole::OnBrand);
     m_appName->setWordWrap(false);
     bar->addWidget(m_appName, 1);
     head()->addLayout(bar);
@@ -44,8 +44,10 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
 
     QWidget* c = cardWidget();
     m_title = label(QStringLiteral("signup_title"), c);
+    Theme::text(m_title, TextRole::AuthTitle, ColorRole::Ink);
     card()->addWidget(m_title);
     m_subtitle = label(QStringLiteral("signup_subtitle"), c);
+    Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     card()->addWidget(m_subtitle);
     m_name = new AuthField(QStringLiteral("signup_name"), Glyph::Person, c);
     m_name->setCheck([](const QString& text) {
@@ -75,8 +77,10 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     note->setSpacing(4);
     note->addStretch(1);
     m_termsNote = label(QStringLiteral("signup_terms_note"), c);
+    Theme::text(m_termsNote, TextRole::Hint, ColorRole::Muted);
     note->addWidget(m_termsNote);
     m_terms = textButton(QStringLiteral("signup_terms"), c);
+    Theme::text(m_terms, TextRole::Chip);
     note->addWidget(m_terms);
     note->addStretch(1);
     card()->addLayout(note);
@@ -85,9 +89,11 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     row->setSpacing(2);
     row->addStretch(1);
     m_haveAccount = label(QStringLiteral("signup_have_account"), this);
+    Theme::text(m_haveAccount, TextRole::Subtitle, ColorRole::Muted);
     m_haveAccount->setWordWrap(false);
     row->addWidget(m_haveAccount);
     m_login = textButton(QStringLiteral("signup_login"), this);
+    Theme::text(m_login, TextRole::Action);
     row->addWidget(m_login);
     row->addStretch(1);
     foot()->addLayout(row);
@@ -140,27 +146,15 @@ void SignupScreen::refresh() {
     m_back->setIcon(QIcon(glyphPixmap(Glyph::Back, Qt::white, 22, 2.0, layoutDirection() == Qt::RightToLeft)));
     m_back->setIconSize(QSize(22, 22));
     m_appName->setText(AppLanguage::translate(Tk::app_name));
-    m_appName->setFont(StartStyles::font(20, 900));
-    setTextColor(m_appName, Qt::white);
     m_title->setText(AppLanguage::translate(Tk::create_account));
-    m_title->setFont(StartStyles::font(22, 900));
-    setTextColor(m_title, ToviraTheme::ink());
     m_subtitle->setText(AppLanguage::translate(Tk::signup_subtitle_sendaro));
-    m_subtitle->setFont(StartStyles::font(14, 500));
-    setTextColor(m_subtitle, ToviraTheme::muted());
     m_name->setLabel(AppLanguage::translate(Tk::full_name));
     m_password->setLabel(AppLanguage::translate(Tk::password));
     m_errorBox->setError(m_error);
     m_submit->setBusy(m_busy, AppLanguage::translate(Tk::create_account_btn));
     m_termsNote->setText(AppLanguage::translate(Tk::signup_terms_note));
-    m_termsNote->setFont(StartStyles::font(12, 500));
-    setTextColor(m_termsNote, ToviraTheme::muted());
     m_terms->setText(AppLanguage::translate(Tk::terms_title));
-    m_terms->setFont(StartStyles::font(12, 800));
     m_haveAccount->setText(AppLanguage::translate(Tk::have_account));
-    m_haveAccount->setFont(StartStyles::font(14, 500));
-    setTextColor(m_haveAccount, ToviraTheme::muted());
     m_login->setText(AppLanguage::translate(Tk::login));
-    m_login->setFont(StartStyles::font(14, 800));
     m_link->updateGeometry();
 }

@@ -6,6 +6,7 @@
 
 #include "core/app_language.h"
 #include "theme/decorations.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 
@@ -81,17 +82,19 @@ TermsScreen::TermsScreen(QWidget* parent) : InfoPage(QStringLiteral("terms_scree
 
 void TermsScreen::refresh() {
     InfoPage::refresh();
-    InfoText::style(m_headerTitle, AppLanguage::translate(Tk::terms_title), 20, 900, Qt::white);
-    InfoText::style(m_updated, AppLanguage::translate(Tk::terms_updated), 13, 600, QColor(255, 255, 255, 220));
+    InfoText::style(m_headerTitle, AppLanguage::translate(Tk::terms_title), TextRole::PageTitle,
+                    ColorRole::OnBrand);
+    InfoText::style(m_updated, AppLanguage::translate(Tk::terms_updated), TextRole::LabelSoft,
+                    ColorRole::OnBrandDim);
     m_header->update();
     for (InfoCard* card : m_cards) card->setPlain(ToviraTheme::surface(), ToviraTheme::border());
     const QString prefix = QStringLiteral("terms_");
     for (const SectionView& s : m_sections) {
         s.tile->setColors(ToviraTheme::purpleDeep(), tintOf(ToviraTheme::purple(), 0.12));
-        InfoText::style(s.title, AppLanguage::translate(prefix + s.id + QStringLiteral("_t")), 16, 800,
-                        ToviraTheme::ink());
-        InfoText::styleSpaced(s.body, AppLanguage::translate(prefix + s.id + QStringLiteral("_b")), 14, 500,
-                              ToviraTheme::muted());
+        InfoText::style(s.title, AppLanguage::translate(prefix + s.id + QStringLiteral("_t")),
+                        TextRole::ReceiptHeadline, ColorRole::Ink);
+        InfoText::styleSpaced(s.body, AppLanguage::translate(prefix + s.id + QStringLiteral("_b")),
+                              TextRole::Subtitle, ColorRole::Muted);
     }
-    InfoText::style(m_footer, AppLanguage::translate(Tk::terms_footer), 12, 500, ToviraTheme::muted());
+    InfoText::style(m_footer, AppLanguage::translate(Tk::terms_footer), TextRole::Hint, ColorRole::Muted);
 }
