@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "toolkit/frame_ticker.h"
 
 namespace {
@@ -70,6 +71,7 @@ OfflineBanner::OfflineBanner(QWidget* child, QWidget* parent) : View(parent), m_
     row->setSpacing(10);
     row->addWidget(new WifiOffIcon(m_bar));
     m_text = new QLabel(m_bar);
+    Theme::text(m_text, TextRole::Banner, ColorRole::OnBrand);
     m_text->setObjectName(QStringLiteral("offline_text"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
@@ -86,8 +88,6 @@ double OfflineBanner::shownFraction() const { return m_slide->value(); }
 
 void OfflineBanner::refresh() {
     m_text->setText(AppLanguage::translate(Tk::no_internet_connection));
-    m_text->setFont(StartStyles::font(13.5, 700));
-    StartStyles::setTextColor(m_text, Qt::white);
     place();
     View::refresh();
 }

@@ -14,6 +14,7 @@
 #include "home/main_shell.h"
 #include "root/onboarding_screen.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
@@ -93,10 +94,12 @@ SplashScreen::SplashScreen(QWidget* parent) : View(parent) {
     col->addWidget(m_logo, 0, Qt::AlignHCenter);
     col->addSpacing(20);
     m_name = StartStyles::plainLabel(QStringLiteral("splash_name"), m_column);
+    Theme::text(m_name, TextRole::SplashName, ColorRole::OnBrand);
     m_name->setAlignment(Qt::AlignCenter);
     col->addWidget(m_name);
     col->addSpacing(6);
     m_tagline = StartStyles::plainLabel(QStringLiteral("splash_tagline"), m_column);
+    Theme::text(m_tagline, TextRole::LabelSoft, ColorRole::OnBrandFaint);
     m_tagline->setAlignment(Qt::AlignCenter);
     col->addWidget(m_tagline);
 
@@ -118,13 +121,7 @@ void SplashScreen::applyEntrance() { m_effect->set(scale(), fade()); }
 
 void SplashScreen::refresh() {
     m_name->setText(AppLanguage::translate(Tk::app_name));
-    QFont nameFont = StartStyles::font(30, 900);
-    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
-    m_name->setFont(nameFont);
-    StartStyles::setTextColor(m_name, Qt::white);
     m_tagline->setText(AppLanguage::translate(Tk::tagline));
-    m_tagline->setFont(StartStyles::font(13, 600));
-    StartStyles::setTextColor(m_tagline, StartStyles::white(0.7));
     m_logo->refresh();
     placeColumn();
     View::refresh();
