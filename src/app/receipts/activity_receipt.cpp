@@ -21,6 +21,7 @@
 #include "theme/glyphs.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
@@ -200,7 +201,7 @@ public:
             showSnack(this, m_line.label + u' ' + txt("copied_suffix"));
         });
     }
-    QFont valueFont() const { return m_line.strong ? StartStyles::font(15, 800) : StartStyles::font(13.5, 600); }
+    QFont valueFont() const { return Theme::font(m_line.strong ? TextRole::ListHeading : TextRole::Notice); }
     QSize sizeHint() const override {
         const QFontMetrics fm(valueFont());
         return {fm.horizontalAdvance(text()) + 15 + 6 + 8, std::max(fm.height(), 15) + 6};
@@ -282,14 +283,15 @@ public:
         restyle();
     }
     void restyle() {
-        if (m_label) {
-            m_label->setFont(StartStyles::font(m_line.strong ? 13 : 12.5, m_line.strong ? 700 : 500));
-            StartStyles::setTextColor(m_label, m_line.strong ? ToviraTheme::ink() : ToviraTheme::muted());
-        }
+        if (m_label)
+            Theme::text(m_label, m_line.strong ? TextRole::Label : TextRole::Detail,
+                        m_line.strong ? ColorRole::Ink : ColorRole::Muted);
         if (m_value) {
-            if (m_line.label.isEmpty()) m_value->setFont(StartStyles::font(12.5, 700));
-            else m_value->setFont(m_line.strong ? StartStyles::font(15, 800) : StartStyles::font(13.5, 600));
-            StartStyles::setTextColor(m_value, m_line.colour.isValid() ? m_line.colour : ToviraTheme::ink());
+            const TextRole role = m_line.label.isEmpty() ? TextRole::SmallStrong
+                                  : m_line.strong        ? TextRole::ListHeading
+                                                         : TextRole::Notice;
+            if (m_line.colour.isValid()) Theme::text(m_value, role, m_line.colour);
+            else Theme::text(m_value, role, ColorRole::Ink);
         }
         if (m_copy) m_copy->update();
     }
@@ -330,6 +332,7 @@ public:
         setAlignment(Qt::AlignCenter);
         setWordWrap(true);
         setContentsMargins(12, 12, 12, 12);
+        Theme::text(this, TextRole::Hint, ColorRole::Muted);
     }
 
 protected:
@@ -441,6 +444,7 @@ void ActivityReceipt::build() {
     auto* title = new QLabel(head);
     title->setObjectName(QStringLiteral("receipt_brand"));
     title->setTextFormat(Qt::PlainText);
+    Theme::text(title, TextRole::Small, ColorRole::Muted);
     brand->addWidget(title);
     brand->addStretch();
     h->addLayout(brand);
@@ -458,6 +462,7 @@ void ActivityReceipt::build() {
     headline->setTextFormat(Qt::PlainText);
     headline->setWordWrap(true);
     headline->setAlignment(Qt::AlignCenter);
+    Theme::text(headline, TextRole::ReceiptHeadline, ColorRole::Ink);
     h->addWidget(headline);
     auto* amount = new QLabel(head);
     amount->setObjectName(QStringLiteral("receipt_amount"));
@@ -522,22 +527,13 @@ void ActivityReceipt::refresh() {
     const int sign = activitySign(m_entry);
     if (auto* title = findChild<QLabel*>(QStringLiteral("receipt_brand"))) {
         title->setText(txt("rcpt_title"));
-        title->setFont(StartStyles::font(12.5, 600));
-        StartStyles::setTextColor(title, ToviraTheme::muted());
-    }
-    if (auto* headline = findChild<QLabel*>(QStringLiteral("receipt_headline"))) {
-        headline->setFont(StartStyles::font(16, 800));
-        StartStyles::setTextColor(headline, ToviraTheme::ink());
     }
     if (auto* amount = findChild<QLabel*>(QStringLiteral("receipt_amount"))) {
         amount->setText(signedAmount(m_entry));
-        amount->setFont(StartStyles::font(30, 900));
-        StartStyles::setTextColor(amount, activityAmountColour(sign));
+        Theme::text(amount, TextRole::HeroAmount, activityAmountColour(sign));
     }
     if (auto* foot = findChild<QLabel*>(QStringLiteral("receipt_foot"))) {
         foot->setText(txt("rcpt_footer") + QStringLiteral(" \u00B7 ") + ApiConfig::shopDomain());
-        foot->setFont(StartStyles::font(12, 500));
-        StartStyles::setTextColor(foot, ToviraTheme::muted());
     }
     m_copy->setText(txt("rcpt_copy"));
     m_copy->setIcon(QIcon(glyphPixmap(Glyph::Copy, ToviraTheme::purpleDeep(), 18, devicePixelRatioF())));

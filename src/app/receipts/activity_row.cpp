@@ -13,6 +13,7 @@
 #include "receipts/user_avatar.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
@@ -101,7 +102,7 @@ void ActivityPill::setLook(const QString& text, const QColor& colour) {
     update();
 }
 
-QFont ActivityPill::font() const { return StartStyles::font(m_large ? 13 : 10.5, m_large ? 800 : 700); }
+QFont ActivityPill::font() const { return Theme::font(m_large ? TextRole::LabelStrong : TextRole::PillSmall); }
 
 QSize ActivityPill::sizeHint() const {
     const QFontMetrics fm(font());
@@ -195,10 +196,10 @@ void ActivityRow::refresh() {
 }
 
 namespace {
-QFont headFont() { return StartStyles::font(14.5, 700); }
-QFont subFont() { return StartStyles::font(12.5, 500); }
-QFont amountFont() { return StartStyles::font(14.5, 800); }
-QFont smallFont() { return StartStyles::font(11.5, 500); }
+QFont headFont() { return Theme::font(TextRole::RowLabel); }
+QFont subFont() { return Theme::font(TextRole::Detail); }
+QFont amountFont() { return Theme::font(TextRole::RowTitle); }
+QFont smallFont() { return Theme::font(TextRole::Meta); }
 }  // namespace
 
 // The room between the badge and the amount column.

@@ -18,6 +18,7 @@
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
 #include "theme/tap_box.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 #include "toolkit/one_shot_timer.h"
@@ -61,6 +62,8 @@ private:
             texts->setSpacing(2);
             m_title = StartStyles::plainLabel(QStringLiteral("recent_remove_title"), this);
             m_name = StartStyles::plainLabel(QStringLiteral("recent_remove_name"), this);
+            Theme::text(m_title, TextRole::ListHeading, ColorRole::Error);
+            Theme::text(m_name, TextRole::Body, ColorRole::Muted);
             texts->addWidget(m_title);
             texts->addWidget(m_name);
             row->addLayout(texts, 1);
@@ -69,11 +72,7 @@ private:
         void set(const QString& name) {
             m_icon->setPixmap(glyphPixmap(Glyph::Delete, kRed, 24, devicePixelRatioF()));
             m_title->setText(AppLanguage::translate(Tk::remove_recent));
-            m_title->setFont(StartStyles::font(15, 800));
-            StartStyles::setTextColor(m_title, kRed);
             m_name->setText(name);
-            m_name->setFont(StartStyles::font(13, 500));
-            StartStyles::setTextColor(m_name, ToviraTheme::muted());
         }
 
     protected:
@@ -108,6 +107,7 @@ RecentPeopleRow::RecentPeopleRow(OnPick onPick, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(8);
     m_label = StartStyles::plainLabel(QStringLiteral("recent_people_label"), this);
+    Theme::text(m_label, TextRole::Label, ColorRole::Muted);
     column->addWidget(m_label);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("recent_people_strip"));
@@ -139,6 +139,7 @@ void RecentPeopleRow::build() {
         auto* name = StartStyles::plainLabel(QStringLiteral("recent_person_name"), tile);
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         name->setProperty("fullText", firstWord(shown));
+        Theme::text(name, TextRole::ActionLabel, ColorRole::Ink);
         col->addWidget(name);
         m_names.append(name);
         auto* press = new PressableScale(tile, [this, person] {
@@ -157,12 +158,8 @@ void RecentPeopleRow::build() {
 
 void RecentPeopleRow::refresh() {
     m_label->setText(AppLanguage::translate(Tk::recent_people));
-    m_label->setFont(StartStyles::font(13, 700));
-    StartStyles::setTextColor(m_label, ToviraTheme::muted());
-    const QFont font = StartStyles::font(12, 700);
+    const QFont font = Theme::font(TextRole::ActionLabel);
     for (QLabel* name : m_names) {
-        name->setFont(font);
-        StartStyles::setTextColor(name, ToviraTheme::ink());
         // One line, cut with an ellipsis.
         name->setText(QFontMetrics(font).elidedText(name->property("fullText").toString(), Qt::ElideRight, 70));
     }

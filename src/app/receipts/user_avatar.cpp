@@ -13,6 +13,7 @@
 #include "core/remote_shop_api.h"
 #include "modes/app_modes.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/network_images.h"
 
@@ -64,7 +65,7 @@ void paintDisc(QPainter& p, const QRectF& box, const QString& name) {
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(box);
-    QFont f = StartStyles::font(std::max(1.0, std::round(0.42 * box.width())), 900);
+    QFont f = Theme::fitted(TextRole::Initial, std::round(0.42 * box.width()));
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, UserAvatar::initialOf(name));
