@@ -14,6 +14,7 @@
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -48,6 +49,8 @@ TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
     auto* top = new QHBoxLayout;
     m_title = StartStyles::plainLabel(QStringLiteral("tap_title"), this);
     m_close = button(QStringLiteral("tap_close"), QStringLiteral("text"), this);
+    Theme::text(m_title, TextRole::SheetTitle, ColorRole::OnBrand);
+    Theme::textColor(m_close, ColorRole::OnBrand);
     m_close->setText(QStringLiteral("✕"));
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     top->addWidget(m_title, 1);
@@ -55,6 +58,7 @@ TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
     col->addLayout(top);
     m_count = StartStyles::plainLabel(QStringLiteral("tap_count"), this);
     m_count->setAlignment(Qt::AlignCenter);
+    Theme::text(m_count, TextRole::Display, ColorRole::OnBrand);
     col->addWidget(m_count);
     m_coin = button(QStringLiteral("tap_coin"), QStringLiteral("filled"), this);
     m_coin->setText(QStringLiteral("🪙"));
@@ -78,13 +82,8 @@ void TapGameOverlay::close() {
 
 void TapGameOverlay::refresh() {
     m_title->setText(AppLanguage::translate(Tk::tap_game_title));
-    m_title->setFont(StartStyles::font(18, 900));
-    StartStyles::setTextColor(m_title, Qt::white);
     m_count->setText(QString::number(m_taps));
-    m_count->setFont(StartStyles::font(34, 900));
-    StartStyles::setTextColor(m_count, Qt::white);
     m_close->setAccessibleName(AppLanguage::translate(Tk::ny_close));
-    StartStyles::setTextColor(m_close, Qt::white);
     View::refresh();
 }
 
@@ -100,6 +99,8 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     auto* top = new QHBoxLayout;
     m_title = StartStyles::plainLabel(QStringLiteral("zone_title"), this);
     m_close = button(QStringLiteral("zone_close"), QStringLiteral("text"), this);
+    Theme::text(m_title, TextRole::SheetTitle, ColorRole::OnBrand);
+    Theme::textColor(m_close, ColorRole::OnBrand);
     m_close->setText(QStringLiteral("✕"));
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (m_onClose) m_onClose();
@@ -109,6 +110,7 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     col->addLayout(top);
     m_message = StartStyles::plainLabel(QStringLiteral("zone_message"), this);
     m_message->setWordWrap(true);
+    Theme::textColor(m_message, ColorRole::OnBrandSoft);
     col->addWidget(m_message, 1);
     m_join = button(QStringLiteral("zone_join"), QStringLiteral("filled"), this);
     connect(m_join, &QPushButton::clicked, this, [this] { join(); });
@@ -138,13 +140,9 @@ QCoro::Task<> GamingZoneOverlay::join() {
 
 void GamingZoneOverlay::refresh() {
     m_title->setText(AppLanguage::translate(Tk::gaming_zone_title));
-    m_title->setFont(StartStyles::font(18, 900));
-    StartStyles::setTextColor(m_title, Qt::white);
     if (m_message->text().isEmpty()) m_message->setText(AppLanguage::translate(Tk::gaming_zone_pitch));
-    StartStyles::setTextColor(m_message, StartStyles::white(0.9));
     m_join->setText(AppLanguage::translate(Tk::gaming_zone_join));
     m_close->setAccessibleName(AppLanguage::translate(Tk::ny_close));
-    StartStyles::setTextColor(m_close, Qt::white);
     View::refresh();
 }
 

@@ -13,14 +13,15 @@
 #include "modes/new_year_event.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 namespace {
 
-QLabel* label(const QString& name, QWidget* parent, int px, int weight) {
+QLabel* label(const QString& name, QWidget* parent, TextRole role, ColorRole color) {
     auto* l = StartStyles::plainLabel(name, parent);
     l->setWordWrap(true);
-    l->setFont(StartStyles::font(px, weight));
+    Theme::text(l, role, color);
     return l;
 }
 
@@ -41,8 +42,8 @@ ModeBanner::ModeBanner(const char* name, SceneView* scene, const char* title, co
     m_scene->setParent(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 18);
-    m_title = label(QStringLiteral("mode_banner_title"), this, 18, 900);
-    m_line = label(QStringLiteral("mode_banner_line"), this, 13, 500);
+    m_title = label(QStringLiteral("mode_banner_title"), this, TextRole::SheetTitle, ColorRole::OnBrand);
+    m_line = label(QStringLiteral("mode_banner_line"), this, TextRole::Body, ColorRole::OnBrandSoft);
     col->addStretch(1);
     col->addWidget(m_title);
     col->addWidget(m_line);
@@ -61,8 +62,6 @@ void ModeBanner::resizeEvent(QResizeEvent*) {
 void ModeBanner::refresh() {
     m_title->setText(AppLanguage::translate(m_titleKey));
     m_line->setText(AppLanguage::translate(m_lineKey));
-    StartStyles::setTextColor(m_title, Qt::white);
-    StartStyles::setTextColor(m_line, StartStyles::white(0.9));
     View::refresh();
 }
 
@@ -79,8 +78,8 @@ NewYearBanner::NewYearBanner(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("newyear_banner"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 18, 20, 18);
-    m_title = label(QStringLiteral("ny_banner_title"), this, 18, 900);
-    m_line = label(QStringLiteral("ny_banner_line"), this, 13, 500);
+    m_title = label(QStringLiteral("ny_banner_title"), this, TextRole::SheetTitle, ColorRole::OnBrand);
+    m_line = label(QStringLiteral("ny_banner_line"), this, TextRole::Body, ColorRole::OnBrandSoft);
     col->addWidget(m_title);
     col->addWidget(m_line);
     refresh();
@@ -94,8 +93,6 @@ void NewYearBanner::refresh() {
                                    .replace(QStringLiteral("{n}"), QString::number(days))
                                    .replace(QStringLiteral("{year}"), year)
                              : AppLanguage::translate(Tk::ny_wish));
-    StartStyles::setTextColor(m_title, Qt::white);
-    StartStyles::setTextColor(m_line, StartStyles::white(0.9));
     View::refresh();
 }
 
@@ -110,7 +107,7 @@ NewYearGiftCard::NewYearGiftCard(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("newyear_gift_card"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 14, 18, 14);
-    m_line = label(QStringLiteral("ny_gift_line"), this, 14, 800);
+    m_line = label(QStringLiteral("ny_gift_line"), this, TextRole::Action, ColorRole::Ink);
     col->addWidget(m_line);
     refresh();
 }
@@ -120,7 +117,6 @@ void NewYearGiftCard::refresh() {
     if (NewYearEvent::claimed()) key = Tk::ny_gift_code_waiting;
     else if (NewYearEvent::needsKyc() && !KycState::isApproved()) key = Tk::ny_gift_kyc_waiting;
     m_line->setText(AppLanguage::translate(key));
-    StartStyles::setTextColor(m_line, ToviraTheme::ink());
     View::refresh();
 }
 
