@@ -17,6 +17,7 @@
 #include "theme/decorations.h"
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/cross_fade.h"
 #include "toolkit/navigator.h"
@@ -112,7 +113,7 @@ protected:
         // Fitted to the width: scaled down when too wide.
         const int room = width() - eye - 8;
         const int tw = fm.horizontalAdvance(text());
-        if (tw > room && room > 0) f.setPixelSize(std::max(10, int(f.pixelSize() * double(room) / tw)));
+        if (tw > room && room > 0) f = Theme::scaled(f, double(room) / tw, 10);
         p.setFont(f);
         const QRectF textBox =
             rtl ? QRectF(eye + 4, 0, width() - eye - 8, height()) : QRectF(4, 0, width() - eye - 8, height());
@@ -258,6 +259,7 @@ QWidget* BalanceCard::buildContent() {
     toggle->setObjectName(QStringLiteral("balance_toggle"));
     connect(toggle, &QAbstractButton::clicked, this, [this] { m_home->toggleBalance(); });
     m_toggle = toggle;
+    Theme::text(m_toggle, TextRole::Toggle);
     top->addWidget(toggle, 1, Qt::AlignLeading | Qt::AlignVCenter);
 
     struct Circle {
@@ -298,14 +300,16 @@ QWidget* BalanceCard::buildContent() {
     auto* bullets = new CardTextButton(content, false);
     bullets->setObjectName(QStringLiteral("balance_bullets"));
     bullets->setText(kBullets);
+    Theme::text(bullets, TextRole::BalanceMask);
     connect(bullets, &QAbstractButton::clicked, this, [this] { m_home->toggleBalance(); });
     m_count = new CountUp(m_home->balance());
     m_count->setObjectName(QStringLiteral("balance_count"));
+    Theme::text(m_count, TextRole::Balance, ColorRole::OnBrand);
     auto* amount = new PressableScale(m_count, [this] { m_home->toggleBalance(); });
     amount->setObjectName(QStringLiteral("balance_value"));
     m_amount = new CrossFade(bullets, amount, content);
     m_amount->setObjectName(QStringLiteral("balance_amount"));
-    m_amount->setDuration(250);
+    m_amount->setDuration(Theme::duration(Duration::Standard));
     col->addWidget(m_amount);
 
     auto* actions = new QHBoxLayout;
@@ -332,6 +336,7 @@ QWidget* BalanceCard::buildContent() {
         cellCol->addWidget(capped, 0, Qt::AlignHCenter);
         auto* label = StartStyles::plainLabel(QStringLiteral("quick_label_%1").arg(i), cell);
         label->setAlignment(Qt::AlignHCenter);
+        Theme::text(label, TextRole::ActionLabel, ColorRole::OnBrand);
         m_actionLabels.append(label);
         cellCol->addWidget(label);
         actions->addWidget(cell, 1);
@@ -407,14 +412,6 @@ void BalanceCard::sync() {
 
 void BalanceCard::refresh() {
     m_toggle->setText(AppLanguage::translate(Tk::your_balance));
-    m_toggle->setFont(StartStyles::font(14, 600));
-    QFont big = StartStyles::font(34, 900);
-    QFont bullets = big;
-    bullets.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    big.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
-    m_amount->first()->setFont(bullets);
-    m_count->setFont(big);
-    StartStyles::setTextColor(m_count, Qt::white);
     for (int i = 0; i < m_circles.size(); ++i) {
         auto* b = m_circles[i];
         const QRgb c = b->property("colour").toUInt();
@@ -426,8 +423,6 @@ void BalanceCard::refresh() {
         const QString text = AppLanguage::translate(m_actions[i]->property("textKey").toString());
         m_actions[i]->setAccessibleName(text);
         m_actionLabels[i]->setText(text);
-        m_actionLabels[i]->setFont(StartStyles::font(12, 700));
-        StartStyles::setTextColor(m_actionLabels[i], Qt::white);
     }
     sync();
     View::refresh();

@@ -10,6 +10,7 @@
 #include "home/catalog_view.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/network_images.h"
 
@@ -118,23 +119,18 @@ QString textFor(int bundles, int total) {
 
 namespace {
 
-QFont badgeFont(const QPainter& p) {
-    QFont f = p.font();
-    f.setPixelSize(9);
-    f.setWeight(QFont::Black);
-    return f;
-}
+QFont badgeFont() { return Theme::font(TextRole::TypeBadge); }
 
 constexpr qreal kIcon = 10;
 
 }  // namespace
 
 qreal width(const QPainter& p, int bundles, int total) {
-    return 6 + kIcon + 4 + QFontMetricsF(badgeFont(p)).horizontalAdvance(textFor(bundles, total)) + 7;
+    return 6 + kIcon + 4 + QFontMetricsF(badgeFont()).horizontalAdvance(textFor(bundles, total)) + 7;
 }
 
 qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
-    const QFont f = badgeFont(p);
+    const QFont f = badgeFont();
     const QString text = textFor(bundles, total);
     const qreal h = 18, icon = kIcon;
     const qreal w = width(p, bundles, total);
@@ -170,9 +166,7 @@ namespace {
 // Draws one pill and answers its width.
 qreal paintPill(QPainter& p, const QPointF& at, Glyph glyph, const QString& label, QColor from, QColor to,
                 bool alignEnd = false) {
-    QFont f = p.font();
-    f.setPixelSize(10);
-    f.setBold(true);
+    const QFont f = Theme::font(TextRole::Category);
     const QFontMetricsF fm(f);
     const qreal w = 8 + 12 + 4 + fm.horizontalAdvance(label) + 8, h = 22;
     const QRectF r(alignEnd ? at.x() - w : at.x(), at.y(), w, h);
@@ -290,10 +284,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
         const QRectF dot(box.right() - 10, box.top() - 6, 16, 16);
         p.setBrush(ToviraTheme::purple());
         p.drawEllipse(dot);
-        QFont f = font();
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
+        p.setFont(Theme::font(TextRole::CountBadge));
         p.setPen(Qt::white);
         p.drawText(dot, Qt::AlignCenter, QString::number(m_group.variants.size()));
     }
@@ -303,9 +294,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
     const int total = int(m_group.variants.size());
     const int bundles = CatalogData::bundlesIn(m_group.variants);
-    QFont small = font();
-    small.setPixelSize(10);
-    small.setBold(true);
+    const QFont small = Theme::font(TextRole::Category);
     p.setFont(small);
     p.setPen(ToviraTheme::purpleDeep());
     const qreal badgeW = CardTypeBadge::width(p, bundles, total);
@@ -316,9 +305,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
         QFontMetricsF(small).elidedText(CatalogView::categoryLabel(category), Qt::ElideRight, catBox.width()));
     CardTypeBadge::paint(p, {rtl ? lower.left() : lower.right() - badgeW, lower.top()}, bundles, total);
 
-    QFont titleFont = font();
-    titleFont.setPixelSize(13);
-    titleFont.setWeight(QFont::ExtraBold);
+    const QFont titleFont = Theme::font(TextRole::LabelStrong);
     p.setFont(titleFont);
     p.setPen(ToviraTheme::ink());
     const QFontMetricsF tm(titleFont);
@@ -328,9 +315,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
 
     const qreal goSide = 28;
     const QRectF goBox(rtl ? lower.left() : lower.right() - goSide, lower.bottom() - goSide, goSide, goSide);
-    QFont priceFont = font();
-    priceFont.setPixelSize(14);
-    priceFont.setWeight(QFont::Black);
+    const QFont priceFont = Theme::font(TextRole::Heading);
     p.setFont(priceFont);
     const QRectF priceBox(rtl ? goBox.right() + 6 : lower.left(), goBox.top(), lower.width() - goSide - 6, goSide);
     QPainterPath pricePath;

@@ -28,6 +28,7 @@
 #include "theme/glyphs.h"
 #include "theme/shimmer.h"
 #include "theme/snow_cap.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
@@ -77,10 +78,7 @@ void BestSellersChip::setText(const QString& text) {
 }
 
 QSize BestSellersChip::sizeHint() const {
-    QFont f = font();
-    f.setPixelSize(13);
-    f.setBold(true);
-    return {int(14 + 18 + 6 + QFontMetricsF(f).horizontalAdvance(m_text) + 16), 40};
+    return {int(14 + 18 + 6 + QFontMetricsF(Theme::font(TextRole::Label)).horizontalAdvance(m_text) + 16), 40};
 }
 
 void BestSellersChip::paintEvent(QPaintEvent*) {
@@ -98,9 +96,7 @@ void BestSellersChip::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF sign(rtl ? r.right() - 14 - 18 : r.left() + 14, r.center().y() - 9, 18, 18);
     paintHomeIcon(p, HomeIcon::Trophy, sign, ToviraTheme::lerp(QColor(0xF59E0B), Qt::white, t));
-    QFont f = font();
-    f.setPixelSize(13);
-    f.setBold(true);
+    const QFont f = Theme::font(TextRole::Label);
     p.setFont(f);
     p.setPen(ToviraTheme::lerp(ToviraTheme::ink(), Qt::white, t));
     const QRectF text = rtl ? QRectF(r.left() + 10, r.top(), sign.left() - 6 - r.left() - 10, r.height())
@@ -233,6 +229,7 @@ void CatalogView::buildHeader(QVBoxLayout* lay) {
 
     m_banner = new QLabel;
     m_banner->setObjectName(QStringLiteral("catalog_locked_banner"));
+    Theme::textColor(m_banner, ColorRole::Caution);
     m_banner->setWordWrap(true);
     hl->addWidget(m_banner);
 
@@ -247,6 +244,7 @@ void CatalogView::buildHeader(QVBoxLayout* lay) {
     });
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("catalog_title"));
+    Theme::text(m_title, TextRole::BarTitle);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_history = new QPushButton;
@@ -310,7 +308,7 @@ void CatalogView::refresh() {
         m_banner->setText(QStringLiteral("\u26A0 ") +
                           (note.isEmpty() ? AppLanguage::translate(Tk::svc_locked_banner) : note));
         m_banner->setStyleSheet(
-            QStringLiteral("background:#FEF3C7;color:#92400E;border:1px solid #F59E0B;"
+            QStringLiteral("background:#FEF3C7;border:1px solid #F59E0B;"
                            "border-radius:12px;padding:10px;"));
     }
     Navigator* nav = Navigator::of(this);
@@ -324,10 +322,6 @@ void CatalogView::refresh() {
     m_lead->setProperty("back", canBack);
     m_lead->setAccessibleName(canBack ? AppLanguage::translate(Tk::cancel) : QStringLiteral("menu"));
     m_title->setText(title());
-    QFont tf = m_title->font();
-    tf.setPixelSize(18);
-    tf.setBold(true);
-    m_title->setFont(tf);
     m_history->setIcon(QIcon(glyphPixmap(Glyph::Schedule, ink, 22, dpr)));
     m_history->setIconSize(QSize(22, 22));
     m_history->setToolTip(AppLanguage::translate(Tk::purchase_history));

@@ -1,6 +1,5 @@
 #include "home/delivered_codes.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +12,7 @@
 #include "theme/esim_panel.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/snack_bar.h"
@@ -40,8 +40,10 @@ ToviraCopyableCodeField::ToviraCopyableCodeField(QString label, QString value, G
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     m_labelText = StartStyles::plainLabel(QStringLiteral("code_field_label"), this);
+    Theme::text(m_labelText, TextRole::Tag, ColorRole::Muted);
     column->addWidget(m_labelText);
     m_valueText = StartStyles::plainLabel(QStringLiteral("code_field_value"), this);
+    Theme::text(m_valueText, TextRole::Code, ColorRole::Ink);
     m_valueText->setWordWrap(true);
     m_valueText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Codes read left to right in every language.
@@ -70,14 +72,7 @@ void ToviraCopyableCodeField::refresh() {
     const qreal dpr = devicePixelRatioF();
     m_sign->setPixmap(glyphPixmap(m_icon, m_highlight ? kGreen : ToviraTheme::muted(), 17, dpr));
     m_labelText->setText(m_label);
-    m_labelText->setFont(StartStyles::font(11.5, 600));
-    StartStyles::setTextColor(m_labelText, ToviraTheme::muted());
     m_valueText->setText(QChar(0x200E) + m_value);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(15);
-    mono.setWeight(QFont::Black);
-    m_valueText->setFont(mono);
-    StartStyles::setTextColor(m_valueText, ToviraTheme::ink());
     m_copy->setIcon(QIcon(glyphPixmap(Glyph::Copy, ToviraTheme::purpleDeep(), 18, dpr)));
     m_copy->setIconSize(QSize(18, 18));
     const QString tip = AppLanguage::translate(Tk::copy_prefix) + QLatin1Char(' ') + m_label;
@@ -103,6 +98,7 @@ ToviraDeliveredCodeCard::ToviraDeliveredCodeCard(Json card, QWidget* parent)
     column->setContentsMargins(14, 14, 14, 14 + 10);
     column->setSpacing(0);
     m_name = StartStyles::plainLabel(QStringLiteral("delivered_name"), this);
+    Theme::text(m_name, TextRole::ItemName, ColorRole::Ink);
     m_name->setWordWrap(true);
     column->addWidget(m_name);
     const QString number = JsonRead::textOr(m_card, "card_number").trimmed();
@@ -128,8 +124,6 @@ ToviraDeliveredCodeCard::ToviraDeliveredCodeCard(Json card, QWidget* parent)
 
 void ToviraDeliveredCodeCard::refresh() {
     m_name->setText(JsonRead::textOr(m_card, "name", AppLanguage::translate(Tk::digital_card)));
-    m_name->setFont(StartStyles::font(15, 900));
-    StartStyles::setTextColor(m_name, ToviraTheme::ink());
     update();
 }
 

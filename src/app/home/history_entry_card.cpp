@@ -16,6 +16,7 @@
 #include "theme/motion.h"
 #include "theme/pos_print_button.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -85,14 +86,17 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
     m_emblem = new Emblem(e, this);
     head->addWidget(m_emblem, 0, Qt::AlignVCenter);
     m_title = StartStyles::plainLabel(QStringLiteral("history_entry_title"), this);
+    Theme::text(m_title, TextRole::ItemTitle, ColorRole::Ink);
     m_title->setWordWrap(true);
     head->addWidget(m_title, 1, Qt::AlignVCenter);
     if (!e.isReceivedGift()) {
         m_price = StartStyles::plainLabel(QStringLiteral("history_price"), this);
+        Theme::text(m_price, TextRole::ItemName, ColorRole::Deep);
         m_price->setLayoutDirection(Qt::LeftToRight);
         head->addWidget(m_price, 0, Qt::AlignVCenter);
     } else {
         m_badge = StartStyles::plainLabel(QStringLiteral("history_gift_badge"), this);
+        Theme::text(m_badge, TextRole::Badge, ColorRole::Pink);
         head->addWidget(m_badge, 0, Qt::AlignVCenter);
     }
     col->addLayout(head);
@@ -105,10 +109,12 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
         giftCol->setContentsMargins(12, 10, 12, 10);
         giftCol->setSpacing(4);
         m_giftLine = StartStyles::plainLabel(QStringLiteral("history_gift_line"), m_giftBox);
+        Theme::text(m_giftLine, TextRole::LabelStrong, ColorRole::Pink);
         m_giftLine->setWordWrap(true);
         giftCol->addWidget(m_giftLine);
         if (!e.giftMessage.isEmpty()) {
             m_giftMessage = StartStyles::plainLabel(QStringLiteral("history_gift_message"), m_giftBox);
+            Theme::text(m_giftMessage, TextRole::Detail, ColorRole::Pink);
             m_giftMessage->setWordWrap(true);
             giftCol->addWidget(m_giftMessage);
         }
@@ -148,9 +154,11 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
         row->setContentsMargins(0, 10, 0, 0);
         row->setSpacing(8);
         m_pill = StartStyles::plainLabel(QStringLiteral("history_status"), this);
+        Theme::text(m_pill, TextRole::Pill);
         row->addWidget(m_pill, 0, Qt::AlignVCenter);
         if (!e.note.isEmpty()) {
             m_note = StartStyles::plainLabel(QStringLiteral("history_note"), this);
+            Theme::text(m_note, TextRole::Meta, ColorRole::Muted);
             m_note->setWordWrap(true);
             row->addWidget(m_note, 1, Qt::AlignVCenter);
         } else {
@@ -164,6 +172,7 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
         row->setContentsMargins(0, 10, 0, 0);
         row->setSpacing(8);
         m_date = StartStyles::plainLabel(QStringLiteral("history_date"), this);
+        Theme::text(m_date, TextRole::Meta, ColorRole::Muted);
         m_date->setLayoutDirection(Qt::LeftToRight);
         row->addWidget(m_date, 1, Qt::AlignVCenter);
         if (e.isPrintable()) {
@@ -199,46 +208,31 @@ QString HistoryEntryCard::statusText() const {
 void HistoryEntryCard::refresh() {
     const PurchaseEntry& e = m_entry;
     m_title->setText(e.title);
-    m_title->setFont(StartStyles::font(15, 700));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     if (m_price) {
         m_price->setText(CurrencyService::format(e.price));
-        m_price->setFont(StartStyles::font(15, 900));
-        StartStyles::setTextColor(m_price, ToviraTheme::purpleDeep());
     }
     if (m_badge) {
         m_badge->setText(QStringLiteral("\U0001F381 ") + AppLanguage::translate(Tk::gift_badge));
-        m_badge->setFont(StartStyles::font(12.5, 800));
-        StartStyles::setTextColor(m_badge, kPink);
     }
     if (m_giftLine) {
         m_giftLine->setText(e.isReceivedGift()
                                 ? AppLanguage::translate(Tk::gift_from) + QLatin1Char(' ') + e.giftFrom
                                 : AppLanguage::translate(Tk::gift_to) + QLatin1Char(' ') + e.giftTo);
-        m_giftLine->setFont(StartStyles::font(13, 800));
-        StartStyles::setTextColor(m_giftLine, kPink);
     }
     if (m_giftMessage) {
         m_giftMessage->setText(QStringLiteral("\u00AB") + e.giftMessage + QStringLiteral("\u00BB"));
-        m_giftMessage->setFont(StartStyles::font(12.5, 500));
-        StartStyles::setTextColor(m_giftMessage, kPink);
     }
     if (m_pill) {
         const QColor c = statusColor(e.status);
         m_pill->setText(statusText());
-        m_pill->setFont(StartStyles::font(11.5, 800));
         m_pill->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:9px;padding:3px 10px;}")
                                   .arg(c.name(), Motion::withOpacity(c, 0.12).name(QColor::HexArgb)));
     }
     if (m_note) {
         m_note->setText(e.note);
-        m_note->setFont(StartStyles::font(11.5, 500));
-        StartStyles::setTextColor(m_note, ToviraTheme::muted());
     }
     if (m_date) {
         m_date->setText(e.createdAt.isEmpty() ? QString() : HistoryScreen::formatPurchaseDate(e.createdAt));
-        m_date->setFont(StartStyles::font(11.5, 500));
-        StartStyles::setTextColor(m_date, ToviraTheme::muted());
     }
     View::refresh();
 }

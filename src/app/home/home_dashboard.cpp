@@ -27,6 +27,7 @@
 #include "theme/shop_gift_banner.h"
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/fade_switcher.h"
@@ -141,7 +142,9 @@ QWidget* HomeDashboard::buildHeader() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     m_greeting = StartStyles::plainLabel(QStringLiteral("home_greeting"), header);
+    Theme::text(m_greeting, TextRole::Body, ColorRole::Muted);
     m_name = StartStyles::plainLabel(QStringLiteral("home_name"), header);
+    Theme::text(m_name, TextRole::ProfileName, ColorRole::Ink);
     m_name->setMinimumWidth(40);
     texts->addWidget(m_greeting);
     texts->addWidget(m_name);
@@ -296,13 +299,9 @@ void HomeDashboard::refresh() {
     const int hour = Clock::now().time().hour();
     m_greeting->setText(AppLanguage::translate(QString::fromLatin1(HomeScreen::greetingKey(hour))) +
                         QStringLiteral(" 👋"));
-    m_greeting->setFont(StartStyles::font(13, 500));
-    StartStyles::setTextColor(m_greeting, ToviraTheme::muted());
     const QString name = LocalAuthStore::getCurrentUserName();
-    m_name->setFont(StartStyles::font(18, 900));
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, m_name->width())));
     m_name->setToolTip(name);
-    StartStyles::setTextColor(m_name, ToviraTheme::ink());
     // A changed name or picture shows at once.
     const auto user = LocalAuthStore::getCurrentUser();
     const QString key = user ? JsonRead::textOr(*user, "avatar") : QString();

@@ -20,6 +20,7 @@
 #include "theme/shimmer.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "wallet/transfer_history_screen.h"
 
@@ -64,8 +65,10 @@ KycBanner::KycBanner(std::function<void()> onTap, QWidget* parent) : View(parent
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = StartStyles::plainLabel(QStringLiteral("kyc_banner_title"), this);
+    Theme::text(m_title, TextRole::Heading);
     m_title->setWordWrap(true);
     m_body = StartStyles::plainLabel(QStringLiteral("kyc_banner_body"), this);
+    Theme::text(m_body, TextRole::Hint);
     m_body->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(m_body);
@@ -94,10 +97,8 @@ void KycBanner::refresh() {
                                             : pending ? Tk::kyc_banner_pending_title
                                                       : Tk::kyc_banner_title));
     m_body->setText(AppLanguage::translate(pending ? Tk::kyc_banner_pending_body : Tk::kyc_banner_body));
-    m_title->setFont(StartStyles::font(14, 900));
-    m_body->setFont(StartStyles::font(12, 500));
-    StartStyles::setTextColor(m_title, fg);
-    StartStyles::setTextColor(m_body, rejected ? ToviraTheme::ink() : QColor(Qt::white));
+    Theme::textColor(m_title, rejected ? ColorRole::Error : ColorRole::OnBrand);
+    Theme::textColor(m_body, rejected ? ColorRole::Ink : ColorRole::OnBrand);
     setAccessibleName(m_title->text());
     View::refresh();
 }
@@ -150,6 +151,7 @@ ActivityCard::ActivityCard(HomeScreen* home, QWidget* parent) : View(parent), m_
     icon->setAlignment(Qt::AlignCenter);
     head->addWidget(icon);
     m_title = StartStyles::plainLabel(QStringLiteral("recent_activity"), this);
+    Theme::text(m_title, TextRole::SectionTitle, ColorRole::Ink);
     head->addWidget(m_title, 1);
     m_seeAll = new QPushButton(this);
     m_seeAll->setObjectName(QStringLiteral("see_all"));
@@ -223,8 +225,6 @@ void ActivityCard::sync() {
 
 void ActivityCard::refresh() {
     m_title->setText(AppLanguage::translate(Tk::recent_activity));
-    m_title->setFont(StartStyles::font(16, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     m_seeAll->setText(AppLanguage::translate(Tk::see_all));
     if (auto* icon = findChild<QLabel*>(QStringLiteral("activity_icon")))
         icon->setPixmap(glyphPixmap(Glyph::Receipt, ToviraTheme::purple(), 18, devicePixelRatioF()));

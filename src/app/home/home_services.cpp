@@ -18,6 +18,7 @@
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
@@ -80,7 +81,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setText(AppLanguage::translate(key));
         setAccessibleName(text());
-        setFont(StartStyles::font(11.5, 700));
+        Theme::text(this, TextRole::Tab);
         setMinimumHeight(96);
     }
     QSize sizeHint() const override { return {76, 96}; }
@@ -151,6 +152,7 @@ HomeServices::HomeServices(HomeScreen* home, QWidget* parent) : View(parent), m_
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 16, 14, 10);
     m_title = StartStyles::plainLabel(QStringLiteral("services_title"), this);
+    Theme::text(m_title, TextRole::SectionTitle, ColorRole::Ink);
     col->addWidget(m_title);
     m_gridHost = new QWidget(this);
     m_grid = new QGridLayout(m_gridHost);
@@ -273,14 +275,14 @@ void HomeServices::showLocked(const QString& key) {
     auto* title = StartStyles::plainLabel(QStringLiteral("svc_locked_title"), sheet);
     title->setText(AppLanguage::translate(key) + QStringLiteral(" · ") +
                    AppLanguage::translate(Tk::svc_locked_title));
-    title->setFont(StartStyles::font(17, 900));
+    Theme::text(title, TextRole::StepTitle);
     title->setAlignment(Qt::AlignHCenter);
     title->setWordWrap(true);
     auto* body = StartStyles::plainLabel(QStringLiteral("svc_locked_body"), sheet);
     body->setText(note.isEmpty() ? AppLanguage::translate(Tk::svc_locked_body) : note);
     body->setAlignment(Qt::AlignHCenter);
     body->setWordWrap(true);
-    StartStyles::setTextColor(body, ToviraTheme::muted());
+    Theme::textColor(body, ColorRole::Muted);
     auto* ok = new QPushButton(AppLanguage::translate(Tk::svc_locked_ok), sheet);
     ok->setObjectName(QStringLiteral("svc_locked_ok"));
     ok->setProperty("variant", QStringLiteral("filled"));
@@ -296,8 +298,6 @@ void HomeServices::showLocked(const QString& key) {
 
 void HomeServices::refresh() {
     m_title->setText(AppLanguage::translate(Tk::services_title));
-    m_title->setFont(StartStyles::font(16, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     for (auto* tile : m_gridHost->findChildren<QAbstractButton*>()) {
         tile->setText(AppLanguage::translate(tile->objectName()));
         tile->setAccessibleName(tile->text());

@@ -7,6 +7,7 @@
 #include "core/local_auth_store.h"
 #include "home/home_icons.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -17,7 +18,7 @@ PeekBalance::PeekBalance(QWidget* parent) : QAbstractButton(parent), m_hideTimer
     setObjectName(QStringLiteral("peek_balance"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(StartStyles::font(16, 700));
+    Theme::text(this, TextRole::AmountSuffix);
     connect(this, &QAbstractButton::clicked, this, &PeekBalance::toggle);
 }
 

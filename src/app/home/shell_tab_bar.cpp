@@ -7,6 +7,7 @@
 #include "core/app_language.h"
 #include "core/text_keys.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -19,6 +20,7 @@ ShellTabButton::ShellTabButton(HomeIcon icon, HomeIcon selectedIcon, TextKey lab
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Theme::text(this, TextRole::Tab);
     retranslate();
 }
 
@@ -32,7 +34,6 @@ void ShellTabButton::setSelected(bool on) {
 void ShellTabButton::retranslate() {
     setText(AppLanguage::translate(m_label));
     setAccessibleName(text());
-    setFont(StartStyles::font(11.5, 700));
     update();
 }
 

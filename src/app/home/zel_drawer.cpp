@@ -7,6 +7,7 @@
 #include "core/local_auth_store.h"
 #include "home/peek_balance.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -36,6 +37,8 @@ ZelDrawer::ZelDrawer(QWidget* parent) : View(parent) {
     head->setSpacing(4);
     m_name = StartStyles::plainLabel(QStringLiteral("drawer_name"), m_header);
     m_email = StartStyles::plainLabel(QStringLiteral("drawer_email"), m_header);
+    Theme::text(m_name, TextRole::DrawerName, ColorRole::OnBrand);
+    Theme::text(m_email, TextRole::Body, ColorRole::OnBrandDim);
     m_peek = new PeekBalance(m_header);
     head->addWidget(m_name);
     head->addWidget(m_email);
@@ -48,11 +51,7 @@ ZelDrawer::ZelDrawer(QWidget* parent) : View(parent) {
 
 void ZelDrawer::refresh() {
     m_name->setText(LocalAuthStore::getCurrentUserName());
-    m_name->setFont(StartStyles::font(18, 800));
-    StartStyles::setTextColor(m_name, Qt::white);
     m_email->setText(LocalAuthStore::getCurrentUserEmail());
-    m_email->setFont(StartStyles::font(13, 500));
-    StartStyles::setTextColor(m_email, StartStyles::white(0.85));
     m_peek->updateGeometry();
     View::refresh();
 }
