@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Fails when a file of the app module outside theme/ sets a font or a text
+colour from a literal instead of stating a role of the theme's table.
+
+Flagged: StartStyles::font( and StartStyles::setTextColor( (the table's
+Theme::text replaces both), a font sized or weighted at the call
+(setPixelSize, setPointSize[F], setWeight, setBold, a QFont built with a
+size), a text colour put into a palette (WindowText, Text, ButtonText) and a
+text colour in a style sheet ("color:#...").
+
+Not flagged: fill and drawing colours. Painters (art/, the mode painters, card
+faces, brand tiles) draw pictures whose colours are the picture's own; the
+rule is about type and text colours, which must follow the theme.
+
+Usage: check_text_literals.py [SRC_APP_DIR]
+"""
+import os
+import re
+import sys
+
+# theme/ owns the table and the helpers the rule names.
+OWNER = "theme/"
+
+# Not views: a printed document's type is set in points for paper, and the
+# start-up error shows when the theme could not be read.
+EXEMPT = {
+    "receipts/receipt_service.cpp",
+    "root/startup_error.cpp",
+}
+
+# Not converted yet: their owners are rewriting them. Empty this list as each
+# lands converted.
+ALLOWED = {
+    "account/auth_form.cpp",
+    "account/email_pin_dialog.cpp",
+    "account/kyc_screen.cpp",
+    "account/phone_required_screen.cpp",
+    "account/pin_pad.cpp",
+    "account/pin_screens.cpp",
+    "home/brand_page.cpp",
+    "home/history_screen.cpp",
+    "home/product_details.cpp",
+    "home/purchase_delivery.cpp",
+    "receipts/pos_printer_settings_screen.cpp",
+    "root/onboarding_screen.cpp",
+    "root/update_screens.cpp",
+    "wallet/bank_card_face.cpp",
+    "wallet/bank_cards_screen.cpp",
+    "wallet/design_picker.cpp",
+    # Its size-and-weight overload serves kyc_screen until that states roles.
+    "account/info_page.cpp",
+}
+
+RULES = [
+    ("a literal font", re.compile(r"StartStyles::font\(")),
+    ("a literal text colour", re.compile(r"\bsetTextColor\(")),
+    ("a font sized at the call", re.compile(r"\bset(PixelSize|PointSizeF?)\(")),
+    ("a font weighted at the call", re.compile(r"\bset(Weight|Bold)\(")),
+    ("a font built with a size", re.compile(r"\bQFont(\s+\w+)?\s*[({][^;]*?,\s*[0-9]")),
+    ("a text colour in a palette", re.compile(r"setColor\(\s*(QPalette::)?(WindowText|Text|ButtonText)\b")),
+    ("a text colour in a style sheet", re.compile(r"[{;\"]\s*color\s*:\s*#")),
+]
+COMMENT = re.compile(r"^\s*//")
+
+
+def check(app_dir):
+    problems = []
+    for dirpath, _, names in os.walk(app_dir):
+        for name in sorted(names):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, app_dir).replace(os.sep, "/")
+            if rel.startswith(OWNER) or rel in EXEMPT or rel in ALLOWED:
+                continue
+            with open(full, encoding="utf-8") as f:
+                for number, line in enumerate(f, 1):
+                    if COMMENT.match(line):
+                        continue
+                    for what, rule in RULES:
+                        if rule.search(line):
+                            problems.append(f"{rel}:{number}: {what}: {line.strip()}")
+    return problems
+
+
+def main():
+    app_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../src/app")
+    problems = check(app_dir)
+    for p in problems:
+        print(p, file=sys.stderr)
+    if problems:
+        print(f"{len(problems)} literal(s): state a TextRole/ColorRole (theme/text_roles.h) instead", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
