@@ -87,3 +87,32 @@ TEST_F(ThemeTest, EveryTextRoleBuildsTheFontItsRowNames) {
     }
     EXPECT_EQ(Theme::scaled(Theme::font(TextRole::Display), 0.1, 10).pixelSize(), 10) << "never below the floor";
 }
+
+// A page beneath the top one takes the new look when it shows again.
+TEST_F(ThemeTest, AHiddenPageTakesTheLookItMissedWhenItShows) {
+    LookGuard guard;
+    QWidget window;
+    auto* top = new QWidget(&window);
+    auto* beneath = new QWidget(&window);
+    auto* shown = new QLabel(top);
+    auto* later = new QLabel(beneath);
+    Theme::text(shown, TextRole::Body, ColorRole::Ink);
+    Theme::text(later, TextRole::Body, ColorRole::Deep);
+    window.show();
+    beneath->hide();
+
+    themeMode(QStringLiteral("dark"));
+    ToviraTheme::themeData().apply();
+    EXPECT_EQ(textOf(shown), QColor(0xF1EEFB));
+    beneath->show();
+    EXPECT_EQ(textOf(later), ToviraTheme::purpleDeep());
+
+    // Hidden again across two changes, shown once: the last look wins.
+    beneath->hide();
+    themeMode(QStringLiteral("light"));
+    ToviraTheme::themeData().apply();
+    ASSERT_TRUE(waitFor(ToviraTheme::setPalette(QStringLiteral("ocean"))).ok());
+    ToviraTheme::themeData().apply();
+    beneath->show();
+    EXPECT_EQ(textOf(later), QColor(0x075985));
+}

@@ -1,6 +1,7 @@
 #include "theme/text_roles.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPalette>
@@ -117,6 +118,7 @@ struct Stated {
     int role = -1;  // -1: the colour only
     ColorRole colorRole = ColorRole::Inherit;
     QColor fixed;
+    bool waiting = false;  // hidden at the last pass: applied when shown
 };
 
 QHash<QWidget*, Stated>& stated() {
@@ -174,6 +176,60 @@ std::array<QColor, kColors> allColors() {
     for (size_t i = 0; i < c.size(); ++i) c[i] = color(ColorRole(i));
     return c;
 }
+
+// The outermost hidden widget that keeps `w` from being seen in a shown
+// window, or nullptr when it shows or its window does not (a window never
+// shown is styled at once).
+QWidget* hiddenRootOf(QWidget* w) {
+    if (w->isVisible() || !w->window()->isVisible()) return nullptr;
+    QWidget* root = nullptr;
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->isHidden()) root = p;
+    return root;
+}
+
+// With many pages open most stated widgets lie on pages beneath the top one:
+// they take the new look when their page shows again, as their views refresh.
+class ShowWatch : public QObject {
+public:
+    static ShowWatch& instance() {
+        static ShowWatch w;
+        return w;
+    }
+    void wait(QWidget* root, QWidget* w) {
+        Waiting& waiting = m_waiting[root];
+        // A root that died left its entry behind; another widget may have its address now.
+        if (!waiting.root) {
+            waiting = {root, {}};
+            root->installEventFilter(this);
+        }
+        waiting.widgets.append(w);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        auto* root = static_cast<QWidget*>(watched);
+        root->removeEventFilter(this);
+        const QList<QPointer<QWidget>> widgets = m_waiting.take(root).widgets;
+        const std::array<QColor, kColors> colors = allColors();
+        for (const QPointer<QWidget>& w : widgets) {
+            if (!w) continue;
+            auto it = stated().find(w);
+            if (it == stated().end() || it->widget != w || !it->waiting) continue;
+            it->waiting = false;
+            apply(w, *it, colors);
+        }
+        return false;
+    }
+
+private:
+    struct Waiting {
+        QPointer<QWidget> root;
+        QList<QPointer<QWidget>> widgets;
+    };
+    QHash<QWidget*, Waiting> m_waiting;
+};
 
 void state(QWidget* w, Stated s) {
     if (!w) return;
@@ -273,7 +329,13 @@ void restyle() {
             it = all.erase(it);
             continue;
         }
-        apply(it->widget, *it, colors);
+        if (QWidget* hidden = hiddenRootOf(it->widget)) {
+            if (!it->waiting) ShowWatch::instance().wait(hidden, it->widget);
+            it->waiting = true;
+        } else {
+            it->waiting = false;
+            apply(it->widget, *it, colors);
+        }
         ++it;
     }
 }
