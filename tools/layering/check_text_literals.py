@@ -38,7 +38,6 @@ ALLOWED = {
     "account/pin_pad.cpp",
     "account/pin_screens.cpp",
     "home/brand_page.cpp",
-    "home/history_screen.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
     "receipts/pos_printer_settings_screen.cpp",
