@@ -12,6 +12,7 @@
 #include "core/text_keys.h"
 #include "theme/icon_grid.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/completion.h"
@@ -114,7 +115,9 @@ CardSearchDialog::CardSearchDialog(QWidget* parent) : View(parent) {
     col->addWidget(m_ring, 0, Qt::AlignHCenter);
     col->addSpacing(20);
     m_title = StartStyles::plainLabel(QStringLiteral("card_search_title"), this);
+    Theme::text(m_title, TextRole::StepTitle, ColorRole::Ink);
     m_sub = StartStyles::plainLabel(QStringLiteral("card_search_sub"), this);
+    Theme::text(m_sub, TextRole::Body, ColorRole::Muted);
     for (QLabel* l : {m_title, m_sub}) {
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
@@ -161,10 +164,6 @@ double CardSearchDialog::filled() const { return m_fill ? m_fill->value() : 0; }
 void CardSearchDialog::refresh() {
     m_title->setText(AppLanguage::translate(Tk::ctop_searching));
     m_sub->setText(AppLanguage::translate(Tk::ctop_searching_sub));
-    m_title->setFont(StartStyles::font(17, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
-    m_sub->setFont(StartStyles::font(13, 500));
-    StartStyles::setTextColor(m_sub, ToviraTheme::muted());
     View::refresh();
 }
 
