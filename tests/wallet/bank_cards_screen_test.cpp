@@ -64,7 +64,7 @@ TEST_F(CardsTest, PlacesFollowMaxAndBlockedCards) {
     for (const auto& c : cases) {
         serve(c.cards, c.more);
         BankCardsScreen* page = open();
-        EXPECT_EQ(page->maxPlaces(), c.max) << c.name;
+        EXPECT_EQ(page->model()->maxPlaces(), c.max) << c.name;
         EXPECT_EQ(slotNames(page), c.rows) << c.name;
         EXPECT_EQ(find<QLabel>("bcard_slots_count")->text(), c.count) << c.name;
         const bool blockedList = find<QLabel>("bcard_blocked_list") != nullptr;
@@ -77,8 +77,8 @@ TEST_F(CardsTest, PlacesFollowMaxAndBlockedCards) {
 TEST_F(CardsTest, AnswerKeysKeepOrResetTheState) {
     serve(Json::array(), {{"wait_hours", 12}, {"designs", Json::array({"gold", "rose"})}});
     BankCardsScreen* page = open();
-    EXPECT_EQ(page->waitHours(), 12);
-    EXPECT_EQ(page->designs(), QStringList({"gold", "rose"}));
+    EXPECT_EQ(page->model()->waitHours(), 12);
+    EXPECT_EQ(page->model()->designs(), QStringList({"gold", "rose"}));
     // No card at all: the dashed box with its one button, nothing else.
     EXPECT_TRUE(find<QWidget>("bcard_none_box")->isVisible());
     EXPECT_FALSE(find<QWidget>("bcard_cards")->isVisible());
@@ -86,10 +86,11 @@ TEST_F(CardsTest, AnswerKeysKeepOrResetTheState) {
 
     // Without wait_hours the last value stays; an empty list keeps the designs.
     serve(Json::array({card(1, "active")}), {{"designs", Json::array()}});
-    waitFor(page->load());
-    EXPECT_EQ(page->waitHours(), 12);
-    EXPECT_EQ(page->designs(), QStringList({"gold", "rose"}));
-    EXPECT_EQ(page->maxPlaces(), 3);
+    page->model()->load();
+    waitFor(page->model()->loaded());
+    EXPECT_EQ(page->model()->waitHours(), 12);
+    EXPECT_EQ(page->model()->designs(), QStringList({"gold", "rose"}));
+    EXPECT_EQ(page->model()->maxPlaces(), 3);
     EXPECT_FALSE(find<QWidget>("bcard_none_box")->isVisible());
     EXPECT_TRUE(find<QWidget>("bcard_cards")->isVisible());
 }
@@ -100,21 +101,21 @@ TEST_F(CardsTest, AFailedLoadShowsTheErrorWithARetry) {
     EXPECT_EQ(SecureScreen::count(), 0);
     BankCardsScreen* page = open();
     EXPECT_EQ(SecureScreen::count(), 1);
-    EXPECT_EQ(page->errorText().value_or(""), "Cards are resting.");
+    EXPECT_EQ(page->model()->errorText().value_or(""), "Cards are resting.");
     EXPECT_TRUE(find<QWidget>("bcard_error")->isVisible());
     EXPECT_FALSE(find<QWidget>("bcard_cards")->isVisible());
     EXPECT_FALSE(find<ShimmerRows>("bcard_shimmer")->isVisible());
 
     serve(Json::array({card(1, "active")}));
     QTest::mouseClick(find<QPushButton>("bcard_retry"), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&] { return !page->errorText(); }));
+    ASSERT_TRUE(spinUntil([&] { return !page->model()->errorText(); }));
     EXPECT_TRUE(find<QWidget>("bcard_cards")->isVisible());
 
     // F5 also loads again; a failure without a message says "try_again".
     backend.on(QStringLiteral("my_bank_cards"), fake::Reply::json({{"success", false}}));
     QTest::keyClick(page, Qt::Key_F5);
-    ASSERT_TRUE(spinUntil([&] { return page->errorText().has_value(); }));
-    EXPECT_EQ(*page->errorText(), "Try again");
+    ASSERT_TRUE(spinUntil([&] { return page->model()->errorText().has_value(); }));
+    EXPECT_EQ(*page->model()->errorText(), "Try again");
     EXPECT_EQ(backend.count("my_bank_cards"), 3);
     nav->pop();
     settle();
@@ -132,7 +133,7 @@ TEST_F(CardsTest, RevealAfterThePinThenMaskedSevenSecondsLater) {
 
     tap("bcard_show");
     ASSERT_NO_FATAL_FAILURE(enterPin());
-    ASSERT_TRUE(spinUntil([&] { return page->detailsShown(5); }));
+    ASSERT_TRUE(spinUntil([&] { return page->model()->detailsShown(5); }));
     settle();
     ZelBankCard* face = faceAt(page, 0);
     ASSERT_NE(face, nullptr);
@@ -145,7 +146,7 @@ TEST_F(CardsTest, RevealAfterThePinThenMaskedSevenSecondsLater) {
     EXPECT_EQ(face->badgeText(), "1s");
     EXPECT_NE(find("bcard_copy")->focusPolicy(), Qt::NoFocus);
     pass(1);
-    EXPECT_FALSE(page->detailsShown(5));
+    EXPECT_FALSE(page->model()->detailsShown(5));
     EXPECT_EQ(face->numberLine().right(4), "9010");
     EXPECT_TRUE(face->numberLine().startsWith(QStringLiteral("\u2022")));
     EXPECT_FALSE(face->showsBadge());
@@ -190,8 +191,8 @@ TEST_F(CardsTest, BlockAsksToConfirmBeforeThePin) {
     QTest::mouseClick(nav->currentWidget()->findChild<QPushButton*>("bcard_block_yes"), Qt::LeftButton);
     settle();
     ASSERT_NO_FATAL_FAILURE(enterPin());
-    ASSERT_TRUE(
-        spinUntil([&] { return backend.count("bank_card_state") == 1 && page->runningOperation().isEmpty(); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return backend.count("bank_card_state") == 1 && page->model()->runningOperation().isEmpty(); }));
     EXPECT_EQ(backend.requestsFor("bank_card_state").first().json(), Json({{"id", 2}, {"op", "block"}}));
 }
 
@@ -204,14 +205,14 @@ TEST_F(CardsTest, FreezeKeepsTheCardCurrentAndOffersUnfreeze) {
     BankCardsScreen* page = open();
     page->select(1, false);
     tap("bcard_freeze");
-    EXPECT_EQ(page->runningOperation(), "freeze");
+    EXPECT_EQ(page->model()->runningOperation(), "freeze");
     EXPECT_TRUE(static_cast<PressableScale*>(find("bcard_freeze"))->focusPolicy() == Qt::NoFocus);
-    ASSERT_TRUE(
-        spinUntil([&] { return backend.count("my_bank_cards") == 2 && page->runningOperation().isEmpty(); }));
     ASSERT_TRUE(spinUntil(
-        [&] { return page->cards().size() == 2 && JsonRead::text(page->cards()[1], "status") == "frozen"; }));
+        [&] { return backend.count("my_bank_cards") == 2 && page->model()->runningOperation().isEmpty(); }));
+    ASSERT_TRUE(spinUntil(
+        [&] { return page->model()->cards().size() == 2 && page->model()->cards()[1].status == "frozen"; }));
     settle();
-    EXPECT_EQ(page->currentIndex(), 1);
+    EXPECT_EQ(page->model()->currentIndex(), 1);
     EXPECT_EQ(snack(), "Card frozen. Unfreeze it any time.");
     EXPECT_EQ(find("bcard_freeze")->accessibleName(), "Unfreeze");
     EXPECT_EQ(haptics.count(HapticKind::MediumImpact), 1);
@@ -235,17 +236,19 @@ TEST_F(CardsTest, APendingCardCountsDownAndReloadsOnce) {
     EXPECT_EQ(find<QLabel>("bcard_slot_end")->text(), "01:01:04");
 
     serve(Json::array({card(1, "pending", {{"seconds_left", 3}})}));
-    waitFor(page->load());
+    page->model()->load();
+    waitFor(page->model()->loaded());
     pass(3);
     EXPECT_EQ(faceAt(page, 0)->face().pendingLeft, std::chrono::seconds(0));
-    EXPECT_TRUE(page->reloadScheduled());
+    EXPECT_TRUE(page->model()->reloadScheduled());
     pass(1);
     EXPECT_EQ(backend.count("my_bank_cards"), 2);
     // The reload comes 2 s after the first tick that found 00:00:00; the
     // ticks in between schedule no second one.
     serve(Json::array({card(1, "active")}));
     pass(1);
-    ASSERT_TRUE(spinUntil([&] { return backend.count("my_bank_cards") == 3 && !page->reloadScheduled(); }));
+    ASSERT_TRUE(
+        spinUntil([&] { return backend.count("my_bank_cards") == 3 && !page->model()->reloadScheduled(); }));
     settle();
     pass(5);
     EXPECT_EQ(backend.count("my_bank_cards"), 3);
@@ -271,10 +274,10 @@ TEST_F(CardsTest, IssuingGoesThroughThePickerWithoutAPin) {
     QTest::mouseClick(picker->findChild<QPushButton*>("bcard_make"), Qt::LeftButton);
     settle();
     EXPECT_EQ(top<EnterPinScreen>(), nullptr);
-    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 2 && !page->isIssuing(); }));
+    ASSERT_TRUE(spinUntil([&] { return page->model()->cards().size() == 2 && !page->model()->isIssuing(); }));
     settle();
     EXPECT_EQ(backend.requestsFor("issue_bank_card").first().json(), Json({{"design", "gold"}}));
-    EXPECT_EQ(page->currentIndex(), 1);
+    EXPECT_EQ(page->model()->currentIndex(), 1);
     EXPECT_EQ(snack(), "Request sent. Your card will be ready in 6 hours.");
 
     // A picker closed without a design sends nothing.
@@ -292,7 +295,7 @@ TEST_F(CardsTest, CopiedNumberIsASecretClearedAfterAMinute) {
         fake::Reply::json({{"success", true}, {"card", {{"number", "4000 1234 5678 9010"}, {"cvv", "321"}}}}));
     open();
     tap("bcard_show");
-    ASSERT_TRUE(spinUntil([&] { return screen->detailsShown(5); }));
+    ASSERT_TRUE(spinUntil([&] { return screen->model()->detailsShown(5); }));
     settle();
     tap("bcard_copy");
     EXPECT_EQ(clipboard.value, "4000123456789010");

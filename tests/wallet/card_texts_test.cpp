@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_language.h"
-#include "wallet/bank_cards_screen.h"
+#include "wallet/bank_card_face.h"
 
 using std::chrono::seconds;
 

@@ -16,6 +16,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/one_shot_timer.h"
 #include "toolkit/snack_bar.h"
+#include "wallet/bank_cards_model.h"
 #include "wallet/bank_cards_screen.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -85,7 +86,7 @@ protected:
         auto* page = new BankCardsScreen;
         screen = page;
         nav->push(page);
-        EXPECT_TRUE(spinUntil([&] { return screen && !screen->isLoading(); }));
+        EXPECT_TRUE(spinUntil([&] { return screen && !screen->model()->isLoading(); }));
         settle();
         return page;
     }

@@ -23,6 +23,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/navigator.h"
 #include "wallet/bank_card_face.h"
+#include "wallet/bank_cards_model.h"
 #include "wallet/bank_cards_screen.h"
 #include "wallet/design_picker.h"
 
@@ -79,7 +80,7 @@ QCoro::Task<bool> pages(const QString& out, const QString& suffix) {
     auto* page = new BankCardsScreen;
     QPointer<BankCardsScreen> self(page);
     nav.push(page);
-    while (self && self->isLoading()) co_await Clock::sleep(10);
+    while (self && self->model()->isLoading()) co_await Clock::sleep(10);
     for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
     ok &= save(nav, {440, 1100}, out + QStringLiteral("/page%1.png").arg(suffix));
     nav.show();

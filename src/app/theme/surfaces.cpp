@@ -7,15 +7,19 @@
 #include "theme/glyphs.h"
 #include "theme/tovira_theme.h"
 
-void RoundCard::paint(QWidget* on, double radius) {
+void RoundCard::paint(QWidget* on, double radius) { paint(on, radius, Look()); }
+
+void RoundCard::paint(QWidget* on, double radius, const Look& look) {
     QPainter p(on);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ToviraTheme::border(), 1));
-    p.setBrush(ToviraTheme::surface());
-    p.drawRoundedRect(QRectF(on->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.setOpacity(look.opacity);
+    const double w = look.borderWidth;
+    p.setPen(QPen(look.border.value_or(ToviraTheme::border()), w));
+    p.setBrush(look.fill.value_or(ToviraTheme::surface()));
+    p.drawRoundedRect(QRectF(on->rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
 }
 
-void RoundCard::paintEvent(QPaintEvent*) { paint(this, m_radius); }
+void RoundCard::paintEvent(QPaintEvent*) { paint(this, m_radius, m_look); }
 
 void Divider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), ToviraTheme::border()); }
 

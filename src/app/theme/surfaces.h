@@ -3,19 +3,35 @@
 #include <QColor>
 #include <QPushButton>
 #include <QWidget>
+#include <optional>
 
 // A rounded card on the surface colour with a hairline border.
 class RoundCard : public QWidget {
 public:
+    // A card of another look: its own fill or border (the theme's where
+    // none), a wider border, faded.
+    struct Look {
+        std::optional<QColor> fill;
+        std::optional<QColor> border;
+        double borderWidth = 1;
+        double opacity = 1;
+    };
+
     explicit RoundCard(double radius, QWidget* parent = nullptr) : QWidget(parent), m_radius(radius) {}
     // The same card as the background of a widget that is another kind (a view).
     static void paint(QWidget* on, double radius);
+    static void paint(QWidget* on, double radius, const Look& look);
+    void setLook(const Look& look) {
+        m_look = look;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     double m_radius;
+    Look m_look;
 };
 
 // A one-pixel line in the border colour.

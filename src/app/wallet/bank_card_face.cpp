@@ -10,7 +10,6 @@
 #include "core/app_language.h"
 #include "core/text_keys.h"
 #include "theme/start_styles.h"
-#include "wallet/bank_cards_screen.h"
 #include "wallet/card_glyphs.h"
 
 namespace {
@@ -41,6 +40,26 @@ CardColors cardDesignColors(const QString& design) {
     if (design == QLatin1String("emerald")) return {QColor(0xFF065F46), QColor(0xFF059669), QColor(0xFF34D399)};
     if (design == QLatin1String("gold")) return {QColor(0xFF92400E), QColor(0xFFD97706), QColor(0xFFFBBF24)};
     return {QColor(0xFF3B0764), QColor(0xFF6D28D9), QColor(0xFF4F46E5)};
+}
+
+QString cardCountdown(std::chrono::seconds left) {
+    const qint64 s = std::max<qint64>(0, left.count());
+    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return two(s / 3600) + u':' + two(s / 60 % 60) + u':' + two(s % 60);
+}
+
+QString cardRemovalText(std::chrono::seconds left) {
+    const qint64 s = std::max<qint64>(0, left.count());
+    TextKey key = Tk::bcard_removed_in_mins;
+    qint64 n = std::max<qint64>(1, s / 60);
+    if (s >= 86400) {
+        key = Tk::bcard_removed_in_days;
+        n = s / 86400;
+    } else if (s >= 3600) {
+        key = Tk::bcard_removed_in_hours;
+        n = s / 3600;
+    }
+    return AppLanguage::translate(key).replace(QStringLiteral("{n}"), QString::number(n));
 }
 
 const QStringList& defaultCardDesigns() {

@@ -26,6 +26,13 @@ const QStringList& defaultCardDesigns();
 // The design of a card record ("violet" when it has none).
 QString cardDesignOf(const Json& card);
 
+// The time until a pending card is ready: hours (not wrapped at 24, at least
+// two digits), minutes and seconds, "05:30:00".
+QString cardCountdown(std::chrono::seconds left);
+// The time until an expired card is removed, in whole days, else hours,
+// else minutes (at least 1), as a translated sentence.
+QString cardRemovalText(std::chrono::seconds left);
+
 // The light rings over a card's face.
 class CardWavesPainter {
 public:

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,9 +16,7 @@
 #include <functional>
 
 #include "account/pin_gate.h"
-#include "core/api_result.h"
 #include "core/app_language.h"
-#include "core/remote_shop_api.h"
 #include "core/screen_capture.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
@@ -29,43 +26,21 @@
 #include "theme/shimmer.h"
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
+#include "theme/surfaces.h"
 #include "theme/tovira_theme.h"
 #include "theme/warning_dialog.h"
-#include "toolkit/clipboard.h"
-#include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
-#include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
-#include "toolkit/one_shot_timer.h"
 #include "toolkit/progress_circle.h"
 #include "toolkit/pull_to_refresh.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/swipe_pager.h"
 #include "wallet/bank_card_face.h"
+#include "wallet/bank_cards_model.h"
 #include "wallet/card_glyphs.h"
 #include "wallet/design_picker.h"
 
 using namespace std::chrono;
-
-QString cardCountdown(seconds left) {
-    const qint64 s = std::max<qint64>(0, left.count());
-    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(s / 3600) + u':' + two(s / 60 % 60) + u':' + two(s % 60);
-}
-
-QString cardRemovalText(seconds left) {
-    const qint64 s = std::max<qint64>(0, left.count());
-    TextKey key = Tk::bcard_removed_in_mins;
-    qint64 n = std::max<qint64>(1, s / 60);
-    if (s >= 86400) {
-        key = Tk::bcard_removed_in_days;
-        n = s / 86400;
-    } else if (s >= 3600) {
-        key = Tk::bcard_removed_in_hours;
-        n = s / 3600;
-    }
-    return AppLanguage::translate(key).replace(QStringLiteral("{n}"), QString::number(n));
-}
 
 namespace bank_cards_detail {
 
@@ -75,9 +50,8 @@ constexpr QRgb kFreezeBlue = 0xFF0284C7;
 constexpr QRgb kBlockRed = 0xFFDC2626;
 const QChar kIsolate(0x2066), kPopIsolate(0x2069);
 
-QString maskedLast4(const Json& card) {
-    return QString(kIsolate) + QStringLiteral("\u2022\u2022\u2022\u2022 ") + JsonRead::textOr(card, "last4") +
-           kPopIsolate;
+QString maskedLast4(const BankCard& card) {
+    return QString(kIsolate) + QStringLiteral("\u2022\u2022\u2022\u2022 ") + card.last4 + kPopIsolate;
 }
 
 using IconPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
@@ -231,9 +205,9 @@ protected:
 
 // The face of an action tile: icon over a one-line label, tinted with its
 // colour when it has one; dimmed without an action.
-class TileFace : public QWidget {
+class TileFace : public RoundCard {
 public:
-    explicit TileFace(QWidget* parent = nullptr) : QWidget(parent) {
+    explicit TileFace(QWidget* parent = nullptr) : RoundCard(16, parent) {
         setMinimumHeight(74);
         spinner = new ProgressCircle(20, 2, this);
         spinner->hide();
@@ -246,18 +220,24 @@ public:
     ProgressCircle* spinner;
 
     QSize sizeHint() const override { return {150, 74}; }
+    void restyle() {
+        Look look;
+        if (color) {
+            look.fill = Motion::withOpacity(*color, 0.08);
+            look.border = Motion::withOpacity(*color, 0.35);
+        }
+        look.opacity = active ? 1.0 : 0.45;
+        setLook(look);
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { spinner->move((width() - 20) / 2, 14); }
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
+        RoundCard::paintEvent(e);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (!active) p.setOpacity(0.45);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QColor tint = color.value_or(QColor());
-        p.setBrush(color ? Motion::withOpacity(tint, 0.08) : ToviraTheme::surface());
-        p.setPen(QPen(color ? Motion::withOpacity(tint, 0.35) : ToviraTheme::border(), 1));
-        p.drawRoundedRect(box, 16, 16);
         const QColor iconColor = color ? tint : ToviraTheme::purpleDeep();
         if (!busy && icon) icon(p, QRectF((width() - 22) / 2.0, 13, 22, 22), iconColor);
         p.setPen(color ? tint : ToviraTheme::ink());
@@ -283,6 +263,7 @@ public:
         m_face->color = color;
         m_face->busy = busy;
         m_face->active = bool(action);
+        m_face->restyle();
         m_face->spinner->setVisible(busy);
         if (busy) m_face->spinner->setColor(color.value_or(ToviraTheme::purpleDeep()));
         setAccessibleName(label);
@@ -324,27 +305,28 @@ private:
     QString m_design;
 };
 
-// The border of a slot row: 2 pixels of primary for the current card, else
-// a hairline.
-class SlotFace : public QWidget {
+// A slot row: 2 pixels of primary for the current card, else a hairline;
+// an empty place is dashed.
+class SlotFace : public RoundCard {
 public:
-    using QWidget::QWidget;
-    bool current = false;
+    SlotFace() : RoundCard(16) {}
     bool dashed = false;
     double opacity = 1.0;
+    void setCurrent(bool current) {
+        Look look;
+        if (current) {
+            look.border = ToviraTheme::purple();
+            look.borderWidth = 2;
+        }
+        setLook(look);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
+        if (!dashed) return RoundCard::paintEvent(e);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (dashed) {
-            DashedRectPainter(Motion::withOpacity(ToviraTheme::purple(), 0.45 * opacity)).paint(p, size());
-            return;
-        }
-        const double w = current ? 2 : 1;
-        p.setPen(QPen(current ? ToviraTheme::purple() : ToviraTheme::border(), w));
-        p.setBrush(ToviraTheme::surface());
-        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 16, 16);
+        DashedRectPainter(Motion::withOpacity(ToviraTheme::purple(), 0.45 * opacity)).paint(p, size());
     }
 };
 
@@ -361,48 +343,45 @@ QLabel* textLabel(const QString& name, QWidget* parent, double px, int weight, c
 
 using namespace bank_cards_detail;
 
-BankCardsScreen::BankCardsScreen(QWidget* parent)
-    : View(parent),
-      m_designs(defaultCardDesigns()),
-      m_loadedAtMs(Clock::monotonicMs()),
-      m_tick(new OneShotTimer(this)),
-      m_reveal(new OneShotTimer(this)),
-      m_reload(new OneShotTimer(this)) {
+namespace {
+
+TitledPage::Look pageLook() {
+    TitledPage::Look look;
+    look.prefix = QStringLiteral("bcard");
+    look.titlePx = 20;
+    look.barSpacing = 6;
+    return look;
+}
+
+}  // namespace
+
+BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
+    : TitledPage(Tk::bcard_title, pageLook(), parent), m_model(model ? model : new BankCardsModel) {
     setObjectName(QStringLiteral("bank_cards_screen"));
-    setAutoFillBackground(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    m_model->setParent(this);
+    BankCardsSteps steps;
+    steps.pin = [this] { return requirePinForPurchase(this); };
+    steps.pickDesign = [this](QStringList designs, int waitHours) {
+        return DesignPicker::pick(Navigator::of(this), std::move(designs), waitHours);
+    };
+    steps.confirmBlock = [this](BankCard card) { return confirmBlock(std::move(card)); };
+    m_model->setSteps(std::move(steps));
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(12, 12, 20, 8);
-    header->setSpacing(6);
-    m_back = StartStyles::pageBackButton(QStringLiteral("bcard_back"), this);
-    header->addWidget(m_back);
-    m_title = StartStyles::plainLabel(QStringLiteral("bcard_title"), this);
-    header->addWidget(m_title, 1);
-    outer->addLayout(header);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("bcard_scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("bcard_content"));
-    auto* col = new QVBoxLayout(m_content);
-    col->setContentsMargins(20, 8, 20, 24);
+    QVBoxLayout* col = body();
     col->setSpacing(14);
-    m_scroll->setWidget(m_content);
-    m_pull = new PullToRefresh(m_scroll, this);
-    m_pull->setOnRefresh([this]() -> QCoro::Task<> { return load(); });
-    outer->addWidget(m_pull, 1);
+    m_pull = new PullToRefresh(scrollArea(), this);
+    m_pull->setOnRefresh([this]() -> QCoro::Task<> {
+        m_model->load();
+        return m_model->loaded();
+    });
+    static_cast<QBoxLayout*>(layout())->addWidget(m_pull, 1);
+    const auto add = [col](QWidget* w) { col->insertWidget(col->count() - 1, w); };
 
-    m_shimmer = new ShimmerRows(3, m_content);
+    m_shimmer = new ShimmerRows(3, content());
     m_shimmer->setObjectName(QStringLiteral("bcard_shimmer"));
-    col->addWidget(m_shimmer);
+    add(m_shimmer);
 
-    m_errorBox = new QWidget(m_content);
+    m_errorBox = new QWidget(content());
     m_errorBox->setObjectName(QStringLiteral("bcard_error"));
     auto* errCol = new QVBoxLayout(m_errorBox);
     errCol->setContentsMargins(0, 24, 0, 0);
@@ -418,9 +397,9 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
     m_retry->setMinimumHeight(44);
     connect(m_retry, &QPushButton::clicked, this, [this] { m_pull->refresh(); });
     errCol->addWidget(m_retry, 0, Qt::AlignHCenter);
-    col->addWidget(m_errorBox);
+    add(m_errorBox);
 
-    m_noneBox = new QWidget(m_content);
+    m_noneBox = new QWidget(content());
     m_noneBox->setObjectName(QStringLiteral("bcard_none_box"));
     auto* noneCol = new QVBoxLayout(m_noneBox);
     noneCol->setContentsMargins(0, 0, 0, 0);
@@ -439,11 +418,11 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
     addIcon->setObjectName(QStringLiteral("bcard_none_icon"));
     addIcon->setAlignment(Qt::AlignCenter);
     dashedCol->addWidget(addIcon);
-    m_noneTitle = StartStyles::plainLabel(QStringLiteral("bcard_none"), dashed);
+    m_noneTitle = textLabel(QStringLiteral("bcard_none"), dashed, 17, 900, ToviraTheme::ink());
     m_noneTitle->setAlignment(Qt::AlignCenter);
     m_noneTitle->setWordWrap(true);
     dashedCol->addWidget(m_noneTitle);
-    m_noneHint = StartStyles::plainLabel(QStringLiteral("bcard_none_hint"), dashed);
+    m_noneHint = textLabel(QStringLiteral("bcard_none_hint"), dashed, 13, 500, ToviraTheme::muted());
     m_noneHint->setAlignment(Qt::AlignCenter);
     m_noneHint->setWordWrap(true);
     dashedCol->addWidget(m_noneHint);
@@ -463,11 +442,11 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
     m_requestSpinner->hide();
     reqRow->addWidget(m_requestSpinner, 0, Qt::AlignLeading | Qt::AlignVCenter);
     reqRow->addStretch(1);
-    connect(m_requestFirst, &QPushButton::clicked, this, [this] { add(); });
+    connect(m_requestFirst, &QPushButton::clicked, m_model, &BankCardsModel::add);
     noneCol->addWidget(m_requestFirst);
-    col->addWidget(m_noneBox);
+    add(m_noneBox);
 
-    m_cardsBox = new QWidget(m_content);
+    m_cardsBox = new QWidget(content());
     m_cardsBox->setObjectName(QStringLiteral("bcard_cards"));
     auto* cardsCol = new QVBoxLayout(m_cardsBox);
     cardsCol->setContentsMargins(0, 0, 0, 0);
@@ -497,9 +476,9 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
 
     auto* slotsHead = new QHBoxLayout;
     slotsHead->setContentsMargins(0, 8, 0, 0);
-    m_slotsTitle = StartStyles::plainLabel(QStringLiteral("bcard_slots"), m_cardsBox);
+    m_slotsTitle = textLabel(QStringLiteral("bcard_slots"), m_cardsBox, 15, 800, ToviraTheme::ink());
     slotsHead->addWidget(m_slotsTitle, 1);
-    m_slotsCount = StartStyles::plainLabel(QStringLiteral("bcard_slots_count"), m_cardsBox);
+    m_slotsCount = textLabel(QStringLiteral("bcard_slots_count"), m_cardsBox, 14, 800, ToviraTheme::muted());
     m_slotsCount->setLayoutDirection(Qt::LeftToRight);
     slotsHead->addWidget(m_slotsCount);
     cardsCol->addLayout(slotsHead);
@@ -509,19 +488,18 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
     m_slotsCol->setContentsMargins(0, 0, 0, 0);
     m_slotsCol->setSpacing(8);
     cardsCol->addWidget(m_slots);
-    col->addWidget(m_cardsBox);
+    add(m_cardsBox);
 
-    m_noteRow = new QWidget(m_content);
+    m_noteRow = new QWidget(content());
     auto* noteRow = new QHBoxLayout(m_noteRow);
     noteRow->setContentsMargins(0, 0, 0, 0);
     noteRow->setSpacing(8);
     m_noteIcon = new QLabel(m_noteRow);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
-    m_note = StartStyles::plainLabel(QStringLiteral("bcard_note"), m_noteRow);
+    m_note = textLabel(QStringLiteral("bcard_note"), m_noteRow, 12.5, 500, ToviraTheme::muted());
     m_note->setWordWrap(true);
     noteRow->addWidget(m_note, 1);
-    col->addWidget(m_noteRow);
-    col->addStretch(1);
+    add(m_noteRow);
 
     // Reading order: the cards, their actions, the places.
     setTabOrder(m_requestFirst, m_pager);
@@ -530,157 +508,76 @@ BankCardsScreen::BankCardsScreen(QWidget* parent)
     setTabOrder(m_copyTile, m_freezeTile);
     setTabOrder(m_freezeTile, m_blockTile);
 
+    connect(m_model, &BankCardsModel::listChanged, this, &BankCardsScreen::rebuild);
+    connect(m_model, &BankCardsModel::placesChanged, this, [this] {
+        rebuildSlots();
+        sync();
+    });
+    connect(m_model, &BankCardsModel::changed, this, &BankCardsScreen::sync);
+    connect(m_model, &BankCardsModel::moved, this, &BankCardsScreen::moveTo);
+    connect(m_model, &BankCardsModel::notice, this, &BankCardsScreen::snack);
+
     // The number and CVV may show on this page.
     SecureScreen::on();
     rebuild();
     refresh();
-    load();
+    m_model->load();
 }
 
 BankCardsScreen::~BankCardsScreen() { SecureScreen::off(); }
-
-qint64 BankCardsScreen::idOf(const Json& card) { return qint64(std::trunc(JsonRead::number(card, "id"))); }
-
-QString BankCardsScreen::statusOf(const Json& card) { return JsonRead::textOr(card, "status"); }
-
-const Json* BankCardsScreen::current() const {
-    if (m_cards.empty()) return nullptr;
-    return &m_cards[size_t(std::clamp(m_index, 0, int(m_cards.size()) - 1))];
-}
-
-std::vector<const Json*> BankCardsScreen::placed() const {
-    std::vector<const Json*> out;
-    for (const Json& c : m_cards)
-        if (statusOf(c) != QLatin1String("blocked")) out.push_back(&c);
-    return out;
-}
-
-namespace {
-qint64 elapsedSince(qint64 ms) { return std::max<qint64>(0, (Clock::monotonicMs() - ms) / 1000); }
-qint64 wholeOf(const Json& card, std::string_view key) { return qint64(std::trunc(JsonRead::number(card, key))); }
-}  // namespace
-
-qint64 BankCardsScreen::leftOf(const Json& card) const {
-    return std::max<qint64>(0, wholeOf(card, "seconds_left") - elapsedSince(m_loadedAtMs));
-}
-
-qint64 BankCardsScreen::removesInOf(const Json& card) const {
-    return std::max<qint64>(0, wholeOf(card, "removes_in") - elapsedSince(m_loadedAtMs));
-}
-
-QString BankCardsScreen::failureText(const Json& answer) const {
-    const QString message = JsonRead::textOr(answer, "message");
-    return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
-}
 
 void BankCardsScreen::snack(const QString& text) {
     if (!StartStyles::onStack(this)) return;
     if (SnackBarHost* host = SnackBarHost::of(this)) host->show({text, {}, {}, 4000});
 }
 
-QCoro::Task<> BankCardsScreen::load() {
-    QPointer<BankCardsScreen> self(this);
-    const ApiResult answer = co_await RemoteShopApi::myBankCards();
-    if (!self) co_return;
-    m_loading = false;
-    if (!ApiAnswers::succeeded(answer)) {
-        m_error = failureText(answer);
-    } else {
-        m_error.reset();
-        m_loadedAtMs = Clock::monotonicMs();
-        const Json& wait = JsonRead::at(answer, "wait_hours");
-        if (!wait.is_null()) m_waitHours = int(std::trunc(JsonRead::number(wait)));
-        const Json& max = JsonRead::at(answer, "max");
-        m_max = max.is_null() ? kDefaultMax : std::max(0, int(std::trunc(JsonRead::number(max))));
-        const Json& designs = JsonRead::at(answer, "designs");
-        if (designs.is_array() && !designs.empty()) {
-            QStringList names;
-            for (const Json& d : designs) names.push_back(JsonRead::text(d));
-            m_designs = names;
-        }
-        m_cards.clear();
-        const Json& cards = JsonRead::at(answer, "cards");
-        if (cards.is_array())
-            for (const Json& c : cards)
-                if (c.is_object()) m_cards.push_back(c);
-        if (m_index >= int(m_cards.size())) m_index = 0;
-    }
-    rebuild();
-    startTick();
-}
-
-void BankCardsScreen::startTick() {
-    m_tick->cancel();
-    const bool pending = std::any_of(m_cards.begin(), m_cards.end(),
-                                     [](const Json& c) { return statusOf(c) == QLatin1String("pending"); });
-    if (pending) m_tick->start(1000, [this] { tick(); });
-}
-
-void BankCardsScreen::tick() {
-    m_tick->start(1000, [this] { tick(); });
-    const bool due = std::any_of(m_cards.begin(), m_cards.end(), [this](const Json& c) {
-        return statusOf(c) == QLatin1String("pending") && leftOf(c) == 0;
-    });
-    if (due && !m_reloadScheduled) {
-        m_reloadScheduled = true;
-        m_reload->start(2000, [this] {
-            [](QPointer<BankCardsScreen> self) -> QCoro::Task<> {
-                co_await self->load();
-                if (self) self->m_reloadScheduled = false;
-            }(this);
-        });
-    }
-    sync();
-}
-
 void BankCardsScreen::select(int index, bool animate) {
-    if (m_cards.empty()) return;
-    m_index = std::clamp(index, 0, int(m_cards.size()) - 1);
-    if (m_pager->page() != m_index) {
-        if (animate) m_pager->animateTo(m_index, 350);
-        else m_pager->jumpTo(m_index);
-    }
-    rebuildSlots();
-    sync();
+    if (m_model->cards().empty()) return;
+    m_model->select(index);
+    moveTo(m_model->currentIndex(), animate ? 350 : 0);
+}
+
+void BankCardsScreen::moveTo(int index, int ms) {
+    if (m_pager->page() == index) return;
+    if (ms > 0 && m_pager->isVisible()) m_pager->animateTo(index, ms);
+    else m_pager->jumpTo(index);
 }
 
 QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
-    const Json& card = m_cards[size_t(index)];
-    const QString status = statusOf(card);
+    const BankCard& card = m_model->cards()[size_t(index)];
     auto* face = new SlotFace;
     face->setFixedHeight(58);
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(12, 10, 14, 10);
     row->setSpacing(10);
-    row->addWidget(new MiniCard(cardDesignOf(card), face));
-    const QColor ink = ToviraTheme::ink();
-    QLabel* text = textLabel(QStringLiteral("bcard_slot_text"), face, 13.5, 700, ink);
+    row->addWidget(new MiniCard(cardDesignOf(card.record), face));
+    QLabel* text = textLabel(QStringLiteral("bcard_slot_text"), face, 13.5, 700, ToviraTheme::ink());
     QLabel* trailing = textLabel(QStringLiteral("bcard_slot_end"), face, 13, 700, ToviraTheme::muted());
     trailing->setLayoutDirection(Qt::LeftToRight);
     std::optional<std::pair<CardGlyph, QColor>> icon;
-    if (status == QLatin1String("pending")) {
+    if (card.pending()) {
         icon = {{CardGlyph::Hourglass, QColor(0xFFD97706)}};
         text->setText(AppLanguage::translate(Tk::bcard_on_way));
-        trailing->setText(cardCountdown(seconds(leftOf(card))));
-        trailing->setProperty("pendingId", idOf(card));
-    } else if (status == QLatin1String("frozen")) {
+        trailing->setText(cardCountdown(seconds(m_model->leftOf(card))));
+        trailing->setProperty("pendingId", card.id);
+    } else if (card.frozen()) {
         icon = {{CardGlyph::Snowflake, QColor(kFreezeBlue)}};
         text->setText(AppLanguage::translate(Tk::bcard_frozen) + QStringLiteral(" \u00B7 ") + maskedLast4(card));
-        trailing->setText(JsonRead::textOr(card, "expiry"));
-    } else if (status == QLatin1String("blocked")) {
+        trailing->setText(card.expiry);
+    } else if (card.blocked()) {
         icon = {{CardGlyph::ShieldCross, QColor(kBlockRed)}};
         text->setText(AppLanguage::translate(Tk::bcard_blocked) + QStringLiteral(" \u00B7 ") + maskedLast4(card));
-        trailing->setText(JsonRead::textOr(card, "expiry"));
-    } else if (status == QLatin1String("expired")) {
+        trailing->setText(card.expiry);
+    } else if (card.expired()) {
         icon = {{CardGlyph::Block, QColor(kBlockRed)}};
         text->setText(AppLanguage::translate(Tk::bcard_expired) + QStringLiteral(" \u00B7 ") +
-                      cardRemovalText(seconds(removesInOf(card))));
+                      cardRemovalText(seconds(m_model->removesInOf(card))));
     } else {
-        text->setText(QStringLiteral("Tovira  \u2022\u2022\u2022\u2022 ") + JsonRead::textOr(card, "last4"));
+        text->setText(QStringLiteral("Tovira  \u2022\u2022\u2022\u2022 ") + card.last4);
         text->setLayoutDirection(Qt::LeftToRight);
         const bool rtl = QGuiApplication::isRightToLeft();
         text->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
-        trailing->setText(JsonRead::textOr(card, "expiry"));
+        trailing->setText(card.expiry);
     }
     if (icon) {
         auto* glyph = new QLabel(face);
@@ -689,8 +586,8 @@ QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
     }
     row->addWidget(text, 1);
     row->addWidget(trailing);
-    const bool isCurrent = index == std::clamp(m_index, 0, int(m_cards.size()) - 1);
-    face->current = isCurrent;
+    const bool isCurrent = &card == m_model->current();
+    face->setCurrent(isCurrent);
     auto* check = new QLabel(face);
     check->setObjectName(QStringLiteral("bcard_slot_check"));
     check->setFixedWidth(20);
@@ -712,9 +609,10 @@ QWidget* BankCardsScreen::emptySlot(int place, QWidget* parent) {
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
     row->addStretch(1);
-    const bool first = place == int(placed().size());
-    const bool tappable = first && !m_issuing;
-    const bool spinning = first && m_issuing;
+    const bool first = place == int(m_model->placed().size());
+    const bool issuing = m_model->isIssuing();
+    const bool tappable = first && !issuing;
+    const bool spinning = first && issuing;
     face->opacity = tappable || spinning ? 1.0 : 0.5;
     const QColor tone = Motion::withOpacity(ToviraTheme::purpleDeep(), face->opacity);
     if (spinning) {
@@ -731,7 +629,9 @@ QWidget* BankCardsScreen::emptySlot(int place, QWidget* parent) {
     label->setText(AppLanguage::translate(Tk::bcard_request));
     row->addWidget(label);
     row->addStretch(1);
-    auto* tile = new PressableScale(face, tappable ? std::function<void()>([this] { add(); }) : nullptr, parent);
+    BankCardsModel* model = m_model;
+    auto* tile =
+        new PressableScale(face, tappable ? std::function<void()>([model] { model->add(); }) : nullptr, parent);
     tile->setFixedHeight(58);
     tile->setObjectName(QStringLiteral("bcard_add_") + QString::number(place));
     tile->setAccessibleName(label->text());
@@ -742,7 +642,7 @@ void BankCardsScreen::rebuild() {
     // The pages follow the list; the faces are filled in by sync().
     std::vector<CardPage*> pages;
     const bool snow = NewYear::enabled().value();
-    for (int i = 0; i < int(m_cards.size()); ++i) {
+    for (int i = 0; i < int(m_model->cards().size()); ++i) {
         auto* page = new CardPage(i, nullptr);
         page->setObjectName(QStringLiteral("bcard_page_") + QString::number(i));
         page->setTopRoom(snow ? 20 : 0);
@@ -750,68 +650,64 @@ void BankCardsScreen::rebuild() {
     }
     m_pager->setFixedHeight(snow ? 250 : 230);
     m_pager->setCardPages(pages);
-    m_pager->jumpTo(m_index);
-    m_dots->setCount(int(m_cards.size()), m_index);
+    m_pager->jumpTo(m_model->currentIndex());
+    m_dots->setCount(int(m_model->cards().size()), m_model->currentIndex());
     rebuildSlots();
     sync();
 }
 
 void BankCardsScreen::sync() {
-    const bool showError = !m_loading && m_error.has_value();
-    m_shimmer->setVisible(m_loading);
+    const BankCardsModel& m = *m_model;
+    const bool showError = !m.isLoading() && m.errorText().has_value();
+    m_shimmer->setVisible(m.isLoading());
     m_errorBox->setVisible(showError);
-    if (showError) m_errorView->setTexts(*m_error);
-    const bool ready = !m_loading && !showError;
-    m_noneBox->setVisible(ready && m_cards.empty());
-    m_cardsBox->setVisible(ready && !m_cards.empty());
+    if (showError) m_errorView->setTexts(*m.errorText());
+    const bool ready = !m.isLoading() && !showError;
+    m_noneBox->setVisible(ready && m.cards().empty());
+    m_cardsBox->setVisible(ready && !m.cards().empty());
     m_noteRow->setVisible(ready);
 
-    m_requestFirst->setEnabled(!m_issuing);
-    m_requestSpinner->setVisible(m_issuing);
-    m_requestFirst->setIcon(m_issuing ? QIcon()
-                                      : QIcon(glyphPixmap(Glyph::AddCard, Qt::white, 20, devicePixelRatioF())));
+    m_requestFirst->setEnabled(!m.isIssuing());
+    m_requestSpinner->setVisible(m.isIssuing());
+    m_requestFirst->setIcon(
+        m.isIssuing() ? QIcon() : QIcon(glyphPixmap(Glyph::AddCard, Qt::white, 20, devicePixelRatioF())));
 
-    const Json* cur = current();
-    for (int i = 0; i < int(m_pager->pages().size()); ++i) {
-        const Json& card = m_cards[size_t(i)];
-        const qint64 id = idOf(card);
-        const QString status = statusOf(card);
+    for (int i = 0; i < int(m_pager->pages().size()) && i < int(m.cards().size()); ++i) {
+        const BankCard& card = m.cards()[size_t(i)];
         BankCardFace face;
-        face.card = card;
-        if (m_details.contains(id)) {
-            face.details = m_details.value(id);
-            if (m_revealLeft > 0) face.revealSecondsLeft = m_revealLeft;
+        face.card = card.record;
+        if (std::optional<Json> details = m.detailsOf(card.id)) {
+            face.details = std::move(details);
+            if (m.revealSecondsLeft() > 0) face.revealSecondsLeft = m.revealSecondsLeft();
         }
-        if (status == QLatin1String("pending")) face.pendingLeft = seconds(leftOf(card));
-        if (status == QLatin1String("expired")) face.removesIn = seconds(removesInOf(card));
-        face.status = status;
+        if (card.pending()) face.pendingLeft = seconds(m.leftOf(card));
+        if (card.expired()) face.removesIn = seconds(m.removesInOf(card));
+        face.status = card.status;
         m_pager->cardPage(i)->face->setFace(face);
     }
-    if (m_dots->current() != m_index && m_dots->count() > 0) m_dots->setCurrent(m_index);
+    if (m_dots->current() != m.currentIndex() && m_dots->count() > 0) m_dots->setCurrent(m.currentIndex());
 
-    if (cur) {
-        const QString status = statusOf(*cur);
-        const qint64 id = idOf(*cur);
-        const bool shown = m_details.contains(id);
-        const bool revealable = status != QLatin1String("pending") && status != QLatin1String("expired") &&
-                                status != QLatin1String("blocked");
+    if (const BankCard* cur = m.current()) {
+        const bool shown = m.detailsShown(cur->id);
+        BankCardsModel* model = m_model;
         m_showTile->set(cardIcon(shown ? CardGlyph::EyeOff : CardGlyph::Eye),
                         AppLanguage::translate(shown ? Tk::bcard_hide : Tk::bcard_show),
-                        revealable ? std::function<void()>([this] { toggleDetails(); }) : nullptr,
-                        m_detailsLoading);
+                        cur->revealable() ? std::function<void()>([model] { model->toggleDetails(); }) : nullptr,
+                        m.isLoadingDetails());
         m_copyTile->set(glyphIcon(Glyph::Copy), AppLanguage::translate(Tk::bcard_copy),
-                        shown ? std::function<void()>([this] { copyNumber(); }) : nullptr, false);
-        const bool frozen = status == QLatin1String("frozen");
-        m_stateRow->setVisible(frozen || status == QLatin1String("active"));
-        const QString freezeOp = frozen ? QStringLiteral("unfreeze") : QStringLiteral("freeze");
+                        shown ? std::function<void()>([model] { model->copyNumber(); }) : nullptr, false);
+        m_stateRow->setVisible(cur->changeable());
+        const QString freezeOp = cur->frozen() ? QStringLiteral("unfreeze") : QStringLiteral("freeze");
         m_freezeTile->set(
-            cardIcon(frozen ? CardGlyph::LockOpen : CardGlyph::Snowflake),
-            AppLanguage::translate(frozen ? Tk::bcard_unfreeze : Tk::bcard_freeze),
-            [this, freezeOp] { changeState(freezeOp); },
-            m_op == QLatin1String("freeze") || m_op == QLatin1String("unfreeze"), QColor(kFreezeBlue));
+            cardIcon(cur->frozen() ? CardGlyph::LockOpen : CardGlyph::Snowflake),
+            AppLanguage::translate(cur->frozen() ? Tk::bcard_unfreeze : Tk::bcard_freeze),
+            [model, freezeOp] { model->changeState(freezeOp); },
+            m.runningOperation() == QLatin1String("freeze") || m.runningOperation() == QLatin1String("unfreeze"),
+            QColor(kFreezeBlue));
         m_blockTile->set(
             cardIcon(CardGlyph::ShieldCross), AppLanguage::translate(Tk::bcard_block),
-            [this] { changeState(QStringLiteral("block")); }, m_op == QLatin1String("block"), QColor(kBlockRed));
+            [model] { model->changeState(QStringLiteral("block")); },
+            m.runningOperation() == QLatin1String("block"), QColor(kBlockRed));
     }
 
     tickTexts();
@@ -827,21 +723,21 @@ void BankCardsScreen::rebuildSlots() {
         w->setParent(nullptr);
         w->deleteLater();
     }
-    const std::vector<const Json*> inPlace = placed();
-    m_slotsCount->setText(QString::number(inPlace.size()) + QStringLiteral(" / ") + QString::number(m_max));
-    const auto indexOf = [this](const Json* c) { return int(c - m_cards.data()); };
-    for (int i = 0; i < m_max; ++i) {
-        if (i < int(inPlace.size())) m_slotsCol->addWidget(slotFor(indexOf(inPlace[size_t(i)]), m_slots));
+    const std::vector<int> inPlace = m_model->placed();
+    const int max = m_model->maxPlaces();
+    m_slotsCount->setText(QString::number(inPlace.size()) + QStringLiteral(" / ") + QString::number(max));
+    for (int i = 0; i < max; ++i) {
+        if (i < int(inPlace.size())) m_slotsCol->addWidget(slotFor(inPlace[size_t(i)], m_slots));
         else m_slotsCol->addWidget(emptySlot(i, m_slots));
     }
-    if (inPlace.size() < m_cards.size()) {
+    const std::vector<BankCard>& cards = m_model->cards();
+    if (inPlace.size() < cards.size()) {
         QLabel* heading = textLabel(QStringLiteral("bcard_blocked_list"), m_slots, 15, 800, ToviraTheme::ink());
         heading->setText(AppLanguage::translate(Tk::bcard_blocked_list));
         heading->setContentsMargins(0, 8, 0, 0);
         m_slotsCol->addWidget(heading);
-        for (int i = 0; i < int(m_cards.size()); ++i)
-            if (statusOf(m_cards[size_t(i)]) == QLatin1String("blocked"))
-                m_slotsCol->addWidget(slotFor(i, m_slots));
+        for (int i = 0; i < int(cards.size()); ++i)
+            if (cards[size_t(i)].blocked()) m_slotsCol->addWidget(slotFor(i, m_slots));
     }
     QWidget* previous = m_blockTile;
     for (QWidget* w : m_slots->findChildren<PressableScale*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -856,99 +752,15 @@ void BankCardsScreen::tickTexts() {
     for (QLabel* l : m_slots->findChildren<QLabel*>(QStringLiteral("bcard_slot_end"))) {
         const QVariant id = l->property("pendingId");
         if (!id.isValid()) continue;
-        for (const Json& c : m_cards)
-            if (idOf(c) == id.toLongLong()) l->setText(cardCountdown(seconds(leftOf(c))));
+        for (const BankCard& c : m_model->cards())
+            if (c.id == id.toLongLong()) l->setText(cardCountdown(seconds(m_model->leftOf(c))));
     }
 }
 
-QCoro::Task<> BankCardsScreen::add() {
-    QPointer<BankCardsScreen> self(this);
-    if (m_issuing) co_return;
-    const std::optional<QString> design = co_await DesignPicker::pick(Navigator::of(this), m_designs, m_waitHours);
-    if (!self || !design) co_return;
-    m_issuing = true;
-    rebuildSlots();
-    sync();
-    const ApiResult answer = co_await RemoteShopApi::issueBankCard(*design);
-    if (!self) co_return;
-    m_issuing = false;
-    rebuildSlots();
-    sync();
-    if (!ApiAnswers::succeeded(answer)) {
-        snack(failureText(answer));
-        co_return;
-    }
-    co_await load();
-    if (!self || m_cards.empty()) co_return;
-    m_index = int(m_cards.size()) - 1;
-    if (m_pager->isVisible()) m_pager->animateTo(m_index, 400);
-    else m_pager->jumpTo(m_index);
-    rebuildSlots();
-    sync();
-    snack(
-        AppLanguage::translate(Tk::bcard_requested).replace(QStringLiteral("{h}"), QString::number(m_waitHours)));
-}
-
-QCoro::Task<> BankCardsScreen::toggleDetails() {
-    QPointer<BankCardsScreen> self(this);
-    const Json* cur = current();
-    if (!cur || m_detailsLoading) co_return;
-    const QString status = statusOf(*cur);
-    if (status == QLatin1String("pending") || status == QLatin1String("expired") ||
-        status == QLatin1String("blocked"))
-        co_return;
-    const qint64 id = idOf(*cur);
-    if (m_details.contains(id)) {
-        m_reveal->cancel();
-        m_details.remove(id);
-        sync();
-        co_return;
-    }
-    const bool pass = co_await requirePinForPurchase(this);
-    if (!pass || !self) co_return;
-    m_detailsLoading = true;
-    sync();
-    const ApiResult answer = co_await RemoteShopApi::bankCardDetails(id);
-    if (!self) co_return;
-    m_detailsLoading = false;
-    const bool ok = ApiAnswers::succeeded(answer);
-    const Json& card = JsonRead::at(answer, "card");
-    if (ok && card.is_object()) m_details.insert(id, card);
-    if (!ok) {
-        sync();
-        snack(failureText(answer));
-        co_return;
-    }
-    m_reveal->cancel();
-    m_revealLeft = kRevealSeconds;
-    m_reveal->start(1000, [this] { revealTick(); });
-    sync();
-}
-
-void BankCardsScreen::revealTick() {
-    m_revealLeft = std::max(0, m_revealLeft - 1);
-    if (m_revealLeft == 0) m_details.clear();
-    else m_reveal->start(1000, [this] { revealTick(); });
-    sync();
-}
-
-void BankCardsScreen::copyNumber() {
-    const Json* cur = current();
-    if (!cur) return;
-    const auto it = m_details.constFind(idOf(*cur));
-    if (it == m_details.constEnd()) return;
-    QString number = JsonRead::textOr(*it, "number");
-    number.remove(u' ');
-    if (!Clipboard::setSecretText(number)) return;
-    Haptics::selectionClick();
-    snack(AppLanguage::translate(Tk::copied_text));
-}
-
-QCoro::Task<bool> BankCardsScreen::confirmBlock(const Json& card) {
+QCoro::Task<bool> BankCardsScreen::confirmBlock(BankCard card) {
     WarningDialog::Options ask;
     ask.title = AppLanguage::translate(Tk::bcard_block_q);
-    ask.text = AppLanguage::translate(Tk::bcard_block_body)
-                   .replace(QStringLiteral("{last4}"), JsonRead::textOr(card, "last4"));
+    ask.text = AppLanguage::translate(Tk::bcard_block_body).replace(QStringLiteral("{last4}"), card.last4);
     ask.cancelText = AppLanguage::translate(Tk::cancel);
     ask.confirmText = AppLanguage::translate(Tk::bcard_block_yes);
     ask.objectName = QStringLiteral("bcard_block_dialog");
@@ -965,93 +777,24 @@ QCoro::Task<bool> BankCardsScreen::confirmBlock(const Json& card) {
     co_return co_await WarningDialog::ask(Navigator::of(this), std::move(ask));
 }
 
-QCoro::Task<> BankCardsScreen::changeState(QString op) {
-    QPointer<BankCardsScreen> self(this);
-    const Json* cur = current();
-    if (!cur || !m_op.isEmpty()) co_return;
-    const Json card = *cur;
-    const qint64 id = idOf(card);
-    if (op == QLatin1String("block")) {
-        const bool yes = co_await confirmBlock(card);
-        if (!yes || !self) co_return;
-    }
-    const bool pass = co_await requirePinForPurchase(this);
-    if (!pass || !self || !m_op.isEmpty()) co_return;
-    m_op = op;
-    sync();
-    const ApiResult answer = co_await RemoteShopApi::bankCardState(id, op);
-    if (!self) co_return;
-    m_op.clear();
-    m_details.remove(id);
-    sync();
-    if (!ApiAnswers::succeeded(answer)) {
-        snack(failureText(answer));
-        co_return;
-    }
-    Haptics::mediumImpact();
-    snack(AppLanguage::translate(QStringLiteral("bcard_done_") + op));
-    co_await load();
-    if (!self) co_return;
-    for (int i = 0; i < int(m_cards.size()); ++i) {
-        if (idOf(m_cards[size_t(i)]) == id) {
-            select(i, false);
-            break;
-        }
-    }
-}
-
 void BankCardsScreen::refresh() {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ToviraTheme::page());
-    setPalette(p);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_content->setAutoFillBackground(false);
+    TitledPage::refresh();
     const qreal dpr = devicePixelRatioF();
-    m_back->setIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, dpr, QGuiApplication::isRightToLeft()));
-    m_title->setText(AppLanguage::translate(Tk::bcard_title));
-    m_title->setFont(StartStyles::font(20, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     m_retry->setText(AppLanguage::translate(Tk::try_again));
     if (auto* icon = m_noneCard->findChild<QLabel*>(QStringLiteral("bcard_none_icon")))
         icon->setPixmap(glyphPixmap(Glyph::AddCard, ToviraTheme::purple(), 34, dpr));
     m_noneTitle->setText(AppLanguage::translate(Tk::bcard_none));
-    m_noneTitle->setFont(StartStyles::font(17, 900));
     StartStyles::setTextColor(m_noneTitle, ToviraTheme::ink());
-    m_noneHint->setText(
-        AppLanguage::translate(Tk::bcard_none_hint).replace(QStringLiteral("{h}"), QString::number(m_waitHours)));
-    m_noneHint->setFont(StartStyles::font(13, 500));
+    m_noneHint->setText(AppLanguage::translate(Tk::bcard_none_hint)
+                            .replace(QStringLiteral("{h}"), QString::number(m_model->waitHours())));
     StartStyles::setTextColor(m_noneHint, ToviraTheme::muted());
     m_requestFirst->setText(AppLanguage::translate(Tk::bcard_request));
     m_slotsTitle->setText(AppLanguage::translate(Tk::bcard_slots));
-    m_slotsTitle->setFont(StartStyles::font(15, 800));
     StartStyles::setTextColor(m_slotsTitle, ToviraTheme::ink());
-    m_slotsCount->setFont(StartStyles::font(14, 800));
     StartStyles::setTextColor(m_slotsCount, ToviraTheme::muted());
     m_noteIcon->setPixmap(cardGlyphPixmap(CardGlyph::Info, ToviraTheme::muted(), 18, dpr));
     m_note->setText(AppLanguage::translate(Tk::bcard_note));
-    m_note->setFont(StartStyles::font(12.5, 500));
     StartStyles::setTextColor(m_note, ToviraTheme::muted());
     rebuildSlots();
     sync();
-    View::refresh();
-}
-
-void BankCardsScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
-    Navigator* nav = Navigator::of(this);
-    if (nav && !m_watchingRoutes) {
-        m_watchingRoutes = true;
-        connect(nav, &Navigator::routesChanged, this, [this, nav] { m_back->setVisible(nav->canPop()); });
-    }
-    m_back->setVisible(nav && nav->canPop());
-}
-
-void BankCardsScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            if (button->isEnabled()) button->click();
-            return;
-        }
-    }
-    View::keyPressEvent(e);
 }

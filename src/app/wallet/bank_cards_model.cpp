@@ -1,0 +1,313 @@
+#include "wallet/bank_cards_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/app_language.h"
+#include "core/remote_shop_api.h"
+#include "core/text_keys.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/clock.h"
+#include "toolkit/haptics.h"
+#include "toolkit/one_shot_timer.h"
+#include "wallet/bank_card_face.h"
+
+namespace {
+
+qint64 truncated(const Json& card, std::string_view key) {
+    return qint64(std::trunc(JsonRead::number(card, key)));
+}
+
+class RemoteBankCards : public BankCardsSource {
+public:
+    QCoro::Task<ApiResult> myBankCards() override { return RemoteShopApi::myBankCards(); }
+    QCoro::Task<ApiResult> issueBankCard(QString design) override { return RemoteShopApi::issueBankCard(design); }
+    QCoro::Task<ApiResult> bankCardDetails(qint64 id) override { return RemoteShopApi::bankCardDetails(id); }
+    QCoro::Task<ApiResult> bankCardState(qint64 id, QString op) override {
+        return RemoteShopApi::bankCardState(id, op);
+    }
+};
+
+}  // namespace
+
+BankCard BankCard::read(const Json& card) {
+    BankCard c;
+    c.id = truncated(card, "id");
+    c.status = JsonRead::textOr(card, "status");
+    c.last4 = JsonRead::textOr(card, "last4");
+    c.expiry = JsonRead::textOr(card, "expiry");
+    c.secondsLeft = truncated(card, "seconds_left");
+    c.removesIn = truncated(card, "removes_in");
+    c.record = card;
+    return c;
+}
+
+BankCardsAnswer BankCardsAnswer::read(const ApiResult& answer) {
+    BankCardsAnswer a;
+    a.ok = ApiAnswers::succeeded(answer);
+    a.message = JsonRead::textOr(answer, "message");
+    if (!a.ok) return a;
+    if (const Json& wait = JsonRead::at(answer, "wait_hours"); !wait.is_null())
+        a.waitHours = int(std::trunc(JsonRead::number(wait)));
+    if (const Json& max = JsonRead::at(answer, "max"); !max.is_null())
+        a.max = std::max(0, int(std::trunc(JsonRead::number(max))));
+    if (const Json& designs = JsonRead::at(answer, "designs"); designs.is_array())
+        for (const Json& d : designs) a.designs.push_back(JsonRead::text(d));
+    if (const Json& cards = JsonRead::at(answer, "cards"); cards.is_array())
+        for (const Json& c : cards)
+            if (c.is_object()) a.cards.push_back(BankCard::read(c));
+    return a;
+}
+
+BankCardActionAnswer BankCardActionAnswer::read(const ApiResult& answer) {
+    BankCardActionAnswer a;
+    a.ok = ApiAnswers::succeeded(answer);
+    a.message = JsonRead::textOr(answer, "message");
+    if (const Json& card = JsonRead::at(answer, "card"); card.is_object()) a.card = card;
+    return a;
+}
+
+std::unique_ptr<BankCardsSource> BankCardsSource::remote() { return std::make_unique<RemoteBankCards>(); }
+
+BankCardsModel::BankCardsModel(std::unique_ptr<BankCardsSource> source, QObject* parent)
+    : QObject(parent),
+      m_source(std::move(source)),
+      m_issue([this] { Q_EMIT placesChanged(); }),
+      m_designs(defaultCardDesigns()),
+      m_loadedAtMs(Clock::monotonicMs()),
+      m_tick(new OneShotTimer(this)),
+      m_revealTimer(new OneShotTimer(this)),
+      m_reload(new OneShotTimer(this)) {}
+
+BankCardsModel::~BankCardsModel() {
+    for (const auto& w : m_loadWaiters) w->complete(false);
+}
+
+const BankCard* BankCardsModel::current() const {
+    if (m_cards.empty()) return nullptr;
+    return &m_cards[size_t(std::clamp(m_index, 0, int(m_cards.size()) - 1))];
+}
+
+std::vector<int> BankCardsModel::placed() const {
+    std::vector<int> out;
+    for (int i = 0; i < int(m_cards.size()); ++i)
+        if (!m_cards[size_t(i)].blocked()) out.push_back(i);
+    return out;
+}
+
+namespace {
+qint64 elapsedSince(qint64 ms) { return std::max<qint64>(0, (Clock::monotonicMs() - ms) / 1000); }
+}  // namespace
+
+qint64 BankCardsModel::leftOf(const BankCard& card) const {
+    return std::max<qint64>(0, card.secondsLeft - elapsedSince(m_loadedAtMs));
+}
+
+qint64 BankCardsModel::removesInOf(const BankCard& card) const {
+    return std::max<qint64>(0, card.removesIn - elapsedSince(m_loadedAtMs));
+}
+
+std::optional<Json> BankCardsModel::detailsOf(qint64 id) const {
+    const auto it = m_details.constFind(id);
+    if (it == m_details.constEnd()) return std::nullopt;
+    return *it;
+}
+
+QString BankCardsModel::failureText(const QString& message) const {
+    return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
+}
+
+QCoro::Task<> BankCardsModel::loaded() {
+    if (m_loadsRunning == 0) co_return;
+    auto waiter = std::make_shared<Toolkit::Completion<bool>>();
+    m_loadWaiters.push_back(waiter);
+    co_await Toolkit::awaitCompletion(waiter);
+}
+
+void BankCardsModel::finishLoads() {
+    if (--m_loadsRunning > 0) return;
+    for (const auto& w : std::exchange(m_loadWaiters, {})) w->complete(true);
+}
+
+void BankCardsModel::load() { runLoad(); }
+
+QCoro::Task<> BankCardsModel::runLoad() {
+    ++m_loadsRunning;
+    const ApiResult answer = co_await m_life(m_source->myBankCards());
+    apply(BankCardsAnswer::read(answer));
+    finishLoads();
+}
+
+void BankCardsModel::apply(const BankCardsAnswer& answer) {
+    m_loading = false;
+    if (!answer.ok) {
+        m_error = failureText(answer.message);
+    } else {
+        m_error.reset();
+        m_loadedAtMs = Clock::monotonicMs();
+        if (answer.waitHours) m_waitHours = *answer.waitHours;
+        m_max = answer.max.value_or(kDefaultMax);
+        if (!answer.designs.isEmpty()) m_designs = answer.designs;
+        m_cards = answer.cards;
+        if (m_index >= int(m_cards.size())) m_index = 0;
+    }
+    Q_EMIT listChanged();
+    startTick();
+}
+
+void BankCardsModel::startTick() {
+    m_tick->cancel();
+    if (std::any_of(m_cards.begin(), m_cards.end(), [](const BankCard& c) { return c.pending(); }))
+        m_tick->start(1000, [this] { tick(); });
+}
+
+void BankCardsModel::tick() {
+    m_tick->start(1000, [this] { tick(); });
+    const bool due = std::any_of(m_cards.begin(), m_cards.end(),
+                                 [this](const BankCard& c) { return c.pending() && leftOf(c) == 0; });
+    if (due && !m_reloadScheduled) {
+        m_reloadScheduled = true;
+        m_reload->start(2000, [this] {
+            [](BankCardsModel* self) -> QCoro::Task<> {
+                ++self->m_loadsRunning;
+                const ApiResult answer = co_await self->m_life(self->m_source->myBankCards());
+                self->m_reloadScheduled = false;
+                self->apply(BankCardsAnswer::read(answer));
+                self->finishLoads();
+            }(this);
+        });
+    }
+    Q_EMIT changed();
+}
+
+void BankCardsModel::select(int index) {
+    if (m_cards.empty()) return;
+    m_index = std::clamp(index, 0, int(m_cards.size()) - 1);
+    Q_EMIT placesChanged();
+}
+
+void BankCardsModel::add() {
+    if (std::optional<SendGuard::Hold> hold = m_issue.take()) runAdd(std::move(*hold));
+}
+
+QCoro::Task<> BankCardsModel::runAdd(SendGuard::Hold hold) {
+    if (!m_steps.pickDesign) co_return;
+    const std::optional<QString> design = co_await m_life(m_steps.pickDesign(m_designs, m_waitHours));
+    if (!design) co_return;
+    m_issuing = true;
+    Q_EMIT placesChanged();
+    const BankCardActionAnswer answer =
+        BankCardActionAnswer::read(co_await m_life(m_source->issueBankCard(*design)));
+    m_issuing = false;
+    hold.release();
+    if (!answer.ok) {
+        Q_EMIT notice(failureText(answer.message));
+        co_return;
+    }
+    ++m_loadsRunning;
+    const ApiResult list = co_await m_life(m_source->myBankCards());
+    apply(BankCardsAnswer::read(list));
+    finishLoads();
+    if (m_cards.empty()) co_return;
+    m_index = int(m_cards.size()) - 1;
+    Q_EMIT moved(m_index, 400);
+    Q_EMIT placesChanged();
+    Q_EMIT notice(
+        AppLanguage::translate(Tk::bcard_requested).replace(QStringLiteral("{h}"), QString::number(m_waitHours)));
+}
+
+void BankCardsModel::toggleDetails() {
+    const BankCard* cur = current();
+    if (!cur || !cur->revealable()) return;
+    if (m_details.contains(cur->id)) {
+        m_revealTimer->cancel();
+        m_details.remove(cur->id);
+        Q_EMIT changed();
+        return;
+    }
+    if (std::optional<SendGuard::Hold> hold = m_reveal.take()) runToggle(std::move(*hold));
+}
+
+QCoro::Task<> BankCardsModel::runToggle(SendGuard::Hold hold) {
+    const qint64 id = current()->id;
+    if (!m_steps.pin) co_return;
+    const bool pass = co_await m_life(m_steps.pin());
+    if (!pass) co_return;
+    m_detailsLoading = true;
+    Q_EMIT changed();
+    const BankCardActionAnswer answer = BankCardActionAnswer::read(co_await m_life(m_source->bankCardDetails(id)));
+    m_detailsLoading = false;
+    hold.release();
+    if (answer.ok && answer.card) m_details.insert(id, *answer.card);
+    if (!answer.ok) {
+        Q_EMIT changed();
+        Q_EMIT notice(failureText(answer.message));
+        co_return;
+    }
+    m_revealTimer->cancel();
+    m_revealLeft = kRevealSeconds;
+    m_revealTimer->start(1000, [this] { revealTick(); });
+    Q_EMIT changed();
+}
+
+void BankCardsModel::revealTick() {
+    m_revealLeft = std::max(0, m_revealLeft - 1);
+    if (m_revealLeft == 0) m_details.clear();
+    else m_revealTimer->start(1000, [this] { revealTick(); });
+    Q_EMIT changed();
+}
+
+void BankCardsModel::copyNumber() {
+    const BankCard* cur = current();
+    if (!cur) return;
+    const auto it = m_details.constFind(cur->id);
+    if (it == m_details.constEnd()) return;
+    QString number = JsonRead::textOr(*it, "number");
+    number.remove(u' ');
+    if (!Clipboard::setSecretText(number)) return;
+    Haptics::selectionClick();
+    Q_EMIT notice(AppLanguage::translate(Tk::copied_text));
+}
+
+void BankCardsModel::changeState(const QString& op) {
+    if (!current()) return;
+    if (std::optional<SendGuard::Hold> hold = m_change.take()) runChange(std::move(*hold), op);
+}
+
+QCoro::Task<> BankCardsModel::runChange(SendGuard::Hold hold, QString op) {
+    const BankCard card = *current();
+    if (op == QLatin1String("block")) {
+        if (!m_steps.confirmBlock) co_return;
+        const bool yes = co_await m_life(m_steps.confirmBlock(card));
+        if (!yes) co_return;
+    }
+    if (!m_steps.pin) co_return;
+    const bool pass = co_await m_life(m_steps.pin());
+    if (!pass) co_return;
+    m_op = op;
+    Q_EMIT changed();
+    const BankCardActionAnswer answer =
+        BankCardActionAnswer::read(co_await m_life(m_source->bankCardState(card.id, op)));
+    m_op.clear();
+    hold.release();
+    m_details.remove(card.id);
+    Q_EMIT changed();
+    if (!answer.ok) {
+        Q_EMIT notice(failureText(answer.message));
+        co_return;
+    }
+    Haptics::mediumImpact();
+    Q_EMIT notice(AppLanguage::translate(QStringLiteral("bcard_done_") + op));
+    ++m_loadsRunning;
+    const ApiResult list = co_await m_life(m_source->myBankCards());
+    apply(BankCardsAnswer::read(list));
+    finishLoads();
+    for (int i = 0; i < int(m_cards.size()); ++i) {
+        if (m_cards[size_t(i)].id == card.id) {
+            m_index = i;
+            Q_EMIT moved(i, 0);
+            Q_EMIT placesChanged();
+            break;
+        }
+    }
+}
