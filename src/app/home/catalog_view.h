@@ -22,9 +22,6 @@ class QVBoxLayout;
 class CatalogGrid;
 class BestSellersChip;
 class Animation;
-class ProductDetailsSheet;
-struct ProductDetails;
-struct PurchaseDelivery;
 
 // How a catalog load ended: the answer, no internet (nothing was sent), or
 // a refusal with the answer's message. Failures come back as values.
@@ -56,12 +53,6 @@ public:
     void showProductGroupDetails(const ProductGroup& group);
     // The product details sheet; completes when it closes.
     QCoro::Task<> showProductDetails(Json product);
-    // The gates, then the request; a local refusal shaped like an answer
-    // when a gate stops it (`cancelled` when nothing is to be shown).
-    QCoro::Task<Json> purchaseProduct(Json product);
-    QCoro::Task<Json> orderBundle(Json product, QString number);
-    // The delivery sheet of a code purchase; closing it goes home.
-    void showPurchaseDelivery(PurchaseDelivery delivery);
 
     // What the view shows now, for the header and tests.
     bool bestOnly() const { return m_bestOnly; }
@@ -88,9 +79,6 @@ private:
     void showContent();
     QWidget* buildErrorState(const CatalogLoad& failure);
     void onSearchEdited(const QString& text);
-    QCoro::Task<> submitDetails(QPointer<ProductDetailsSheet> sheet);
-    void purchased(const ProductDetails& details, const Json& answer);
-    void bundleOrdered(const ProductDetails& details, const QString& number, const Json& answer);
 
     HomeScreen* m_home;
     QString m_selectedCategory;

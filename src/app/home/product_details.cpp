@@ -13,23 +13,20 @@
 #include "account/pin_gate.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
-#include "core/purchase_refusal.h"
 #include "core/recent_people.h"
-#include "core/remote_shop_api.h"
-#include "core/shop_gift_info.h"
 #include "core/text_keys.h"
-#include "home/catalog_data.h"
 #include "home/catalog_view.h"
 #include "home/home_screen.h"
 #include "home/main_shell.h"
 #include "home/purchase_delivery.h"
+#include "receipts/pos_print.h"
 #include "theme/card_request_sheet.h"
 #include "theme/flow_parts.h"
 #include "theme/glyphs.h"
 #include "theme/motion.h"
 #include "theme/purchase_sheet_error.h"
 #include "theme/start_styles.h"
+#include "theme/success_sheet.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
@@ -39,59 +36,36 @@ QString translated(TextKey key) { return AppLanguage::translate(key); }
 
 }  // namespace
 
-// ---- values
-
-ProductDetails ProductDetails::of(const Json& product) {
-    ProductDetails d;
-    d.name = JsonRead::textOr(product, "name", translated(Tk::unknown));
-    d.price = CatalogData::priceFrom(JsonRead::at(product, "price"));
-    d.category = JsonRead::textOr(product, "category");
-    // A blank description reads as none, not as an empty paragraph.
-    d.description = JsonRead::textOr(product, "description").trimmed();
-    if (d.description.isEmpty()) d.description = translated(Tk::no_description);
-    d.stock = CatalogData::stockOf(product);
-    d.bundle = JsonRead::isTrue(product, "needs_number");
-    const QString label = JsonRead::at(product, "number_label").is_null()
-                              ? QString()
-                              : JsonRead::text(JsonRead::at(product, "number_label")).trimmed();
-    d.numberLabel = label.isEmpty() ? translated(Tk::bundle_number_default) : label;
-    d.phoneEntry =
-        d.category == QLatin1String("mobile") || d.category == QLatin1String("internet") || label.isEmpty();
-    d.id = productIdOf(product);
-    return d;
-}
-
-qint64 productIdOf(const Json& product) {
-    const Json& id = JsonRead::at(product, "id");
-    if (id.is_null()) return 0;
-    return JsonRead::parseWhole(JsonRead::utf8(JsonRead::text(id))).value_or(0);
-}
-
-Json LocalAnswer::refused(const QString& message) {
-    return Json{{"success", false}, {"message", JsonRead::utf8(message)}};
-}
-
-Json LocalAnswer::cancelled() { return Json{{"success", false}, {"cancelled", true}}; }
-
 // ---- the sheet
 
-ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
-    : ScrollingSheet(parent), m_product(std::move(product)), m_details(ProductDetails::of(m_product)) {
+namespace {
+
+QLabel* styledLabel(const QString& name, QWidget* parent, double px, int weight) {
+    QLabel* l = StartStyles::plainLabel(name, parent);
+    return l;
+}
+
+}  // namespace
+
+ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
+    : ScrollingSheet(parent), m_model(model) {
+    m_model->setParent(this);
+    const ProductDetails& details = m_model->details();
     setObjectName(QStringLiteral("product_details"));
     QVBoxLayout* column = this->column();
     column->setContentsMargins(24, 8, 24, 24);
 
-    m_title = StartStyles::plainLabel(QStringLiteral("details_title"), body());
+    m_title = styledLabel(QStringLiteral("details_title"), body(), 18, 900);
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
     column->addSpacing(16);
 
     for (const char* key : {"name", "category", "price", "type"}) addRow(column, key);
-    if (!m_details.bundle) addRow(column, "stock");
+    if (!details.bundle) addRow(column, "stock");
 
-    if (m_details.bundle) {
+    if (details.bundle) {
         column->addSpacing(14);
-        m_numberHeading = StartStyles::plainLabel(QStringLiteral("bundle_number_label"), body());
+        m_numberHeading = styledLabel(QStringLiteral("bundle_number_label"), body(), 13.5, 800);
         m_numberHeading->setWordWrap(true);
         column->addWidget(m_numberHeading);
         column->addSpacing(8);
@@ -103,16 +77,13 @@ ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
         m_number->setMinimumHeight(48);
         // Numbers and account names read left to right in every language.
         m_number->setLayoutDirection(Qt::LeftToRight);
-        m_number->setInputMethodHints(m_details.phoneEntry ? Qt::ImhDialableCharactersOnly : Qt::ImhNone);
+        m_number->setInputMethodHints(details.phoneEntry ? Qt::ImhDialableCharactersOnly : Qt::ImhNone);
         m_numberIcon = new QAction(m_number);
         m_number->addAction(m_numberIcon, QLineEdit::LeadingPosition);
-        connect(m_number, &QLineEdit::textChanged, this, [this] {
-            m_error.reset();
-            refresh();
-        });
-        connect(m_number, &QLineEdit::returnPressed, this, &ProductDetailsSheet::press);
+        connect(m_number, &QLineEdit::textChanged, m_model, &PurchaseModel::setNumber);
+        connect(m_number, &QLineEdit::returnPressed, m_model, &PurchaseModel::submit);
         row->addWidget(m_number, 1);
-        if (m_details.phoneEntry) {
+        if (details.phoneEntry) {
             m_contacts = new QPushButton(body());
             m_contacts->setObjectName(QStringLiteral("bundle_contacts"));
             m_contacts->setProperty("variant", QStringLiteral("outlined"));
@@ -123,16 +94,16 @@ ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
         }
         column->addLayout(row);
         column->addSpacing(8);
-        m_how = StartStyles::plainLabel(QStringLiteral("bundle_how"), body());
+        m_how = styledLabel(QStringLiteral("bundle_how"), body(), 12.5, 500);
         m_how->setWordWrap(true);
         column->addWidget(m_how);
     }
 
     column->addSpacing(16);
-    m_descHeading = StartStyles::plainLabel(QStringLiteral("details_description_label"), body());
+    m_descHeading = styledLabel(QStringLiteral("details_description_label"), body(), 14, 800);
     column->addWidget(m_descHeading);
     column->addSpacing(6);
-    m_description = StartStyles::plainLabel(QStringLiteral("details_description"), body());
+    m_description = styledLabel(QStringLiteral("details_description"), body(), 13.5, 500);
     m_description->setWordWrap(true);
     column->addWidget(m_description);
     column->addSpacing(16);
@@ -147,14 +118,15 @@ ProductDetailsSheet::ProductDetailsSheet(Json product, QWidget* parent)
     m_button->setObjectName(QStringLiteral("details_main"));
     m_button->setFixedHeight(50);
     column->addWidget(m_button);
+    connect(m_model, &PurchaseModel::changed, this, &ProductDetailsSheet::refresh);
     refresh();
 }
 
 void ProductDetailsSheet::addRow(QVBoxLayout* column, const char* key) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 6, 0, 6);
-    auto* label = StartStyles::plainLabel(QStringLiteral("detail_label_") + QLatin1String(key), body());
-    auto* value = StartStyles::plainLabel(QStringLiteral("detail_") + QLatin1String(key), body());
+    auto* label = styledLabel(QStringLiteral("detail_label_") + QLatin1String(key), body(), 13.5, 600);
+    auto* value = styledLabel(QStringLiteral("detail_") + QLatin1String(key), body(), 14.5, 800);
     value->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     value->setWordWrap(true);
     row->addWidget(label, 0, Qt::AlignVCenter);
@@ -164,33 +136,10 @@ void ProductDetailsSheet::addRow(QVBoxLayout* column, const char* key) {
     m_rows.append(qMakePair(label, value));
 }
 
-QString ProductDetailsSheet::number() const { return m_number ? m_number->text().trimmed() : QString(); }
-
-bool ProductDetailsSheet::canSubmit() const {
-    if (m_busy) return false;
-    return m_details.bundle ? number().size() >= kNumberMin : m_details.stock > 0;
-}
-
-void ProductDetailsSheet::setBusy(bool busy) {
-    m_busy = busy;
-    refresh();
-}
-
-void ProductDetailsSheet::setError(std::optional<QString> text) {
-    m_error = std::move(text);
-    refresh();
-}
-
 QString ProductDetailsSheet::localLine(const QString& number) {
     if (number.startsWith(QLatin1String("+964")) && number.size() == 14)
         return QLatin1Char('0') + number.right(10);
     return number;
-}
-
-void ProductDetailsSheet::press() {
-    // Disabled while busy; a second press that slips through is ignored too.
-    if (!canSubmit()) return;
-    Q_EMIT submitted();
 }
 
 void ProductDetailsSheet::pickContact() {
@@ -199,48 +148,46 @@ void ProductDetailsSheet::pickContact() {
         const std::optional<QString> picked = co_await pickPhoneContact(self);
         if (!self || !picked || !self->m_number) co_return;
         self->m_number->setText(localLine(*picked));
-        self->refresh();
     }(self);
 }
 
 void ProductDetailsSheet::updateButton() {
     // Busy keeps the gradient under the spinner; a button that cannot be
     // pressed is grey.
-    const bool live = m_busy || canSubmit();
-    m_button->setOnPressed(live ? std::function<void()>([this] { press(); }) : std::function<void()>());
+    const bool busy = m_model->busy();
+    const bool live = busy || m_model->canSubmit();
+    PurchaseModel* model = m_model;
+    m_button->setOnPressed(live ? std::function<void()>([model] { model->submit(); }) : std::function<void()>());
     m_button->setColor(
         live ? std::nullopt
              : std::optional<QColor>(ToviraTheme::isDark() ? QColor(0x4B, 0x55, 0x63) : QColor(0x9C, 0xA3, 0xAF)));
-    m_button->setBusy(m_busy);
-    m_button->setLabel(translated(m_details.bundle ? Tk::bundle_order_button : Tk::buy));
+    m_button->setBusy(busy);
+    m_button->setLabel(translated(m_model->details().bundle ? Tk::bundle_order_button : Tk::buy));
     m_button->setAccessibleName(m_button->text());
-    if (m_number) m_number->setReadOnly(m_busy);
-    if (m_contacts) m_contacts->setEnabled(!m_busy);
+    if (m_number) m_number->setReadOnly(busy);
+    if (m_contacts) m_contacts->setEnabled(!busy);
 }
 
 void ProductDetailsSheet::refresh() {
+    const ProductDetails& details = m_model->details();
     m_title->setText(translated(Tk::product_details));
-    m_title->setFont(StartStyles::font(18, 900));
     StartStyles::setTextColor(m_title, ToviraTheme::ink());
     const QList<QPair<TextKey, QString>> rows = {
-        {Tk::name_label, m_details.name},
-        {Tk::category_label, CatalogView::categoryLabel(m_details.category)},
-        {Tk::price_label, QChar(0x2066) + CurrencyService::format(m_details.price) + QChar(0x2069)},
-        {Tk::card_type_label, translated(m_details.bundle ? Tk::card_type_bundle : Tk::card_type_code)},
-        {Tk::stock_label, CatalogView::stockLabel(m_details.stock)},
+        {Tk::name_label, details.name},
+        {Tk::category_label, CatalogView::categoryLabel(details.category)},
+        {Tk::price_label, QChar(0x2066) + CurrencyService::format(details.price) + QChar(0x2069)},
+        {Tk::card_type_label, translated(details.bundle ? Tk::card_type_bundle : Tk::card_type_code)},
+        {Tk::stock_label, CatalogView::stockLabel(details.stock)},
     };
     for (int i = 0; i < m_rows.size(); ++i) {
         auto [label, value] = m_rows[i];
         label->setText(translated(rows[i].first));
-        label->setFont(StartStyles::font(13.5, 600));
         StartStyles::setTextColor(label, ToviraTheme::muted());
         value->setText(rows[i].second);
-        value->setFont(StartStyles::font(14.5, 800));
         StartStyles::setTextColor(value, ToviraTheme::ink());
     }
     if (m_number) {
-        m_numberHeading->setText(m_details.numberLabel);
-        m_numberHeading->setFont(StartStyles::font(13.5, 800));
+        m_numberHeading->setText(details.numberLabel);
         StartStyles::setTextColor(m_numberHeading, ToviraTheme::ink());
         m_number->setPlaceholderText(translated(Tk::bundle_number_hint));
         m_numberIcon->setIcon(QIcon(glyphPixmap(Glyph::Phone, ToviraTheme::muted(), 18, devicePixelRatioF())));
@@ -251,109 +198,97 @@ void ProductDetailsSheet::refresh() {
             m_contacts->setAccessibleName(translated(Tk::bundle_pick_contact));
         }
         m_how->setText(translated(Tk::bundle_how));
-        m_how->setFont(StartStyles::font(12.5, 500));
         StartStyles::setTextColor(m_how, ToviraTheme::muted());
     }
     m_descHeading->setText(translated(Tk::description_label));
-    m_descHeading->setFont(StartStyles::font(14, 800));
     StartStyles::setTextColor(m_descHeading, ToviraTheme::ink());
-    m_description->setText(m_details.description);
-    m_description->setFont(StartStyles::font(13.5, 500));
+    m_description->setText(details.description);
     StartStyles::setTextColor(m_description, ToviraTheme::muted());
-    m_errorBox->setVisible(m_error.has_value());
-    if (m_error) m_errorBox->setText(*m_error);
+    const std::optional<QString>& error = m_model->error();
+    m_errorBox->setVisible(error.has_value());
+    if (error) m_errorBox->setText(*error);
     updateButton();
     updateGeometry();
     View::refresh();
 }
 
-// ---- the catalog's side: opening the sheet and buying
+// ---- opening the sheet and what follows a purchase
 
-QCoro::Task<> CatalogView::showProductDetails(Json product) {
-    Navigator* nav = Navigator::of(this);
+namespace {
+
+// The home view's PIN gate; a home view closed meanwhile says no.
+QCoro::Task<bool> pinWhileShown(QPointer<HomeScreen> home) {
+    if (!home) co_return false;
+    const bool passed = co_await requirePinForPurchase(home);
+    co_return passed&& home;
+}
+
+void showCardRequest(HomeScreen* home, const ProductDetails& details, const PurchaseAnswer& answer) {
+    [](QPointer<HomeScreen> home, QString price, QString category, QString name, qint64 id) -> QCoro::Task<> {
+        co_await showCardRequestSheet(home, price, category, name, id);
+        if (home) MainShell::goHome(home);
+    }(home, CurrencyService::format(details.price), details.category, answer.requestName, answer.requestId);
+}
+
+void showBundleOrdered(HomeScreen* home, const ProductDetails& details, const PurchaseAnswer& answer) {
+    const QString price = CurrencyService::format(details.price);
+    SuccessSheetOptions options;
+    options.subtitle = translated(Tk::bundle_order_sent_body)
+                           .replace(QStringLiteral("{name}"), details.name)
+                           .replace(QStringLiteral("{number}"), answer.orderedNumber);
+    QPointer<HomeScreen> guard(home);
+    options.onPrint = [guard, card = answer.receiptCard, price] {
+        QList<Json> cards;
+        cards.append(card);
+        return printOnPos(guard, std::move(cards), price, QStringLiteral("Bundle Receipt"));
+    };
+    [](QPointer<HomeScreen> home, QString price, SuccessSheetOptions options) -> QCoro::Task<> {
+        co_await showSuccessSheet(home, price, translated(Tk::bundle_order_sent), std::move(options));
+        if (home) MainShell::goHome(home);
+    }(home, price, std::move(options));
+}
+
+}  // namespace
+
+QCoro::Task<> showProductDetails(HomeScreen* home, Json product, std::function<void()> bought) {
+    Navigator* nav = Navigator::of(home);
     if (!nav) co_return;
-    auto* sheet = new ProductDetailsSheet(std::move(product));
-    QPointer<ProductDetailsSheet> guard(sheet);
-    connect(sheet, &ProductDetailsSheet::submitted, this, [this, guard] { submitDetails(guard); });
+    auto* model = new PurchaseModel(std::move(product));
+    QPointer<HomeScreen> guard(home);
+    PurchaseSteps steps;
+    steps.identity = [guard] { return guard && guard->requireKyc(); };
+    steps.pin = [guard] { return pinWhileShown(guard); };
+    model->setSteps(std::move(steps));
+    auto* sheet = new ProductDetailsSheet(model);
+    QPointer<ProductDetailsSheet> shown(sheet);
+    QObject::connect(model, &PurchaseModel::succeeded, home, [guard, shown, bought](const PurchaseAnswer& answer) {
+        if (!guard || !shown || !StartStyles::onStack(shown)) return;
+        const ProductDetails details = shown->details();
+        if (Navigator* n = Navigator::of(shown); !n || !n->popIfCurrent(shown)) shown->deleteLater();
+        if (bought) bought();
+        guard->loadBalance();
+        switch (answer.kind) {
+        case PurchaseAnswer::Kind::Requested:
+            return showCardRequest(guard, details, answer);
+        case PurchaseAnswer::Kind::BundleOrdered:
+            return showBundleOrdered(guard, details, answer);
+        case PurchaseAnswer::Kind::Delivered:
+            return showPurchaseDelivery(guard, answer.delivery);
+        case PurchaseAnswer::Kind::Refused:
+        case PurchaseAnswer::Kind::Cancelled:
+            break;
+        }
+    });
     SheetOptions options;
     options.scrollControlled = true;
     options.showDragHandle = true;
     co_await nav->showSheet(sheet, options);
 }
 
-QCoro::Task<> CatalogView::submitDetails(QPointer<ProductDetailsSheet> sheet) {
-    if (!sheet || !sheet->canSubmit()) co_return;
-    const Json product = sheet->product();
-    const ProductDetails details = sheet->details();
-    const QString number = sheet->number();
-    sheet->setError(std::nullopt);
-    sheet->setBusy(true);
+// The catalog's opener; the sheet reads the catalog's labels, so it lives here.
+QCoro::Task<> CatalogView::showProductDetails(Json product) {
     QPointer<CatalogView> self(this);
-    Json answer;
-    if (details.bundle) answer = co_await orderBundle(product, number);
-    else answer = co_await purchaseProduct(product);
-    if (!self || !sheet || !StartStyles::onStack(sheet)) co_return;
-    if (!JsonRead::isTrue(answer, "success")) {
-        sheet->setBusy(false);
-        if (!JsonRead::isTrue(answer, "cancelled"))
-            sheet->setError(purchaseRefusalText([](TextKey k) { return translated(k); }, answer,
-                                                translated(Tk::purchase_failed)));
-        co_return;
-    }
-    if (Navigator* nav = Navigator::of(sheet); !nav || !nav->popIfCurrent(sheet)) sheet->deleteLater();
-    startLoad();
-    m_home->loadBalance();
-    if (details.bundle) bundleOrdered(details, number, answer);
-    else purchased(details, answer);
-}
-
-QCoro::Task<Json> CatalogView::purchaseProduct(Json product) {
-    QPointer<CatalogView> self(this);
-    if (!m_home->requireKyc()) co_return LocalAnswer::cancelled();
-    if (LocalAuthStore::getCurrentUserId().value_or(0) < 1)
-        co_return LocalAnswer::refused(translated(Tk::user_session_not_found));
-    const qint64 id = productIdOf(product);
-    if (id < 1) co_return LocalAnswer::refused(translated(Tk::invalid_product_id));
-    const bool passed = co_await requirePinForPurchase(m_home);
-    if (!passed || !self) co_return LocalAnswer::cancelled();
-    QList<qint64> ids;
-    ids.append(id);
-    Json answer = co_await RemoteShopApi::purchaseShopCards(ids);
-    co_return answer;
-}
-
-void CatalogView::purchased(const ProductDetails& details, const Json& answer) {
-    const Json& itemsValue = JsonRead::at(answer, "items");
-    const Json& requestedValue = JsonRead::at(answer, "requested");
-    const Json items = itemsValue.is_array() ? itemsValue : Json::array();
-    const Json requested = requestedValue.is_array() ? requestedValue : Json::array();
-    if (items.empty() && !requested.empty()) {
-        const Json& first = requested.front();
-        const QString name = JsonRead::textOr(first, "name", details.name);
-        const qint64 requestId =
-            JsonRead::parseWhole(JsonRead::utf8(JsonRead::textOr(first, "request_id"))).value_or(0);
-        [](QPointer<CatalogView> self, QString price, QString category, QString name, qint64 id) -> QCoro::Task<> {
-            co_await showCardRequestSheet(self->m_home, price, category, name, id);
-            if (self) MainShell::goHome(self->m_home);
-        }(QPointer<CatalogView>(this), CurrencyService::format(details.price), details.category, name, requestId);
-        return;
-    }
-    const int cardsUntil = CatalogData::countOf(JsonRead::at(answer, "cards_until_next_gift"));
-    std::optional<ShopGiftInfo> gift;
-    if (const Json& shopGift = JsonRead::at(answer, "shop_gift"); shopGift.is_object()) {
-        Json copy = shopGift;
-        copy["left"] = cardsUntil;
-        gift = ShopGiftInfo::remember(copy);
-    }
-    const ShopGiftInfo record = gift.value_or(ShopGiftInfo::last());
-    PurchaseDelivery delivery;
-    delivery.cardsUntilGift = cardsUntil;
-    delivery.category = details.category;
-    delivery.productName = details.name;
-    delivery.every = record.every;
-    delivery.items = items;
-    delivery.milestoneGift = CatalogData::priceFrom(JsonRead::at(answer, "milestone_gift_iqd"));
-    delivery.total = CatalogData::priceFrom(JsonRead::at(answer, "total"));
-    delivery.giftAmount = record.giftIqd();
-    showPurchaseDelivery(std::move(delivery));
+    return ::showProductDetails(m_home, std::move(product), [self] {
+        if (self) self->startLoad();
+    });
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/json.h"
+#include "home/purchase_model.h"
 #include "theme/scrolling_sheet.h"
 
 class FlowButton;
+class HomeScreen;
 class QAction;
 class PurchaseSheetError;
 class QLabel;
@@ -14,77 +19,42 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-// What the details sheet reads from a product when it opens.
-struct ProductDetails {
-    QString name;
-    double price = 0;  // US dollars
-    QString category;
-    QString description;
-    int stock = 0;
-    bool bundle = false;
-    QString numberLabel;
-    // A phone keyboard and the contacts button.
-    bool phoneEntry = false;
-    qint64 id = 0;  // 0 when `id` does not read as a whole number
-
-    static ProductDetails of(const Json& product);
-};
-
-// The text form of `id` read as a whole number; 0 when absent or it does not
-// read.
-qint64 productIdOf(const Json& product);
-
-// The answers the purchase steps make themselves, shaped like the backend's.
-namespace LocalAnswer {
-// Stopped by a gate: nothing to show.
-Json cancelled();
-Json refused(const QString& message);
-}  // namespace LocalAnswer
-
-// The product details sheet: rows, the number field of a bundle, the error
-// box and the main button. It owns only its busy flag and error text; the
-// catalog runs the purchase when `submitted` comes. While busy it cannot be
-// closed, so the answer of a paid purchase always finds it.
+// The product details sheet, drawn from its PurchaseModel: rows, the number
+// field of a bundle, the error box and the main button, which hands the
+// press to the model. While busy it cannot be closed, so the answer of a
+// paid purchase always finds it.
 class ProductDetailsSheet : public ScrollingSheet {
     Q_OBJECT
 public:
     static constexpr int kNumberMax = 60;
-    static constexpr int kNumberMin = 3;
+    static constexpr int kNumberMin = PurchaseModel::kNumberMin;
 
-    explicit ProductDetailsSheet(Json product, QWidget* parent = nullptr);
+    // Takes `model`.
+    explicit ProductDetailsSheet(PurchaseModel* model, QWidget* parent = nullptr);
 
-    const Json& product() const { return m_product; }
-    const ProductDetails& details() const { return m_details; }
+    PurchaseModel* model() const { return m_model; }
+    const Json& product() const { return m_model->product(); }
+    const ProductDetails& details() const { return m_model->details(); }
     // The typed number, trimmed.
-    QString number() const;
-    bool busy() const { return m_busy; }
-    void setBusy(bool busy);
-    const std::optional<QString>& error() const { return m_error; }
-    void setError(std::optional<QString> text);
-    // Not busy, and a bundle's number has 3 characters or a code is in stock.
-    bool canSubmit() const;
+    QString number() const { return m_model->number(); }
+    bool busy() const { return m_model->busy(); }
+    const std::optional<QString>& error() const { return m_model->error(); }
+    bool canSubmit() const { return m_model->canSubmit(); }
     FlowButton* mainButton() const { return m_button; }
     QLineEdit* numberField() const { return m_number; }
 
     // A "+964" number of 14 characters in the local form "0" and its last 10.
     static QString localLine(const QString& number);
 
-    bool willPop() override { return !m_busy; }
+    bool willPop() override { return !m_model->busy(); }
     void refresh() override;
-
-Q_SIGNALS:
-    void submitted();
 
 private:
     void addRow(QVBoxLayout* column, const char* key);
-    void press();
     void pickContact();
     void updateButton();
 
-    Json m_product;
-    ProductDetails m_details;
-    bool m_busy = false;
-    std::optional<QString> m_error;
+    PurchaseModel* m_model;
     QLabel* m_title;
     QList<QPair<QLabel*, QLabel*>> m_rows;
     QLabel* m_numberHeading = nullptr;
@@ -97,3 +67,10 @@ private:
     PurchaseSheetError* m_errorBox;
     FlowButton* m_button;
 };
+
+// The details sheet of `product` over the home view: the identity and PIN
+// gates are the home view's, and a success closes the sheet, runs `bought`,
+// reloads the balance and opens what follows (the delivery, card-request or
+// bundle success sheet, each going home when closed). Completes when the
+// details sheet closes.
+QCoro::Task<> showProductDetails(HomeScreen* home, Json product, std::function<void()> bought);

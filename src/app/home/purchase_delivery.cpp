@@ -14,7 +14,6 @@
 #include "core/local_auth_store.h"
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
-#include "home/catalog_view.h"
 #include "home/delivered_codes.h"
 #include "home/home_screen.h"
 #include "home/main_shell.h"
@@ -221,10 +220,10 @@ void PurchaseDeliverySheet::refresh() {
     View::refresh();
 }
 
-// ---- the catalog's side
+// ---- opening it
 
-void CatalogView::showPurchaseDelivery(PurchaseDelivery delivery) {
-    Navigator* nav = Navigator::of(this);
+void showPurchaseDelivery(HomeScreen* home, PurchaseDelivery delivery) {
+    Navigator* nav = Navigator::of(home);
     if (!nav) return;
     auto* sheet = new PurchaseDeliverySheet(std::move(delivery));
     SheetOptions options;
@@ -232,9 +231,9 @@ void CatalogView::showPurchaseDelivery(PurchaseDelivery delivery) {
     // The sheet's own surface gives the curved top; a clear backdrop with a
     // card of ours would be covered by the scroll area's background.
     options.showDragHandle = true;
-    [](QPointer<CatalogView> self, Navigator* nav, QWidget* sheet, SheetOptions options) -> QCoro::Task<> {
+    [](QPointer<HomeScreen> home, Navigator* nav, QWidget* sheet, SheetOptions options) -> QCoro::Task<> {
         co_await nav->showSheet(sheet, options);
         // However it closed: back to the dashboard, which reloads.
-        if (self) MainShell::goHome(self->m_home);
-    }(QPointer<CatalogView>(this), nav, sheet, options);
+        if (home) MainShell::goHome(home);
+    }(home, nav, sheet, options);
 }

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "theme/scrolling_sheet.h"
 
+class HomeScreen;
 class QLabel;
 class QPushButton;
 
@@ -57,3 +58,7 @@ private:
     QLabel* m_productName = nullptr;
     QPushButton* m_pdf = nullptr;
 };
+
+// The delivery sheet of a code purchase over the home view; closing it goes
+// home.
+void showPurchaseDelivery(HomeScreen* home, PurchaseDelivery delivery);

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/api_result.h"
+#include "core/json.h"
+#include "home/purchase_delivery.h"
+#include "toolkit/lifeline.h"
+#include "toolkit/send_guard.h"
+
+// What the details sheet reads from a product when it opens.
+struct ProductDetails {
+    QString name;
+    double price = 0;  // US dollars
+    QString category;
+    QString description;
+    int stock = 0;
+    bool bundle = false;
+    QString numberLabel;
+    // A phone keyboard and the contacts button.
+    bool phoneEntry = false;
+    qint64 id = 0;  // 0 when `id` does not read as a whole number
+
+    static ProductDetails of(const Json& product);
+};
+
+// The text form of `id` read as a whole number; 0 when absent or it does not
+// read.
+qint64 productIdOf(const Json& product);
+
+// The answers the purchase steps make themselves, shaped like the backend's.
+namespace LocalAnswer {
+// Stopped by a gate: nothing to show.
+Json cancelled();
+Json refused(const QString& message);
+}  // namespace LocalAnswer
+
+// A purchase or bundle order answer, read once into what follows it.
+struct PurchaseAnswer {
+    enum class Kind { Refused, Cancelled, Delivered, Requested, BundleOrdered };
+    Kind kind = Kind::Refused;
+    QString refusal;            // Refused: the text for the error box
+    PurchaseDelivery delivery;  // Delivered
+    QString requestName;        // Requested: the first entry of `requested`
+    qint64 requestId = 0;
+    QString orderedNumber;  // BundleOrdered: the order's number, else the typed one
+    Json receiptCard;       // BundleOrdered: the one card of its receipt
+
+    // `number` is the typed bundle number; a code answer remembers its shop
+    // gift record.
+    static PurchaseAnswer read(const ApiResult& answer, const ProductDetails& details, const QString& number);
+};
+
+// Where the purchases go; tests hand the model a fake.
+class PurchaseSource {
+public:
+    virtual ~PurchaseSource() = default;
+    virtual QCoro::Task<ApiResult> purchaseShopCards(QList<qint64> ids) = 0;
+    virtual QCoro::Task<ApiResult> orderBundle(qint64 id, QString number) = 0;
+
+    static std::unique_ptr<PurchaseSource> remote();
+};
+
+// The gates the buyer passes, handed in by whoever opens the sheet. A
+// missing gate stops the purchase quietly.
+struct PurchaseSteps {
+    // The identity check; it shows its own notice when it says no.
+    std::function<bool()> identity;
+    std::function<QCoro::Task<bool>()> pin;
+};
+
+// The state of the product details sheet and its purchase: the product, the
+// typed number, busy and the error text. One purchase at a time: busy from
+// the press until the answer is handled.
+class PurchaseModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kNumberMin = 3;
+
+    PurchaseModel(Json product, std::unique_ptr<PurchaseSource> source = PurchaseSource::remote(),
+                  QObject* parent = nullptr);
+
+    void setSteps(PurchaseSteps steps) { m_steps = std::move(steps); }
+
+    const Json& product() const { return m_product; }
+    const ProductDetails& details() const { return m_details; }
+    const QString& number() const { return m_number; }
+    bool busy() const { return m_send.busy(); }
+    const std::optional<QString>& error() const { return m_error; }
+    // Not busy, and a bundle's number has 3 characters or a code is in stock.
+    bool canSubmit() const;
+
+    // The typed number, trimmed; an edit clears the error.
+    void setNumber(const QString& typed);
+    // The press of the main button.
+    void submit();
+
+Q_SIGNALS:
+    void changed();
+    // A success; the answer tells what follows.
+    void succeeded(const PurchaseAnswer& answer);
+
+private:
+    QCoro::Task<> run(SendGuard::Hold hold);
+    // The gates before the PIN; a local refusal when one stops it.
+    std::optional<ApiResult> refusedBeforePin() const;
+    void finish(const ApiResult& answer, SendGuard::Hold& hold);
+
+    Lifeline m_life;
+    Json m_product;
+    ProductDetails m_details;
+    std::unique_ptr<PurchaseSource> m_source;
+    PurchaseSteps m_steps;
+    // Before the guard, so the guard goes first and the kept hold finds
+    // nothing to give back.
+    std::optional<SendGuard::Hold> m_kept;
+    SendGuard m_send;
+    QString m_number;
+    std::optional<QString> m_error;
+};
