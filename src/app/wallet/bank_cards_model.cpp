@@ -1,7 +1,9 @@
 #include "wallet/bank_cards_model.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/app_language.h"
 #include "core/remote_shop_api.h"
@@ -80,7 +82,10 @@ BankCardsModel::BankCardsModel(std::unique_ptr<BankCardsSource> source, QObject*
       m_reload(new OneShotTimer(this)) {}
 
 BankCardsModel::~BankCardsModel() {
-    for (const auto& w : m_loadWaiters) w->complete(false);
+    // Never inside the destructor: whoever waits may be going too.
+    for (std::coroutine_handle<> h : m_loadWaiters)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
 }
 
 const BankCard* BankCardsModel::current() const {
@@ -117,16 +122,27 @@ QString BankCardsModel::failureText(const QString& message) const {
     return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
 }
 
+namespace {
+
+struct LoadsEnd {
+    std::vector<std::coroutine_handle<>>* waiters;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace
+
 QCoro::Task<> BankCardsModel::loaded() {
     if (m_loadsRunning == 0) co_return;
-    auto waiter = std::make_shared<Toolkit::Completion<bool>>();
-    m_loadWaiters.push_back(waiter);
-    co_await Toolkit::awaitCompletion(waiter);
+    LoadsEnd end{&m_loadWaiters};
+    co_await end;
 }
 
 void BankCardsModel::finishLoads() {
     if (--m_loadsRunning > 0) return;
-    for (const auto& w : std::exchange(m_loadWaiters, {})) w->complete(true);
+    // As a coroutine awaiting the load would have been, in the same turn.
+    for (std::coroutine_handle<> h : std::exchange(m_loadWaiters, {})) h.resume();
 }
 
 void BankCardsModel::load() { runLoad(); }

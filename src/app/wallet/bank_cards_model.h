@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +14,6 @@
 
 #include "core/api_result.h"
 #include "core/json.h"
-#include "toolkit/completion.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
 
@@ -133,8 +133,9 @@ public:
     void copyNumber();
     void changeState(const QString& op);
 
-    // Completes once the loads running or started now have ended (or the
-    // model has gone): for pull to refresh and tests.
+    // Completes once the loads running now have ended, at once as the last
+    // one is applied, or in the next turn after the model has gone: for pull
+    // to refresh and tests.
     QCoro::Task<> loaded();
 
 Q_SIGNALS:
@@ -183,7 +184,7 @@ private:
     bool m_detailsLoading = false;
     QString m_op;
     int m_loadsRunning = 0;
-    std::vector<std::shared_ptr<Toolkit::Completion<bool>>> m_loadWaiters;
+    std::vector<std::coroutine_handle<>> m_loadWaiters;
     OneShotTimer* m_tick;
     OneShotTimer* m_revealTimer;
     OneShotTimer* m_reload;
