@@ -46,25 +46,23 @@ BankCard BankCard::read(const Json& card) {
 
 BankCardsAnswer BankCardsAnswer::read(const ApiResult& answer) {
     BankCardsAnswer a;
-    a.ok = ApiAnswers::succeeded(answer);
-    a.message = JsonRead::textOr(answer, "message");
-    if (!a.ok) return a;
-    if (const Json& wait = JsonRead::at(answer, "wait_hours"); !wait.is_null())
-        a.waitHours = int(std::trunc(JsonRead::number(wait)));
-    if (const Json& max = JsonRead::at(answer, "max"); !max.is_null())
-        a.max = std::max(0, int(std::trunc(JsonRead::number(max))));
+    a.outcome = AnswerRead::outcome(answer);
+    if (!a.outcome.ok) return a;
+    // Whole hours and places, clamped so no conversion overflows.
+    const auto small = [](const Json& v) {
+        return int(std::clamp<qint64>(AnswerRead::truncated(JsonRead::number(v)), -1'000'000, 1'000'000));
+    };
+    if (const Json& wait = JsonRead::at(answer, "wait_hours"); !wait.is_null()) a.waitHours = small(wait);
+    if (const Json& max = JsonRead::at(answer, "max"); !max.is_null()) a.max = std::max(0, small(max));
     if (const Json& designs = JsonRead::at(answer, "designs"); designs.is_array())
         for (const Json& d : designs) a.designs.push_back(JsonRead::text(d));
-    if (const Json& cards = JsonRead::at(answer, "cards"); cards.is_array())
-        for (const Json& c : cards)
-            if (c.is_object()) a.cards.push_back(BankCard::read(c));
+    for (const Json& c : AnswerRead::objects(answer, "cards")) a.cards.push_back(BankCard::read(c));
     return a;
 }
 
 BankCardActionAnswer BankCardActionAnswer::read(const ApiResult& answer) {
     BankCardActionAnswer a;
-    a.ok = ApiAnswers::succeeded(answer);
-    a.message = JsonRead::textOr(answer, "message");
+    a.outcome = AnswerRead::outcome(answer);
     if (const Json& card = JsonRead::at(answer, "card"); card.is_object()) a.card = card;
     return a;
 }
@@ -118,7 +116,8 @@ std::optional<Json> BankCardsModel::detailsOf(qint64 id) const {
     return *it;
 }
 
-QString BankCardsModel::failureText(const QString& message) const {
+QString BankCardsModel::failureText(const AnswerRead::Outcome& outcome) {
+    const QString message = outcome.messageOr(QString());
     return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
 }
 
@@ -156,8 +155,8 @@ QCoro::Task<> BankCardsModel::runLoad() {
 
 void BankCardsModel::apply(const BankCardsAnswer& answer) {
     m_loading = false;
-    if (!answer.ok) {
-        m_error = failureText(answer.message);
+    if (!answer.outcome.ok) {
+        m_error = failureText(answer.outcome);
     } else {
         m_error.reset();
         m_loadedAtMs = Clock::monotonicMs();
@@ -216,8 +215,8 @@ QCoro::Task<> BankCardsModel::runAdd(SendGuard::Hold hold) {
         BankCardActionAnswer::read(co_await m_life(m_source->issueBankCard(*design)));
     m_issuing = false;
     hold.release();
-    if (!answer.ok) {
-        Q_EMIT notice(failureText(answer.message));
+    if (!answer.outcome.ok) {
+        Q_EMIT notice(failureText(answer.outcome));
         co_return;
     }
     ++m_loadsRunning;
@@ -254,10 +253,10 @@ QCoro::Task<> BankCardsModel::runToggle(SendGuard::Hold hold) {
     const BankCardActionAnswer answer = BankCardActionAnswer::read(co_await m_life(m_source->bankCardDetails(id)));
     m_detailsLoading = false;
     hold.release();
-    if (answer.ok && answer.card) m_details.insert(id, *answer.card);
-    if (!answer.ok) {
+    if (answer.outcome.ok && answer.card) m_details.insert(id, *answer.card);
+    if (!answer.outcome.ok) {
         Q_EMIT changed();
-        Q_EMIT notice(failureText(answer.message));
+        Q_EMIT notice(failureText(answer.outcome));
         co_return;
     }
     m_revealTimer->cancel();
@@ -308,8 +307,8 @@ QCoro::Task<> BankCardsModel::runChange(SendGuard::Hold hold, QString op) {
     hold.release();
     m_details.remove(card.id);
     Q_EMIT changed();
-    if (!answer.ok) {
-        Q_EMIT notice(failureText(answer.message));
+    if (!answer.outcome.ok) {
+        Q_EMIT notice(failureText(answer.outcome));
         co_return;
     }
     Haptics::mediumImpact();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/answer_read.h"
 #include "core/api_result.h"
 #include "core/json.h"
 #include "toolkit/lifeline.h"
@@ -44,8 +45,7 @@ struct BankCard {
 
 // The answers of the page's four operations, each read once.
 struct BankCardsAnswer {
-    bool ok = false;
-    QString message;  // empty when the answer has none
+    AnswerRead::Outcome outcome;
     std::optional<int> waitHours;
     std::optional<int> max;  // none: absent
     QStringList designs;     // empty: absent or empty
@@ -57,8 +57,7 @@ struct BankCardsAnswer {
 // `issue_bank_card`, `bank_card_state` and `bank_card_details`, whose `card`
 // is kept only when it is a map.
 struct BankCardActionAnswer {
-    bool ok = false;
-    QString message;
+    AnswerRead::Outcome outcome;
     std::optional<Json> card;
 
     static BankCardActionAnswer read(const ApiResult& answer);
@@ -160,7 +159,7 @@ private:
     void startTick();
     void tick();
     void revealTick();
-    QString failureText(const QString& message) const;
+    static QString failureText(const AnswerRead::Outcome& outcome);
 
     Lifeline m_life;
     std::unique_ptr<BankCardsSource> m_source;
