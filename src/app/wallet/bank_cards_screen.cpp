@@ -381,6 +381,35 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
     m_shimmer->setObjectName(QStringLiteral("bcard_shimmer"));
     add(m_shimmer);
 
+    add(buildErrorBox());
+    add(buildNoneBox());
+    add(buildCardsBox());
+    add(buildNote());
+
+    // Reading order: the cards, their actions, the places.
+    setTabOrder(m_requestFirst, m_pager);
+    setTabOrder(m_pager, m_showTile);
+    setTabOrder(m_showTile, m_copyTile);
+    setTabOrder(m_copyTile, m_freezeTile);
+    setTabOrder(m_freezeTile, m_blockTile);
+
+    connect(m_model, &BankCardsModel::listChanged, this, &BankCardsScreen::rebuild);
+    connect(m_model, &BankCardsModel::placesChanged, this, [this] {
+        rebuildSlots();
+        sync();
+    });
+    connect(m_model, &BankCardsModel::changed, this, &BankCardsScreen::sync);
+    connect(m_model, &BankCardsModel::moved, this, &BankCardsScreen::moveTo);
+    connect(m_model, &BankCardsModel::notice, this, &BankCardsScreen::snack);
+
+    // The number and CVV may show on this page.
+    SecureScreen::on();
+    rebuild();
+    refresh();
+    m_model->load();
+}
+
+QWidget* BankCardsScreen::buildErrorBox() {
     m_errorBox = new QWidget(content());
     m_errorBox->setObjectName(QStringLiteral("bcard_error"));
     auto* errCol = new QVBoxLayout(m_errorBox);
@@ -397,8 +426,10 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
     m_retry->setMinimumHeight(44);
     connect(m_retry, &QPushButton::clicked, this, [this] { m_pull->refresh(); });
     errCol->addWidget(m_retry, 0, Qt::AlignHCenter);
-    add(m_errorBox);
+    return m_errorBox;
+}
 
+QWidget* BankCardsScreen::buildNoneBox() {
     m_noneBox = new QWidget(content());
     m_noneBox->setObjectName(QStringLiteral("bcard_none_box"));
     auto* noneCol = new QVBoxLayout(m_noneBox);
@@ -444,8 +475,10 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
     reqRow->addStretch(1);
     connect(m_requestFirst, &QPushButton::clicked, m_model, &BankCardsModel::add);
     noneCol->addWidget(m_requestFirst);
-    add(m_noneBox);
+    return m_noneBox;
+}
 
+QWidget* BankCardsScreen::buildCardsBox() {
     m_cardsBox = new QWidget(content());
     m_cardsBox->setObjectName(QStringLiteral("bcard_cards"));
     auto* cardsCol = new QVBoxLayout(m_cardsBox);
@@ -488,8 +521,10 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
     m_slotsCol->setContentsMargins(0, 0, 0, 0);
     m_slotsCol->setSpacing(8);
     cardsCol->addWidget(m_slots);
-    add(m_cardsBox);
+    return m_cardsBox;
+}
 
+QWidget* BankCardsScreen::buildNote() {
     m_noteRow = new QWidget(content());
     auto* noteRow = new QHBoxLayout(m_noteRow);
     noteRow->setContentsMargins(0, 0, 0, 0);
@@ -499,29 +534,7 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
     m_note = textLabel(QStringLiteral("bcard_note"), m_noteRow, 12.5, 500, ToviraTheme::muted());
     m_note->setWordWrap(true);
     noteRow->addWidget(m_note, 1);
-    add(m_noteRow);
-
-    // Reading order: the cards, their actions, the places.
-    setTabOrder(m_requestFirst, m_pager);
-    setTabOrder(m_pager, m_showTile);
-    setTabOrder(m_showTile, m_copyTile);
-    setTabOrder(m_copyTile, m_freezeTile);
-    setTabOrder(m_freezeTile, m_blockTile);
-
-    connect(m_model, &BankCardsModel::listChanged, this, &BankCardsScreen::rebuild);
-    connect(m_model, &BankCardsModel::placesChanged, this, [this] {
-        rebuildSlots();
-        sync();
-    });
-    connect(m_model, &BankCardsModel::changed, this, &BankCardsScreen::sync);
-    connect(m_model, &BankCardsModel::moved, this, &BankCardsScreen::moveTo);
-    connect(m_model, &BankCardsModel::notice, this, &BankCardsScreen::snack);
-
-    // The number and CVV may show on this page.
-    SecureScreen::on();
-    rebuild();
-    refresh();
-    m_model->load();
+    return m_noteRow;
 }
 
 BankCardsScreen::~BankCardsScreen() { SecureScreen::off(); }

@@ -39,6 +39,10 @@ public:
     void refresh() override;
 
 private:
+    QWidget* buildErrorBox();
+    QWidget* buildNoneBox();
+    QWidget* buildCardsBox();
+    QWidget* buildNote();
     void rebuild();
     void rebuildSlots();
     void sync();
