@@ -34,38 +34,49 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
+// The awaiter lives in the waiting frame and holds only plain pointers:
+// g++ 12 may destroy a co_await's temporaries twice. What it hands on
+// belongs to the relay, which also holds the value while the waiting
+// coroutine takes it.
 template <class T>
 class Lifeline::Awaiter {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    struct Pending {
+        QCoro::Task<T> task;
+        std::shared_ptr<bool> alive;
+    };
 
 public:
     Awaiter(QCoro::Task<T>&& task, std::shared_ptr<bool> alive)
-        : m_task(std::move(task)), m_alive(std::move(alive)) {}
+        : m_pending(new Pending{std::move(task), std::move(alive)}) {}
 
     bool await_ready() const noexcept { return false; }
-    // Everything the relay needs moves into it, so the awaiter holds only
-    // the value slot once suspended.
     void await_suspend(std::coroutine_handle<> waiting) {
-        relay(std::move(m_task), std::move(m_alive), waiting, &m_value);
+        Pending* pending = std::exchange(m_pending, nullptr);
+        relay(std::unique_ptr<Pending>(pending), waiting, &m_value);
     }
     T await_resume() {
         if constexpr (!std::is_void_v<T>) return std::move(*m_value);
     }
 
 private:
-    static QCoro::Task<> relay(QCoro::Task<T> task, std::shared_ptr<bool> alive, std::coroutine_handle<> waiting,
-                               std::optional<Value>* slot) {
+    static QCoro::Task<> relay(std::unique_ptr<Pending> pending, std::coroutine_handle<> waiting, Value** slot) {
+        std::optional<Value> value;
         if constexpr (std::is_void_v<T>) {
-            co_await task;
-            slot->emplace();
+            co_await pending->task;
+            value.emplace();
         } else {
-            slot->emplace(co_await task);
+            T got = co_await pending->task;
+            value.emplace(std::move(got));
         }
-        if (*alive) waiting.resume();
-        else waiting.destroy();
+        if (!*pending->alive) {
+            waiting.destroy();
+            co_return;
+        }
+        *slot = &*value;
+        waiting.resume();
     }
 
-    QCoro::Task<T> m_task;
-    std::shared_ptr<bool> m_alive;
-    std::optional<Value> m_value;
+    Pending* m_pending;
+    Value* m_value = nullptr;
 };
