@@ -102,7 +102,7 @@ TEST_F(CardsTest, AFailedLoadShowsTheErrorWithARetry) {
     BankCardsScreen* page = open();
     EXPECT_EQ(SecureScreen::count(), 1);
     EXPECT_EQ(page->model()->errorText().value_or(""), "Cards are resting.");
-    EXPECT_TRUE(find<QWidget>("bcard_error")->isVisible());
+    EXPECT_TRUE(find<QWidget>("bcard_load_error")->isVisible());
     EXPECT_FALSE(find<QWidget>("bcard_cards")->isVisible());
     EXPECT_FALSE(find<ShimmerRows>("bcard_shimmer")->isVisible());
 

@@ -369,12 +369,12 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
 
     QVBoxLayout* col = body();
     col->setSpacing(14);
-    m_pull = new PullToRefresh(scrollArea(), this);
-    m_pull->setOnRefresh([this]() -> QCoro::Task<> {
+    setOnRefresh([this]() -> QCoro::Task<> {
         m_model->load();
         return m_model->loaded();
     });
-    static_cast<QBoxLayout*>(layout())->addWidget(m_pull, 1);
+    // The retry runs the frame's pull, so it spins like one.
+    m_pull = findChild<PullToRefresh*>(QString(), Qt::FindDirectChildrenOnly);
     const auto add = [col](QWidget* w) { col->insertWidget(col->count() - 1, w); };
 
     m_shimmer = new ShimmerRows(3, content());
@@ -411,7 +411,7 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
 
 QWidget* BankCardsScreen::buildErrorBox() {
     m_errorBox = new QWidget(content());
-    m_errorBox->setObjectName(QStringLiteral("bcard_error"));
+    m_errorBox->setObjectName(QStringLiteral("bcard_load_error"));
     auto* errCol = new QVBoxLayout(m_errorBox);
     errCol->setContentsMargins(0, 24, 0, 0);
     errCol->setSpacing(12);
