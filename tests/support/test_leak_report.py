@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Which sanitizer outputs leak_report lets run again: only Qt's network leak."""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from leak_report import leak_only  # noqa: E402
+
+PASSED = "[==========] 1 test from 1 test suite ran. (40 ms total)\n[  PASSED  ] 1 test.\n"
+HEADER = "\n=================================================================\n==4242==ERROR: LeakSanitizer: detected memory leaks\n\n"
+QT_LEAK = """Direct leak of 16 byte(s) in 1 object(s) allocated from:
+    #0 0x7f10 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
+    #1 0x7f11 in QNetworkAccessManager::createRequest(QNetworkAccessManager::Operation, QNetworkRequest const&, QIODevice*) (/lib/x86_64-linux-gnu/libQt6Network.so.6+0x10bf2a)
+    #2 0x7f12 in ApiHttp::send(QNetworkAccessManager*, QNetworkRequest, QByteArray, QByteArray, QHttpMultiPart*, long long, ApiHttp::Wait) src/app/core/remote_shop_api_http.cpp:120
+
+Indirect leak of 24 byte(s) in 1 object(s) allocated from:
+    #0 0x7f20 in malloc ../../../../src/libsanitizer/asan/asan_malloc_linux.cpp:69
+    #1 0x7f21 in QArrayData::allocate(QArrayData**, long long, long long, long long, QArrayData::AllocationOption) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x11a2b3)
+    #2 0x7f22 in QHttpNetworkRequest::QHttpNetworkRequest(QHttpNetworkRequest const&) (/lib/x86_64-linux-gnu/libQt6Network.so.6+0x9e1c4)
+
+"""
+APP_LEAK = """Direct leak of 48 byte(s) in 1 object(s) allocated from:
+    #0 0x7f30 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
+    #1 0x7f31 in CatalogView::loadProducts() src/app/home/catalog_view.cpp:88
+    #2 0x7f32 in QNetworkReplyHttpImpl::replyFinished() (/lib/x86_64-linux-gnu/libQt6Network.so.6+0x12c0a1)
+
+"""
+SUMMARY = "SUMMARY: AddressSanitizer: 40 byte(s) leaked in 2 allocation(s).\n"
+
+CASES = [
+    ("Qt's network objects only", PASSED + HEADER + QT_LEAK + SUMMARY, True),
+    ("an object our code allocated, called from Qt's network code", PASSED + HEADER + QT_LEAK + APP_LEAK
+     + SUMMARY, False),
+    ("a failed assertion beside the leak",
+     "tests/home/catalog_test.cpp:41: Failure\nExpected equality of these values:\n"
+     "[  FAILED  ] CatalogTest.X (40 ms)\n" + HEADER + QT_LEAK + SUMMARY, False),
+    ("a crash: the test never passed", "==4242==ERROR: AddressSanitizer: SEGV on unknown address 0x000000000000\n",
+     False),
+    ("a use after free", PASSED + "==4242==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n"
+     + HEADER + QT_LEAK + SUMMARY, False),
+    ("undefined behaviour", PASSED + "src/app/core/json.cpp:12:5: runtime error: signed integer overflow\n"
+     + HEADER + QT_LEAK + SUMMARY, False),
+    ("a report cut short", PASSED + HEADER + QT_LEAK[:200], False),
+    ("a plain failure without any report", "[  FAILED  ] CatalogTest.X (40 ms)\n", False),
+]
+
+
+def main():
+    wrong = [name for name, text, rerun in CASES if leak_only(text) != rerun]
+    for name in wrong:
+        print(f"misread: {name}", file=sys.stderr)
+    return 1 if wrong else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
