@@ -28,13 +28,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
         backend.on("kyc_status", fake::Reply::json({{"success", true}, {"status", "approved"}}));
         backend.on("profile", fake::Reply::json({{"success", true}}));
-        ImagePicker::setBackendForTesting(&picker);
-        LinkOpener::setBackendForTesting(&links);
-    }
-    void TearDown() override {
-        ImagePicker::setBackendForTesting(nullptr);
-        LinkOpener::setBackendForTesting(nullptr);
-        PageTest::TearDown();
     }
 
     AccountScreen* openAccount() {
@@ -69,6 +62,8 @@ protected:
 
     FakeImagePicker picker;
     FakeLinkOpener links;
+    Seam pickerSeam{&ImagePicker::setBackendForTesting, &picker};
+    Seam linksSeam{&LinkOpener::setBackendForTesting, &links};
     QTemporaryDir files;
 };
 

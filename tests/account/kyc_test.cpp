@@ -36,15 +36,10 @@ class KycTest : public PageTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(PageTest::SetUp());
-        ImagePicker::setBackendForTesting(&picker);
         front = writeJpeg(files.path(), "front.jpg", {2400, 1800}, Qt::red);
         backSide = writeJpeg(files.path(), "back.jpg", {1800, 2400}, Qt::blue);
         selfie = writeJpeg(files.path(), "selfie.jpg", {900, 1200}, Qt::green);
         backend.on("submit_kyc", fake::Reply::json({{"success", true}}));
-    }
-    void TearDown() override {
-        ImagePicker::setBackendForTesting(nullptr);
-        PageTest::TearDown();
     }
 
     KycScreen* openKyc(const Json& status = {{"success", true}, {"status", "none"}}) {
@@ -90,6 +85,7 @@ protected:
 
     QTemporaryDir files;
     FakeImagePicker picker;
+    Seam pickerSeam{&ImagePicker::setBackendForTesting, &picker};
     QString front, backSide, selfie;
 };
 

@@ -6,53 +6,21 @@
 #include <QTest>
 
 #include "account/pin_screens.h"
-#include "backend/fake_backend.h"
-#include "core/remote_shop_api.h"
-#include "support/scoped_backend.h"
-#include "support/seams.h"
-#include "support/store_fixture.h"
-#include "toolkit/animation_preference.h"
+#include "support/screen_fixture.h"
 #include "toolkit/biometrics.h"
 #include "toolkit/haptics.h"
-#include "toolkit/navigator.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A signed-in user (id 7) with an open session box, the fake backend, and a
 // navigator window with one page under whatever a test pushes. Timers run a
 // hundred times faster; the wall and monotonic clocks move only by hand.
-class PinTest : public StoreFixture<> {
+class PinTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        Clock::setTimerScaleForTesting(0.01);
-        Clock::setLimitScaleForTesting(1.0);
-        LocalAuthStore::setPinIterationsForTesting(1000);
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         biometrics.supported = false;
-        ASSERT_TRUE(backend.serve());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok());
-
-        nav = std::make_unique<Navigator>();
-        nav->resize(440, 700);
-        home = new QLabel(QStringLiteral("home"));
-        nav->push(home);
-        nav->show();
-        settle();
-    }
-    void TearDown() override {
-        nav.reset();
-        settle();
-        StoreFixture::TearDown();
-    }
-
-    static void settle() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        home = homePage();
+        openWindow(home);
     }
     void setPin(const QString& pin = QStringLiteral("1234")) {
         ASSERT_TRUE(waitFor(LocalAuthStore::setPin(pin)).ok());
@@ -96,14 +64,11 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return top<CreatePinScreen>() != nullptr; }));
         settle();
     }
-    template <class T>
-    T* top() const {
-        return qobject_cast<T*>(nav->currentWidget());
-    }
-    // Moves both clocks and lets a countdown's ticks see it.
+    // Moves both clocks and lets the countdown's one-second tick see it.
     void pass(qint64 ms) {
         clock.advance(ms);
-        for (int i = 0; i < 5; ++i) QTest::qWait(12);
+        waitFor(Clock::sleep(2 * 1000));
+        settle();
     }
     // Completes a push's task into `out` whatever it yields.
     static void keep(QCoro::Task<RouteResult> task, std::shared_ptr<std::optional<RouteResult>> out) {
@@ -112,12 +77,11 @@ protected:
         }(std::move(task), std::move(out));
     }
 
-    ScopedBackend backend;
     FakeHaptics haptics;
     FakeBiometrics biometrics;
-    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, 1.0};
+    Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};
     Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
     Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
-    std::unique_ptr<Navigator> nav;
     QLabel* home = nullptr;
 };

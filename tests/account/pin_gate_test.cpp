@@ -151,11 +151,12 @@ TEST_F(PinGateTest, WithThePinOffChangeAndRemoveSkipTheCurrentPin) {
 
 TEST_F(PinGateTest, TurningThePinOffReportsAFailedWrite) {
     setPin();
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("disk full"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
     auto remove = run(removePinFlow(home));
     enter(top<EnterPinScreen>(), QStringLiteral("1234"));
     ASSERT_TRUE(spinUntil([&] { return remove->has_value(); }));
-    BoxStore::setWriteFaultForTesting(nullptr);
+    fault.reset();
     EXPECT_EQ(**remove, false);
 }
 

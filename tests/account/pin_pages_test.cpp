@@ -105,8 +105,9 @@ TEST_F(PinPagesTest, ClosingThePageDuringTheWaitAfterTheFourthDigitRecordsNoFail
         auto* page = open(new EnterPinScreen(false));
         click(page, QStringLiteral("0000"));
         ASSERT_TRUE(nav->pop());  // before the check's wait is over
+        // Past the check's 120 ms after the fourth digit, begun before this wait.
+        waitFor(Clock::sleep(2 * 120));
         settle();
-        for (int j = 0; j < 5; ++j) QTest::qWait(5);
     }
     auto* page = open(new EnterPinScreen(false));
     for (int i = 0; i < 4; ++i) enter(page, QStringLiteral("0000"));

@@ -9,36 +9,18 @@
 #include "account/auth_form.h"
 #include "account/email_pin_dialog.h"
 #include "account/sendaro_field.h"
-#include "backend/fake_backend.h"
-#include "core/remote_shop_api.h"
-#include "support/scoped_backend.h"
-#include "support/seams.h"
-#include "support/store_fixture.h"
-#include "toolkit/animation_preference.h"
+#include "support/screen_fixture.h"
 #include "toolkit/link_opener.h"
-#include "toolkit/navigator.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Nobody signed in, an open session box, the fake backend and a navigator
 // window; a sign-in ends on a plain page named "shell". Timers run a
 // hundred times faster.
-class SignInTest : public StoreFixture<> {
+class SignInTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        Clock::setTimerScaleForTesting(0.01);
-        Clock::setLimitScaleForTesting(1.0);
-        ASSERT_TRUE(backend.serve());
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        nav = std::make_unique<Navigator>();
-        nav->resize(440, 700);
-        nav->show();
-    }
-    void TearDown() override {
-        nav.reset();
-        settle();
-        StoreFixture::TearDown();
+        openWindow();
     }
 
     static QWidget* plainShell() {
@@ -47,22 +29,6 @@ protected:
         return shell;
     }
 
-    static void settle() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
-    template <class T>
-    T* top() const {
-        return qobject_cast<T*>(nav->currentWidget());
-    }
-    template <class T>
-    T* waitForTop(int ms = 5000) const {
-        spinUntil([&] { return top<T>() != nullptr; }, ms);
-        settle();
-        return top<T>();
-    }
     bool onShell() const { return nav->currentWidget() && nav->currentWidget()->objectName() == "shell"; }
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
@@ -88,10 +54,9 @@ protected:
         return list.isEmpty() ? fake::Json() : list.last().json();
     }
 
-    ScopedBackend backend;
     FakeLinkOpener links;
-    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, 1.0};
+    Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};
     Seam linksSeam{&LinkOpener::setBackendForTesting, &links};
     Seam shellSeam{&AccountRoutes::setShellFactory, &SignInTest::plainShell};
-    std::unique_ptr<Navigator> nav;
 };

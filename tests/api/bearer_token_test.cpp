@@ -80,15 +80,13 @@ TEST_F(BearerTokenTest, AStoredTokenThatCouldBreakAHeaderIsNeverSentAndIsRemoved
 }
 
 TEST_F(BearerTokenTest, TheClientNeverWritesATokenItWasHandedThatCouldBreakAHeader) {
-    const RemoteShopApi::TokenSource wired = RemoteShopApi::tokenSource;
-    RemoteShopApi::tokenSource = []() -> QCoro::Task<std::optional<QString>> {
-        co_return QStringLiteral("tok-B\r\nX-Injected: yes");
-    };
+    Hook token{RemoteShopApi::tokenSource, []() -> QCoro::Task<std::optional<QString>> {
+                   co_return QStringLiteral("tok-B\r\nX-Injected: yes");
+               }};
     EXPECT_EQ(waitFor(RemoteShopApi::balance()), ApiAnswers::loginAgain());
     EXPECT_EQ(waitFor(RemoteShopApi::removeAvatar()), ApiAnswers::loginAgain());
     EXPECT_EQ(waitFor(RemoteShopApi::setAvatar("img", QStringLiteral("a.jpg"))), ApiAnswers::loginAgain());
     EXPECT_TRUE(backend.requests().isEmpty());
-    RemoteShopApi::tokenSource = wired;
 }
 
 // What the server records is the request's own headers and the transport's,

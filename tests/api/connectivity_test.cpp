@@ -46,8 +46,6 @@ public:
 class ConnectivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The 4-second lookup limit becomes 4 ms.
-        Clock::setTimerScaleForTesting(0.001);
         // Not put back: the service keeps its platform, so nothing after the
         // test can fall through to a real host lookup.
         ConnectivityService::setPlatformForTesting(platform);
@@ -56,7 +54,10 @@ protected:
     bool check() { return waitFor(ConnectivityService::checkNow()); }
 
     ScopedClock clock;
+    // The 4-second lookup limit becomes 4 ms.
+    Seam fastTimers{&Clock::setTimerScaleForTesting, 0.001, 1.0};
     std::shared_ptr<FakeConnectivity> platform = std::make_shared<FakeConnectivity>();
+    Reset service{&ConnectivityService::resetForTesting};
 };
 
 TEST_F(ConnectivityTest, NoInterfaceUpMeansOfflineWithoutALookup) {
@@ -114,7 +115,8 @@ TEST_F(ConnectivityTest, WhileOfflineEveryCheckLooksAgain) {
 
 TEST_F(ConnectivityTest, InitChecksSubscribesOnceAndFollowsChanges) {
     int changes = 0;
-    ConnectivityService::isOnline().listen([&changes] { ++changes; });
+    QObject listening;
+    ConnectivityService::isOnline().listen([&changes] { ++changes; }, &listening);
     platform->kinds = {QStringLiteral("none")};
     waitFor(ConnectivityService::init());
     waitFor(ConnectivityService::init());

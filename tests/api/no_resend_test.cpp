@@ -93,7 +93,7 @@ TEST_F(NoResendTest, ADropOnAReusedConnectionIsNotSentAgainEither) {
 // credentials; with none the 401 must still reach the session hook.
 TEST_F(NoResendTest, AChallengingUnauthorizedStillEndsTheSession) {
     int hookRuns = 0;
-    RemoteShopApi::onSessionExpired = [&hookRuns] { ++hookRuns; };
+    Hook expired{RemoteShopApi::onSessionExpired, [&hookRuns] { ++hookRuns; }};
     for (const QByteArray& challenge :
          {QByteArray("Basic realm=\"shop\""), QByteArray("Bearer error=\"invalid_token\"")}) {
         SCOPED_TRACE(challenge.toStdString());
@@ -112,7 +112,6 @@ TEST_F(NoResendTest, AChallengingUnauthorizedStillEndsTheSession) {
             EXPECT_EQ(backend.count(action), 1);
         }
     }
-    RemoteShopApi::onSessionExpired = nullptr;
 }
 
 // Neither has a client of its own any more: each goes on a connection of its

@@ -46,7 +46,7 @@ TEST_F(TransportTest, WithoutATokenAuthenticatedKindsAnswerLocallyAndOptionalOne
 TEST_F(TransportTest, Http401OnAnAuthenticatedKindRunsTheHookOncePerAnswerAndHidesTheBody) {
     storeToken(QStringLiteral("tok"));
     int hookRuns = 0;
-    RemoteShopApi::onSessionExpired = [&hookRuns] { ++hookRuns; };
+    Hook expired{RemoteShopApi::onSessionExpired, [&hookRuns] { ++hookRuns; }};
     backend.setFallback(fake::Reply::json({{"success", true}, {"secret", "x"}}, 401));
 
     for (const KindCase& c : authenticatedKinds()) {
@@ -56,13 +56,12 @@ TEST_F(TransportTest, Http401OnAnAuthenticatedKindRunsTheHookOncePerAnswerAndHid
         EXPECT_EQ(r.dump(), R"({"success":false,"expired":true,"message":"Please log in again."})");
         EXPECT_EQ(hookRuns, before + 1);
     }
-    RemoteShopApi::onSessionExpired = nullptr;
 }
 
 TEST_F(TransportTest, Http401OnOpenKindsIsAnOrdinaryAnswer) {
     storeToken(QStringLiteral("tok"));
     int hookRuns = 0;
-    RemoteShopApi::onSessionExpired = [&hookRuns] { ++hookRuns; };
+    Hook expired{RemoteShopApi::onSessionExpired, [&hookRuns] { ++hookRuns; }};
     const Json body = {{"success", false}, {"message", "Wrong password."}};
     backend.setFallback(fake::Reply::json(body, 401));
 
@@ -70,7 +69,6 @@ TEST_F(TransportTest, Http401OnOpenKindsIsAnOrdinaryAnswer) {
     EXPECT_EQ(waitFor(RemoteShopApi::servicesConfig()), body);                                   // PG
     EXPECT_EQ(waitFor(RemoteShopApi::newYearStatus()), body);                                    // OG
     EXPECT_EQ(hookRuns, 0);
-    RemoteShopApi::onSessionExpired = nullptr;
 }
 
 TEST_F(TransportTest, AnUpdateDemandInAnyAnswerRaisesTheRequiredUpdateAndPassesTheAnswerOn) {

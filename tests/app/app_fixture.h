@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "backend/fake_backend.h"
+#include "core/app_update.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
 #include "core/remote_shop_api.h"
@@ -18,10 +19,7 @@
 #include "root/tovira_app.h"
 #include "runner/engine_api.h"
 #include "support/fake_audio_player.h"
-#include "support/scoped_backend.h"
-#include "support/seams.h"
-#include "support/store_fixture.h"
-#include "toolkit/animation_preference.h"
+#include "support/screen_fixture.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/biometrics.h"
 #include "toolkit/haptics.h"
@@ -37,8 +35,6 @@ ToviraView* tovira_view_create(ToviraEngine* engine, int width, int height);
 void* tovira_view_widget(ToviraView* view);
 void tovira_view_set_next_frame_callback(ToviraView* view, ToviraFrameCallback callback, void* user_data);
 }
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Interfaces always up and the probe host always found.
 class OnlinePlatform : public ConnectivityPlatform {
@@ -67,26 +63,21 @@ public:
 // The whole app started through the engine interface, offscreen, against the
 // fake backend, in a fresh store folder, with time standing still (timers run
 // a hundred times faster) and every platform source a fake.
-class AppTest : public StoreFixture<CountingSecretStore> {
+class AppTest : public ScreenFixture<CountingSecretStore> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        Clock::setTimerScaleForTesting(0.01);
-        // The fake backend answers at once; its answers wait at full limits.
-        Clock::setLimitScaleForTesting(1.0);
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         // No fingerprint reader unless a test gives one.
         biometrics.supported = false;
-        LocalAuthStore::setPinIterationsForTesting(1000);
         // Not put back: the service keeps its platform, so nothing after the
         // test can fall through to a real host lookup.
         ConnectivityService::setPlatformForTesting(connectivity);
-        ASSERT_TRUE(backend.serve());
         backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}, {"TRY", 34.0}}}}));
     }
 
     void TearDown() override {
         stop();
-        StoreFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     // ---- the store before a start
@@ -150,14 +141,6 @@ protected:
     }
     static int depth() { return nav() ? nav()->depth() : 0; }
 
-    // Lets deleteLater() and queued calls run.
-    static void settle() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
-
     // Sends the app away for `ms` and brings it back.
     void away(qint64 ms, AppLifecycleState how = AppLifecycleState::Paused) {
         lifecycle.set(AppLifecycleState::Inactive);
@@ -186,14 +169,17 @@ protected:
     FakeBiometrics biometrics;
     FakeHaptics haptics;
     std::shared_ptr<OnlinePlatform> connectivity = std::make_shared<OnlinePlatform>();
-    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, 1.0};
+    // The fake backend answers at once; its answers wait at full limits.
+    Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};
+    Reset connectivityReset{&ConnectivityService::resetForTesting};
+    Reset updateReset{&AppUpdate::resetForTesting};
     Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
     Seam lifecycleSeam{&AppLifecycle::setSourceForTesting, &lifecycle};
     Seam brightnessSeam{&PlatformBrightness::setSourceForTesting, &brightness};
     Seam linksSeam{&LinkOpener::setBackendForTesting, &links};
     Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
     Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
-    ScopedBackend backend;
     std::unique_ptr<QWidget> host;
     ToviraEngine* engine = nullptr;
     ToviraView* view = nullptr;

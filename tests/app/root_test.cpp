@@ -105,7 +105,7 @@ TEST_F(RootTest, NoLockWhenSignedOutOrWithoutPinButEveryReturnChecksForUpdates) 
 
         away(5 * 60'000);
         EXPECT_EQ(lockRoutes(), 0);
-        for (int i = 0; i < 5; ++i) QTest::qWait(2);
+        answered();
         EXPECT_EQ(versionChecks(), 1) << "the start's check counts for the throttle";
 
         away(6 * 60'000);
@@ -136,9 +136,7 @@ TEST_F(RootTest, TwoUnauthorisedAnswersGiveOneLogoutAndOneSessionEndedSignIn) {
     auto first = watch(RemoteShopApi::balance());
     auto second = watch(RemoteShopApi::balance());
     ASSERT_TRUE(spinUntil([&] { return first->has_value() && second->has_value() && topAs<LoginScreen>(); }));
-    settle();
-    for (int i = 0; i < 5; ++i) QTest::qWait(10);
-    settle();
+    answered();
 
     EXPECT_EQ(secrets->removals, 1) << "one logout";
     EXPECT_FALSE(LocalAuthStore::isLoggedIn());

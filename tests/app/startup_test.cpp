@@ -23,11 +23,6 @@ namespace {
 
 class StartupTest : public AppTest {};
 
-void click(QWidget* w) {
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
 TEST_F(StartupTest, FirstStartShowsOnboardingAndSkipLeadsToSignInThenSecondStartGoesStraightThere) {
     start();
     EXPECT_NE(topAs<SplashScreen>(), nullptr) << "the splash is the home page";
@@ -141,8 +136,10 @@ TEST_F(StartupTest, AccountWithoutPhoneMeetsThePhonePageFirst) {
         EXPECT_EQ(nav()->currentKind(), RouteKind::FullscreenDialog);
         EXPECT_NE(qobject_cast<SplashScreen*>(nav()->routes().front().widget), nullptr)
             << "over the splash, which waits";
-        // The splash's own wait is long over; it still waits for the page.
-        for (int i = 0; i < 20; ++i) QTest::qWait(5);
+        // The splash's own wait (450 ms, started before this one) is over; it
+        // still waits for the page.
+        waitFor(Clock::sleep(2 * 450));
+        settle();
         EXPECT_EQ(topAs<PhoneRequiredScreen>(), phone);
 
         ASSERT_TRUE(nav()->pop());
@@ -164,7 +161,9 @@ TEST_F(StartupTest, AStoredTokenTheBackendRefusesEndsInTheSessionEndedSignIn) {
     EXPECT_TRUE(login->sessionEnded());
     EXPECT_EQ(depth(), 1);
     EXPECT_FALSE(LocalAuthStore::isLoggedIn());
-    for (int i = 0; i < 10; ++i) QTest::qWait(2);
+    // Past the splash's own 450 ms wait, which began before this one.
+    waitFor(Clock::sleep(2 * 450));
+    settle();
     EXPECT_EQ(topAs<LoginScreen>(), login) << "the splash, gone meanwhile, opens nothing after it";
 }
 

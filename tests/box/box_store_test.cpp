@@ -17,9 +17,11 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "support/async.h"
+#include "support/seams.h"
 
 namespace {
 
@@ -389,7 +391,8 @@ TEST_F(BoxTest, FailedAppendLeavesMemoryAndFileAsBefore) {
     const QByteArray before = file();
     const int dead = b->deadCount();
 
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("No space left on device"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("No space left on device"); });
     const struct {
         const char* what;
         std::function<QCoro::Task<BoxResult>()> call;
@@ -408,7 +411,7 @@ TEST_F(BoxTest, FailedAppendLeavesMemoryAndFileAsBefore) {
         EXPECT_EQ(file(), before);
     }
 
-    BoxStore::setWriteFaultForTesting({});
+    fault.reset();
     EXPECT_TRUE(put(b, "fresh", "new").ok());
     EXPECT_EQ(file(), before + textFrame("fresh", "new"));
     b = reopen();

@@ -18,19 +18,11 @@ Json answer(const char* status, const char* code = "", const char* note = "") {
 
 class CardRequestTest : public FlowTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(FlowTest::SetUp());
-        OneShotTimer::setManualForTesting(true);
-        Haptics::setBackendForTesting(&haptics);
-        Clipboard::setBackendForTesting(&clipboard);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(FlowTest::SetUp()); }
     void TearDown() override {
-        Clipboard::setBackendForTesting(nullptr);
-        Haptics::setBackendForTesting(nullptr);
         PosPrintHook::set(nullptr);
         closed.reset();
         FlowTest::TearDown();
-        OneShotTimer::setManualForTesting(false);
     }
 
     void open() {
@@ -68,6 +60,9 @@ protected:
 
     FakeHaptics haptics;
     FakeClipboard clipboard;
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
+    Seam clipboardSeam{&Clipboard::setBackendForTesting, &clipboard};
     QPointer<CardRequestSheet> sheet;
     std::shared_ptr<bool> closed;
 };

@@ -9,19 +9,10 @@
 #include <QTest>
 #include <memory>
 
-#include "backend/fake_backend.h"
 #include "core/app_language.h"
-#include "core/remote_shop_api.h"
-#include "support/async.h"
-#include "support/scoped_backend.h"
-#include "support/seams.h"
-#include "support/store_fixture.h"
+#include "support/screen_fixture.h"
 #include "theme/wallet_limits.h"
-#include "toolkit/animation_preference.h"
 #include "toolkit/frame_ticker.h"
-#include "toolkit/navigator.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Drops the isolate marks that keep amounts left to right.
 inline QString bare(QString s) {
@@ -42,38 +33,24 @@ inline std::shared_ptr<bool> watchDone(QCoro::Task<> task) {
 
 // A signed-in session, the fake backend, animations off, and a navigator as
 // the window with a base page under whatever a test pushes.
-class FlowTest : public StoreFixture<> {
+class FlowTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
         ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok"))).ok());
-        ASSERT_TRUE(backend.serve());
-        WalletLimits::resetForTesting();
-        nav = std::make_unique<Navigator>();
-        nav->resize(440, 700);
-        nav->push(new QWidget);
-        nav->show();
-        nav->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
+        openWindow(new QWidget, true);
     }
     void TearDown() override {
         nav.reset();
         settle();
         QApplication::setLayoutDirection(Qt::LeftToRight);
-        StoreFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     void rtl(bool on) {
         ASSERT_TRUE(waitFor(AppLanguage::setLocale(on ? QStringLiteral("ar") : QStringLiteral("en"))).ok());
         QApplication::setLayoutDirection(on ? Qt::RightToLeft : Qt::LeftToRight);
-    }
-
-    static void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
     }
 
     // Types one character as the keyboard would, Arabic digits included.
@@ -95,7 +72,5 @@ protected:
         }
     }
 
-    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
-    ScopedBackend backend;
-    std::unique_ptr<Navigator> nav;
+    Reset limits{&WalletLimits::resetForTesting};
 };

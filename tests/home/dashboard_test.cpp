@@ -57,7 +57,7 @@ TEST_F(HomeTest, TheDashboardShowsTheBalanceHiddenThenRevealedAndFiveOfSevenMove
     EXPECT_FALSE(count->isVisibleTo(amount));
     // The reveal's five seconds are 50 ms at the tests' timer scale, less than
     // a busy sanitizer run may take to settle a click: the clock moves them.
-    OneShotTimer::setManualForTesting(true);
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     click(named(home, "balance_toggle"));
     EXPECT_FALSE(home->balanceHidden());
     EXPECT_TRUE(count->isVisibleTo(amount));
@@ -78,7 +78,7 @@ TEST_F(HomeTest, TheDashboardShowsTheBalanceHiddenThenRevealedAndFiveOfSevenMove
 }
 
 TEST_F(HomeTest, BadgesPollEverySixtySecondsAndOnEveryReturnWithTheServices) {
-    OneShotTimer::setManualForTesting(true);
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     MainShell* shell = startShell();
     ASSERT_NE(shell, nullptr);
     ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("service_badges")) == 1; }));
@@ -86,8 +86,7 @@ TEST_F(HomeTest, BadgesPollEverySixtySecondsAndOnEveryReturnWithTheServices) {
     const int services = backend.count(QStringLiteral("tovira_services"));
     clock.advance(59'000);
     OneShotTimer::fireDueForTesting();
-    QTest::qWait(50);
-    settle();
+    answered();
     EXPECT_EQ(backend.count(QStringLiteral("service_badges")), 1);
     clock.advance(1'000);
     OneShotTimer::fireDueForTesting();
@@ -121,8 +120,7 @@ TEST_F(HomeTest, GoHomeReloadsEveryLiveHomeOnceAndLandsOnTheDashboard) {
     EXPECT_EQ(depth(), 1);
     EXPECT_EQ(shell->tab(), 0);
     ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("wallet_activity")) == 1; }));
-    QTest::qWait(50);
-    settle();
+    answered();
     EXPECT_EQ(backend.count(QStringLiteral("balance")), 2);
     EXPECT_EQ(backend.count(QStringLiteral("service_badges")), 1);
     EXPECT_EQ(backend.count(QStringLiteral("get_shop_gift_progress")), 1);
@@ -206,13 +204,12 @@ TEST_F(HomeTest, AnIdentityReadThatFailedOfflineIsReadAgainOnReturn) {
     const int reads = backend.count(QStringLiteral("kyc_status"));
     lifecycle.set(AppLifecycleState::Inactive);
     lifecycle.set(AppLifecycleState::Resumed);
-    QTest::qWait(50);
-    settle();
+    answered();
     EXPECT_EQ(backend.count(QStringLiteral("kyc_status")), reads);
 }
 
 TEST_F(HomeTest, TheTapGameHidesTheBalanceAndClosesItselfAfterFiveQuietSeconds) {
-    OneShotTimer::setManualForTesting(true);
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     MainShell* shell = startShell();
     ASSERT_NE(shell, nullptr);
     HomeScreen* home = dashboardOf(shell);
@@ -252,7 +249,7 @@ TEST_F(HomeTest, TheGiftBannerShowsTheLoadedProgressOrElseTheLastKnown) {
 }
 
 TEST_F(HomeTest, TheCardPlaceAndTheAmountCrossFadeUnlessAnimationsAreOff) {
-    OneShotTimer::setManualForTesting(true);  // the game's own 5 s close waits
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};  // the game's own 5 s close waits
     MainShell* shell = startShell();
     ASSERT_NE(shell, nullptr);
     HomeScreen* home = dashboardOf(shell);

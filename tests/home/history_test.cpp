@@ -281,7 +281,7 @@ TEST_F(HistoryTest, EachKindOfEntryShowsItsParts) {
 }
 
 TEST_F(HistoryTest, ThePollRunsOnlyWhileARequestIsPendingAndKeepsTheListInPlace) {
-    OneShotTimer::setManualForTesting(true);
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     Json items = Json::array({pendingRequest()});
     for (int i = 0; i < 12; ++i) items.push_back(codeCard(i));
     serve(items);
@@ -327,7 +327,7 @@ TEST_F(HistoryTest, ThePollRunsOnlyWhileARequestIsPendingAndKeepsTheListInPlace)
 }
 
 TEST_F(HistoryTest, ThePollStopsWhenThePageCloses) {
-    OneShotTimer::setManualForTesting(true);
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     serve(Json::array({pendingRequest()}));
     HistoryScreen* page = open();
     ASSERT_NE(page, nullptr);
@@ -340,7 +340,7 @@ TEST_F(HistoryTest, ThePollStopsWhenThePageCloses) {
 }
 
 TEST_F(HistoryTest, APendingRequestOpensItsSheetAndReloadsWhenItCloses) {
-    OneShotTimer::setManualForTesting(true);
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     serve(Json::array({pendingRequest(31), codeCard(1)}));
     HistoryScreen* page = open();
     ASSERT_NE(page, nullptr);
@@ -357,7 +357,7 @@ TEST_F(HistoryTest, APendingRequestOpensItsSheetAndReloadsWhenItCloses) {
 }
 
 TEST_F(HistoryTest, AFailedAnswerShowsTheEmptyViewAndTheRateComesIn) {
-    OneShotTimer::setManualForTesting(true);
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     backend.on(
         QStringLiteral("list_shop_purchase_history"),
         fake::Reply::json({{"success", false}, {"message", "busy"}, {"items", Json::array({pendingRequest()})}}));

@@ -33,8 +33,8 @@ protected:
                    fake::Reply::json({{"success", true}, {"badges", {{"cards", 12}}}, {"seen", Json::object()}}));
     }
     void TearDown() override {
-        OneShotTimer::setManualForTesting(false);
         AppTest::TearDown();
+        OneShotTimer::setManualForTesting(false);
     }
 
     MainShell* startShell() {
@@ -60,26 +60,4 @@ protected:
         return view;
     }
     static HomeScreen* dashboardOf(MainShell* shell) { return qobject_cast<HomeScreen*>(shell->tabPage(0)); }
-
-    // Runs until every request started so far has its answer.
-    void answered() {
-        spinUntil([this] {
-            settle();
-            return true;
-        });
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(5);
-            settle();
-        }
-    }
-
-    static void click(QWidget* w) {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        settle();
-    }
-    template <class T = QWidget>
-    static T* named(QWidget* root, const char* name) {
-        return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    }
 };

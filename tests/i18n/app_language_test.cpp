@@ -7,12 +7,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "config/api_config.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
-#include "fake_secret_store.h"
-#include "support/async.h"
+#include "support/store_fixture.h"
 #include "toolkit/view.h"
 
 namespace {
@@ -39,21 +39,10 @@ public:
     int refreshes = 0;
 };
 
-class AppLanguageTest : public ::testing::Test {
+class AppLanguageTest : public StoreFixture<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        LocalAuthStore::setSecretStoreForTesting(std::make_shared<FakeSecretStore>());
-        BoxStore::setFolder(dir.path());
-    }
-    void TearDown() override {
-        BoxStore::setWriteFaultForTesting(nullptr);
-        waitFor(BoxStore::closeAllForTesting());
-    }
     void openBox() { ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok()); }
     void store(const QString& code) { ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(code)).ok()); }
-
-    QTemporaryDir dir;
 };
 
 }  // namespace
@@ -127,7 +116,8 @@ TEST_F(AppLanguageTest, BuildSettingsFillTheirTextsInEveryLanguage) {
 TEST_F(AppLanguageTest, UnsupportedCodeIsStoredAsEnglish) {
     openBox();
     store(QStringLiteral("tr"));
-    ASSERT_EQ(AppLanguage::localeNotifier().value(), QStringLiteral("tr"));  // read at first use
+    AppLanguage::resetForTesting();  // as a new process would read it at first use
+    ASSERT_EQ(AppLanguage::localeNotifier().value(), QStringLiteral("tr"));
     EXPECT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("de"))).ok());
     EXPECT_EQ(BoxStore::box(LocalAuthStore::kSessionBoxName)->getText(QStringLiteral("app_locale")),
               QStringLiteral("en"));
@@ -157,7 +147,8 @@ TEST_F(AppLanguageTest, FailedWriteChangesNothingAndSaysSo) {
     NextButtonView view;
     view.show();
     const int before = view.refreshes;
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("disk full"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
 
     const BoxResult result = waitFor(AppLanguage::setLocale(QStringLiteral("ar")));
 

@@ -10,8 +10,7 @@
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
-#include "fake_secret_store.h"
-#include "support/async.h"
+#include "support/store_fixture.h"
 #include "support/text_runs.h"
 
 namespace {
@@ -35,17 +34,12 @@ QStringList latinFirstKeys(const QString& code) {
     return keys;
 }
 
-class RightToLeftTexts : public ::testing::Test {
+class RightToLeftTexts : public StoreFixture<> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        LocalAuthStore::setSecretStoreForTesting(std::make_shared<FakeSecretStore>());
-        BoxStore::setFolder(dir.path());
+        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
     }
-    void TearDown() override { waitFor(BoxStore::closeAllForTesting()); }
-
-    QTemporaryDir dir;
 };
 
 // Read from the label's layout: the Latin first word is drawn at the right

@@ -1,4 +1,5 @@
 #include <QTimer>
+#include <optional>
 
 #include "modes_fixture.h"
 
@@ -195,7 +196,8 @@ TEST_F(HourlyTest, TwoChecksAtOnceStartOnePlay) {
 // A stamp the store refuses to write still holds the next play off.
 TEST_F(HourlyTest, RefusedStampStillCountsAsTheHourlyPlay) {
     lastPlayedAgo(7'200'000);
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("disk full"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
     AppSound::setForeground(true);
     ASSERT_TRUE(spinUntil([&] { return playCount() == 1; }));
     player()->finishLast();
@@ -203,7 +205,7 @@ TEST_F(HourlyTest, RefusedStampStillCountsAsTheHourlyPlay) {
     AppSound::setForeground(true);
     settle();
     EXPECT_EQ(playCount(), 1);
-    BoxStore::setWriteFaultForTesting(nullptr);
+    fault.reset();
 }
 
 TEST_F(HourlyTest, TheTimerChecksAgainEachMinute) {

@@ -3,38 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <map>
 
-#include "core/box_store.h"
-#include "core/local_auth_store.h"
 #include "modes/app_modes.h"
 #include "modes/app_sound.h"
-#include "support/async.h"
 #include "support/fake_audio_player.h"
-#include "support/seams.h"
+#include "support/store_fixture.h"
 
 // A local wall-clock time in milliseconds since the epoch.
 inline qint64 localMs(int y, int m, int d, int h = 12, int min = 0, int s = 0, int ms = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min, s, ms)).toMSecsSinceEpoch();
 }
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 // A session box in a temporary folder, a hand-moved clock and a fake player.
-class ModesFixture : public ::testing::Test {
+class ModesFixture : public StoreFixture<> {
 protected:
     static qint64 local(int y, int m, int d, int h = 12, int min = 0, int s = 0, int ms = 0) {
         return localMs(y, m, d, h, min, s, ms);
     }
 
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        BoxStore::setFolder(dir.path());
+        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
+        clock.setWall(local(2026, 3, 15));
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("probe"), QString())).ok());
     }
 
-    void TearDown() override { AppSound::stopHourly(); }
+    void TearDown() override {
+        AppSound::stopHourly();
+        StoreFixture::TearDown();
+    }
 
     void set(const QString& name, const QString& value) {
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(name, value)).ok());
@@ -56,7 +53,5 @@ protected:
         return on.join(QLatin1Char(','));
     }
 
-    QTemporaryDir dir;
-    ScopedClock clock{local(2026, 3, 15)};
     Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
 };

@@ -29,9 +29,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         waitFor(CurrencyService::setCurrency(QStringLiteral("USD")));
-        AnimationPreference::setDisabledForTesting(true);
-        Clipboard::setBackendForTesting(&clipboard);
-        Haptics::setBackendForTesting(&haptics);
         nav = std::make_unique<Navigator>();
         nav->resize(440, 760);
         nav->show();
@@ -40,8 +37,6 @@ protected:
         nav.reset();
         settle();
         DocumentShare::setChooserForTesting({});
-        Clipboard::setBackendForTesting(nullptr);
-        Haptics::setBackendForTesting(nullptr);
         StoreFixture::TearDown();
     }
     static void settle() {
@@ -66,6 +61,9 @@ protected:
 
     FakeClipboard clipboard;
     FakeHaptics haptics;
+    Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
+    Seam clipboardSeam{&Clipboard::setBackendForTesting, &clipboard};
+    Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
     std::unique_ptr<Navigator> nav;
 };
 

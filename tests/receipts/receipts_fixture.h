@@ -17,7 +17,6 @@
 #include "toolkit/snack_bar.h"
 #include "toolkit/usb_printers.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(PosPrintOutcome o, std::ostream* os) { *os << posPrintOutcomeName(o).toStdString(); }
 
 // The receipts' fixed moment, local time.

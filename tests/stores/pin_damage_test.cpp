@@ -1,5 +1,6 @@
 // Damaged PIN failure and lockout values in the session box.
 #include <limits>
+#include <optional>
 
 #include "session_fixture.h"
 
@@ -45,11 +46,12 @@ TEST_F(PinDamageTest, StoredLockEndsAtTheLimitsNeitherWrapNorStretch) {
 }
 
 TEST_F(PinDamageTest, RefusedWritesStillCountWrongEntriesAndLock) {
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("disk full"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
     const int locks[] = {0, 0, 0, 0, 30, 60};
     for (int expected : locks) EXPECT_EQ(waitFor(LocalAuthStore::registerPinFailure()), expected);
     EXPECT_EQ(LocalAuthStore::pinLockLeft(), 60);
-    BoxStore::setWriteFaultForTesting(nullptr);
+    fault.reset();
     EXPECT_FALSE(sessionBox()->contains(QStringLiteral("pin_fails_5")));
     // A correct entry clears what this run counted as well.
     ASSERT_TRUE(waitFor(LocalAuthStore::clearPinFailures()).ok());

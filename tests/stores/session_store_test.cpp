@@ -161,10 +161,11 @@ TEST_F(StoreTest, LogoutKeepsSettingsAndPinRecords) {
 
 TEST_F(StoreTest, AFailedWriteReachesTheCaller) {
     init();
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("disk full"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
     EXPECT_FALSE(waitFor(LAS::saveSetting("sound", "on")).ok());
     EXPECT_FALSE(waitFor(LAS::savePosMarginsMm(1, 2)).ok());
-    BoxStore::setWriteFaultForTesting({});
+    fault.reset();
 }
 
 // ---- saved bank accounts

@@ -35,10 +35,11 @@ TEST_F(StoreTest, ACoinWhoseWriteFailsStaysForThisRun) {
     EXPECT_EQ(waitFor(CoinStore::add()), 1);
     ASSERT_TRUE(waitFor(CoinStore::init()).ok());
     EXPECT_EQ(CoinStore::coins().value(), 0);
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("disk full"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
     EXPECT_EQ(waitFor(CoinStore::add()), 1);
     EXPECT_EQ(CoinStore::coins().value(), 1);
-    BoxStore::setWriteFaultForTesting({});
+    fault.reset();
 }
 
 TEST(KycState, OnlyTheExactApprovedStatusIsApproved) {

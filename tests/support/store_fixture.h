@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
 #include "support/async.h"
 #include "support/fake_secret_store.h"
+#include "support/print_to.h"
 #include "support/seams.h"
 
 // A fresh store folder, a hand-moved clock and an in-memory credential store
@@ -20,16 +22,29 @@ class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        forgetStores();
         BoxStore::setFolder(dir.path());
     }
-    void TearDown() override { waitFor(BoxStore::closeAllForTesting()); }
+    void TearDown() override {
+        BoxStore::setWriteFaultForTesting(nullptr);
+        waitFor(BoxStore::closeAllForTesting());
+        forgetStores();
+    }
 
     // Closes every box and forgets what the stores hold in memory, as quitting
     // would; the next open reads the same folder.
     void closeStores() {
         waitFor(BoxStore::closeAllForTesting());
-        LocalAuthStore::resetForTesting();
+        forgetStores();
         BoxStore::setFolder(dir.path());
+    }
+
+    // What the stores keep in memory (the token's state, the run's PIN
+    // failures and locks, the language read) belongs to one test: the next
+    // one in the same process starts from nothing.
+    static void forgetStores() {
+        LocalAuthStore::resetForTesting();
+        AppLanguage::resetForTesting();
     }
 
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "theme_fixture.h"
 
@@ -258,7 +259,8 @@ TEST_F(ThemeTest, FailedWritesChangeNothing) {
     ASSERT_TRUE(waitFor(ToviraTheme::setPalette("gaming")).ok());
     themeMode("light");
     CountingView view;
-    BoxStore::setWriteFaultForTesting([] { return QStringLiteral("disk full"); });
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
 
     const BoxResult palette = waitFor(ToviraTheme::setPalette("rose"));
     EXPECT_FALSE(palette.ok());

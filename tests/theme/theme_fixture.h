@@ -4,36 +4,30 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QTemporaryDir>
 #include <cstdlib>
 
-#include "core/box_store.h"
-#include "core/local_auth_store.h"
 #include "modes/app_modes.h"
-#include "support/async.h"
 #include "support/fake_audio_player.h"
-#include "support/seams.h"
+#include "support/store_fixture.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/view.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name(QColor::HexArgb).toStdString(); }
 
 inline qint64 localMs(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0)).toMSecsSinceEpoch(); }
 
 // A session box in a temporary folder, a clock outside the New Year season,
 // a light platform and no sound device.
-class ThemeTest : public ::testing::Test {
+class ThemeTest : public StoreFixture<> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        BoxStore::setFolder(dir.path());
+        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
+        clock.setWall(localMs(2026, 3, 15));
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("probe"), QString())).ok());
     }
-    void TearDown() override {}
 
     void setting(const QString& name, const QString& value) {
         ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(name, value)).ok());
@@ -49,13 +43,10 @@ protected:
         NewYear::enabled().setValue(newYear);
     }
 
-    QTemporaryDir dir;
-    ScopedClock clock{localMs(2026, 3, 15)};
     FakeBrightness platform{Brightness::Light};
     Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
     Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
     Seam brightnessSeam{&PlatformBrightness::setSourceForTesting, &platform};
-    Seam writeFaults{&BoxStore::setWriteFaultForTesting, nullptr};
 };
 
 // Counts the refreshes of the redraw walk.

@@ -5,68 +5,27 @@
 #include <QTest>
 
 #include "account/pin_screens.h"
-#include "backend/fake_backend.h"
-#include "core/remote_shop_api.h"
-#include "support/store_fixture.h"
+#include "support/screen_fixture.h"
 #include "theme/decorations.h"
-#include "toolkit/animation_preference.h"
 #include "toolkit/biometrics.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/haptics.h"
-#include "toolkit/navigator.h"
 #include "toolkit/one_shot_timer.h"
 #include "toolkit/snack_bar.h"
 #include "wallet/bank_cards_model.h"
 #include "wallet/bank_cards_screen.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 // A signed-in user with the PIN turned off, the fake backend, a navigator
 // window and an in-memory clipboard. The page's timers wait for the manual
 // clock (pass()); the PIN pad's short waits and snack bars run in real time.
-class CardsTest : public StoreFixture<> {
+class CardsTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        Clock::setTimerScaleForTesting(1.0);
-        Clock::setLimitScaleForTesting(1.0);
-        AnimationPreference::setDisabledForTesting(true);
-        OneShotTimer::setManualForTesting(true);
-        LocalAuthStore::setPinIterationsForTesting(1000);
-        Haptics::setBackendForTesting(&haptics);
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         biometrics.supported = false;
-        Biometrics::setSourceForTesting(&biometrics);
-        Clipboard::setBackendForTesting(&clipboard);
-        ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok());
+        ASSERT_NO_FATAL_FAILURE(signIn());
         ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
-
-        nav = std::make_unique<Navigator>();
-        nav->resize(440, 700);
-        nav->push(new QLabel(QStringLiteral("home")));
-        nav->show();
-        settle();
-    }
-    void TearDown() override {
-        nav.reset();
-        settle();
-        OneShotTimer::setManualForTesting(false);
-        RemoteShopApi::setBaseUrlForTesting(QString());
-        Clipboard::setBackendForTesting(nullptr);
-        Biometrics::setSourceForTesting(nullptr);
-        Haptics::setBackendForTesting(nullptr);
-        StoreFixture::TearDown();
-    }
-
-    static void settle() {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
+        openWindow(homePage());
     }
     static Json card(qint64 id, const char* status, Json more = Json::object()) {
         Json c = {{"id", id},           {"status", status},
@@ -108,10 +67,6 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton);
         settle();
     }
-    template <class T>
-    T* top() const {
-        return qobject_cast<T*>(nav->currentWidget());
-    }
     // Enters the PIN on the page the gate pushed.
     void enterPin(const QString& pin = QStringLiteral("1234")) {
         ASSERT_TRUE(spinUntil([&] { return top<EnterPinScreen>() != nullptr; }));
@@ -134,10 +89,13 @@ protected:
         return {};
     }
 
-    fake::FakeBackend backend;
     FakeHaptics haptics;
     FakeBiometrics biometrics;
     FakeClipboard clipboard;
-    std::unique_ptr<Navigator> nav;
+    Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    Seam hapticsSeam{&Haptics::setBackendForTesting, &haptics};
+    Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
+    Seam clipboardSeam{&Clipboard::setBackendForTesting, &clipboard};
     QPointer<BankCardsScreen> screen;
 };

@@ -131,6 +131,8 @@ ValueNotifier<QString>& AppLanguage::localeNotifier() {
     return notifier;
 }
 
+void AppLanguage::resetForTesting() { localeNotifier().setValue(currentLocale()); }
+
 QCoro::Task<BoxResult> AppLanguage::setLocale(const QString& code) {
     const QString accepted = safeLocaleFromCode(code);
     const BoxResult stored = co_await LocalAuthStore::saveAppLocale(accepted);

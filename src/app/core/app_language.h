@@ -38,6 +38,10 @@ public:
     // leaves the notifier and the views as they were.
     static QCoro::Task<BoxResult> setLocale(const QString& code);
 
+    // Test seam: the notifier reads the box again, as at a new process's
+    // first use.
+    static void resetForTesting();
+
 private:
     static QString safeLocaleFromCode(const QString& code);
 };

@@ -30,6 +30,12 @@ ValueNotifier<std::optional<UpdateInfo>>& AppUpdate::available() {
     return n;
 }
 
+void AppUpdate::resetForTesting() {
+    lastCheck().reset();
+    required().setValue(std::nullopt);
+    available().setValue(std::nullopt);
+}
+
 QCoro::Task<> AppUpdate::check(bool force) {
     const qint64 now = Clock::monotonicMs();
     if (!force && lastCheck() && now - *lastCheck() < kThrottleMs) co_return;

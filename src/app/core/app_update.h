@@ -24,4 +24,7 @@ public:
     // Every decoded backend answer passes here: HTTP 426 or the code
     // "update_required" demands an update. The answer is not changed.
     static void noticeResponse(int status, const Json& answer);
+
+    // Test seam: no update known and no check made, as in a new process.
+    static void resetForTesting();
 };

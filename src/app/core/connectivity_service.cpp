@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QHostInfo>
 #include <QNetworkInformation>
+#include <QPointer>
 #include <QPromise>
 #include <QTimer>
 #include <optional>
@@ -74,6 +75,7 @@ private:
 struct ConnectivityState {
     std::shared_ptr<ConnectivityPlatform> platform;
     bool subscribed = false;
+    QPointer<QTimer> timer;
     std::optional<qint64> lastOnlineMono;  // for the 20-second freshness
     std::optional<qint64> lastOnlineWall;  // for display
 };
@@ -104,6 +106,15 @@ void ConnectivityService::setPlatformForTesting(std::shared_ptr<ConnectivityPlat
     state().platform = std::move(p);
 }
 
+void ConnectivityService::resetForTesting() {
+    ConnectivityState& s = state();
+    delete s.timer;
+    s.subscribed = false;
+    s.lastOnlineMono.reset();
+    s.lastOnlineWall.reset();
+    isOnline().setValue(true);
+}
+
 QCoro::Task<> ConnectivityService::init() {
     if (state().subscribed) co_return;
     // Marked before the first wait so a second init does not subscribe twice.
@@ -111,6 +122,7 @@ QCoro::Task<> ConnectivityService::init() {
     co_await recheck();
     platform().subscribe([] { recheck(); });
     auto* timer = new QTimer(QCoreApplication::instance());
+    state().timer = timer;
     QObject::connect(timer, &QTimer::timeout, [] { recheck(); });
     timer->start(Clock::scaled(kPeriodMs));
 }

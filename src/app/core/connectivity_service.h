@@ -43,6 +43,8 @@ public:
 
     // Test seam: the platform from the next use on (null: the real one).
     static void setPlatformForTesting(std::shared_ptr<ConnectivityPlatform> platform);
+    // Test seam: not started and online, as in a new process; the platform stays.
+    static void resetForTesting();
 
 private:
     static QCoro::Task<> recheck();

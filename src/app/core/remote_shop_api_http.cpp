@@ -100,6 +100,25 @@ bool isTransportError(QNetworkReply::NetworkError e) {
 }
 }  // namespace
 
+namespace {
+
+int& inFlight() {
+    static int n = 0;
+    return n;
+}
+
+// Counts a request from its start to its end, whichever way it ends.
+struct InFlight {
+    InFlight() { ++inFlight(); }
+    ~InFlight() { --inFlight(); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
+}  // namespace
+
+int inFlightForTesting() { return inFlight(); }
+
 bool isSafeHeaderValue(const QByteArray& value) {
     for (const char c : value)
         if ((c < 0x20 && c != '\t') || c > 0x7e) return false;
@@ -108,6 +127,7 @@ bool isSafeHeaderValue(const QByteArray& value) {
 
 QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request, QByteArray verb, QByteArray body,
                          QHttpMultiPart* multipart, qint64 limitMs, Wait wait) {
+    const InFlight counted;
     const QList<QByteArray> names = request.rawHeaderList();
     Headers headers;
     for (const QByteArray& name : names) headers.append({name, request.rawHeader(name)});
@@ -401,6 +421,7 @@ QByteArray hostHeader(const QUrl& url) {
 }  // namespace
 
 QCoro::Task<Answer> get(const QUrl& url, const Headers& headers, qint64 limitMs) {
+    const InFlight counted;
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))

@@ -62,4 +62,8 @@ QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request,
 // again on its own). http and https (certificates checked) only.
 QCoro::Task<Answer> get(const QUrl& url, const Headers& headers, qint64 limitMs);
 
+// Test seam: requests sent and not yet ended, so a test can wait until every
+// answer is in before it looks for a request that must not have been sent.
+int inFlightForTesting();
+
 }  // namespace ApiHttp
