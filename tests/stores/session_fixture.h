@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/coin_store.h"
 #include "support/store_fixture.h"
 
 // A fresh store folder, a hand-moved clock, an in-memory credential store and
@@ -35,4 +36,7 @@ protected:
     }
 
     Box* sessionBox() const { return BoxStore::box(LocalAuthStore::kSessionBoxName); }
+
+    // The coins counted in memory belong to the run the test stands for.
+    Reset coins{[] { CoinStore::coins().setValue(0); }};
 };
