@@ -40,7 +40,6 @@ ALLOWED = {
     "home/brand_page.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
-    "receipts/pos_printer_settings_screen.cpp",
     "root/onboarding_screen.cpp",
     "root/update_screens.cpp",
     "wallet/bank_card_face.cpp",

@@ -19,6 +19,7 @@
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_circle.h"
@@ -79,7 +80,9 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
         (*button)->setCursor(Qt::PointingHandCursor);
         m_modes->addButton(*button);
         col->addWidget(*button);
+        Theme::text(*button, TextRole::ListHeading, ColorRole::Ink);
         *hint = StartStyles::plainLabel(name + QStringLiteral("_hint"), m_card);
+        Theme::text(*hint, TextRole::Detail, ColorRole::Muted);
         (*hint)->setWordWrap(true);
         (*hint)->setContentsMargins(28, 0, 0, 8);
         col->addWidget(*hint);
@@ -99,6 +102,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     ipCol->setContentsMargins(0, 4, 0, 4);
     ipCol->setSpacing(6);
     m_ipLabel = StartStyles::plainLabel(QStringLiteral("pos_printer_ip_label"), m_ipBox);
+    Theme::text(m_ipLabel, TextRole::Label, ColorRole::Ink);
     ipCol->addWidget(m_ipLabel);
     m_ip = new QLineEdit(m_ipBox);
     m_ip->setObjectName(QStringLiteral("pos_printer_ip"));
@@ -117,8 +121,10 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     col->addWidget(divider);
     col->addSpacing(6);
     m_spaceTitle = StartStyles::plainLabel(QStringLiteral("pos_space_title"), m_card);
+    Theme::text(m_spaceTitle, TextRole::ListHeading, ColorRole::Ink);
     col->addWidget(m_spaceTitle);
     m_spaceHint = StartStyles::plainLabel(QStringLiteral("pos_space_hint"), m_card);
+    Theme::text(m_spaceHint, TextRole::Detail, ColorRole::Muted);
     m_spaceHint->setWordWrap(true);
     col->addWidget(m_spaceHint);
     col->addSpacing(6);
@@ -148,6 +154,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     testRow->addWidget(m_testSpinner);
     m_testText = StartStyles::plainLabel(QStringLiteral("pos_test_print_text"), m_test);
     m_testText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Theme::text(m_testText, TextRole::RowTitle, ColorRole::Deep);
     testRow->addWidget(m_testText);
     testRow->addStretch(1);
     connect(m_test, &QPushButton::clicked, this, [this] { testPrint(); });
@@ -186,11 +193,13 @@ PosPrinterSettingsScreen::Stepper PosPrinterSettingsScreen::addStepper(const QSt
     row->setSpacing(8);
     s.title = StartStyles::plainLabel(prefix + QStringLiteral("_title"), parent);
     s.title->setWordWrap(true);
+    Theme::text(s.title, TextRole::Link, ColorRole::Ink);
     row->addWidget(s.title, 1);
     s.minus = iconButton(prefix + QStringLiteral("_minus"), parent);
     row->addWidget(s.minus);
     s.value = StartStyles::plainLabel(prefix + QStringLiteral("_value"), parent);
     s.value->setAlignment(Qt::AlignCenter);
+    Theme::text(s.value, TextRole::Action, ColorRole::Ink);
     s.value->setMinimumWidth(64);
     row->addWidget(s.value);
     s.plus = iconButton(prefix + QStringLiteral("_plus"), parent);
@@ -228,11 +237,7 @@ void PosPrinterSettingsScreen::refresh() {
     m_card->update();
     const auto choice = [&](QRadioButton* b, TextKey title, QLabel* hint, TextKey hintKey) {
         b->setText(AppLanguage::translate(title));
-        b->setFont(StartStyles::font(15, 800));
-        StartStyles::setTextColor(b, ToviraTheme::ink());
         hint->setText(AppLanguage::translate(hintKey));
-        hint->setFont(StartStyles::font(12.5, 500));
-        StartStyles::setTextColor(hint, ToviraTheme::muted());
     };
     choice(m_usb, Tk::pos_printer_usb, m_usbHint, Tk::pos_printer_usb_hint);
     choice(m_wifi, Tk::pos_printer_wifi, m_wifiHint, Tk::pos_printer_wifi_hint);
@@ -240,22 +245,12 @@ void PosPrinterSettingsScreen::refresh() {
     m_wifi->setIcon(glyphPixmap(Glyph::Wifi, deep, 18, dpr));
 
     m_ipLabel->setText(AppLanguage::translate(Tk::pos_printer_ip));
-    m_ipLabel->setFont(StartStyles::font(13, 700));
-    StartStyles::setTextColor(m_ipLabel, ToviraTheme::ink());
     m_ip->actions().first()->setIcon(glyphPixmap(Glyph::Wifi, ToviraTheme::muted(), 18, dpr));
 
     m_spaceTitle->setText(AppLanguage::translate(Tk::pos_space_title));
-    m_spaceTitle->setFont(StartStyles::font(15, 800));
-    StartStyles::setTextColor(m_spaceTitle, ToviraTheme::ink());
     m_spaceHint->setText(AppLanguage::translate(Tk::pos_space_hint));
-    m_spaceHint->setFont(StartStyles::font(12.5, 500));
-    StartStyles::setTextColor(m_spaceHint, ToviraTheme::muted());
     const auto stepper = [&](const Stepper& s, TextKey title) {
         s.title->setText(AppLanguage::translate(title));
-        s.title->setFont(StartStyles::font(14, 700));
-        StartStyles::setTextColor(s.title, ToviraTheme::ink());
-        s.value->setFont(StartStyles::font(14, 800));
-        StartStyles::setTextColor(s.value, ToviraTheme::ink());
         s.minus->setIcon(glyphPixmap(Glyph::Minus, deep, 18, dpr));
         s.plus->setIcon(glyphPixmap(Glyph::Plus, deep, 18, dpr));
     };
@@ -265,8 +260,6 @@ void PosPrinterSettingsScreen::refresh() {
     m_testIcon->setPixmap(glyphPixmap(Glyph::Print, deep, 18, dpr));
     m_testSpinner->setColor(deep);
     m_testText->setText(AppLanguage::translate(Tk::pos_test_print));
-    m_testText->setFont(StartStyles::font(14.5, 800));
-    StartStyles::setTextColor(m_testText, m_busy ? ToviraTheme::muted() : deep);
 
     m_save->setText(AppLanguage::translate(Tk::save));
     m_save->update();
@@ -309,6 +302,7 @@ QCoro::Task<> PosPrinterSettingsScreen::testPrint() {
         m_test->setEnabled(!busy);
         m_testIcon->setVisible(!busy);
         m_testSpinner->setVisible(busy);
+        Theme::textColor(m_testText, busy ? ColorRole::Muted : ColorRole::Deep);
         refresh();
     };
     setBusy(true);
