@@ -37,7 +37,6 @@ ALLOWED = {
     "account/phone_required_screen.cpp",
     "account/pin_pad.cpp",
     "account/pin_screens.cpp",
-    "home/brand_page.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
     "root/onboarding_screen.cpp",

@@ -15,6 +15,7 @@
 #include "theme/glyphs.h"
 #include "theme/snow_cap.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -56,9 +57,7 @@ protected:
         const qreal x0 = rtl ? r.left() + 16 : logo.right() + 14;
         const qreal w = r.width() - 86 - 46;
         const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
-        QFont tf = font();
-        tf.setPixelSize(17);
-        tf.setWeight(QFont::ExtraBold);
+        const QFont tf = Theme::font(TextRole::HeaderName);
         p.setFont(tf);
         p.setPen(ToviraTheme::ink());
         p.drawText(QRectF(x0, r.top() + 14, w, 24), side | Qt::AlignVCenter,
@@ -76,9 +75,7 @@ protected:
             stock < 1 ? ChipSpec{Glyph::Close, AppLanguage::translate(Tk::out_of_stock), QColor(0xEF4444)}
                       : ChipSpec{Glyph::Check, AppLanguage::translate(Tk::card_available), QColor(0x059669)},
         };
-        QFont cf = font();
-        cf.setPixelSize(10);
-        cf.setBold(true);
+        const QFont cf = Theme::font(TextRole::Category);
         const QFontMetricsF cm(cf);
         qreal x = 0, y = r.top() + 44;
         for (const ChipSpec& c : chips) {
@@ -107,10 +104,7 @@ protected:
             y += 28;
         }
         CardTypeBadge::paint(p, {rtl ? x0 + w - x - bw : x0 + x, y + 2}, bundles, total);
-        QFont pf = font();
-        pf.setPixelSize(18);
-        pf.setWeight(QFont::Black);
-        p.setFont(pf);
+        p.setFont(Theme::font(TextRole::TotalValue));
         p.setPen(ToviraTheme::purple());
         p.drawText(
             QRectF(x0, y + 28, w, 26), side | Qt::AlignVCenter,
@@ -156,9 +150,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
 
-    QFont nf = font();
-    nf.setPixelSize(13);
-    nf.setWeight(QFont::Black);
+    const QFont nf = Theme::font(TextRole::TileName);
     const qreal lineH = QFontMetricsF(nf).height() * 1.3;
     const qreal bottomH = lineH * 2 + 30 + 4 + 18 + 8;
     const QRectF pic(in.left(), in.top(), in.width(), qMax(20.0, in.height() - bottomH));
@@ -170,9 +162,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
     m_picture->paint(p, pic);
     p.restore();
     if (rank() >= 1) {
-        QFont rf = font();
-        rf.setPixelSize(10);
-        rf.setBold(true);
+        const QFont rf = Theme::font(TextRole::Category);
         const QString text = AppLanguage::translate(Tk::top_badge) + QLatin1Char(' ') + QString::number(rank());
         const qreal w = QFontMetricsF(rf).horizontalAdvance(text) + 14;
         const QRectF lb(rtl ? pic.right() - 6 - w : pic.left() + 6, pic.top() + 6, w, 20);
@@ -191,10 +181,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
         QFontMetricsF(nf).elidedText(JsonRead::textOr(m_product, "name"), Qt::ElideRight, in.width() * 2 - 8));
     y += lineH * 2;
     const QRectF circle(rtl ? in.left() : in.right() - 30, y, 30, 30);
-    QFont pf = font();
-    pf.setPixelSize(14);
-    pf.setWeight(QFont::Black);
-    p.setFont(pf);
+    p.setFont(Theme::font(TextRole::Heading));
     p.setPen(ToviraTheme::purple());
     p.drawText(QRectF(rtl ? circle.right() + 4 : in.left(), y, in.width() - 34, 30), side | Qt::AlignVCenter,
                QStringLiteral("\u2066") +
@@ -206,10 +193,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
     paintGlyph(p, soldOut() ? Glyph::Minus : Glyph::Plus, circle.adjusted(8, 8, -8, -8),
                soldOut() ? ToviraTheme::muted() : QColor(Qt::white));
     y += 34;
-    QFont sf = font();
-    sf.setPixelSize(10);
-    sf.setBold(true);
-    p.setFont(sf);
+    p.setFont(Theme::font(TextRole::Category));
     p.setPen(soldOut() ? QColor(0xEF4444) : QColor(0x059669));
     const QString stock = AppLanguage::translate(soldOut() ? Tk::out_of_stock : Tk::card_available);
     p.drawText(QRectF(in.left(), y, in.width(), 18), side | Qt::AlignVCenter, stock);

@@ -96,6 +96,8 @@ constexpr Row kTable[] = {
     {TextRole::CountBubble, {11, 900}},
     {TextRole::CountBubbleSmall, {9.5, 900}},
     {TextRole::CardCode, {18, 900, 0, 0.6}},
+    {TextRole::HeaderName, {17, 800}},
+    {TextRole::TileName, {13, 900}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::Caution) + 1;

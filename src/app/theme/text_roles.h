@@ -84,6 +84,8 @@ enum class TextRole {
     CountBubble,       // 11/900: a badge's count
     CountBubbleSmall,  // 9.5/900
     CardCode,          // 18/900, spaced: a code to type in
+    HeaderName,        // 17/800: a brand's name over its tiles
+    TileName,          // 13/900: a product's name on a tile
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.
