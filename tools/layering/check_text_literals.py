@@ -36,7 +36,6 @@ ALLOWED = {
     "account/kyc_screen.cpp",
     "account/phone_required_screen.cpp",
     "account/pin_pad.cpp",
-    "account/pin_screens.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
     "root/onboarding_screen.cpp",

@@ -14,13 +14,12 @@
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
-
-using StartStyles::setTextColor;
 
 namespace {
 
@@ -85,6 +84,7 @@ EnterPinScreen::EnterPinScreen(bool verifyCurrent, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     if (!verifyCurrent) {
         m_forgot = textButton(QStringLiteral("pin_forgot"), footer());
+        Theme::text(m_forgot, TextRole::Link, ColorRole::Deep);
         row->addWidget(m_forgot, 0, Qt::AlignHCenter);
         connect(m_forgot, &QPushButton::clicked, this, [this] { forgot(); });
     }
@@ -112,8 +112,6 @@ void EnterPinScreen::refresh() {
             AppLanguage::translate(Tk::pin_enter_subtitle), error, int(m_entry->entry().size()), m_entry->error());
     if (m_forgot) {
         m_forgot->setText(AppLanguage::translate(Tk::pin_forgot));
-        m_forgot->setFont(StartStyles::font(14, 700));
-        setTextColor(m_forgot, ToviraTheme::purpleDeep());
     }
     PinPadPage::refresh();
 }
@@ -192,6 +190,7 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
     auto* bar = new QHBoxLayout;
     auto* back = textButton(QStringLiteral("pin_reset_back"), this);
     back->setFixedSize(44, 44);
+    Theme::text(back, TextRole::BackGlyph, ColorRole::Ink);
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
     });
@@ -202,13 +201,16 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
 
     m_title = StartStyles::plainLabel(QStringLiteral("pin_reset_title"), this);
     m_title->setWordWrap(true);
+    Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
     col->addWidget(m_title);
     col->addSpacing(8);
     m_subtitle = StartStyles::plainLabel(QStringLiteral("pin_reset_subtitle"), this);
     m_subtitle->setWordWrap(true);
+    Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     col->addWidget(m_subtitle);
     col->addSpacing(24);
     m_fieldLabel = StartStyles::plainLabel(QStringLiteral("pin_reset_password_label"), this);
+    Theme::text(m_fieldLabel, TextRole::Label, ColorRole::Ink);
     col->addWidget(m_fieldLabel);
     col->addSpacing(6);
     m_password = new QLineEdit(this);
@@ -221,12 +223,14 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
     col->addSpacing(6);
     m_errorLabel = StartStyles::plainLabel(QStringLiteral("pin_reset_error"), this);
     m_errorLabel->setWordWrap(true);
+    Theme::text(m_errorLabel, TextRole::LabelSoft, ColorRole::Error);
     col->addWidget(m_errorLabel);
     col->addSpacing(18);
     m_confirm = new QPushButton(this);
     m_confirm->setObjectName(QStringLiteral("pin_reset_confirm"));
     m_confirm->setProperty("variant", QStringLiteral("filled"));
     m_confirm->setMinimumHeight(48);
+    Theme::text(m_confirm, TextRole::MainButton);
     m_confirm->setCursor(Qt::PointingHandCursor);
     auto* spinner = new Spinner(m_confirm);
     spinner->setObjectName(QStringLiteral("pin_reset_spinner"));
@@ -287,25 +291,14 @@ void ResetPinConfirmScreen::refresh() {
     setPalette(p);
     auto* back = findChild<QPushButton*>(QStringLiteral("pin_reset_back"));
     back->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
-    back->setFont(StartStyles::font(22, 700));
-    setTextColor(back, ToviraTheme::ink());
     m_title->setText(AppLanguage::translate(Tk::pin_reset_title));
-    m_title->setFont(StartStyles::font(24, 900));
-    setTextColor(m_title, ToviraTheme::ink());
     m_subtitle->setText(AppLanguage::translate(Tk::pin_reset_subtitle));
-    m_subtitle->setFont(StartStyles::font(14, 500));
-    setTextColor(m_subtitle, ToviraTheme::muted());
     m_fieldLabel->setText(AppLanguage::translate(Tk::password));
-    m_fieldLabel->setFont(StartStyles::font(13, 700));
-    setTextColor(m_fieldLabel, ToviraTheme::ink());
     m_errorLabel->setText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
-    m_errorLabel->setFont(StartStyles::font(13, 600));
-    setTextColor(m_errorLabel, QColor::fromRgba(PinPad::kErrorRed));
     auto* spinner = m_confirm->findChild<Spinner*>();
     m_confirm->setEnabled(!m_busy);
     m_confirm->setText(m_busy ? QString() : AppLanguage::translate(Tk::pin_reset_confirm));
-    m_confirm->setFont(StartStyles::font(15, 800));
     spinner->color = ToviraTheme::muted();
     spinner->setVisible(m_busy);
     View::refresh();

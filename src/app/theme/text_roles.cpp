@@ -98,6 +98,7 @@ constexpr Row kTable[] = {
     {TextRole::CardCode, {18, 900, 0, 0.6}},
     {TextRole::HeaderName, {17, 800}},
     {TextRole::TileName, {13, 900}},
+    {TextRole::ScreenTitle, {24, 900}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::Caution) + 1;

@@ -86,6 +86,7 @@ enum class TextRole {
     CardCode,          // 18/900, spaced: a code to type in
     HeaderName,        // 17/800: a brand's name over its tiles
     TileName,          // 13/900: a product's name on a tile
+    ScreenTitle,       // 24/900: a full page's title without a bar
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.
