@@ -35,7 +35,6 @@ ALLOWED = {
     "account/email_pin_dialog.cpp",
     "account/kyc_screen.cpp",
     "account/phone_required_screen.cpp",
-    "account/pin_pad.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
     "root/onboarding_screen.cpp",

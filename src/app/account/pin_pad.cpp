@@ -15,14 +15,13 @@
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
-
-using StartStyles::setTextColor;
 
 QString PinPad::digitOf(const QString& keyText, int key) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return QString(QChar(u'0' + (key - Qt::Key_0)));
@@ -73,7 +72,7 @@ void PinKey::paintEvent(QPaintEvent*) {
     const QColor ink = ToviraTheme::ink();
     if (!text().isEmpty()) {
         p.setPen(ink);
-        p.setFont(StartStyles::font(26, 700));
+        p.setFont(Theme::font(TextRole::KeyDigit));
         p.drawText(rect(), Qt::AlignCenter, text());
         return;
     }
@@ -307,9 +306,9 @@ PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : View(
         arrow->setProperty("variant", QStringLiteral("text"));
         arrow->setText(QStringLiteral("\u2190"));
         arrow->setFixedSize(44, 44);
+        Theme::text(arrow, TextRole::BackGlyph, ColorRole::Ink);
         arrow->setCursor(Qt::PointingHandCursor);
         connect(arrow, &QPushButton::clicked, this, [this] { back(); });
-        m_backButton = arrow;
         top->addWidget(arrow);
     }
     top->addStretch(1);
@@ -323,11 +322,13 @@ PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : View(
     m_title = StartStyles::plainLabel(QStringLiteral("pin_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
+    Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
     col->addWidget(m_title);
     col->addSpacing(8);
     m_subtitle = StartStyles::plainLabel(QStringLiteral("pin_subtitle"), this);
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
+    Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     col->addWidget(m_subtitle);
     col->addSpacing(28);
     m_dots = new PinDots(this);
@@ -354,8 +355,8 @@ void PinPadPage::present(const QString& title, const QString& subtitle, const QS
     m_errorText = error;
     m_title->setText(title);
     m_subtitle->setText(error.isEmpty() ? subtitle : error);
-    m_subtitle->setFont(StartStyles::font(14, error.isEmpty() ? 500 : 700));
-    setTextColor(m_subtitle, error.isEmpty() ? ToviraTheme::muted() : QColor::fromRgba(PinPad::kErrorRed));
+    if (error.isEmpty()) Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
+    else Theme::text(m_subtitle, TextRole::Link, ColorRole::Error);
     m_dots->setState(filled, dotsRed);
 }
 
@@ -363,12 +364,6 @@ void PinPadPage::refresh() {
     QPalette p = palette();
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
-    m_title->setFont(StartStyles::font(24, 900));
-    setTextColor(m_title, ToviraTheme::ink());
-    if (m_backButton) {
-        m_backButton->setFont(StartStyles::font(22, 700));
-        setTextColor(m_backButton, ToviraTheme::ink());
-    }
     m_dots->restyle();
     View::refresh();
 }

@@ -171,7 +171,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QWidget* m_backButton = nullptr;
     ToviraLogo* m_logo;
     QLabel* m_title;
     QLabel* m_subtitle;

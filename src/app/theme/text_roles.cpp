@@ -99,6 +99,7 @@ constexpr Row kTable[] = {
     {TextRole::HeaderName, {17, 800}},
     {TextRole::TileName, {13, 900}},
     {TextRole::ScreenTitle, {24, 900}},
+    {TextRole::KeyDigit, {26, 700}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::Caution) + 1;

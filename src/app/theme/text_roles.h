@@ -87,6 +87,7 @@ enum class TextRole {
     HeaderName,        // 17/800: a brand's name over its tiles
     TileName,          // 13/900: a product's name on a tile
     ScreenTitle,       // 24/900: a full page's title without a bar
+    KeyDigit,          // 26/700: a keypad's digit
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.
