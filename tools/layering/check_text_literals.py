@@ -34,7 +34,6 @@ ALLOWED = {
     "account/auth_form.cpp",
     "account/email_pin_dialog.cpp",
     "account/kyc_screen.cpp",
-    "account/phone_required_screen.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
     "root/onboarding_screen.cpp",

@@ -13,11 +13,10 @@
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
-
-using StartStyles::setTextColor;
 
 PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("phone_required_screen"));
@@ -38,15 +37,18 @@ PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : View(parent) {
     col->addSpacing(8);
     m_title = AuthPage::label(QStringLiteral("phone_required_title"), body);
     m_title->setAlignment(Qt::AlignCenter);
+    Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
     col->addWidget(m_title);
     m_subtitle = AuthPage::label(QStringLiteral("phone_required_subtitle"), body);
     m_subtitle->setAlignment(Qt::AlignCenter);
+    Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     col->addWidget(m_subtitle);
     col->addSpacing(12);
     m_phone = new PhoneField(QStringLiteral("phone_required"), true, body);
     col->addWidget(m_phone);
     m_errorLabel = AuthPage::label(QStringLiteral("phone_required_failure"), body);
     m_errorLabel->hide();
+    Theme::text(m_errorLabel, TextRole::LabelSoft, ColorRole::FormError);
     col->addWidget(m_errorLabel);
     m_submit = new BusyButton(QStringLiteral("phone_required_submit"), body);
     col->addWidget(m_submit);
@@ -100,15 +102,9 @@ void PhoneRequiredScreen::refresh() {
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
     m_title->setText(AppLanguage::translate(Tk::phone_required_title));
-    m_title->setFont(StartStyles::font(24, 900));
-    setTextColor(m_title, ToviraTheme::ink());
     m_subtitle->setText(AppLanguage::translate(Tk::phone_required_subtitle));
-    m_subtitle->setFont(StartStyles::font(14, 500));
-    setTextColor(m_subtitle, ToviraTheme::muted());
     m_errorLabel->setText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
-    m_errorLabel->setFont(StartStyles::font(13, 600));
-    setTextColor(m_errorLabel, AuthForm::errorColor());
     m_submit->setBusy(m_busy, AppLanguage::translate(Tk::save_and_continue));
     View::refresh();
 }

@@ -102,7 +102,7 @@ constexpr Row kTable[] = {
     {TextRole::KeyDigit, {26, 700}},
 };
 constexpr int kRoles = int(std::size(kTable));
-constexpr size_t kColors = size_t(ColorRole::Caution) + 1;
+constexpr size_t kColors = size_t(ColorRole::FormError) + 1;
 
 constexpr bool tableInOrder() {
     for (int i = 0; i < kRoles; ++i)
@@ -295,6 +295,8 @@ QColor color(ColorRole role) {
         return QColor(0x05, 0x96, 0x69);
     case ColorRole::Caution:
         return QColor(0x92, 0x40, 0x0E);
+    case ColorRole::FormError:
+        return ToviraTheme::isDark() ? QColor(0xF8, 0x71, 0x71) : QColor(0xDC, 0x26, 0x26);
     }
     return {};
 }

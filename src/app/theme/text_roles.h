@@ -107,6 +107,7 @@ enum class ColorRole {
     Pink,          // #DB2777: gift texts
     Success,       // #059669: a saved change
     Caution,       // #92400E: a warning on amber
+    FormError,     // a form's error: #DC2626, lighter on dark
 };
 
 // Spacing steps, in logical pixels.
