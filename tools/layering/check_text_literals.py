@@ -36,7 +36,6 @@ ALLOWED = {
     "account/kyc_screen.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
-    "root/onboarding_screen.cpp",
     "root/update_screens.cpp",
     "wallet/bank_card_face.cpp",
     "wallet/bank_cards_screen.cpp",

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "core/app_language.h"
 #include "core/local_auth_store.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
@@ -115,11 +117,11 @@ public:
         setSizePolicy(sp);
         m_doc.setDocumentMargin(0);
     }
-    // `lineHeight` times the font's pixel size, as the toolkit's text height.
-    void set(const QString& text, const QFont& f, qreal pixelSize, const QColor& color, qreal lineHeight) {
+    // `lineHeight` times the role's pixel size, as the toolkit's text height.
+    void set(const QString& text, TextRole role, ColorRole color, qreal lineHeight) {
         m_text = text;
-        m_color = color;
-        m_doc.setDefaultFont(f);
+        m_doc.setDefaultFont(Theme::font(role));
+        const qreal pixelSize = Theme::textStyle(role).px;
         m_doc.setPlainText(text);
         QTextOption opt(Qt::AlignHCenter);
         opt.setWrapMode(QTextOption::WordWrap);
@@ -132,6 +134,9 @@ public:
         bf.setAlignment(Qt::AlignHCenter);
         bf.setLayoutDirection(layoutDirection());
         c.mergeBlockFormat(bf);
+        QTextCharFormat cf;
+        cf.setForeground(Theme::color(color));
+        c.mergeCharFormat(cf);
         updateGeometry();
         update();
     }
@@ -150,15 +155,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         m_doc.setTextWidth(width());
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.palette.setColor(QPalette::Text, m_color);
-        m_doc.documentLayout()->draw(&p, ctx);
+        m_doc.documentLayout()->draw(&p, QAbstractTextDocumentLayout::PaintContext());
     }
 
 private:
     mutable QTextDocument m_doc;
     QString m_text;
-    QColor m_color;
 };
 
 // Holds the place of the 170-pixel circles; the slide paints them, so their
@@ -229,6 +231,7 @@ Slide::Slide(Icon icon, QString title, QString body, bool active, QWidget* paren
     m_title = StartStyles::plainLabel(QStringLiteral("ob_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
+    Theme::text(m_title, TextRole::BrandName, ColorRole::OnBrand);
     col->addWidget(m_title);
     col->addSpacing(12);
     m_body = new SpacedText(this);
@@ -244,9 +247,7 @@ Slide::Slide(Icon icon, QString title, QString body, bool active, QWidget* paren
 
 void Slide::setTexts(const QString& title, const QString& body) {
     m_title->setText(title);
-    m_title->setFont(StartStyles::font(26, 900));
-    StartStyles::setTextColor(m_title, Qt::white);
-    m_body->set(body, StartStyles::font(15.5, 500), 15.5, white(0.9), 1.6);
+    m_body->set(body, TextRole::SlideText, ColorRole::OnBrandSoft, 1.6);
 }
 
 QString Slide::title() const { return m_title->text(); }
@@ -294,6 +295,7 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     m_skip = new QPushButton(this);
     m_skip->setObjectName(QStringLiteral("ob_skip"));
     m_skip->setCursor(Qt::PointingHandCursor);
+    Theme::text(m_skip, TextRole::Action);
     m_skipOpacity = new QGraphicsOpacityEffect(m_skip);
     m_skipOpacity->setOpacity(1.0);
     m_skip->setGraphicsEffect(m_skipOpacity);
@@ -324,6 +326,7 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     m_main = new QPushButton(this);
     m_main->setObjectName(QStringLiteral("ob_next"));
     m_main->setCursor(Qt::PointingHandCursor);
+    Theme::text(m_main, TextRole::PrimaryButton);
     connect(m_main, &QPushButton::clicked, this, [this] {
         if (m_page < kPageCount - 1) next();
         else finish();
@@ -371,11 +374,9 @@ void OnboardingScreen::refresh() {
     for (int i = 0; i < kPageCount; ++i)
         m_slides[size_t(i)]->setTexts(translated(kSlides[i].titleKey), translated(kSlides[i].textKey));
     m_skip->setText(translated("ob_skip"));
-    m_skip->setFont(StartStyles::font(14, 800));
     m_skip->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 8px 12px; }"));
     m_main->setText(translated(m_page < kPageCount - 1 ? "ob_next" : "ob_start"));
-    m_main->setFont(StartStyles::font(16, 900));
     m_main->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"
                                          " border-radius: 16px; padding: 16px 12px; }")
                               .arg(ToviraTheme::purpleDeep().name()));

@@ -100,6 +100,7 @@ constexpr Row kTable[] = {
     {TextRole::TileName, {13, 900}},
     {TextRole::ScreenTitle, {24, 900}},
     {TextRole::KeyDigit, {26, 700}},
+    {TextRole::SlideText, {15.5, 500}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::FormError) + 1;

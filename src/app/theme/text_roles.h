@@ -88,6 +88,7 @@ enum class TextRole {
     TileName,          // 13/900: a product's name on a tile
     ScreenTitle,       // 24/900: a full page's title without a bar
     KeyDigit,          // 26/700: a keypad's digit
+    SlideText,         // 15.5/500: a welcome slide's text
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.
