@@ -32,7 +32,6 @@ EXEMPT = {
 # lands converted.
 ALLOWED = {
     "account/auth_form.cpp",
-    "account/email_pin_dialog.cpp",
     "account/kyc_screen.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",

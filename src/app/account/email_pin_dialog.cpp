@@ -10,11 +10,10 @@
 
 #include "account/auth_form.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/navigator.h"
-
-using StartStyles::setTextColor;
 
 namespace {
 
@@ -135,12 +134,15 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
     col->setContentsMargins(24, 22, 24, 16);
     col->setSpacing(12);
     m_title = AuthPage::label(QStringLiteral("email_pin_title"), this);
+    Theme::text(m_title, TextRole::DialogTitle, ColorRole::Ink);
     m_title->setAlignment(Qt::AlignCenter);
     col->addWidget(m_title);
     m_sent = AuthPage::label(QStringLiteral("email_pin_sent"), this);
+    Theme::text(m_sent, TextRole::Subtitle, ColorRole::Ink);
     m_sent->setAlignment(Qt::AlignCenter);
     col->addWidget(m_sent);
     m_code = new QLineEdit(this);
+    Theme::text(m_code, TextRole::CodeEntry);
     m_code->setObjectName(QStringLiteral("email_pin_code"));
     m_code->setLayoutDirection(Qt::LeftToRight);
     m_code->setAlignment(Qt::AlignCenter);
@@ -153,13 +155,16 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
     connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
     col->addWidget(m_code);
     m_status = AuthPage::label(QStringLiteral("email_pin_status"), this);
+    Theme::text(m_status, TextRole::Label, ColorRole::Primary);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->hide();
     col->addWidget(m_status);
     m_resend = AuthPage::textButton(QStringLiteral("email_pin_resend"), this);
+    Theme::text(m_resend, TextRole::Link);
     connect(m_resend, &QPushButton::clicked, this, [this] { resend(); });
     col->addWidget(m_resend, 0, Qt::AlignHCenter);
     m_spam = AuthPage::label(QStringLiteral("email_pin_spam"), this);
+    Theme::text(m_spam, TextRole::Hint, ColorRole::Muted);
     m_spam->setAlignment(Qt::AlignCenter);
     col->addWidget(m_spam);
 
@@ -167,6 +172,7 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
     actions->setSpacing(8);
     actions->addStretch(1);
     m_cancel = AuthPage::textButton(QStringLiteral("email_pin_cancel"), this);
+    Theme::text(m_cancel, TextRole::Link);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_busy) return;
         if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
@@ -265,32 +271,20 @@ QCoro::Task<> EmailPinDialog::resend() {
 
 void EmailPinDialog::refresh() {
     m_title->setText(m_texts.value(QStringLiteral("title")));
-    m_title->setFont(StartStyles::font(19, 900));
-    setTextColor(m_title, ToviraTheme::ink());
     m_sent->setText(m_texts.value(QStringLiteral("sent")).replace(QStringLiteral("{email}"), m_email));
-    m_sent->setFont(StartStyles::font(14, 500));
-    setTextColor(m_sent, ToviraTheme::ink());
     m_code->setPlaceholderText(m_texts.value(QStringLiteral("hint")));
-    QFont big = StartStyles::font(24, 800);
-    big.setLetterSpacing(QFont::AbsoluteSpacing, 8);
-    m_code->setFont(big);
     m_code->setEnabled(!m_busy);
     m_status->setText(m_message);
     m_status->setVisible(!m_message.isEmpty());
-    m_status->setFont(StartStyles::font(13, 700));
-    setTextColor(m_status, m_isError ? AuthForm::errorColor() : ToviraTheme::purple());
+    Theme::textColor(m_status, m_isError ? ColorRole::FormError : ColorRole::Primary);
     m_resend->setText(
         m_left < 1
             ? m_texts.value(QStringLiteral("resend"))
             : m_texts.value(QStringLiteral("resendIn")).replace(QStringLiteral("{s}"), QString::number(m_left)));
     m_resend->setEnabled(!m_busy && m_left < 1);
-    m_resend->setFont(StartStyles::font(14, 700));
     m_spam->setText(m_texts.value(QStringLiteral("spam")));
-    m_spam->setFont(StartStyles::font(12, 500));
-    setTextColor(m_spam, ToviraTheme::muted());
     m_cancel->setText(m_texts.value(QStringLiteral("cancel")));
     m_cancel->setEnabled(!m_busy);
-    m_cancel->setFont(StartStyles::font(14, 700));
     m_verify->setBusy(m_busy, m_texts.value(QStringLiteral("verify")));
     View::refresh();
 }

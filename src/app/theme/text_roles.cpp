@@ -101,6 +101,7 @@ constexpr Row kTable[] = {
     {TextRole::ScreenTitle, {24, 900}},
     {TextRole::KeyDigit, {26, 700}},
     {TextRole::SlideText, {15.5, 500}},
+    {TextRole::CodeEntry, {24, 800, 0, 8}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::FormError) + 1;

@@ -89,6 +89,7 @@ enum class TextRole {
     ScreenTitle,       // 24/900: a full page's title without a bar
     KeyDigit,          // 26/700: a keypad's digit
     SlideText,         // 15.5/500: a welcome slide's text
+    CodeEntry,         // 24/800, spaced: a mailed code being typed
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.
