@@ -35,7 +35,6 @@ ALLOWED = {
     "account/kyc_screen.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
-    "root/update_screens.cpp",
     "wallet/bank_card_face.cpp",
     "wallet/bank_cards_screen.cpp",
     "wallet/design_picker.cpp",

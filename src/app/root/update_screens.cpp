@@ -12,13 +12,12 @@
 #include "core/app_language.h"
 #include "root/tovira_app.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
 
 namespace {
-
-using StartStyles::setTextColor;
 
 // A phone with a downward arrow, in a 24-unit box.
 void paintSystemUpdate(QPainter& p, const QRectF& box, const QColor& color) {
@@ -130,12 +129,14 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     m_title = StartStyles::plainLabel(QStringLiteral("update_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
+    Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
     col->addWidget(m_title);
     col->addSpacing(10);
 
     m_body = StartStyles::plainLabel(QStringLiteral("update_body"), this);
     m_body->setAlignment(Qt::AlignCenter);
     m_body->setWordWrap(true);
+    Theme::text(m_body, TextRole::Lead, ColorRole::Muted);
     col->addWidget(m_body);
     col->addSpacing(18);
 
@@ -164,6 +165,8 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     m_notesHeading = StartStyles::plainLabel(QStringLiteral("update_notes_heading"), m_notesBox);
     m_notes = StartStyles::plainLabel(QStringLiteral("update_notes"), m_notesBox);
     m_notes->setWordWrap(true);
+    Theme::text(m_notesHeading, TextRole::Action, ColorRole::Deep);
+    Theme::text(m_notes, TextRole::Subtitle, ColorRole::Ink);
     notesCol->addWidget(m_notesHeading);
     notesCol->addWidget(m_notes);
     col->addWidget(m_notesBox);
@@ -217,14 +220,10 @@ QString UpdatePanel::shownNotes() const {
 }
 
 void UpdatePanel::refresh() {
-    const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted(), tint = ToviraTheme::chipTint();
+    const QColor muted = ToviraTheme::muted(), tint = ToviraTheme::chipTint();
 
     m_title->setText(AppLanguage::translate(m_required ? Tk::upd_required_title : Tk::upd_available_title));
-    m_title->setFont(StartStyles::font(24, 900));
-    setTextColor(m_title, ink);
     m_body->setText(AppLanguage::translate(m_required ? Tk::upd_required_body : Tk::upd_available_body));
-    m_body->setFont(StartStyles::font(15, 500));
-    setTextColor(m_body, muted);
 
     QColor chipBack = ToviraTheme::surface();
     styleChip(m_current, muted, chipBack, true);
@@ -240,11 +239,7 @@ void UpdatePanel::refresh() {
     m_notesBox->setStyleSheet(
         QStringLiteral("QWidget#update_notes_box { background: %1; border-radius: 16px; }").arg(css(tint)));
     m_notesHeading->setText(AppLanguage::translate(Tk::upd_whats_new));
-    m_notesHeading->setFont(StartStyles::font(14, 800));
-    setTextColor(m_notesHeading, ToviraTheme::purpleDeep());
     m_notes->setText(notes);
-    m_notes->setFont(StartStyles::font(14, 500));
-    setTextColor(m_notes, ink);
 
     m_now->setStyleSheet(QStringLiteral("QPushButton { min-height: 56px; max-height: 56px; padding: 0px; }"));
     m_nowText->setText(AppLanguage::translate(Tk::upd_now));
