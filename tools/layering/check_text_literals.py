@@ -31,7 +31,6 @@ EXEMPT = {
 # Not converted yet: their owners are rewriting them. Empty this list as each
 # lands converted.
 ALLOWED = {
-    "account/auth_form.cpp",
     "account/kyc_screen.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",

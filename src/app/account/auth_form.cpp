@@ -17,10 +17,9 @@
 #include "core/push_setup.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/progress_circle.h"
-
-using StartStyles::setTextColor;
 
 namespace {
 
@@ -59,9 +58,7 @@ private:
 
 // ---- AuthForm
 
-QColor AuthForm::errorColor() {
-    return ToviraTheme::isDark() ? QColor(0xF8, 0x71, 0x71) : QColor(0xDC, 0x26, 0x26);
-}
+QColor AuthForm::errorColor() { return Theme::color(ColorRole::FormError); }
 
 AuthForm::CharFilter::CharFilter(QString allowedChar, int maxLength, QObject* parent)
     : QValidator(parent), m_allowed(QRegularExpression::anchoredPattern(allowedChar)), m_maxLength(maxLength) {}
@@ -120,6 +117,7 @@ AuthField::AuthField(const QString& name, Glyph icon, QWidget* parent) : View(pa
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     m_label = StartStyles::plainLabel(name + QStringLiteral("_label"), this);
+    Theme::text(m_label, TextRole::Label, ColorRole::Ink);
     col->addWidget(m_label);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +125,7 @@ AuthField::AuthField(const QString& name, Glyph icon, QWidget* parent) : View(pa
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(name + QStringLiteral("_edit"));
     m_edit->setMinimumHeight(kFieldHeight);
+    Theme::text(m_edit, TextRole::FieldText, ColorRole::Ink);
     m_label->setBuddy(m_edit);
     m_iconAction = m_edit->addAction(QIcon(), QLineEdit::LeadingPosition);
     row->addWidget(m_edit, 1);
@@ -134,6 +133,7 @@ AuthField::AuthField(const QString& name, Glyph icon, QWidget* parent) : View(pa
     m_error = StartStyles::plainLabel(name + QStringLiteral("_error"), this);
     m_error->setWordWrap(true);
     m_error->hide();
+    Theme::text(m_error, TextRole::Error, ColorRole::FormError);
     col->addWidget(m_error);
     // A new keystroke takes the old complaint away; the next check decides.
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
@@ -165,19 +165,13 @@ bool AuthField::validate() {
 }
 
 void AuthField::refresh() {
-    m_label->setFont(StartStyles::font(13, 700));
-    setTextColor(m_label, ToviraTheme::ink());
-    m_edit->setFont(StartStyles::font(15, 500));
     QPalette p = m_edit->palette();
-    p.setColor(QPalette::Text, ToviraTheme::ink());
     p.setColor(QPalette::PlaceholderText, ToviraTheme::muted());
     m_edit->setPalette(p);
     m_iconAction->setIcon(glyphIcon(m_icon, ToviraTheme::purpleDeep()));
     m_iconAction->setVisible(m_icon != Glyph::None);
     m_error->setText(m_errorText);
     m_error->setVisible(!m_errorText.isEmpty());
-    m_error->setFont(StartStyles::font(12, 600));
-    setTextColor(m_error, AuthForm::errorColor());
     View::refresh();
 }
 
@@ -210,6 +204,7 @@ PhoneField::PhoneField(const QString& name, bool required, QWidget* parent)
     m_dial = new QComboBox;
     m_dial->setObjectName(name + QStringLiteral("_dial"));
     m_dial->setMinimumHeight(kFieldHeight);
+    Theme::text(m_dial, TextRole::Toggle);
     // As tall as the number field beside it.
     m_dial->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     for (const CountryCode& c : CountryCode::all()) m_dial->addItem(c.label(), c.dialCode);
@@ -240,7 +235,6 @@ QString PhoneField::phone() const {
 void PhoneField::refresh() {
     setLabel(AppLanguage::translate(Tk::mobile_number));
     setHint(dialCode() == QLatin1String("+964") ? QStringLiteral("7XX XXX XXXX") : QString());
-    m_dial->setFont(StartStyles::font(14, 600));
     AuthField::refresh();
 }
 
@@ -252,13 +246,12 @@ ErrorBox::ErrorBox(const QString& name, QWidget* parent) : QLabel(parent) {
     setWordWrap(true);
     setContentsMargins(12, 10, 12, 10);
     hide();
+    Theme::text(this, TextRole::LabelSoft, ColorRole::FormError);
 }
 
 void ErrorBox::setError(const QString& text) {
     setText(text);
     setVisible(!text.isEmpty());
-    setFont(StartStyles::font(13, 600));
-    setTextColor(this, AuthForm::errorColor());
 }
 
 void ErrorBox::paintEvent(QPaintEvent* e) {
@@ -283,6 +276,7 @@ BusyButton::BusyButton(const QString& name, QWidget* parent) : QPushButton(paren
     setProperty("variant", QStringLiteral("filled"));
     setMinimumHeight(50);
     setCursor(Qt::PointingHandCursor);
+    Theme::text(this, TextRole::ReceiptHeadline);
     m_spinner = new ProgressCircle(20, 2.2, this);
     m_spinner->setObjectName(name + QStringLiteral("_spinner"));
     m_spinner->setColor(Qt::white);
@@ -296,7 +290,6 @@ void BusyButton::setBusy(bool busy, const QString& label) {
     m_busy = busy;
     setEnabled(!busy);
     setText(busy ? QString() : label);
-    setFont(StartStyles::font(16, 800));
     m_spinner->setVisible(busy);
 }
 
