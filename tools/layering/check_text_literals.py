@@ -31,14 +31,11 @@ EXEMPT = {
 # Not converted yet: their owners are rewriting them. Empty this list as each
 # lands converted.
 ALLOWED = {
-    "account/kyc_screen.cpp",
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
     "wallet/bank_card_face.cpp",
     "wallet/bank_cards_screen.cpp",
     "wallet/design_picker.cpp",
-    # Its size-and-weight overload serves kyc_screen until that states roles.
-    "account/info_page.cpp",
 }
 
 RULES = [

@@ -79,12 +79,6 @@ void style(QLabel* label, const QString& text, TextRole role, const QColor& colo
     Theme::text(label, role, color);
 }
 
-void style(QLabel* label, const QString& text, double px, int weight, const QColor& color) {
-    label->setText(text);
-    label->setFont(StartStyles::font(px, weight));
-    StartStyles::setTextColor(label, color);
-}
-
 void styleSpaced(QLabel* label, const QString& text, TextRole role, ColorRole color) {
     label->setTextFormat(Qt::RichText);
     label->setProperty("plainText", text);

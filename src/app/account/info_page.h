@@ -52,8 +52,6 @@ QLabel* label(const QString& objectName, QWidget* parent);
 // Sets the text and states its roles in one go.
 void style(QLabel* label, const QString& text, TextRole role, ColorRole color);
 void style(QLabel* label, const QString& text, TextRole role, const QColor& color);
-// Until the identity check states roles.
-void style(QLabel* label, const QString& text, double px, int weight, const QColor& color);
 // The same with half a line of air between lines, for long paragraphs. The
 // text is escaped: it is never read as markup.
 void styleSpaced(QLabel* label, const QString& text, TextRole role, ColorRole color);

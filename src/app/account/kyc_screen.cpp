@@ -26,6 +26,7 @@
 #include "theme/glyphs.h"
 #include "theme/page_icons.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/date_picker.h"
@@ -166,8 +167,8 @@ public:
         m_selected = selected;
         if (selected) m_tile->setGradient(Qt::white);
         else m_tile->setColors(ToviraTheme::purpleDeep(), tintOf(ToviraTheme::purple(), 0.12));
-        InfoText::style(m_name, name, 16, 800, ToviraTheme::ink());
-        InfoText::style(m_desc, desc, 13, 500, ToviraTheme::muted());
+        InfoText::style(m_name, name, TextRole::ReceiptHeadline, ColorRole::Ink);
+        InfoText::style(m_desc, desc, TextRole::Body, ColorRole::Muted);
         update();
     }
     bool isSelected() const { return m_selected; }
@@ -254,7 +255,7 @@ protected:
             p.drawRoundedRect(tile, 22, 22);
             paintPageIcon(p, m_icon, tile.adjusted(18, 18, -18, -18), Qt::white);
             p.setPen(ToviraTheme::purpleDeep());
-            p.setFont(StartStyles::font(14, 800));
+            p.setFont(Theme::font(TextRole::Action));
             p.drawText(QRectF(0, tile.bottom() + 12, width(), 24), Qt::AlignCenter, m_scan);
         } else {
             p.save();
@@ -272,7 +273,7 @@ protected:
             p.drawEllipse(badge);
             paintPageIcon(p, PageIcon::Check, badge.adjusted(6, 6, -6, -6), Qt::white);
             // The change chip at the bottom start corner.
-            const QFont f = StartStyles::font(12.5, 800);
+            const QFont f = Theme::font(TextRole::Badge);
             const double tw = QFontMetricsF(f).horizontalAdvance(m_change);
             const QRectF chip(rtl ? width() - 12 - (tw + 44) : 12, height() - 44, tw + 44, 32);
             p.setBrush(QColor(0, 0, 0, 150));
@@ -311,6 +312,7 @@ public:
         col->addWidget(m_box);
         m_label = StartStyles::plainLabel(QStringLiteral("thumb_label"), this);
         m_label->setAlignment(Qt::AlignCenter);
+        Theme::text(m_label, TextRole::ActionLabel, ColorRole::Muted);
         col->addWidget(m_label);
     }
     void set(const std::optional<QByteArray>& bytes, const QString& label) {
@@ -319,8 +321,6 @@ public:
             m_image = decode(bytes);
         }
         // One line: a long label is cut with an ellipsis.
-        m_label->setFont(StartStyles::font(12, 700));
-        StartStyles::setTextColor(m_label, ToviraTheme::muted());
         m_full = label;
         elide();
         m_box->update();
@@ -934,8 +934,8 @@ void KycScreen::redraw() {
 
     // Pending page
     m_pendingBadge->setGradient(Qt::white);
-    InfoText::style(m_pendingTitle, say(Tk::kyc_pending_title), 22, 900, ink);
-    InfoText::style(m_pendingBody, say(Tk::kyc_pending_body), 14, 500, muted);
+    InfoText::style(m_pendingTitle, say(Tk::kyc_pending_title), TextRole::AuthTitle, ColorRole::Ink);
+    InfoText::style(m_pendingBody, say(Tk::kyc_pending_body), TextRole::Subtitle, ColorRole::Muted);
     m_checkAgain->setText(say(Tk::kyc_check_again));
     m_checkAgain->setIcon(iconPixmap(PageIcon::Refresh, deep, 18, dpr));
     m_browse->setText(say(Tk::kyc_browse_meanwhile));
@@ -952,14 +952,14 @@ void KycScreen::redraw() {
     m_close->setIcon(glyphPixmap(Glyph::Close, ink, 22, dpr));
     m_backArrow->setVisible(m_step > 0);
     m_backArrow->setIcon(glyphPixmap(Glyph::Back, ink, 22, dpr, rtl));
-    InfoText::style(m_title, say(Tk::kyc_title), 18, 900, ink);
+    InfoText::style(m_title, say(Tk::kyc_title), TextRole::SheetTitle, ColorRole::Ink);
     m_lock->setColors(muted, Qt::transparent);
     m_progressBox->setVisible(current != QLatin1String("intro"));
     m_progress->set(int(list.size()), m_step);
     InfoText::style(m_progressText,
                     say(Tk::kyc_step) + QLatin1Char(' ') + QString::number(m_step) + QStringLiteral(" / ") +
                         QString::number(list.size() - 1),
-                    12.5, 700, muted);
+                    TextRole::SmallStrong, ColorRole::Muted);
 
     // Bodies
     if (QWidget* body = m_stepViews.value(current); body && m_bodies->currentWidget() != body) {
@@ -969,26 +969,26 @@ void KycScreen::redraw() {
     const bool passport = m_docType == kPassport;
     const auto heading = [&](const QString& id, TextKey title, TextKey sub) {
         const Heading h = m_headings.value(id);
-        InfoText::style(h.title, say(title), 20, 900, ink);
-        InfoText::style(h.subtitle, say(sub), 13.5, 500, muted);
+        InfoText::style(h.title, say(title), TextRole::PageTitle, ColorRole::Ink);
+        InfoText::style(h.subtitle, say(sub), TextRole::Caption, ColorRole::Muted);
     };
 
     m_introBadge->setGradient(Qt::white);
     m_introBadge->setIconScale(0.48);
-    InfoText::style(m_introTitle, say(Tk::kyc_intro_title), 22, 900, ink);
-    InfoText::style(m_introText, say(Tk::kyc_intro), 14, 500, muted);
+    InfoText::style(m_introTitle, say(Tk::kyc_intro_title), TextRole::AuthTitle, ColorRole::Ink);
+    InfoText::style(m_introText, say(Tk::kyc_intro), TextRole::Subtitle, ColorRole::Muted);
     m_rejected->setVisible(m_status == QLatin1String("rejected"));
     m_rejected->setPlain(tintOf(kRed, 0.08), tintOf(kRed, 0.3));
     m_rejectedIcon->setColors(kRed, Qt::transparent);
-    InfoText::style(m_rejectedTitle, say(Tk::kyc_rejected_title), 14.5, 900, kRed);
+    InfoText::style(m_rejectedTitle, say(Tk::kyc_rejected_title), TextRole::SummaryValue, ColorRole::Danger);
     const QString reason = m_reason.value_or(QString());
     m_rejectedReason->setVisible(!reason.isEmpty());
-    InfoText::style(m_rejectedReason, reason, 13, 500, ink);
+    InfoText::style(m_rejectedReason, reason, TextRole::Body, ColorRole::Ink);
     const TextKey pointKeys[] = {Tk::kyc_point_doc, Tk::kyc_point_selfie, Tk::kyc_point_secure,
                                  Tk::kyc_point_fast};
     for (int i = 0; i < m_points.size(); ++i) {
         m_points[i].tile->setColors(deep, tintOf(ToviraTheme::purple(), 0.12));
-        InfoText::style(m_points[i].text, say(pointKeys[i]), 14, 700, ink);
+        InfoText::style(m_points[i].text, say(pointKeys[i]), TextRole::Link, ColorRole::Ink);
     }
 
     heading(QStringLiteral("type"), Tk::kyc_step_type_title, Tk::kyc_step_type_sub);
@@ -1005,14 +1005,14 @@ void KycScreen::redraw() {
     for (auto it = m_tips.begin(); it != m_tips.end(); ++it) {
         it->tile->setColors(QColor(0xFFD97706), Qt::transparent);
         InfoText::style(it->text, say(it.key() == QLatin1String("selfie") ? Tk::kyc_tip_selfie : Tk::kyc_tip_doc),
-                        13, 500, muted);
+                        TextRole::Body, ColorRole::Muted);
     }
 
     heading(QStringLiteral("details"), Tk::kyc_step_details_title, Tk::kyc_step_details_sub);
     const TextKey labelKeys[] = {Tk::kyc_full_name, Tk::kyc_doc_number, Tk::kyc_dob, Tk::kyc_issue_date,
                                  Tk::kyc_expiry_date};
     for (int i = 0; i < m_fieldLabels.size(); ++i)
-        InfoText::style(m_fieldLabels[i], say(labelKeys[i]), 13, 700, ink);
+        InfoText::style(m_fieldLabels[i], say(labelKeys[i]), TextRole::Label, ColorRole::Ink);
     const PageIcon leading[] = {PageIcon::Person, PageIcon::Numbers, PageIcon::Event, PageIcon::Event,
                                 PageIcon::Event};
     const QLineEdit* fields[] = {m_name, m_number, m_dob, m_issue, m_expiry};
@@ -1034,17 +1034,17 @@ void KycScreen::redraw() {
                                Tk::kyc_dob,       Tk::kyc_issue_date, Tk::kyc_expiry_date};
     for (int i = 0; i < m_rows.size(); ++i) {
         const QString v = values[i].trimmed();
-        InfoText::style(m_rows[i].label, say(rowKeys[i]), 13, 600, muted);
-        InfoText::style(m_rows[i].value, v.isEmpty() ? QStringLiteral("—") : v, 13.5, 800, ink);
+        InfoText::style(m_rows[i].label, say(rowKeys[i]), TextRole::LabelSoft, ColorRole::Muted);
+        InfoText::style(m_rows[i].value, v.isEmpty() ? QStringLiteral("—") : v, TextRole::Value, ColorRole::Ink);
         if (i >= 4) m_rows[i].row->setVisible(!v.isEmpty());
     }
     m_privacy.tile->setColors(muted, Qt::transparent);
-    InfoText::style(m_privacy.text, say(Tk::kyc_privacy_note), 12.5, 500, muted);
+    InfoText::style(m_privacy.text, say(Tk::kyc_privacy_note), TextRole::Detail, ColorRole::Muted);
 
     // Message and bottom bar
     m_messageRow->setVisible(!m_message.isEmpty());
     m_messageIcon->setColors(kRed, Qt::transparent);
-    InfoText::style(m_messageText, m_message, 13.5, 800, kRed);
+    InfoText::style(m_messageText, m_message, TextRole::Value, ColorRole::Danger);
     m_backButton->setVisible(m_step > 0);
     m_backButton->setEnabled(!m_submitting);
     m_backButton->setText(say(Tk::kyc_back));
