@@ -157,6 +157,8 @@ public:
         col->setSpacing(3);
         m_name = InfoText::label(QStringLiteral("type_name"), this);
         m_desc = InfoText::label(QStringLiteral("type_desc"), this);
+        Theme::text(m_name, TextRole::ReceiptHeadline, ColorRole::Ink);
+        Theme::text(m_desc, TextRole::Body, ColorRole::Muted);
         for (QLabel* l : {m_name, m_desc}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
         col->addWidget(m_name);
         col->addWidget(m_desc);
@@ -167,8 +169,8 @@ public:
         m_selected = selected;
         if (selected) m_tile->setGradient(Qt::white);
         else m_tile->setColors(ToviraTheme::purpleDeep(), tintOf(ToviraTheme::purple(), 0.12));
-        InfoText::style(m_name, name, TextRole::ReceiptHeadline, ColorRole::Ink);
-        InfoText::style(m_desc, desc, TextRole::Body, ColorRole::Muted);
+        m_name->setText(name);
+        m_desc->setText(desc);
         update();
     }
     bool isSelected() const { return m_selected; }
@@ -425,12 +427,15 @@ KycScreen::Heading KycScreen::stepHeading(QWidget* parent, QVBoxLayout* into) {
               InfoText::label(QStringLiteral("kyc_heading_subtitle"), parent)};
     into->addWidget(h.title);
     into->addWidget(h.subtitle);
+    Theme::text(h.title, TextRole::PageTitle, ColorRole::Ink);
+    Theme::text(h.subtitle, TextRole::Caption, ColorRole::Muted);
     into->addSpacing(10);
     return h;
 }
 
 QLabel* KycScreen::fieldLabel(const QString& name, QWidget* parent) {
     QLabel* l = InfoText::label(name + QStringLiteral("_label"), parent);
+    Theme::text(l, TextRole::Label, ColorRole::Ink);
     m_fieldLabels.append(l);
     return l;
 }
@@ -475,6 +480,7 @@ QWidget* KycScreen::buildWizard() {
     bar->addWidget(m_close);
     bar->addWidget(m_backArrow);
     m_title = InfoText::label(QStringLiteral("kyc_title"), page);
+    Theme::text(m_title, TextRole::SheetTitle, ColorRole::Ink);
     bar->addWidget(m_title, 1);
     m_lock = new IconTile(22, 0, page);
     m_lock->setIcon(PageIcon::Lock);
@@ -491,6 +497,7 @@ QWidget* KycScreen::buildWizard() {
     m_progress->setObjectName(QStringLiteral("kyc_progress"));
     pc->addWidget(m_progress);
     m_progressText = StartStyles::plainLabel(QStringLiteral("kyc_progress_text"), m_progressBox);
+    Theme::text(m_progressText, TextRole::SmallStrong, ColorRole::Muted);
     pc->addWidget(m_progressText);
     col->addWidget(m_progressBox);
 
@@ -525,6 +532,7 @@ QWidget* KycScreen::buildWizard() {
     m_messageIcon->setIconScale(1.0);
     mr->addWidget(m_messageIcon, 0, Qt::AlignTop);
     m_messageText = InfoText::label(QStringLiteral("kyc_message_text"), m_messageRow);
+    Theme::text(m_messageText, TextRole::Value, ColorRole::Danger);
     mr->addWidget(m_messageText, 1);
     col->addWidget(m_messageRow);
 
@@ -557,8 +565,10 @@ QWidget* KycScreen::stepIntro() {
     col->addWidget(m_introBadge, 0, Qt::AlignHCenter);
     col->addSpacing(6);
     m_introTitle = InfoText::label(QStringLiteral("kyc_intro_title"), w);
+    Theme::text(m_introTitle, TextRole::AuthTitle, ColorRole::Ink);
     m_introTitle->setAlignment(Qt::AlignCenter);
     m_introText = InfoText::label(QStringLiteral("kyc_intro_text"), w);
+    Theme::text(m_introText, TextRole::Subtitle, ColorRole::Muted);
     m_introText->setAlignment(Qt::AlignCenter);
     col->addWidget(m_introTitle);
     col->addWidget(m_introText);
@@ -576,6 +586,8 @@ QWidget* KycScreen::stepIntro() {
     rc->setSpacing(4);
     m_rejectedTitle = InfoText::label(QStringLiteral("kyc_rejected_title"), m_rejected);
     m_rejectedReason = InfoText::label(QStringLiteral("kyc_rejected_reason"), m_rejected);
+    Theme::text(m_rejectedTitle, TextRole::SummaryValue, ColorRole::Danger);
+    Theme::text(m_rejectedReason, TextRole::Body, ColorRole::Ink);
     rc->addWidget(m_rejectedTitle);
     rc->addWidget(m_rejectedReason);
     rr->addLayout(rc, 1);
@@ -587,6 +599,7 @@ QWidget* KycScreen::stepIntro() {
         auto* row = new QHBoxLayout;
         row->setSpacing(14);
         Point pt{new IconTile(44, 14, w), InfoText::label(QStringLiteral("kyc_point"), w)};
+        Theme::text(pt.text, TextRole::Link, ColorRole::Ink);
         pt.tile->setIcon(icon);
         row->addWidget(pt.tile);
         row->addWidget(pt.text, 1);
@@ -637,6 +650,7 @@ QWidget* KycScreen::stepPhoto(const QString& kind) {
     auto* tip = new QHBoxLayout;
     tip->setSpacing(10);
     Point pt{new IconTile(22, 0, w), InfoText::label(QStringLiteral("kyc_tip"), w)};
+    Theme::text(pt.text, TextRole::Body, ColorRole::Muted);
     pt.tile->setIcon(PageIcon::Lightbulb);
     pt.tile->setIconScale(1.0);
     tip->addWidget(pt.tile, 0, Qt::AlignTop);
@@ -710,6 +724,8 @@ QWidget* KycScreen::stepReview() {
         ReviewRow r{row, InfoText::label(QStringLiteral("label"), row),
                     InfoText::label(QStringLiteral("value"), row)};
         r.label->setFixedWidth(120);
+        Theme::text(r.label, TextRole::LabelSoft, ColorRole::Muted);
+        Theme::text(r.value, TextRole::Value, ColorRole::Ink);
         rl->addWidget(r.label, 0, Qt::AlignTop);
         rl->addWidget(r.value, 1);
         rows->addWidget(row);
@@ -720,6 +736,7 @@ QWidget* KycScreen::stepReview() {
     auto* note = new QHBoxLayout;
     note->setSpacing(8);
     m_privacy = {new IconTile(18, 0, w), InfoText::label(QStringLiteral("kyc_privacy"), w)};
+    Theme::text(m_privacy.text, TextRole::Detail, ColorRole::Muted);
     m_privacy.tile->setIcon(PageIcon::Lock);
     m_privacy.tile->setIconScale(1.0);
     note->addWidget(m_privacy.tile, 0, Qt::AlignTop);
@@ -742,6 +759,8 @@ QWidget* KycScreen::buildPending() {
     col->addSpacing(6);
     m_pendingTitle = InfoText::label(QStringLiteral("kyc_pending_title"), w);
     m_pendingBody = InfoText::label(QStringLiteral("kyc_pending_body"), w);
+    Theme::text(m_pendingTitle, TextRole::AuthTitle, ColorRole::Ink);
+    Theme::text(m_pendingBody, TextRole::Subtitle, ColorRole::Muted);
     for (QLabel* l : {m_pendingTitle, m_pendingBody}) {
         l->setAlignment(Qt::AlignCenter);
         col->addWidget(l);
@@ -934,8 +953,8 @@ void KycScreen::redraw() {
 
     // Pending page
     m_pendingBadge->setGradient(Qt::white);
-    InfoText::style(m_pendingTitle, say(Tk::kyc_pending_title), TextRole::AuthTitle, ColorRole::Ink);
-    InfoText::style(m_pendingBody, say(Tk::kyc_pending_body), TextRole::Subtitle, ColorRole::Muted);
+    m_pendingTitle->setText(say(Tk::kyc_pending_title));
+    m_pendingBody->setText(say(Tk::kyc_pending_body));
     m_checkAgain->setText(say(Tk::kyc_check_again));
     m_checkAgain->setIcon(iconPixmap(PageIcon::Refresh, deep, 18, dpr));
     m_browse->setText(say(Tk::kyc_browse_meanwhile));
@@ -952,14 +971,12 @@ void KycScreen::redraw() {
     m_close->setIcon(glyphPixmap(Glyph::Close, ink, 22, dpr));
     m_backArrow->setVisible(m_step > 0);
     m_backArrow->setIcon(glyphPixmap(Glyph::Back, ink, 22, dpr, rtl));
-    InfoText::style(m_title, say(Tk::kyc_title), TextRole::SheetTitle, ColorRole::Ink);
+    m_title->setText(say(Tk::kyc_title));
     m_lock->setColors(muted, Qt::transparent);
     m_progressBox->setVisible(current != QLatin1String("intro"));
     m_progress->set(int(list.size()), m_step);
-    InfoText::style(m_progressText,
-                    say(Tk::kyc_step) + QLatin1Char(' ') + QString::number(m_step) + QStringLiteral(" / ") +
-                        QString::number(list.size() - 1),
-                    TextRole::SmallStrong, ColorRole::Muted);
+    m_progressText->setText(say(Tk::kyc_step) + QLatin1Char(' ') + QString::number(m_step) +
+                            QStringLiteral(" / ") + QString::number(list.size() - 1));
 
     // Bodies
     if (QWidget* body = m_stepViews.value(current); body && m_bodies->currentWidget() != body) {
@@ -969,26 +986,26 @@ void KycScreen::redraw() {
     const bool passport = m_docType == kPassport;
     const auto heading = [&](const QString& id, TextKey title, TextKey sub) {
         const Heading h = m_headings.value(id);
-        InfoText::style(h.title, say(title), TextRole::PageTitle, ColorRole::Ink);
-        InfoText::style(h.subtitle, say(sub), TextRole::Caption, ColorRole::Muted);
+        h.title->setText(say(title));
+        h.subtitle->setText(say(sub));
     };
 
     m_introBadge->setGradient(Qt::white);
     m_introBadge->setIconScale(0.48);
-    InfoText::style(m_introTitle, say(Tk::kyc_intro_title), TextRole::AuthTitle, ColorRole::Ink);
-    InfoText::style(m_introText, say(Tk::kyc_intro), TextRole::Subtitle, ColorRole::Muted);
+    m_introTitle->setText(say(Tk::kyc_intro_title));
+    m_introText->setText(say(Tk::kyc_intro));
     m_rejected->setVisible(m_status == QLatin1String("rejected"));
     m_rejected->setPlain(tintOf(kRed, 0.08), tintOf(kRed, 0.3));
     m_rejectedIcon->setColors(kRed, Qt::transparent);
-    InfoText::style(m_rejectedTitle, say(Tk::kyc_rejected_title), TextRole::SummaryValue, ColorRole::Danger);
+    m_rejectedTitle->setText(say(Tk::kyc_rejected_title));
     const QString reason = m_reason.value_or(QString());
     m_rejectedReason->setVisible(!reason.isEmpty());
-    InfoText::style(m_rejectedReason, reason, TextRole::Body, ColorRole::Ink);
+    m_rejectedReason->setText(reason);
     const TextKey pointKeys[] = {Tk::kyc_point_doc, Tk::kyc_point_selfie, Tk::kyc_point_secure,
                                  Tk::kyc_point_fast};
     for (int i = 0; i < m_points.size(); ++i) {
         m_points[i].tile->setColors(deep, tintOf(ToviraTheme::purple(), 0.12));
-        InfoText::style(m_points[i].text, say(pointKeys[i]), TextRole::Link, ColorRole::Ink);
+        m_points[i].text->setText(say(pointKeys[i]));
     }
 
     heading(QStringLiteral("type"), Tk::kyc_step_type_title, Tk::kyc_step_type_sub);
@@ -1004,15 +1021,13 @@ void KycScreen::redraw() {
     for (PhotoFrame* f : m_frames) f->setTexts(say(Tk::kyc_tap_to_scan), say(Tk::kyc_change));
     for (auto it = m_tips.begin(); it != m_tips.end(); ++it) {
         it->tile->setColors(QColor(0xFFD97706), Qt::transparent);
-        InfoText::style(it->text, say(it.key() == QLatin1String("selfie") ? Tk::kyc_tip_selfie : Tk::kyc_tip_doc),
-                        TextRole::Body, ColorRole::Muted);
+        it->text->setText(say(it.key() == QLatin1String("selfie") ? Tk::kyc_tip_selfie : Tk::kyc_tip_doc));
     }
 
     heading(QStringLiteral("details"), Tk::kyc_step_details_title, Tk::kyc_step_details_sub);
     const TextKey labelKeys[] = {Tk::kyc_full_name, Tk::kyc_doc_number, Tk::kyc_dob, Tk::kyc_issue_date,
                                  Tk::kyc_expiry_date};
-    for (int i = 0; i < m_fieldLabels.size(); ++i)
-        InfoText::style(m_fieldLabels[i], say(labelKeys[i]), TextRole::Label, ColorRole::Ink);
+    for (int i = 0; i < m_fieldLabels.size(); ++i) m_fieldLabels[i]->setText(say(labelKeys[i]));
     const PageIcon leading[] = {PageIcon::Person, PageIcon::Numbers, PageIcon::Event, PageIcon::Event,
                                 PageIcon::Event};
     const QLineEdit* fields[] = {m_name, m_number, m_dob, m_issue, m_expiry};
@@ -1034,17 +1049,17 @@ void KycScreen::redraw() {
                                Tk::kyc_dob,       Tk::kyc_issue_date, Tk::kyc_expiry_date};
     for (int i = 0; i < m_rows.size(); ++i) {
         const QString v = values[i].trimmed();
-        InfoText::style(m_rows[i].label, say(rowKeys[i]), TextRole::LabelSoft, ColorRole::Muted);
-        InfoText::style(m_rows[i].value, v.isEmpty() ? QStringLiteral("—") : v, TextRole::Value, ColorRole::Ink);
+        m_rows[i].label->setText(say(rowKeys[i]));
+        m_rows[i].value->setText(v.isEmpty() ? QStringLiteral("—") : v);
         if (i >= 4) m_rows[i].row->setVisible(!v.isEmpty());
     }
     m_privacy.tile->setColors(muted, Qt::transparent);
-    InfoText::style(m_privacy.text, say(Tk::kyc_privacy_note), TextRole::Detail, ColorRole::Muted);
+    m_privacy.text->setText(say(Tk::kyc_privacy_note));
 
     // Message and bottom bar
     m_messageRow->setVisible(!m_message.isEmpty());
     m_messageIcon->setColors(kRed, Qt::transparent);
-    InfoText::style(m_messageText, m_message, TextRole::Value, ColorRole::Danger);
+    m_messageText->setText(m_message);
     m_backButton->setVisible(m_step > 0);
     m_backButton->setEnabled(!m_submitting);
     m_backButton->setText(say(Tk::kyc_back));
