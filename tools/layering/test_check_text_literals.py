@@ -7,6 +7,9 @@ import sys
 import tempfile
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_text_literals.py")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(CHECK))
+from check_text_literals import ALLOWED  # noqa: E402
 
 
 def run(files):
@@ -29,9 +32,11 @@ CASES = [
     ("a text colour in a style sheet", {"home/a.cpp": 'l->setStyleSheet("background:#FFF;color:#92400E;");\n'}, 1),
     ("the theme defines the table", {"theme/a.cpp": "f.setPixelSize(13);\nStartStyles::font(13, 700);\n"}, 0),
     ("a painter's own colours", {"art/a.cpp": "p.setBrush(QColor(0xF59E0B));\n"}, 0),
-    ("a file still allowed", {"wallet/bank_cards_screen.cpp": "l->setFont(StartStyles::font(20, 900));\n"}, 0),
     ("a comment naming the old call", {"home/a.cpp": "// was StartStyles::font(13, 700)\n"}, 0),
 ]
+# The list shrinks as files are converted; while it has one, it may keep a literal.
+if ALLOWED:
+    CASES.append(("a file still allowed", {sorted(ALLOWED)[0]: "l->setFont(StartStyles::font(20, 900));\n"}, 0))
 
 failed = 0
 for name, files, expected in CASES:

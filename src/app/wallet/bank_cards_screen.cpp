@@ -27,6 +27,7 @@
 #include "theme/snow_cap.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "theme/warning_dialog.h"
 #include "toolkit/frame_ticker.h"
@@ -241,7 +242,7 @@ protected:
         const QColor iconColor = color ? tint : ToviraTheme::purpleDeep();
         if (!busy && icon) icon(p, QRectF((width() - 22) / 2.0, 13, 22, 22), iconColor);
         p.setPen(color ? tint : ToviraTheme::ink());
-        const QFont f = StartStyles::font(13, 700);
+        const QFont f = Theme::font(TextRole::Label);
         p.setFont(f);
         p.setLayoutDirection(layoutDirection());
         const QRectF textBox(8, 42, width() - 16, 22);
@@ -330,10 +331,9 @@ protected:
     }
 };
 
-QLabel* textLabel(const QString& name, QWidget* parent, double px, int weight, const QColor& color) {
+QLabel* textLabel(const QString& name, QWidget* parent, TextRole role, ColorRole color) {
     QLabel* l = StartStyles::plainLabel(name, parent);
-    l->setFont(StartStyles::font(px, weight));
-    StartStyles::setTextColor(l, color);
+    Theme::text(l, role, color);
     return l;
 }
 
@@ -449,11 +449,11 @@ QWidget* BankCardsScreen::buildNoneBox() {
     addIcon->setObjectName(QStringLiteral("bcard_none_icon"));
     addIcon->setAlignment(Qt::AlignCenter);
     dashedCol->addWidget(addIcon);
-    m_noneTitle = textLabel(QStringLiteral("bcard_none"), dashed, 17, 900, ToviraTheme::ink());
+    m_noneTitle = textLabel(QStringLiteral("bcard_none"), dashed, TextRole::StepTitle, ColorRole::Ink);
     m_noneTitle->setAlignment(Qt::AlignCenter);
     m_noneTitle->setWordWrap(true);
     dashedCol->addWidget(m_noneTitle);
-    m_noneHint = textLabel(QStringLiteral("bcard_none_hint"), dashed, 13, 500, ToviraTheme::muted());
+    m_noneHint = textLabel(QStringLiteral("bcard_none_hint"), dashed, TextRole::Body, ColorRole::Muted);
     m_noneHint->setAlignment(Qt::AlignCenter);
     m_noneHint->setWordWrap(true);
     dashedCol->addWidget(m_noneHint);
@@ -509,9 +509,9 @@ QWidget* BankCardsScreen::buildCardsBox() {
 
     auto* slotsHead = new QHBoxLayout;
     slotsHead->setContentsMargins(0, 8, 0, 0);
-    m_slotsTitle = textLabel(QStringLiteral("bcard_slots"), m_cardsBox, 15, 800, ToviraTheme::ink());
+    m_slotsTitle = textLabel(QStringLiteral("bcard_slots"), m_cardsBox, TextRole::ListHeading, ColorRole::Ink);
     slotsHead->addWidget(m_slotsTitle, 1);
-    m_slotsCount = textLabel(QStringLiteral("bcard_slots_count"), m_cardsBox, 14, 800, ToviraTheme::muted());
+    m_slotsCount = textLabel(QStringLiteral("bcard_slots_count"), m_cardsBox, TextRole::Action, ColorRole::Muted);
     m_slotsCount->setLayoutDirection(Qt::LeftToRight);
     slotsHead->addWidget(m_slotsCount);
     cardsCol->addLayout(slotsHead);
@@ -531,7 +531,7 @@ QWidget* BankCardsScreen::buildNote() {
     noteRow->setSpacing(8);
     m_noteIcon = new QLabel(m_noteRow);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
-    m_note = textLabel(QStringLiteral("bcard_note"), m_noteRow, 12.5, 500, ToviraTheme::muted());
+    m_note = textLabel(QStringLiteral("bcard_note"), m_noteRow, TextRole::Detail, ColorRole::Muted);
     m_note->setWordWrap(true);
     noteRow->addWidget(m_note, 1);
     return m_noteRow;
@@ -564,8 +564,8 @@ QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
     row->setContentsMargins(12, 10, 14, 10);
     row->setSpacing(10);
     row->addWidget(new MiniCard(cardDesignOf(card.record), face));
-    QLabel* text = textLabel(QStringLiteral("bcard_slot_text"), face, 13.5, 700, ToviraTheme::ink());
-    QLabel* trailing = textLabel(QStringLiteral("bcard_slot_end"), face, 13, 700, ToviraTheme::muted());
+    QLabel* text = textLabel(QStringLiteral("bcard_slot_text"), face, TextRole::Banner, ColorRole::Ink);
+    QLabel* trailing = textLabel(QStringLiteral("bcard_slot_end"), face, TextRole::Label, ColorRole::Muted);
     trailing->setLayoutDirection(Qt::LeftToRight);
     std::optional<std::pair<CardGlyph, QColor>> icon;
     if (card.pending()) {
@@ -638,7 +638,9 @@ QWidget* BankCardsScreen::emptySlot(int place, QWidget* parent) {
         icon->setPixmap(glyphPixmap(Glyph::AddCard, tone, 20, devicePixelRatioF()));
         row->addWidget(icon);
     }
-    QLabel* label = textLabel(QStringLiteral("bcard_add_text"), face, 13.5, 700, tone);
+    QLabel* label = StartStyles::plainLabel(QStringLiteral("bcard_add_text"), face);
+    // refresh() builds the slots again, so the faded tone follows the palette.
+    Theme::text(label, TextRole::Banner, tone);
     label->setText(AppLanguage::translate(Tk::bcard_request));
     row->addWidget(label);
     row->addStretch(1);
@@ -745,7 +747,8 @@ void BankCardsScreen::rebuildSlots() {
     }
     const std::vector<BankCard>& cards = m_model->cards();
     if (inPlace.size() < cards.size()) {
-        QLabel* heading = textLabel(QStringLiteral("bcard_blocked_list"), m_slots, 15, 800, ToviraTheme::ink());
+        QLabel* heading =
+            textLabel(QStringLiteral("bcard_blocked_list"), m_slots, TextRole::ListHeading, ColorRole::Ink);
         heading->setText(AppLanguage::translate(Tk::bcard_blocked_list));
         heading->setContentsMargins(0, 8, 0, 0);
         m_slotsCol->addWidget(heading);
@@ -797,17 +800,12 @@ void BankCardsScreen::refresh() {
     if (auto* icon = m_noneCard->findChild<QLabel*>(QStringLiteral("bcard_none_icon")))
         icon->setPixmap(glyphPixmap(Glyph::AddCard, ToviraTheme::purple(), 34, dpr));
     m_noneTitle->setText(AppLanguage::translate(Tk::bcard_none));
-    StartStyles::setTextColor(m_noneTitle, ToviraTheme::ink());
     m_noneHint->setText(AppLanguage::translate(Tk::bcard_none_hint)
                             .replace(QStringLiteral("{h}"), QString::number(m_model->waitHours())));
-    StartStyles::setTextColor(m_noneHint, ToviraTheme::muted());
     m_requestFirst->setText(AppLanguage::translate(Tk::bcard_request));
     m_slotsTitle->setText(AppLanguage::translate(Tk::bcard_slots));
-    StartStyles::setTextColor(m_slotsTitle, ToviraTheme::ink());
-    StartStyles::setTextColor(m_slotsCount, ToviraTheme::muted());
     m_noteIcon->setPixmap(cardGlyphPixmap(CardGlyph::Info, ToviraTheme::muted(), 18, dpr));
     m_note->setText(AppLanguage::translate(Tk::bcard_note));
-    StartStyles::setTextColor(m_note, ToviraTheme::muted());
     rebuildSlots();
     sync();
 }
