@@ -34,7 +34,6 @@ ALLOWED = {
     "home/product_details.cpp",
     "home/purchase_delivery.cpp",
     "wallet/bank_card_face.cpp",
-    "wallet/design_picker.cpp",
 }
 
 RULES = [

@@ -13,6 +13,7 @@
 #include "theme/glyphs.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
@@ -91,6 +92,7 @@ DesignPicker::DesignPicker(QStringList designs, int waitHours, QWidget* parent)
     m_title = StartStyles::plainLabel(QStringLiteral("bcard_pick_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
+    Theme::text(m_title, TextRole::SheetTitle, ColorRole::Ink);
     col->addWidget(m_title);
 
     BankCardFace face;
@@ -120,6 +122,7 @@ DesignPicker::DesignPicker(QStringList designs, int waitHours, QWidget* parent)
     wait->addWidget(m_clock, 0, Qt::AlignTop);
     m_readyIn = StartStyles::plainLabel(QStringLiteral("bcard_ready_in"), this);
     m_readyIn->setWordWrap(true);
+    Theme::text(m_readyIn, TextRole::LabelSoft, ColorRole::Muted);
     wait->addWidget(m_readyIn, 1);
     col->addLayout(wait);
 
@@ -155,13 +158,9 @@ void DesignPicker::choose(const QString& design) {
 void DesignPicker::refresh() {
     const qreal dpr = devicePixelRatioF();
     m_title->setText(AppLanguage::translate(Tk::bcard_pick_design));
-    m_title->setFont(StartStyles::font(18, 900));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     m_clock->setPixmap(cardGlyphPixmap(CardGlyph::Clock, ToviraTheme::muted(), 18, dpr));
     m_readyIn->setText(
         AppLanguage::translate(Tk::bcard_ready_in).replace(QStringLiteral("{h}"), QString::number(m_waitHours)));
-    m_readyIn->setFont(StartStyles::font(13, 600));
-    StartStyles::setTextColor(m_readyIn, ToviraTheme::muted());
     m_make->setText(AppLanguage::translate(Tk::bcard_request_btn));
     m_make->setIcon(glyphPixmap(Glyph::AddCard, Qt::white, 20, dpr));
     View::refresh();
