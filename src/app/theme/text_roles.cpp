@@ -102,6 +102,10 @@ constexpr Row kTable[] = {
     {TextRole::KeyDigit, {26, 700}},
     {TextRole::SlideText, {15.5, 500}},
     {TextRole::CodeEntry, {24, 800, 0, 8}},
+    {TextRole::CardBrand, {19, 700}},
+    {TextRole::CardCaption, {9.5, 500, 0, 1}},
+    {TextRole::CardNumber, {21, 900, 0, 2.2}},
+    {TextRole::CardCountdown, {28, 900, 0, 1.5}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::FormError) + 1;

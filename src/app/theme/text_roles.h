@@ -90,6 +90,10 @@ enum class TextRole {
     KeyDigit,          // 26/700: a keypad's digit
     SlideText,         // 15.5/500: a welcome slide's text
     CodeEntry,         // 24/800, spaced: a mailed code being typed
+    CardBrand,         // 19/700: the name on a payment card's face
+    CardCaption,       // 9.5/500, spaced: a card face's column captions
+    CardNumber,        // 21/900, spaced: a card's number line
+    CardCountdown,     // 28/900, spaced: the time until a new card is ready
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.

@@ -10,6 +10,7 @@
 #include "core/app_language.h"
 #include "core/text_keys.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "wallet/card_glyphs.h"
 
 namespace {
@@ -19,12 +20,6 @@ const QString kBullet4 = QStringLiteral("\u2022\u2022\u2022\u2022");
 QColor alpha(QColor c, double a) {
     c.setAlphaF(a);
     return c;
-}
-
-QFont faceFont(double px, int weight, double spacing = 0) {
-    QFont f = StartStyles::font(px, weight);
-    if (spacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    return f;
 }
 
 // A text of the face, always left to right.
@@ -264,15 +259,15 @@ void ZelBankCard::paintEvent(QPaintEvent*) {
     p.setLayoutDirection(Qt::LeftToRight);
     const QRectF content = card.adjusted(20, 16, -20, -16);
     p.setPen(Qt::white);
-    const QFont brand = faceFont(19, 700);
+    const QFont brand = Theme::font(TextRole::CardBrand);
     p.setFont(brand);
     drawLtr(p, QRectF(content.left(), content.top(), content.width() - 30, 28), QStringLiteral("Tovira"));
     paintCardGlyph(p, CardGlyph::Contactless, QRectF(content.right() - 26, content.top() + 1, 26, 26), Qt::white);
     paintCardChip(p, QPointF(content.left(), content.top() + 36));
 
     // From the bottom: the labels row, then the number line above it.
-    const QFont label = faceFont(9.5, 500, 1);
-    const QFont value = faceFont(13, 700);
+    const QFont label = Theme::font(TextRole::CardCaption);
+    const QFont value = Theme::font(TextRole::Label);
     const double labelH = QFontMetricsF(label).height(), valueH = QFontMetricsF(value).height();
     const double rowTop = content.bottom() - labelH - valueH - 2;
     const auto column = [&](double left, double width, const QString& caption, const QString& text) {
@@ -297,14 +292,15 @@ void ZelBankCard::paintEvent(QPaintEvent*) {
     column(content.left() + holderW + gap, expW, expiryCaption, expiryText());
     column(content.right() - cvvW, cvvW, cvvCaption, cvvText());
 
-    QFont number = faceFont(21, 900, 2.2);
+    QFont number = Theme::font(TextRole::CardNumber);
     const QString line = numberLine();
     const double needed = QFontMetricsF(number).horizontalAdvance(line);
     if (needed > content.width() && needed > 0) {
+        // Shrunk to fit, spacing with it.
         const double k = content.width() / needed;
-        number.setPointSizeF(number.pixelSize() > 0 ? number.pixelSize() * k * 72.0 / 96.0
-                                                    : number.pointSizeF() * k);
-        number.setLetterSpacing(QFont::AbsoluteSpacing, 2.2 * k);
+        const TextStyle& style = Theme::textStyle(TextRole::CardNumber);
+        number = Theme::fitted(TextRole::CardNumber, style.px * k);
+        number.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * k);
     }
     p.setFont(number);
     p.setPen(Qt::white);
@@ -312,7 +308,7 @@ void ZelBankCard::paintEvent(QPaintEvent*) {
     drawLtr(p, QRectF(content.left(), rowTop - 10 - numberH, content.width() + 4, numberH), line);
 
     if (showsBadge()) {
-        const QFont badgeFont = faceFont(12, 800);
+        const QFont badgeFont = Theme::font(TextRole::Chip);
         p.setFont(badgeFont);
         const QString text = badgeText();
         const double tw = QFontMetricsF(badgeFont).horizontalAdvance(text);
@@ -376,11 +372,11 @@ void ZelBankCard::paintVeil(QPainter& p, const QRectF& card) const {
     case Veil::None:
         break;
     }
-    const QFont titleFont = faceFont(14, 800);
+    const QFont titleFont = Theme::font(TextRole::Action);
     const double tw = QFontMetricsF(titleFont).horizontalAdvance(title);
     const double pillW = std::min(card.width() - 24, 14 + 18 + 8 + tw + 16), pillH = 36;
     const bool big = v == Veil::Pending;
-    const QFont detailFont = big ? faceFont(28, 900, 1.5) : faceFont(12.5, 600);
+    const QFont detailFont = big ? Theme::font(TextRole::CardCountdown) : Theme::font(TextRole::Small);
     const double detailH = detail.isEmpty() ? 0 : QFontMetricsF(detailFont).height() + 6;
     const double top = card.center().y() - (pillH + detailH) / 2;
     const QRectF pill(card.center().x() - pillW / 2, top, pillW, pillH);
