@@ -31,9 +31,7 @@ EXEMPT = {
 # Not converted yet: their owners are rewriting them. Empty this list as each
 # lands converted.
 ALLOWED = {
-    "home/product_details.cpp",
     "home/purchase_delivery.cpp",
-    "wallet/bank_card_face.cpp",
 }
 
 RULES = [

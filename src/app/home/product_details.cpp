@@ -27,6 +27,7 @@
 #include "theme/purchase_sheet_error.h"
 #include "theme/start_styles.h"
 #include "theme/success_sheet.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
@@ -40,8 +41,9 @@ QString translated(TextKey key) { return AppLanguage::translate(key); }
 
 namespace {
 
-QLabel* styledLabel(const QString& name, QWidget* parent, double px, int weight) {
+QLabel* styledLabel(const QString& name, QWidget* parent, TextRole role, ColorRole color) {
     QLabel* l = StartStyles::plainLabel(name, parent);
+    Theme::text(l, role, color);
     return l;
 }
 
@@ -55,7 +57,7 @@ ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
     QVBoxLayout* column = this->column();
     column->setContentsMargins(24, 8, 24, 24);
 
-    m_title = styledLabel(QStringLiteral("details_title"), body(), 18, 900);
+    m_title = styledLabel(QStringLiteral("details_title"), body(), TextRole::SheetTitle, ColorRole::Ink);
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
     column->addSpacing(16);
@@ -65,7 +67,8 @@ ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
 
     if (details.bundle) {
         column->addSpacing(14);
-        m_numberHeading = styledLabel(QStringLiteral("bundle_number_label"), body(), 13.5, 800);
+        m_numberHeading =
+            styledLabel(QStringLiteral("bundle_number_label"), body(), TextRole::Value, ColorRole::Ink);
         m_numberHeading->setWordWrap(true);
         column->addWidget(m_numberHeading);
         column->addSpacing(8);
@@ -94,16 +97,18 @@ ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
         }
         column->addLayout(row);
         column->addSpacing(8);
-        m_how = styledLabel(QStringLiteral("bundle_how"), body(), 12.5, 500);
+        m_how = styledLabel(QStringLiteral("bundle_how"), body(), TextRole::Detail, ColorRole::Muted);
         m_how->setWordWrap(true);
         column->addWidget(m_how);
     }
 
     column->addSpacing(16);
-    m_descHeading = styledLabel(QStringLiteral("details_description_label"), body(), 14, 800);
+    m_descHeading =
+        styledLabel(QStringLiteral("details_description_label"), body(), TextRole::Action, ColorRole::Ink);
     column->addWidget(m_descHeading);
     column->addSpacing(6);
-    m_description = styledLabel(QStringLiteral("details_description"), body(), 13.5, 500);
+    m_description =
+        styledLabel(QStringLiteral("details_description"), body(), TextRole::Caption, ColorRole::Muted);
     m_description->setWordWrap(true);
     column->addWidget(m_description);
     column->addSpacing(16);
@@ -125,8 +130,10 @@ ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
 void ProductDetailsSheet::addRow(QVBoxLayout* column, const char* key) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 6, 0, 6);
-    auto* label = styledLabel(QStringLiteral("detail_label_") + QLatin1String(key), body(), 13.5, 600);
-    auto* value = styledLabel(QStringLiteral("detail_") + QLatin1String(key), body(), 14.5, 800);
+    auto* label = styledLabel(QStringLiteral("detail_label_") + QLatin1String(key), body(), TextRole::Notice,
+                              ColorRole::Muted);
+    auto* value =
+        styledLabel(QStringLiteral("detail_") + QLatin1String(key), body(), TextRole::RowTitle, ColorRole::Ink);
     value->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     value->setWordWrap(true);
     row->addWidget(label, 0, Qt::AlignVCenter);
@@ -171,7 +178,6 @@ void ProductDetailsSheet::updateButton() {
 void ProductDetailsSheet::refresh() {
     const ProductDetails& details = m_model->details();
     m_title->setText(translated(Tk::product_details));
-    StartStyles::setTextColor(m_title, ToviraTheme::ink());
     const QList<QPair<TextKey, QString>> rows = {
         {Tk::name_label, details.name},
         {Tk::category_label, CatalogView::categoryLabel(details.category)},
@@ -182,13 +188,10 @@ void ProductDetailsSheet::refresh() {
     for (int i = 0; i < m_rows.size(); ++i) {
         auto [label, value] = m_rows[i];
         label->setText(translated(rows[i].first));
-        StartStyles::setTextColor(label, ToviraTheme::muted());
         value->setText(rows[i].second);
-        StartStyles::setTextColor(value, ToviraTheme::ink());
     }
     if (m_number) {
         m_numberHeading->setText(details.numberLabel);
-        StartStyles::setTextColor(m_numberHeading, ToviraTheme::ink());
         m_number->setPlaceholderText(translated(Tk::bundle_number_hint));
         m_numberIcon->setIcon(QIcon(glyphPixmap(Glyph::Phone, ToviraTheme::muted(), 18, devicePixelRatioF())));
         if (m_contacts) {
@@ -198,12 +201,9 @@ void ProductDetailsSheet::refresh() {
             m_contacts->setAccessibleName(translated(Tk::bundle_pick_contact));
         }
         m_how->setText(translated(Tk::bundle_how));
-        StartStyles::setTextColor(m_how, ToviraTheme::muted());
     }
     m_descHeading->setText(translated(Tk::description_label));
-    StartStyles::setTextColor(m_descHeading, ToviraTheme::ink());
     m_description->setText(details.description);
-    StartStyles::setTextColor(m_description, ToviraTheme::muted());
     const std::optional<QString>& error = m_model->error();
     m_errorBox->setVisible(error.has_value());
     if (error) m_errorBox->setText(*error);
