@@ -30,9 +30,7 @@ EXEMPT = {
 
 # Not converted yet: their owners are rewriting them. Empty this list as each
 # lands converted.
-ALLOWED = {
-    "home/purchase_delivery.cpp",
-}
+ALLOWED = set()
 
 RULES = [
     ("a literal font", re.compile(r"StartStyles::font\(")),

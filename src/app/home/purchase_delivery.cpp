@@ -23,6 +23,7 @@
 #include "theme/motion.h"
 #include "theme/pos_print_button.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/navigator.h"
@@ -112,6 +113,7 @@ public:
         row->addWidget(m_icon, 0, Qt::AlignTop);
         m_text = StartStyles::plainLabel(QStringLiteral("delivery_gift_text"), this);
         m_text->setWordWrap(true);
+        Theme::text(m_text, TextRole::Banner, milestone ? ColorRole::OnBrand : ColorRole::Ink);
         row->addWidget(m_text, 1);
     }
     QString text() const { return m_text->text(); }
@@ -119,8 +121,6 @@ public:
         const QColor fg = m_milestone ? QColor(Qt::white) : ToviraTheme::purpleDeep();
         m_icon->setPixmap(glyphPixmap(Glyph::Gift, fg, 22, devicePixelRatioF()));
         m_text->setText(text);
-        m_text->setFont(StartStyles::font(13.5, 700));
-        StartStyles::setTextColor(m_text, m_milestone ? fg : ToviraTheme::ink());
         update();
     }
 
@@ -157,6 +157,7 @@ PurchaseDeliverySheet::PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget*
     m_heading = StartStyles::plainLabel(QStringLiteral("delivery_heading"), body());
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
+    Theme::text(m_heading, TextRole::DialogTitle, ColorRole::Ink);
     column->addWidget(m_heading);
     column->addSpacing(16);
     if (m_delivery.giftLine() != PurchaseDelivery::GiftLine::None) {
@@ -168,6 +169,7 @@ PurchaseDeliverySheet::PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget*
         m_productName = StartStyles::plainLabel(QStringLiteral("delivery_product"), body());
         m_productName->setAlignment(Qt::AlignCenter);
         m_productName->setWordWrap(true);
+        Theme::text(m_productName, TextRole::ListHeading, ColorRole::Ink);
         column->addWidget(m_productName);
     } else {
         for (const Json& card : m_cards) column->addWidget(new ToviraDeliveredCodeCard(card, body()));
@@ -205,13 +207,9 @@ void PurchaseDeliverySheet::sharePdf() {
 
 void PurchaseDeliverySheet::refresh() {
     m_heading->setText(translated(Tk::purchase_successful));
-    m_heading->setFont(StartStyles::font(19, 900));
-    StartStyles::setTextColor(m_heading, ToviraTheme::ink());
     if (m_gift) m_gift->set(m_delivery.giftText());
     if (m_productName) {
         m_productName->setText(m_delivery.productName);
-        m_productName->setFont(StartStyles::font(15, 800));
-        StartStyles::setTextColor(m_productName, ToviraTheme::ink());
     }
     if (m_pdf) {
         m_pdf->setText(translated(Tk::download_pdf));
