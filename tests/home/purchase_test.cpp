@@ -85,6 +85,9 @@ TEST_F(PurchaseTest, ADoubleClickBuysOnceAndTheDeliveredCodeShowsUntilClosedHome
     ProductDetailsSheet* sheet = openDetails(view, card7());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("detail_stock"))->text(), tr(Tk::card_available));
+    // The title and values are heavy, not left in the application's font.
+    for (const char* name : {"details_title", "detail_name", "detail_stock"})
+        EXPECT_GE(sheet->findChild<QLabel*>(QLatin1String(name))->font().weight(), QFont::ExtraBold) << name;
     FlowButton* buy = sheet->mainButton();
     EXPECT_EQ(buy->text(), tr(Tk::buy));
     ASSERT_TRUE(buy->isEnabled());
