@@ -16,7 +16,7 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/local_auth_store.h"
-#include "receipts/activity_row.h"
+#include "receipts/activity_badges.h"
 #include "receipts/receipt_service.h"
 #include "theme/glyphs.h"
 #include "theme/motion.h"
