@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "art/art_canvas.h"
-#include "art/art_views.h"
+#include "art/art_clock.h"
 #include "art/gaming_art.h"
 
 using namespace Art;
