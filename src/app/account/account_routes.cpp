@@ -1,5 +1,10 @@
 #include "account/account_routes.h"
 
+#include <QPointer>
+
+#include "account/phone_required_screen.h"
+#include "core/push_setup.h"
+#include "theme/start_styles.h"
 #include "toolkit/navigator.h"
 
 namespace {
@@ -21,4 +26,12 @@ void AccountRoutes::openShell(QWidget* from) {
         return;
     }
     nav->pushAndRemoveAll(shell, RouteOptions{QStringLiteral("shell"), {}});
+}
+
+QCoro::Task<> AccountRoutes::enterAccount(QWidget* from) {
+    QPointer<QWidget> self(from);
+    registerDeviceTokenAfterLogin();
+    co_await ensurePhoneOnAccount(from);
+    if (!self || !StartStyles::onStack(from)) co_return;
+    openShell(from);
 }

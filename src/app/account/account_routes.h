@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QWidget>
 #include <functional>
 
@@ -13,5 +15,9 @@ QWidget* makeShell();
 
 // Replaces every page of `from`'s navigator with the signed-in shell.
 void openShell(QWidget* from);
+
+// Where a sign-in or sign-up that answered well goes: the phone check, then
+// the shell, as long as `from` is still shown.
+QCoro::Task<> enterAccount(QWidget* from);
 
 }  // namespace AccountRoutes

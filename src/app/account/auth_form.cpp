@@ -10,11 +10,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "account/account_routes.h"
-#include "account/phone_required_screen.h"
 #include "core/app_language.h"
 #include "core/country_codes.h"
-#include "core/push_setup.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
 #include "theme/text_roles.h"
@@ -360,16 +357,4 @@ void AuthPage::failBusy(const QString& error) {
     m_busy = false;
     m_error = error;
     refresh();
-}
-
-QCoro::Task<> AuthPage::finishSignIn(std::optional<QString> failed) {
-    QPointer<AuthPage> self(this);
-    if (failed) {
-        failBusy(*failed);
-        co_return;
-    }
-    registerDeviceTokenAfterLogin();
-    co_await ensurePhoneOnAccount(this);
-    if (!self || !StartStyles::onStack(this)) co_return;
-    AccountRoutes::openShell(this);
 }

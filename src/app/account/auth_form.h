@@ -175,10 +175,6 @@ protected:
     void startBusy();
     // The request failed with `error`: shown on the page, which takes input again.
     void failBusy(const QString& error);
-    // After a sign-in or sign-up answered: its error stays on the page; a
-    // signed-in account goes on to the phone check and then the shell, busy
-    // until the shell takes over.
-    QCoro::Task<> finishSignIn(std::optional<QString> failed);
 
     bool m_busy = false;
     QString m_error;

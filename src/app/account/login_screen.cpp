@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "account/account_routes.h"
 #include "account/forgot_password_screen.h"
 #include "account/sendaro_field.h"
 #include "account/signup_screen.h"
@@ -85,8 +86,14 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     });
     connect(m_signUp, &QPushButton::clicked, this, [this] {
         if (m_busy) return;
-        if (Navigator* nav = Navigator::of(this))
-            nav->replace(this, new SignupScreen, RouteOptions{QStringLiteral("signup"), {}});
+        Navigator* nav = Navigator::of(this);
+        if (!nav) return;
+        auto* signup = new SignupScreen;
+        connect(signup, &SignupScreen::loginWanted, signup, [signup] {
+            if (Navigator* n = Navigator::of(signup))
+                n->replace(signup, new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
+        });
+        nav->replace(this, signup, RouteOptions{QStringLiteral("signup"), {}});
     });
     refresh();
 }
@@ -121,7 +128,9 @@ QCoro::Task<> LoginScreen::submit() {
     const QString address = sendaroAddress(m_email->text()).value_or(QString());
     const std::optional<QString> failed = co_await LocalAuthStore::login(address, m_password->text());
     if (!self || !StartStyles::onStack(this)) co_return;
-    co_await finishSignIn(failed);
+    // Busy until the shell takes over.
+    if (failed) failBusy(*failed);
+    else co_await AccountRoutes::enterAccount(this);
 }
 
 void LoginScreen::refresh() {

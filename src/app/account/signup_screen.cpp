@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "account/account_routes.h"
 #include "account/email_pin_dialog.h"
-#include "account/login_screen.h"
 #include "account/sendaro_field.h"
 #include "account/terms_screen.h"
 #include "core/app_language.h"
@@ -112,9 +112,7 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
 }
 
 void SignupScreen::backToLogin() {
-    if (m_busy) return;
-    if (Navigator* nav = Navigator::of(this))
-        nav->replace(this, new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
+    if (!m_busy) emit loginWanted();
 }
 
 QCoro::Task<> SignupScreen::submit() {
@@ -138,7 +136,9 @@ QCoro::Task<> SignupScreen::submit() {
     const std::optional<QString> failed =
         co_await signupWithEmailPin(this, send, address, LocalAuthStore::getAppLocale());
     if (!self || !StartStyles::onStack(this)) co_return;
-    co_await finishSignIn(failed);
+    // Busy until the shell takes over.
+    if (failed) failBusy(*failed);
+    else co_await AccountRoutes::enterAccount(this);
 }
 
 void SignupScreen::refresh() {

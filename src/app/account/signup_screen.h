@@ -24,6 +24,11 @@ public:
     QPushButton* termsLink() const { return m_terms; }
     void refresh() override;
 
+signals:
+    // The back arrow or "sign in", while no sign-up runs; the opener shows
+    // the sign-in page.
+    void loginWanted();
+
 private:
     QCoro::Task<> submit();
     void backToLogin();
