@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <array>
 
 #include "config/api_config.h"
@@ -109,6 +110,18 @@ QString AppLanguage::translate(TextKey key) { return translate(key.text()); }
 bool AppLanguage::isRtl() {
     const QString code = LocalAuthStore::getAppLocale();
     return code == QLatin1String("ar") || code == QLatin1String("ku");
+}
+
+QString canonicalLanguageCode(const QString& locale) {
+    static const QRegularExpression separator(QStringLiteral("[-_.@]"));
+    const QString lang = locale.trimmed().section(separator, 0, 0).toLower();
+    // The IANA registry's deprecated language subtags and their successors.
+    static const QHash<QString, QString> replaced = {
+        {QStringLiteral("in"), QStringLiteral("id")}, {QStringLiteral("iw"), QStringLiteral("he")},
+        {QStringLiteral("ji"), QStringLiteral("yi")}, {QStringLiteral("jw"), QStringLiteral("jv")},
+        {QStringLiteral("mo"), QStringLiteral("ro")},
+    };
+    return replaced.value(lang, lang);
 }
 
 QString AppLanguage::currentLocale() { return safeLocaleFromCode(LocalAuthStore::getAppLocale()); }

@@ -9,6 +9,10 @@
 #include "core/text_keys.h"
 #include "toolkit/value_notifier.h"
 
+// The language subtag of a locale code, lower-cased, with deprecated codes
+// replaced by their current ones ("iw" is "he").
+QString canonicalLanguageCode(const QString& locale);
+
 // Every visible text of the app in four languages, and the user's choice of
 // language. The choice lives in the session box and is read on every call, so
 // a stored change shows at the next redraw of any view, listener or not.

@@ -103,8 +103,8 @@ void AppModes::apply() {
     const auto w = wanted();
     // Off before on, so no listener ever sees two modes on.
     for (const QString& id : ids())
-        if (!w || *w != id) switchOf(id).setValue(false);
-    if (w) switchOf(*w).setValue(true);
+        if (!w || *w != id) enabled(id).setValue(false);
+    if (w) enabled(*w).setValue(true);
 }
 
 bool AppModes::available(const QString& id) {
@@ -113,7 +113,7 @@ bool AppModes::available(const QString& id) {
     return newYearOpen();
 }
 
-ValueNotifier<bool>& AppModes::switchOf(const QString& id) { return flag(id); }
+ValueNotifier<bool>& AppModes::enabled(const QString& id) { return flag(id); }
 
 QCoro::Task<bool> AppModes::update(Json modes) {
     if (!modes.is_object()) co_return false;
@@ -144,8 +144,8 @@ QCoro::Task<> AppModes::choose(QString id, bool on) {
     const bool newYearWasOn = NewYear::enabled().value();
     if (on)
         for (const QString& other : ids())
-            if (other != id) switchOf(other).setValue(false);
-    switchOf(id).setValue(on);
+            if (other != id) enabled(other).setValue(false);
+    enabled(id).setValue(on);
     co_await saveSetting(id + QStringLiteral("_on"), on ? QStringLiteral("on") : QStringLiteral("off"));
     if (!on) co_return;
     for (const QString& other : ids()) {

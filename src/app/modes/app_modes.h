@@ -36,6 +36,9 @@ public:
     // In season and allowed.
     static bool newYearOpen();
 
+    // The flag of the mode `id` (one of ids()).
+    static ValueNotifier<bool>& enabled(const QString& id);
+
     // The server's allow-list, starting from the saved one.
     static ValueNotifier<ModeAllowList>& open();
 
@@ -64,7 +67,6 @@ public:
 
 private:
     static bool available(const QString& id);
-    static ValueNotifier<bool>& switchOf(const QString& id);
 };
 
 class PharaohMode {

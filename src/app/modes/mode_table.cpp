@@ -1,13 +1,11 @@
 #include "modes/mode_table.h"
 
-#include "modes/app_modes.h"
-
 const std::array<ModeRow, 4>& ModeTable::rows() {
     static const std::array<ModeRow, 4> table{{
-        {"pharaoh", &PharaohMode::enabled, &PharaohMode::setEnabled, "sand", "ph_mode", "ph_mode_sub", false},
-        {"zombie", &ZombieMode::enabled, &ZombieMode::setEnabled, "spores", "zb_mode", "zb_mode_sub", false},
-        {"gaming", &GamingMode::enabled, &GamingMode::setEnabled, "pixels", "gm_mode", "gm_mode_sub", false},
-        {"newyear", &NewYear::enabled, &NewYear::setEnabled, "snow", "ny_mode", "ny_mode_sub", true},
+        {"pharaoh", "sand", "ph_mode", "ph_mode_sub", false},
+        {"zombie", "spores", "zb_mode", "zb_mode_sub", false},
+        {"gaming", "pixels", "gm_mode", "gm_mode_sub", false},
+        {"newyear", "snow", "ny_mode", "ny_mode_sub", true},
     }};
     return table;
 }

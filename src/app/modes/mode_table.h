@@ -1,21 +1,15 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
 #include <QString>
 #include <array>
 
-#include "toolkit/value_notifier.h"
-
 // One row per themed mode, highest priority first: every list of the modes
-// is read from here. The palettes, overlays and painters live in higher
-// folders and are found there by the row's ids and keys.
+// is read from here. The flags (AppModes), palettes, overlays and painters
+// live elsewhere and are found there by the row's ids and keys.
 struct ModeRow {
-    const char* id;                        // "pharaoh", also its palette's and its tune's id
-    ValueNotifier<bool>& (*enabled)();     // the mode's flag
-    QCoro::Task<> (*setEnabled)(bool on);  // the user's switch
-    const char* overlay;                   // what the root draws over the app while it is on
-    const char* titleKey;                  // text keys of its switch row
+    const char* id;        // "pharaoh", also its palette's and its tune's id
+    const char* overlay;   // what the root draws over the app while it is on
+    const char* titleKey;  // text keys of its switch row
     const char* subtitleKey;
     bool seasonal;  // on only in season, and by default then
 };

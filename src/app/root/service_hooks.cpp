@@ -7,6 +7,7 @@
 #include "core/remote_shop_api.h"
 #include "home/catalog_view.h"
 #include "home/history_screen.h"
+#include "home/home_screen.h"
 #include "home/main_shell.h"
 #include "receipts/pos_print.h"
 #include "root/update_screens.h"
@@ -14,6 +15,7 @@
 #include "theme/success_sheet.h"
 #include "wallet/my_qr_code_screen.h"
 #include "wallet/send_money_screen.h"
+#include "wallet/transfer_history_screen.h"
 
 void connectServices() {
     RemoteShopApi::tokenSource = [] { return LocalAuthStore::getAuthToken(); };
@@ -25,6 +27,18 @@ void connectServices() {
     SuccessSheet::setPrintButtonFactory(
         [](PrintAction action, QWidget* parent) { return new PosPrintButton(std::move(action), false, parent); });
     MainShell::setUpdateSheet(&showUpdateAvailableSheet);
+    MainShell::setTabPages([](int index) -> QWidget* {
+        switch (index) {
+        case 0:
+            return new HomeScreen(std::nullopt);
+        case 1:
+            return new HomeScreen(QStringLiteral("all"));
+        case 2:
+            return new TransferHistoryScreen(true);
+        default:
+            return new AccountScreen;
+        }
+    });
     CatalogView::setHistoryOpener([](const QString& category) -> QWidget* { return new HistoryScreen(category); });
     // The account page opens these wallet pages, which live above it.
     AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });

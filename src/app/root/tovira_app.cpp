@@ -1,11 +1,9 @@
 #include "root/tovira_app.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -44,18 +42,6 @@ bool& sessionExpiring() {
 }
 
 }  // namespace
-
-QString canonicalLanguageCode(const QString& locale) {
-    static const QRegularExpression separator(QStringLiteral("[-_.@]"));
-    const QString lang = locale.trimmed().section(separator, 0, 0).toLower();
-    // The IANA registry's deprecated language subtags and their successors.
-    static const QHash<QString, QString> replaced = {
-        {QStringLiteral("in"), QStringLiteral("id")}, {QStringLiteral("iw"), QStringLiteral("he")},
-        {QStringLiteral("ji"), QStringLiteral("yi")}, {QStringLiteral("jw"), QStringLiteral("jv")},
-        {QStringLiteral("mo"), QStringLiteral("ro")},
-    };
-    return replaced.value(lang, lang);
-}
 
 QString resolveToolkitLocale(const QString& requested) {
     const QString lang = canonicalLanguageCode(requested);
@@ -120,12 +106,13 @@ ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
     // A mode flag changes the page colour and its overlay; the palette and the
     // theme mode only colours; the locale only texts and direction.
     for (const ModeRow& mode : ModeTable::rows())
-        mode.enabled().listen(
-            [this] {
-                applyModeFlags();
-                Toolkit::requestStylePass();
-            },
-            this);
+        AppModes::enabled(QString::fromLatin1(mode.id))
+            .listen(
+                [this] {
+                    applyModeFlags();
+                    Toolkit::requestStylePass();
+                },
+                this);
     AppLanguage::localeNotifier().listen([this] { applyLocale(); }, this);
     ToviraTheme::palette().listen([] { Toolkit::requestStylePass(); }, this);
     ToviraTheme::themeMode().listen([] { Toolkit::requestStylePass(); }, this);

@@ -17,10 +17,6 @@ class ModeOverlay;
 class QTranslator;
 enum class AppLifecycleState;
 
-// The language subtag of a locale code, lower-cased, with deprecated codes
-// replaced by their current ones ("iw" is "he").
-QString canonicalLanguageCode(const QString& locale);
-
 // Which of the toolkit's locales serves the app's locale: Kurdish takes the
 // Arabic texts, a supported language is used as it is, anything else English.
 QString resolveToolkitLocale(const QString& requested);

@@ -10,7 +10,6 @@
 
 #include "config/api_config.h"
 #include "core/app_language.h"
-#include "root/tovira_app.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
