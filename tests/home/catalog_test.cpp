@@ -107,6 +107,6 @@ TEST_F(CatalogTest, OfflineShowsTheOfflineViewAndRetryLoads) {
 }
 
 TEST(CatalogLayout, ThreeColumnsFromSevenHundredPixels) {
-    EXPECT_EQ(CatalogView::columnsFor(699), 2);
-    EXPECT_EQ(CatalogView::columnsFor(700), 3);
+    EXPECT_EQ(CatalogGrid::columnsFor(699), 2);
+    EXPECT_EQ(CatalogGrid::columnsFor(700), 3);
 }

@@ -71,10 +71,10 @@ TEST_F(PurchaseDateTest, ReadsServerTimesAsUtcAndShowsThemInLocalTime) {
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HistoryScreen::formatPurchaseDate(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(HistoryEntryCard::formatPurchaseDate(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     // The month names stay English in Arabic.
     AppLanguage::localeNotifier().setValue(QStringLiteral("ar"));
-    EXPECT_EQ(HistoryScreen::formatPurchaseDate(QStringLiteral("2026-03-05 18:07:00")),
+    EXPECT_EQ(HistoryEntryCard::formatPurchaseDate(QStringLiteral("2026-03-05 18:07:00")),
               QStringLiteral("Mar 5, 2026 \u00B7 9:07 PM"));
     AppLanguage::localeNotifier().setValue(QStringLiteral("en"));
 }
@@ -277,7 +277,7 @@ TEST_F(HistoryTest, EachKindOfEntryShowsItsParts) {
     // Only the pending request reacts to a tap.
     EXPECT_EQ(page->findChildren<PressableScale*>(QStringLiteral("history_request_tap")).size(), 1);
     EXPECT_EQ(textOf(list[0], "history_date"),
-              HistoryScreen::formatPurchaseDate(QStringLiteral("2026-03-05 18:07:00")));
+              HistoryEntryCard::formatPurchaseDate(QStringLiteral("2026-03-05 18:07:00")));
 }
 
 TEST_F(HistoryTest, ThePollRunsOnlyWhileARequestIsPendingAndKeepsTheListInPlace) {

@@ -12,7 +12,7 @@
 #include "core/phone_only.h"
 #include "core/text_keys.h"
 #include "home/card_decor_painter.h"
-#include "home/home_screen.h"
+#include "home/home_state.h"
 #include "modes/app_modes.h"
 #include "theme/decorations.h"
 #include "theme/snow_cap.h"
@@ -237,7 +237,7 @@ QColor BalanceCard::neon(int index) {
     return QColor::fromRgba(colours[((index % 4) + 4) % 4]);
 }
 
-BalanceCard::BalanceCard(HomeScreen* home, QWidget* parent) : View(parent), m_home(home) {
+BalanceCard::BalanceCard(HomeState* home, QWidget* parent) : View(parent), m_home(home) {
     setObjectName(QStringLiteral("balance_card"));
     m_lay = new QVBoxLayout(this);
     m_lay->setContentsMargins(0, 0, 0, 0);
@@ -285,10 +285,10 @@ QWidget* BalanceCard::buildContent() {
     }
     connect(m_circles[0], &QAbstractButton::clicked, this, [this] {
         m_home->markSeen(QStringLiteral("cards"));
-        QPointer<HomeScreen> home(m_home);
+        QPointer<HomeState> home(m_home);
         Navigator* nav = Navigator::of(this);
         if (!nav) return;
-        [](QPointer<HomeScreen> home, Navigator* nav) -> QCoro::Task<> {
+        [](QPointer<HomeState> home, Navigator* nav) -> QCoro::Task<> {
             co_await nav->push(new BankCardsScreen);
             if (home) home->loadBadges();
         }(home, nav);

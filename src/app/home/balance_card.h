@@ -12,7 +12,7 @@ class CardDecorView;
 class CountBadge;
 class CountUp;
 class CrossFade;
-class HomeScreen;
+class HomeState;
 class QLabel;
 class QVBoxLayout;
 class SnowCap;
@@ -45,7 +45,7 @@ private:
 class BalanceCard : public View {
     Q_OBJECT
 public:
-    explicit BalanceCard(HomeScreen* home, QWidget* parent = nullptr);
+    explicit BalanceCard(HomeState* home, QWidget* parent = nullptr);
     void sync();
     void refresh() override;
 
@@ -60,7 +60,7 @@ private:
     QWidget* buildContent();
     void applyMode();
 
-    HomeScreen* m_home;
+    HomeState* m_home;
     QWidget* m_content;
     QWidget* m_frame = nullptr;
     SnowCap* m_cap = nullptr;

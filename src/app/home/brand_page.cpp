@@ -9,7 +9,7 @@
 #include "core/text_keys.h"
 #include "home/catalog_card.h"
 #include "home/catalog_data.h"
-#include "home/catalog_view.h"
+#include "home/catalog_grid.h"
 #include "modes/app_modes.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"

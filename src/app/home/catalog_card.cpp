@@ -7,7 +7,7 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
-#include "home/catalog_view.h"
+#include "home/catalog_data.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/text_roles.h"
@@ -215,7 +215,7 @@ CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, 
     setObjectName(QStringLiteral("catalog_card"));
     const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
     m_picture = new CatalogPicture(this, std::move(pictureUrl),
-                                   CatalogArt::keyOf(CatalogView::fallbackImageForCategory(category)));
+                                   CatalogArt::keyOf(CatalogArt::fallbackImageForCategory(category)));
     setAccessibleName(m_group.title);
     if (m_group.variants.size() >= 2) setToolTip(optionsTip());
 }
@@ -265,10 +265,10 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     // Pills over the picture: stock at the top start, rank at the bottom start.
     const qreal startX = rtl ? upper.right() - 10 : upper.left() + 10;
     if (inStock)
-        paintPill(p, {startX, upper.top() + 10}, Glyph::Bolt, CatalogView::stockLabel(stock), ToviraTheme::green(),
+        paintPill(p, {startX, upper.top() + 10}, Glyph::Bolt, CatalogData::stockLabel(stock), ToviraTheme::green(),
                   QColor(0x059669), rtl);
     else
-        paintPill(p, {startX, upper.top() + 10}, Glyph::Close, CatalogView::stockLabel(stock), QColor(0xEF4444),
+        paintPill(p, {startX, upper.top() + 10}, Glyph::Close, CatalogData::stockLabel(stock), QColor(0xEF4444),
                   QColor(0xB91C1C), rtl);
     if (showsRank())
         paintPill(p, {startX, upper.bottom() - 32}, Glyph::CheckCircle,
@@ -302,7 +302,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
                         18);
     p.drawText(
         catBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
-        QFontMetricsF(small).elidedText(CatalogView::categoryLabel(category), Qt::ElideRight, catBox.width()));
+        QFontMetricsF(small).elidedText(CatalogData::categoryLabel(category), Qt::ElideRight, catBox.width()));
     CardTypeBadge::paint(p, {rtl ? lower.left() : lower.right() - badgeW, lower.top()}, bundles, total);
 
     const QFont titleFont = Theme::font(TextRole::LabelStrong);
@@ -334,4 +334,13 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(border, tap.focus ? 2 : 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(frame);
+}
+
+QString CatalogArt::fallbackImageForCategory(const QString& category) {
+    static const QStringList known = {QStringLiteral("mobile"),    QStringLiteral("internet"),
+                                      QStringLiteral("itunes"),    QStringLiteral("google play"),
+                                      QStringLiteral("streaming"), QStringLiteral("music"),
+                                      QStringLiteral("shopping"),  QStringLiteral("gaming")};
+    const QString c = category.toLower();
+    return QLatin1String(kScheme) + (known.contains(c) ? c : QStringLiteral("other"));
 }

@@ -50,6 +50,9 @@ inline constexpr const char* kScheme = "tovira-art:";
 // The picture's key for an address made by the catalog, or empty.
 QString keyOf(const QString& address);
 void paintFallback(QPainter& p, const QRectF& box, const QString& key);
+// The address of a category's painted picture: one per known category, one
+// for the rest.
+QString fallbackImageForCategory(const QString& category);
 }  // namespace CatalogArt
 
 // One brand group of the grid: picture with stock, rank and options pills,

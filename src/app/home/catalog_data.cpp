@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/app_language.h"
+
 namespace CatalogData {
 
 namespace {
@@ -125,6 +127,25 @@ QList<ProductGroup> groupProducts(const QList<Json>& products, const QString& un
 void sortByRank(QList<ProductGroup>& groups) {
     std::stable_sort(groups.begin(), groups.end(),
                      [](const ProductGroup& a, const ProductGroup& b) { return rankOf(a) < rankOf(b); });
+}
+
+QString stockLabel(int count) { return AppLanguage::translate(count > 0 ? Tk::card_available : Tk::out_of_stock); }
+
+QString categoryLabel(const QString& category) {
+    static const QHash<QString, TextKey> table = {
+        {QStringLiteral("mobile"), Tk::category_mobile},
+        {QStringLiteral("esim"), Tk::category_esim},
+        {QStringLiteral("internet"), Tk::category_internet},
+        {QStringLiteral("online"), Tk::category_online},
+        {QStringLiteral("itunes"), Tk::category_itunes},
+        {QStringLiteral("google play"), Tk::category_google_play},
+        {QStringLiteral("streaming"), Tk::category_streaming},
+        {QStringLiteral("music"), Tk::category_music},
+        {QStringLiteral("shopping"), Tk::category_shopping},
+        {QStringLiteral("gaming"), Tk::category_gaming},
+    };
+    const auto it = table.constFind(category.toLower());
+    return it == table.constEnd() ? category : AppLanguage::translate(*it);
 }
 
 }  // namespace CatalogData

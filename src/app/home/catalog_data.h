@@ -45,4 +45,9 @@ void sortByRank(QList<ProductGroup>& groups);
 // The products of an answer (absent or not a list: none), maps only.
 QList<Json> productsOf(const Json& answer);
 
+// "card_available" above 0, else "out_of_stock", translated.
+QString stockLabel(int count);
+// The translated name of a known category, else the category as it came.
+QString categoryLabel(const QString& category);
+
 }  // namespace CatalogData

@@ -21,8 +21,9 @@
 #include "home/brand_page.h"
 #include "home/catalog_card.h"
 #include "home/home_icons.h"
-#include "home/home_screen.h"
+#include "home/home_state.h"
 #include "home/main_shell.h"
+#include "home/product_details.h"
 #include "modes/app_modes.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
@@ -43,15 +44,6 @@ CatalogView::HistoryOpener& historyOpener() {
 QString untitled() { return AppLanguage::translate(Tk::digital_card); }
 
 }  // namespace
-
-// ---- the home screen's catalog mode
-
-QWidget* HomeScreen::buildCatalog() { return new CatalogView(this); }
-
-QCoro::Task<> HomeScreen::reloadCatalog() {
-    if (auto* view = qobject_cast<CatalogView*>(m_catalog)) view->startLoad();
-    co_return;
-}
 
 // ---- best-sellers chip
 
@@ -105,94 +97,9 @@ void BestSellersChip::paintEvent(QPaintEvent*) {
                QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, text.width()));
 }
 
-// ---- grid
-
-CatalogGrid::CatalogGrid(int count, Builder build, double ratio, int fixedColumns, QWidget* parent)
-    : QWidget(parent),
-      m_cells(qMax(0, count), nullptr),
-      m_build(std::move(build)),
-      m_ratio(ratio),
-      m_fixed(fixedColumns) {
-    setObjectName(QStringLiteral("catalog_grid"));
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
-}
-
-int CatalogGrid::columnsAt(int w) const { return m_fixed > 0 ? m_fixed : CatalogView::columnsFor(w - 32); }
-
-int CatalogGrid::columns() const { return columnsAt(width()); }
-
-int CatalogGrid::heightForWidth(int w) const {
-    const int cols = columnsAt(w);
-    const int rows = int((m_cells.size() + cols - 1) / cols);
-    const double cellW = (w - 32 - 12.0 * (cols - 1)) / cols;
-    const int cellH = int(cellW / m_ratio);
-    return m_top + m_bottom + rows * cellH + qMax(0, rows - 1) * m_rowGap;
-}
-
-QSize CatalogGrid::sizeHint() const { return {400, heightForWidth(400)}; }
-
-int CatalogGrid::builtCount() const {
-    return int(std::count_if(m_cells.begin(), m_cells.end(), [](QWidget* c) { return c; }));
-}
-
-QRect CatalogGrid::cellRect(int i) const {
-    const int cols = columns();
-    const double cellW = (width() - 32 - 12.0 * (cols - 1)) / cols;
-    const int cellH = int(cellW / m_ratio);
-    const int row = i / cols, col = i % cols;
-    const int x = int(16 + col * (cellW + 12));
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    return QRect(rtl ? width() - x - int(cellW) : x, m_top + row * (cellH + m_rowGap), int(cellW), cellH);
-}
-
-void CatalogGrid::resizeEvent(QResizeEvent*) {
-    for (int i = 0; i < m_cells.size(); ++i)
-        if (m_cells[i]) m_cells[i]->setGeometry(cellRect(i));
-    buildShown();
-}
-
-void CatalogGrid::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!m_watching) {
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
-                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &CatalogGrid::buildShown);
-                break;
-            }
-        m_watching = true;
-    }
-    buildShown();
-}
-
-// Builds the cells that lie within one viewport height of what shows.
-void CatalogGrid::buildShown() {
-    if (!isVisible() || !m_build || width() <= 0) return;
-    QRect near = rect();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
-            QWidget* port = area->viewport();
-            near = QRect(mapFrom(port, QPoint(0, 0)), port->size());
-            near.adjust(0, -port->height(), 0, port->height());
-            break;
-        }
-    for (int i = 0; i < m_cells.size(); ++i) {
-        if (m_cells[i]) continue;
-        const QRect cell = cellRect(i);
-        if (!cell.intersects(near)) continue;
-        QWidget* c = m_build(i);
-        if (!c) continue;
-        m_cells[i] = c;
-        c->setParent(this);
-        c->setGeometry(cell);
-        c->show();
-    }
-}
-
 // ---- the view
 
-CatalogView::CatalogView(HomeScreen* home, QWidget* parent)
+CatalogView::CatalogView(HomeState* home, QWidget* parent)
     : View(parent),
       m_home(home),
       m_selectedCategory(home->category().value_or(QStringLiteral("all"))),
@@ -296,7 +203,7 @@ QString CatalogView::title() const {
     if (m_selectedCategory == QLatin1String("all")) return AppLanguage::translate(Tk::all_cards);
     const QString key = QStringLiteral("svc_") + m_selectedCategory;
     const QString t = AppLanguage::translate(key);
-    return t == key ? categoryLabel(m_selectedCategory) : t;
+    return t == key ? CatalogData::categoryLabel(m_selectedCategory) : t;
 }
 
 void CatalogView::refresh() {
@@ -358,30 +265,9 @@ void CatalogView::setBestOnly(bool on) {
     showContent();
 }
 
-QString CatalogView::stockLabel(int count) {
-    return AppLanguage::translate(count > 0 ? Tk::card_available : Tk::out_of_stock);
-}
-
-QString CatalogView::categoryLabel(const QString& category) {
-    static const QHash<QString, TextKey> table = {
-        {QStringLiteral("mobile"), Tk::category_mobile},
-        {QStringLiteral("esim"), Tk::category_esim},
-        {QStringLiteral("internet"), Tk::category_internet},
-        {QStringLiteral("online"), Tk::category_online},
-        {QStringLiteral("itunes"), Tk::category_itunes},
-        {QStringLiteral("google play"), Tk::category_google_play},
-        {QStringLiteral("streaming"), Tk::category_streaming},
-        {QStringLiteral("music"), Tk::category_music},
-        {QStringLiteral("shopping"), Tk::category_shopping},
-        {QStringLiteral("gaming"), Tk::category_gaming},
-    };
-    const auto it = table.constFind(category.toLower());
-    return it == table.constEnd() ? category : AppLanguage::translate(*it);
-}
-
 QString CatalogView::resolveImageUrl(const QString& url, const QString& category) const {
     const QString u = url.trimmed();
-    if (u.isEmpty()) return fallbackImageForCategory(category);
+    if (u.isEmpty()) return CatalogArt::fallbackImageForCategory(category);
     if (u.startsWith(QLatin1String("http://")) || u.startsWith(QLatin1String("https://"))) return u;
     const QUrl api(RemoteShopApi::actionsUrl());
     const QString origin =
@@ -390,15 +276,6 @@ QString CatalogView::resolveImageUrl(const QString& url, const QString& category
     QString path = u;
     while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
     return origin + QLatin1Char('/') + path;
-}
-
-QString CatalogView::fallbackImageForCategory(const QString& category) {
-    static const QStringList known = {QStringLiteral("mobile"),    QStringLiteral("internet"),
-                                      QStringLiteral("itunes"),    QStringLiteral("google play"),
-                                      QStringLiteral("streaming"), QStringLiteral("music"),
-                                      QStringLiteral("shopping"),  QStringLiteral("gaming")};
-    const QString c = category.toLower();
-    return QLatin1String(CatalogArt::kScheme) + (known.contains(c) ? c : QStringLiteral("other"));
 }
 
 QCoro::Task<CatalogLoad> CatalogView::loadProducts() {
@@ -505,6 +382,13 @@ QCoro::Task<std::variant<std::optional<QList<Json>>, CatalogLoad>> CatalogView::
     for (const ProductGroup& g : CatalogData::groupProducts(CatalogData::productsOf(load.answer), untitled()))
         if (g.title == title) co_return std::optional<QList<Json>>{g.variants};
     co_return std::optional<QList<Json>>{};
+}
+
+QCoro::Task<> CatalogView::showProductDetails(Json product) {
+    QPointer<CatalogView> self(this);
+    return ::showProductDetails(m_home, std::move(product), [self] {
+        if (self) self->startLoad();
+    });
 }
 
 void CatalogView::showProductGroupDetails(const ProductGroup& group) {

@@ -10,16 +10,16 @@
 
 #include "core/json.h"
 #include "home/catalog_data.h"
+#include "home/catalog_grid.h"
 #include "toolkit/view.h"
 
-class HomeScreen;
+class HomeState;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
-class CatalogGrid;
 class BestSellersChip;
 class Animation;
 
@@ -37,10 +37,9 @@ struct CatalogLoad {
 class CatalogView : public View {
     Q_OBJECT
 public:
-    static constexpr int kThreeColumnsFrom = 700;
     static constexpr double kCellRatio = 0.64;
 
-    CatalogView(HomeScreen* home, QWidget* parent = nullptr);
+    CatalogView(HomeState* home, QWidget* parent = nullptr);
 
     // Connectivity first, then the category's products with preorders.
     QCoro::Task<CatalogLoad> loadProducts();
@@ -62,11 +61,7 @@ public:
     QList<ProductGroup> groups() const;
     QString title() const;
 
-    static int columnsFor(int gridWidth) { return gridWidth >= kThreeColumnsFrom ? 3 : 2; }
-    static QString stockLabel(int count);
-    static QString categoryLabel(const QString& category);
     QString resolveImageUrl(const QString& url, const QString& category) const;
-    static QString fallbackImageForCategory(const QString& category);
 
     // Opens the purchase history of a category; set by the app at start-up.
     using HistoryOpener = std::function<QWidget*(const QString& category)>;
@@ -80,7 +75,7 @@ private:
     QWidget* buildErrorState(const CatalogLoad& failure);
     void onSearchEdited(const QString& text);
 
-    HomeScreen* m_home;
+    HomeState* m_home;
     QString m_selectedCategory;
     bool m_bestOnly;
     QString m_search;
@@ -122,43 +117,4 @@ private:
     bool m_on = false;
     QString m_text;
     Animation* m_anim;
-};
-
-// The grid of group cards: 2 columns, 3 from 700 pixels of width. Cells are
-// built as they come within a screen of the scrolled view, so a long
-// catalog starts with only what shows.
-class CatalogGrid : public QWidget {
-    Q_OBJECT
-public:
-    using Builder = std::function<QWidget*(int index)>;
-
-    CatalogGrid(int count, Builder build, double ratio, int fixedColumns, QWidget* parent = nullptr);
-    int columns() const;
-    int count() const { return int(m_cells.size()); }
-    int builtCount() const;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override;
-    void setGaps(int rowGap, int top, int bottom) {
-        m_rowGap = rowGap;
-        m_top = top;
-        m_bottom = bottom;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
-    void showEvent(QShowEvent*) override;
-
-private:
-    int columnsAt(int w) const;
-    QRect cellRect(int i) const;
-    void buildShown();
-    QList<QWidget*> m_cells;
-    Builder m_build;
-    bool m_watching = false;
-    double m_ratio;
-    int m_fixed;
-    int m_rowGap = 12;
-    int m_top = 16;
-    int m_bottom = 24;
 };

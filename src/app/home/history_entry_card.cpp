@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
+#include "home/catalog_data.h"
 #include "home/delivered_codes.h"
 #include "home/home_icons.h"
 #include "receipts/pos_print.h"
@@ -43,6 +45,73 @@ private:
 };
 
 }  // namespace
+
+// ---- one entry
+
+PurchaseEntry PurchaseEntry::from(const Json& item) {
+    const auto trimmed = [&](std::string_view key) { return JsonRead::textOr(item, key).trimmed(); };
+    PurchaseEntry e;
+    e.title = JsonRead::textOr(item, "product_name", AppLanguage::translate(Tk::digital_card));
+    e.price = CatalogData::priceFrom(JsonRead::at(item, "price"));
+    e.cardNumber = trimmed("card_number");
+    e.secretCode = trimmed("secret_code");
+    e.createdAt = trimmed("created_at");
+    e.number = trimmed("number");
+    e.numberLabel = trimmed("number_label");
+    e.giftFrom = trimmed("gift_from");
+    e.giftTo = trimmed("gift_to");
+    e.giftMessage = trimmed("gift_message");
+    e.kind = JsonRead::textOr(item, "kind");
+    e.status = JsonRead::textOr(item, "status");
+    const Json& note = JsonRead::at(item, "note");
+    e.note = (note.is_null() ? JsonRead::textOr(item, "admin_note") : JsonRead::text(note)).trimmed();
+    e.id = JsonRead::parseWhole(JsonRead::utf8(JsonRead::textOr(item, "id"))).value_or(0);
+    e.category = JsonRead::textOr(item, "category");
+    return e;
+}
+
+bool PurchaseEntry::isPrintable() const {
+    if (isSentGift()) return false;
+    if (isBundle()) return !number.isEmpty() && status != QLatin1String("refunded");
+    return !secretCode.isEmpty();
+}
+
+QString PurchaseEntry::receiptHeading() const {
+    if (isBundle()) return QStringLiteral("Bundle Receipt");
+    if (isReceivedGift()) return QStringLiteral("Gift Card");
+    return QStringLiteral("Digital Card Receipt");
+}
+
+Json PurchaseEntry::receiptCard() const {
+    QString printedStatus;
+    if ((isBundle() || isCardRequest()) && !status.isEmpty() && !isReceivedGift()) {
+        if (status == QLatin1String("done"))
+            printedStatus = isBundle() ? QStringLiteral("LOADED") : QStringLiteral("DELIVERED");
+        else if (status == QLatin1String("refunded")) printedStatus = QStringLiteral("REFUNDED");
+        else
+            printedStatus =
+                isBundle() ? QStringLiteral("WAITING TO BE LOADED") : QStringLiteral("CODE ON ITS WAY");
+    }
+    Json card = {{"name", JsonRead::utf8(title)}, {"category", JsonRead::utf8(category)}};
+    if (isBundle()) {
+        card["label"] = "NUMBER";
+        card["secret_code"] = JsonRead::utf8(number);
+    } else {
+        card["secret_code"] = JsonRead::utf8(secretCode);
+        card["card_number"] = JsonRead::utf8(cardNumber);
+    }
+    card["status"] = JsonRead::utf8(printedStatus);
+    return card;
+}
+
+QString PurchaseEntry::receiptTotal() const {
+    if (!isBundle() && isReceivedGift()) return QStringLiteral("GIFT");
+    return CurrencyService::format(price);
+}
+
+// ---- the screen
+
+// ---- its card
 
 // The 40-pixel circle on the brand gradient with the entry's white sign.
 class HistoryEntryCard::Emblem : public QWidget {
@@ -232,7 +301,7 @@ void HistoryEntryCard::refresh() {
         m_note->setText(e.note);
     }
     if (m_date) {
-        m_date->setText(e.createdAt.isEmpty() ? QString() : HistoryScreen::formatPurchaseDate(e.createdAt));
+        m_date->setText(e.createdAt.isEmpty() ? QString() : formatPurchaseDate(e.createdAt));
     }
     View::refresh();
 }
@@ -243,4 +312,26 @@ void HistoryEntryCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Motion::withOpacity(ToviraTheme::purple(), 0.10), 1.0));
     p.setBrush(ToviraTheme::surface());
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+QString HistoryEntryCard::formatPurchaseDate(const QString& text) {
+    QString s = text;
+    if (!s.contains(QLatin1Char('T'))) {
+        const qsizetype blank = s.indexOf(QLatin1Char(' '));
+        if (blank >= 0) s[blank] = QLatin1Char('T');
+    }
+    if (!s.endsWith(QLatin1Char('Z'))) s += QLatin1Char('Z');
+    // After the "Z" an offset or a missing time no longer reads.
+    const auto when = s.trimmed() == s ? AppDates::parse(s) : std::nullopt;
+    if (!when) return text;
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime local = when->toLocalTime();
+    const int hour = local.time().hour();
+    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
+    return QLatin1String(months[local.date().month() - 1]) + QLatin1Char(' ') +
+           QString::number(local.date().day()) + QStringLiteral(", ") + QString::number(local.date().year()) +
+           QStringLiteral(" \u00B7 ") + QString::number(h12) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(local.time().minute(), 2, 10, QLatin1Char('0')) +
+           (hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }

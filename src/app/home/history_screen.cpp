@@ -13,78 +13,13 @@
 #include "core/text_keys.h"
 #include "home/catalog_data.h"
 #include "home/history_entry_card.h"
-#include "home/home_screen.h"
+#include "home/home_state.h"
 #include "receipts/pos_print.h"
 #include "theme/card_request_sheet.h"
 #include "theme/decorations.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/one_shot_timer.h"
 #include "toolkit/progress_circle.h"
-
-// ---- one entry
-
-PurchaseEntry PurchaseEntry::from(const Json& item) {
-    const auto trimmed = [&](std::string_view key) { return JsonRead::textOr(item, key).trimmed(); };
-    PurchaseEntry e;
-    e.title = JsonRead::textOr(item, "product_name", AppLanguage::translate(Tk::digital_card));
-    e.price = CatalogData::priceFrom(JsonRead::at(item, "price"));
-    e.cardNumber = trimmed("card_number");
-    e.secretCode = trimmed("secret_code");
-    e.createdAt = trimmed("created_at");
-    e.number = trimmed("number");
-    e.numberLabel = trimmed("number_label");
-    e.giftFrom = trimmed("gift_from");
-    e.giftTo = trimmed("gift_to");
-    e.giftMessage = trimmed("gift_message");
-    e.kind = JsonRead::textOr(item, "kind");
-    e.status = JsonRead::textOr(item, "status");
-    const Json& note = JsonRead::at(item, "note");
-    e.note = (note.is_null() ? JsonRead::textOr(item, "admin_note") : JsonRead::text(note)).trimmed();
-    e.id = JsonRead::parseWhole(JsonRead::utf8(JsonRead::textOr(item, "id"))).value_or(0);
-    e.category = JsonRead::textOr(item, "category");
-    return e;
-}
-
-bool PurchaseEntry::isPrintable() const {
-    if (isSentGift()) return false;
-    if (isBundle()) return !number.isEmpty() && status != QLatin1String("refunded");
-    return !secretCode.isEmpty();
-}
-
-QString PurchaseEntry::receiptHeading() const {
-    if (isBundle()) return QStringLiteral("Bundle Receipt");
-    if (isReceivedGift()) return QStringLiteral("Gift Card");
-    return QStringLiteral("Digital Card Receipt");
-}
-
-Json PurchaseEntry::receiptCard() const {
-    QString printedStatus;
-    if ((isBundle() || isCardRequest()) && !status.isEmpty() && !isReceivedGift()) {
-        if (status == QLatin1String("done"))
-            printedStatus = isBundle() ? QStringLiteral("LOADED") : QStringLiteral("DELIVERED");
-        else if (status == QLatin1String("refunded")) printedStatus = QStringLiteral("REFUNDED");
-        else
-            printedStatus =
-                isBundle() ? QStringLiteral("WAITING TO BE LOADED") : QStringLiteral("CODE ON ITS WAY");
-    }
-    Json card = {{"name", JsonRead::utf8(title)}, {"category", JsonRead::utf8(category)}};
-    if (isBundle()) {
-        card["label"] = "NUMBER";
-        card["secret_code"] = JsonRead::utf8(number);
-    } else {
-        card["secret_code"] = JsonRead::utf8(secretCode);
-        card["card_number"] = JsonRead::utf8(cardNumber);
-    }
-    card["status"] = JsonRead::utf8(printedStatus);
-    return card;
-}
-
-QString PurchaseEntry::receiptTotal() const {
-    if (!isBundle() && isReceivedGift()) return QStringLiteral("GIFT");
-    return CurrencyService::format(price);
-}
-
-// ---- the screen
 
 TitledPage::Look HistoryScreen::look() {
     TitledPage::Look look;
@@ -161,7 +96,7 @@ QCoro::Task<ApiResult> HistoryScreen::loadHistory() {
 QCoro::Task<> HistoryScreen::loadExchangeRate() {
     QPointer<HistoryScreen> self(this);
     const ApiResult answer = co_await RemoteShopApi::getExchangeRate();
-    if (!self || !HomeScreen::applyRateAnswer(answer)) co_return;
+    if (!self || !HomeState::applyRateAnswer(answer)) co_return;
     // The prices show at the fresh rate when the display currency is dinars.
     for (HistoryEntryCard* card : self->findChildren<HistoryEntryCard*>()) card->refresh();
 }
@@ -246,26 +181,4 @@ QCoro::Task<> HistoryScreen::openRequest(PurchaseEntry entry) {
     co_await showCardRequestSheet(this, CurrencyService::format(entry.price), entry.category, entry.title,
                                   entry.id);
     if (self) self->reload();
-}
-
-QString HistoryScreen::formatPurchaseDate(const QString& text) {
-    QString s = text;
-    if (!s.contains(QLatin1Char('T'))) {
-        const qsizetype blank = s.indexOf(QLatin1Char(' '));
-        if (blank >= 0) s[blank] = QLatin1Char('T');
-    }
-    if (!s.endsWith(QLatin1Char('Z'))) s += QLatin1Char('Z');
-    // After the "Z" an offset or a missing time no longer reads.
-    const auto when = s.trimmed() == s ? AppDates::parse(s) : std::nullopt;
-    if (!when) return text;
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QDateTime local = when->toLocalTime();
-    const int hour = local.time().hour();
-    const int h12 = hour % 12 == 0 ? 12 : hour % 12;
-    return QLatin1String(months[local.date().month() - 1]) + QLatin1Char(' ') +
-           QString::number(local.date().day()) + QStringLiteral(", ") + QString::number(local.date().year()) +
-           QStringLiteral(" \u00B7 ") + QString::number(h12) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(local.time().minute(), 2, 10, QLatin1Char('0')) +
-           (hour < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }

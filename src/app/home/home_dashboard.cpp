@@ -14,9 +14,9 @@
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "home/balance_card.h"
-#include "home/home_screen.h"
 #include "home/home_sections.h"
 #include "home/home_services.h"
+#include "home/home_state.h"
 #include "home/main_shell.h"
 #include "modes/app_modes.h"
 #include "modes/views/game_overlays.h"
@@ -50,7 +50,7 @@ QWidget* gap(int normal, int newYear, QWidget* parent) {
 
 }  // namespace
 
-HomeDashboard::HomeDashboard(HomeScreen* home) : View(home), m_home(home) {
+HomeDashboard::HomeDashboard(HomeState* home) : View(home), m_home(home) {
     setObjectName(QStringLiteral("home_dashboard"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +176,7 @@ void HomeDashboard::syncCardPlace() {
     const FadeSwitcher::Outgoing leaving =
         m_overlay ? FadeSwitcher::Outgoing::Release : FadeSwitcher::Outgoing::Keep;
     m_overlay = nullptr;
-    QPointer<HomeScreen> home(m_home);
+    QPointer<HomeState> home(m_home);
     if (kind == 1) {
         m_overlay = new TapGameOverlay([home] {
             if (home) home->closeGame();
@@ -239,7 +239,7 @@ void HomeDashboard::syncModes() {
     }
     if (season) m_over << new NewYearWatcher(this);
     if (ny) {
-        QPointer<HomeScreen> home(m_home);
+        QPointer<HomeState> home(m_home);
         m_over << new NewYearSantaWatcher(
             [home] {
                 if (home) home->openWallet(new DepositScreen);
@@ -297,7 +297,7 @@ void HomeDashboard::sync() {
 
 void HomeDashboard::refresh() {
     const int hour = Clock::now().time().hour();
-    m_greeting->setText(AppLanguage::translate(QString::fromLatin1(HomeScreen::greetingKey(hour))) +
+    m_greeting->setText(AppLanguage::translate(QString::fromLatin1(HomeState::greetingKey(hour))) +
                         QStringLiteral(" 👋"));
     const QString name = LocalAuthStore::getCurrentUserName();
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, m_name->width())));

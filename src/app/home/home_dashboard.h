@@ -8,7 +8,7 @@
 class ActivityCard;
 class BalanceCard;
 class FadeSwitcher;
-class HomeScreen;
+class HomeState;
 class HomeSquareButton;
 class HomeServices;
 class KycBanner;
@@ -26,7 +26,7 @@ class UserAvatar;
 class HomeDashboard : public View {
     Q_OBJECT
 public:
-    explicit HomeDashboard(HomeScreen* home);
+    explicit HomeDashboard(HomeState* home);
 
     // Re-reads the home state into the sections.
     void sync();
@@ -48,7 +48,7 @@ private:
     void syncModes();
     void placeOverlays();
 
-    HomeScreen* m_home;
+    HomeState* m_home;
     QScrollArea* m_scroll;
     PullToRefresh* m_pull;
     QWidget* m_list;

@@ -13,7 +13,7 @@
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "home/home_icons.h"
-#include "home/home_screen.h"
+#include "home/home_state.h"
 #include "receipts/activity_row.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
@@ -139,7 +139,7 @@ void KycBanner::keyPressEvent(QKeyEvent* e) {
     View::keyPressEvent(e);
 }
 
-ActivityCard::ActivityCard(HomeScreen* home, QWidget* parent) : View(parent), m_home(home) {
+ActivityCard::ActivityCard(HomeState* home, QWidget* parent) : View(parent), m_home(home) {
     setObjectName(QStringLiteral("activity_card"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 14, 16, 12);

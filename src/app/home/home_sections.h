@@ -8,7 +8,7 @@
 
 class EmptyState;
 class HomeIconView;
-class HomeScreen;
+class HomeState;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -44,7 +44,7 @@ class ActivityCard : public View {
     Q_OBJECT
 public:
     static constexpr int kRows = 5;
-    explicit ActivityCard(HomeScreen* home, QWidget* parent = nullptr);
+    explicit ActivityCard(HomeState* home, QWidget* parent = nullptr);
     void sync();
     void refresh() override;
     int rowCount() const;
@@ -53,7 +53,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    HomeScreen* m_home;
+    HomeState* m_home;
     QLabel* m_title;
     QPushButton* m_seeAll;
     QWidget* m_rows;

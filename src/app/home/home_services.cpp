@@ -13,7 +13,7 @@
 #include "core/services_config.h"
 #include "core/text_keys.h"
 #include "home/home_icons.h"
-#include "home/home_screen.h"
+#include "home/home_state.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"
@@ -147,7 +147,7 @@ const QStringList& HomeServices::tileKeys() {
     return keys;
 }
 
-HomeServices::HomeServices(HomeScreen* home, QWidget* parent) : View(parent), m_home(home) {
+HomeServices::HomeServices(HomeState* home, QWidget* parent) : View(parent), m_home(home) {
     setObjectName(QStringLiteral("services_card"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 16, 14, 10);
@@ -201,13 +201,13 @@ void HomeServices::sync() {
     // Badges and the dot follow every sync.
     for (auto* badge : m_gridHost->findChildren<CountBadge*>()) {
         const QString key = badge->child() ? badge->child()->objectName() : QString();
-        badge->setCount(m_home->badge(HomeScreen::badgeKeyOf(key)));
+        badge->setCount(m_home->badge(HomeState::badgeKeyOf(key)));
     }
     const bool more = all.size() > 8;
     m_more->setVisible(more);
     bool hiddenBadge = false;
     if (!expanded)
-        for (int i = 8; i < all.size(); ++i) hiddenBadge |= m_home->badge(HomeScreen::badgeKeyOf(all[i])) > 0;
+        for (int i = 8; i < all.size(); ++i) hiddenBadge |= m_home->badge(HomeState::badgeKeyOf(all[i])) > 0;
     m_dot->setVisible(more && hiddenBadge);
     m_more->setText(AppLanguage::translate(expanded ? Tk::services_less : Tk::services_more));
 }
@@ -246,10 +246,10 @@ void HomeServices::openTile(const QString& key) {
         return m_home->seen().value(badge);
     };
     QWidget* screen = nullptr;
-    if (key == QLatin1String("svc_internet")) screen = new HomeScreen(QStringLiteral("internet"));
-    else if (key == QLatin1String("svc_online")) screen = new HomeScreen(QStringLiteral("online"));
-    else if (key == QLatin1String("svc_mobile")) screen = new HomeScreen(QStringLiteral("mobile"));
-    else if (key == QLatin1String("svc_esim")) screen = new HomeScreen(QStringLiteral("esim"));
+    if (key == QLatin1String("svc_internet")) screen = m_home->catalogScreen(QStringLiteral("internet"));
+    else if (key == QLatin1String("svc_online")) screen = m_home->catalogScreen(QStringLiteral("online"));
+    else if (key == QLatin1String("svc_mobile")) screen = m_home->catalogScreen(QStringLiteral("mobile"));
+    else if (key == QLatin1String("svc_esim")) screen = m_home->catalogScreen(QStringLiteral("esim"));
     else if (key == QLatin1String("svc_send")) screen = new SendMoneyScreen;
     else if (key == QLatin1String("svc_merchant")) screen = new MerchantFindScreen;
     else if (key == QLatin1String("svc_request")) screen = new RequestMoneyScreen;

@@ -4,7 +4,7 @@
 
 #include "toolkit/view.h"
 
-class HomeScreen;
+class HomeState;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -18,7 +18,7 @@ public:
     // The tile keys in their built-in order.
     static const QStringList& tileKeys();
 
-    explicit HomeServices(HomeScreen* home, QWidget* parent = nullptr);
+    explicit HomeServices(HomeState* home, QWidget* parent = nullptr);
     void sync();
     void refresh() override;
     // The arranged tile keys, and those shown now.
@@ -34,7 +34,7 @@ private:
     void openTile(const QString& key);
     void showLocked(const QString& key);
 
-    HomeScreen* m_home;
+    HomeState* m_home;
     QLabel* m_title;
     QWidget* m_gridHost;
     QGridLayout* m_grid;

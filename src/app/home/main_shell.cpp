@@ -4,13 +4,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "account/account_screen.h"
 #include "core/app_update.h"
 #include "core/connectivity_service.h"
 #include "core/json.h"
 #include "core/kyc_state.h"
 #include "core/remote_shop_api.h"
-#include "home/home_screen.h"
 #include "home/shell_tab_bar.h"
 #include "home/zel_drawer.h"
 #include "modes/app_modes.h"
@@ -20,7 +18,6 @@
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
-#include "wallet/transfer_history_screen.h"
 
 namespace {
 
@@ -41,18 +38,12 @@ MainShell::UpdateSheet& updateSheet() {
     return sheet;
 }
 
-QWidget* buildTab(int index) {
-    switch (index) {
-    case 0:
-        return new HomeScreen(std::nullopt);
-    case 1:
-        return new HomeScreen(QStringLiteral("all"));
-    case 2:
-        return new TransferHistoryScreen(true);
-    default:
-        return new AccountScreen;
-    }
+MainShell::TabPages& tabPages() {
+    static MainShell::TabPages build;
+    return build;
 }
+
+QWidget* buildTab(int index) { return tabPages() ? tabPages()(index) : new QWidget; }
 
 }  // namespace
 
@@ -69,6 +60,8 @@ ValueNotifier<int>& MainShell::reload() {
 MainShell* MainShell::current() { return currentShell(); }
 
 void MainShell::setUpdateSheet(UpdateSheet sheet) { updateSheet() = std::move(sheet); }
+
+void MainShell::setTabPages(TabPages build) { tabPages() = std::move(build); }
 
 void MainShell::goHome(QWidget* context) {
     Navigator* nav = context ? Navigator::of(context) : nullptr;

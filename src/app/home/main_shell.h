@@ -44,6 +44,10 @@ public:
     // Shows the optional-update sheet; handed over at start-up by the root.
     using UpdateSheet = std::function<QCoro::Task<>(QWidget* context, UpdateInfo info)>;
     static void setUpdateSheet(UpdateSheet sheet);
+    // Builds the page of a tab (home, cards, history, account); handed over at
+    // start-up by the root, since the pages read the shell's statics.
+    using TabPages = std::function<QWidget*(int index)>;
+    static void setTabPages(TabPages build);
 
     int tab() const { return m_tab; }
     void selectTab(int index);

@@ -15,8 +15,8 @@
 #include "core/currency_service.h"
 #include "core/recent_people.h"
 #include "core/text_keys.h"
-#include "home/catalog_view.h"
-#include "home/home_screen.h"
+#include "home/catalog_data.h"
+#include "home/home_state.h"
 #include "home/main_shell.h"
 #include "home/purchase_delivery.h"
 #include "receipts/pos_print.h"
@@ -180,10 +180,10 @@ void ProductDetailsSheet::refresh() {
     m_title->setText(translated(Tk::product_details));
     const QList<QPair<TextKey, QString>> rows = {
         {Tk::name_label, details.name},
-        {Tk::category_label, CatalogView::categoryLabel(details.category)},
+        {Tk::category_label, CatalogData::categoryLabel(details.category)},
         {Tk::price_label, QChar(0x2066) + CurrencyService::format(details.price) + QChar(0x2069)},
         {Tk::card_type_label, translated(details.bundle ? Tk::card_type_bundle : Tk::card_type_code)},
-        {Tk::stock_label, CatalogView::stockLabel(details.stock)},
+        {Tk::stock_label, CatalogData::stockLabel(details.stock)},
     };
     for (int i = 0; i < m_rows.size(); ++i) {
         auto [label, value] = m_rows[i];
@@ -217,32 +217,32 @@ void ProductDetailsSheet::refresh() {
 namespace {
 
 // The home view's PIN gate; a home view closed meanwhile says no.
-QCoro::Task<bool> pinWhileShown(QPointer<HomeScreen> home) {
+QCoro::Task<bool> pinWhileShown(QPointer<HomeState> home) {
     if (!home) co_return false;
     const bool passed = co_await requirePinForPurchase(home);
     co_return passed&& home;
 }
 
-void showCardRequest(HomeScreen* home, const ProductDetails& details, const PurchaseAnswer& answer) {
-    [](QPointer<HomeScreen> home, QString price, QString category, QString name, qint64 id) -> QCoro::Task<> {
+void showCardRequest(HomeState* home, const ProductDetails& details, const PurchaseAnswer& answer) {
+    [](QPointer<HomeState> home, QString price, QString category, QString name, qint64 id) -> QCoro::Task<> {
         co_await showCardRequestSheet(home, price, category, name, id);
         if (home) MainShell::goHome(home);
     }(home, CurrencyService::format(details.price), details.category, answer.requestName, answer.requestId);
 }
 
-void showBundleOrdered(HomeScreen* home, const ProductDetails& details, const PurchaseAnswer& answer) {
+void showBundleOrdered(HomeState* home, const ProductDetails& details, const PurchaseAnswer& answer) {
     const QString price = CurrencyService::format(details.price);
     SuccessSheetOptions options;
     options.subtitle = translated(Tk::bundle_order_sent_body)
                            .replace(QStringLiteral("{name}"), details.name)
                            .replace(QStringLiteral("{number}"), answer.orderedNumber);
-    QPointer<HomeScreen> guard(home);
+    QPointer<HomeState> guard(home);
     options.onPrint = [guard, card = answer.receiptCard, price] {
         QList<Json> cards;
         cards.append(card);
         return printOnPos(guard, std::move(cards), price, QStringLiteral("Bundle Receipt"));
     };
-    [](QPointer<HomeScreen> home, QString price, SuccessSheetOptions options) -> QCoro::Task<> {
+    [](QPointer<HomeState> home, QString price, SuccessSheetOptions options) -> QCoro::Task<> {
         co_await showSuccessSheet(home, price, translated(Tk::bundle_order_sent), std::move(options));
         if (home) MainShell::goHome(home);
     }(home, price, std::move(options));
@@ -250,11 +250,11 @@ void showBundleOrdered(HomeScreen* home, const ProductDetails& details, const Pu
 
 }  // namespace
 
-QCoro::Task<> showProductDetails(HomeScreen* home, Json product, std::function<void()> bought) {
+QCoro::Task<> showProductDetails(HomeState* home, Json product, std::function<void()> bought) {
     Navigator* nav = Navigator::of(home);
     if (!nav) co_return;
     auto* model = new PurchaseModel(std::move(product));
-    QPointer<HomeScreen> guard(home);
+    QPointer<HomeState> guard(home);
     PurchaseSteps steps;
     steps.identity = [guard] { return guard && guard->requireKyc(); };
     steps.pin = [guard] { return pinWhileShown(guard); };
@@ -283,12 +283,4 @@ QCoro::Task<> showProductDetails(HomeScreen* home, Json product, std::function<v
     options.scrollControlled = true;
     options.showDragHandle = true;
     co_await nav->showSheet(sheet, options);
-}
-
-// The catalog's opener; the sheet reads the catalog's labels, so it lives here.
-QCoro::Task<> CatalogView::showProductDetails(Json product) {
-    QPointer<CatalogView> self(this);
-    return ::showProductDetails(m_home, std::move(product), [self] {
-        if (self) self->startLoad();
-    });
 }

@@ -11,7 +11,7 @@
 #include "theme/scrolling_sheet.h"
 
 class FlowButton;
-class HomeScreen;
+class HomeState;
 class QAction;
 class PurchaseSheetError;
 class QLabel;
@@ -73,4 +73,4 @@ private:
 // reloads the balance and opens what follows (the delivery, card-request or
 // bundle success sheet, each going home when closed). Completes when the
 // details sheet closes.
-QCoro::Task<> showProductDetails(HomeScreen* home, Json product, std::function<void()> bought);
+QCoro::Task<> showProductDetails(HomeState* home, Json product, std::function<void()> bought);

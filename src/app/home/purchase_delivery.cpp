@@ -15,7 +15,7 @@
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "home/delivered_codes.h"
-#include "home/home_screen.h"
+#include "home/home_state.h"
 #include "home/main_shell.h"
 #include "receipts/pos_print.h"
 #include "receipts/receipt_service.h"
@@ -220,7 +220,7 @@ void PurchaseDeliverySheet::refresh() {
 
 // ---- opening it
 
-void showPurchaseDelivery(HomeScreen* home, PurchaseDelivery delivery) {
+void showPurchaseDelivery(HomeState* home, PurchaseDelivery delivery) {
     Navigator* nav = Navigator::of(home);
     if (!nav) return;
     auto* sheet = new PurchaseDeliverySheet(std::move(delivery));
@@ -229,7 +229,7 @@ void showPurchaseDelivery(HomeScreen* home, PurchaseDelivery delivery) {
     // The sheet's own surface gives the curved top; a clear backdrop with a
     // card of ours would be covered by the scroll area's background.
     options.showDragHandle = true;
-    [](QPointer<HomeScreen> home, Navigator* nav, QWidget* sheet, SheetOptions options) -> QCoro::Task<> {
+    [](QPointer<HomeState> home, Navigator* nav, QWidget* sheet, SheetOptions options) -> QCoro::Task<> {
         co_await nav->showSheet(sheet, options);
         // However it closed: back to the dashboard, which reloads.
         if (home) MainShell::goHome(home);

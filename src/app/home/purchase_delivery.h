@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "theme/scrolling_sheet.h"
 
-class HomeScreen;
+class HomeState;
 class QLabel;
 class QPushButton;
 
@@ -61,4 +61,4 @@ private:
 
 // The delivery sheet of a code purchase over the home view; closing it goes
 // home.
-void showPurchaseDelivery(HomeScreen* home, PurchaseDelivery delivery);
+void showPurchaseDelivery(HomeState* home, PurchaseDelivery delivery);
