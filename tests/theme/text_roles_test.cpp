@@ -46,7 +46,7 @@ TEST_F(ThemeTest, StatedRolesFollowALookChangeThroughTheStylingPass) {
 
     themeMode(QStringLiteral("dark"));
     ASSERT_TRUE(waitFor(ToviraTheme::setPalette(QStringLiteral("ocean"))).ok());
-    ToviraTheme::themeData().apply();
+    Theme::applyTheme();
 
     EXPECT_EQ(textOf(title), QColor(0xF1EEFB));
     EXPECT_EQ(textOf(hint), ToviraTheme::purpleDeep());
@@ -56,7 +56,7 @@ TEST_F(ThemeTest, StatedRolesFollowALookChangeThroughTheStylingPass) {
     EXPECT_EQ(hint->font().weight(), QFont::Medium);
 
     themeMode(QStringLiteral("light"));
-    ToviraTheme::themeData().apply();
+    Theme::applyTheme();
     EXPECT_EQ(textOf(title), QColor(0x150F2E));
     EXPECT_EQ(textOf(hint), QColor(0x075985)) << "ocean's deep colour";
 }
@@ -102,7 +102,7 @@ TEST_F(ThemeTest, AHiddenPageTakesTheLookItMissedWhenItShows) {
     beneath->hide();
 
     themeMode(QStringLiteral("dark"));
-    ToviraTheme::themeData().apply();
+    Theme::applyTheme();
     EXPECT_EQ(textOf(shown), QColor(0xF1EEFB));
     beneath->show();
     EXPECT_EQ(textOf(later), ToviraTheme::purpleDeep());
@@ -110,9 +110,9 @@ TEST_F(ThemeTest, AHiddenPageTakesTheLookItMissedWhenItShows) {
     // Hidden again across two changes, shown once: the last look wins.
     beneath->hide();
     themeMode(QStringLiteral("light"));
-    ToviraTheme::themeData().apply();
+    Theme::applyTheme();
     ASSERT_TRUE(waitFor(ToviraTheme::setPalette(QStringLiteral("ocean"))).ok());
-    ToviraTheme::themeData().apply();
+    Theme::applyTheme();
     beneath->show();
     EXPECT_EQ(textOf(later), QColor(0x075985));
 }

@@ -23,6 +23,7 @@
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 #include "root/service_hooks.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/image_picker.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
         waitOn(AppLanguage::setLocale(lang));
         QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
         ToviraTheme::registerFonts();
-        ToviraTheme::themeData().apply();
+        Theme::applyTheme();
         Navigator nav;
         nav.resize(440, 760);
         nav.push(new QLabel(QStringLiteral("home")));

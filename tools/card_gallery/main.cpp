@@ -18,6 +18,7 @@
 #include "core/remote_shop_api.h"
 #include "fake_secret_store.h"
 #include "root/service_hooks.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
@@ -104,7 +105,7 @@ QCoro::Task<int> run(QString out) {
         co_await AppLanguage::setLocale(QString::fromLatin1(l.lang));
         QApplication::setLayoutDirection(QLatin1String(l.lang) == QLatin1String("ar") ? Qt::RightToLeft
                                                                                       : Qt::LeftToRight);
-        ToviraTheme::themeData().apply();
+        Theme::applyTheme();
         const QString suffix = QString::fromLatin1(l.suffix);
         ok &= faces(out, suffix);
         const bool pagesOk = co_await pages(out, suffix);

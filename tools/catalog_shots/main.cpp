@@ -22,6 +22,7 @@
 #include "home/history_screen.h"
 #include "home/home_screen.h"
 #include "root/service_hooks.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/navigator.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
         waitOn(AppLanguage::setLocale(lang));
         QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
         ToviraTheme::registerFonts();
-        ToviraTheme::themeData().apply();
+        Theme::applyTheme();
         Navigator nav;
         nav.resize(440, 760);
         auto* home = new HomeScreen(QStringLiteral("all"));

@@ -27,6 +27,7 @@
 #include "theme/shimmer.h"
 #include "theme/step_flow_page.h"
 #include "theme/success_sheet.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "theme/wallet_limits.h"
 #include "toolkit/animation_preference.h"
@@ -142,7 +143,7 @@ QCoro::Task<int> run(QString out) {
         QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
         for (const char* mode : {"light", "dark"}) {
             co_await ToviraTheme::setThemeMode(QString::fromLatin1(mode));
-            ToviraTheme::themeData().apply();
+            Theme::applyTheme();
             const QString suffix = QStringLiteral("_%1_%2.png").arg(QLatin1String(lang), QLatin1String(mode));
             failures += !co_await stepPage(out + QStringLiteral("/step") + suffix);
             failures += !parts(out + QStringLiteral("/parts") + suffix);

@@ -17,6 +17,7 @@
 #include "core/local_auth_store.h"
 #include "modes/app_modes.h"
 #include "theme/palette_card.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
@@ -99,14 +100,14 @@ QCoro::Task<int> run(QString out) {
     for (const char* mode : {"light", "dark"}) {
         co_await ToviraTheme::setThemeMode(QString::fromLatin1(mode));
         setFlags(false, false, false, false);
-        ToviraTheme::themeData().apply();
+        Theme::applyTheme();
         const QString suffix = QStringLiteral("_%1.png").arg(QLatin1String(mode));
         failures += !save(logoSheet(), out + QStringLiteral("/logos") + suffix);
         failures += !save(cardShot(), out + QStringLiteral("/card") + suffix);
         failures += !save(iconSheet(), out + QStringLiteral("/icons") + suffix);
         // The card while a mode is on: its swatch is ringed and its palette shows.
         setFlags(false, false, true, false);
-        ToviraTheme::themeData().apply();
+        Theme::applyTheme();
         failures += !save(cardShot(), out + QStringLiteral("/card_gaming") + suffix);
     }
     // Right to left, in Arabic.
@@ -114,7 +115,7 @@ QCoro::Task<int> run(QString out) {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     co_await ToviraTheme::setThemeMode(QStringLiteral("light"));
     setFlags(false, false, false, false);
-    ToviraTheme::themeData().apply();
+    Theme::applyTheme();
     failures += !save(cardShot(), out + QStringLiteral("/card_rtl_light.png"));
     co_return failures;
 }

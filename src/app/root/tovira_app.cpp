@@ -21,6 +21,7 @@
 #include "root/splash_screen.h"
 #include "root/update_screens.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
@@ -151,7 +152,7 @@ void ToviraApp::applyModeFlags() {
 }
 
 void ToviraApp::restyle() {
-    ToviraTheme::themeData().apply();
+    Theme::applyTheme();
     update();
 }
 

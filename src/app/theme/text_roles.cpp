@@ -352,4 +352,9 @@ void restyle() {
     }
 }
 
+void applyTheme() {
+    ToviraTheme::themeData().apply();
+    restyle();
+}
+
 }  // namespace Theme

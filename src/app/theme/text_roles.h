@@ -169,7 +169,10 @@ void textColor(QWidget* w, ColorRole color);
 // colour): applied now; the view states it again when the record changes.
 void text(QWidget* w, TextRole role, const QColor& color);
 
-// Puts every stated role into its widget again: the styling pass runs it.
+// Puts every stated role into its widget again.
 void restyle();
+// The theme's palette, font and toolkit style into the application, then
+// every stated role after them: what the styling pass runs.
+void applyTheme();
 
 }  // namespace Theme

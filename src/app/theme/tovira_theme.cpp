@@ -8,7 +8,6 @@
 
 #include "core/local_auth_store.h"
 #include "modes/app_modes.h"
-#include "theme/text_roles.h"
 #include "toolkit/control_style.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/view.h"
@@ -102,8 +101,6 @@ void ToviraThemeData::apply() const {
     if (QApplication::palette() != palette) QApplication::setPalette(palette);
     if (QApplication::font() != font) QApplication::setFont(font);
     Toolkit::setStyle(toolkitStyle);
-    // The roles' colours and fonts follow what was just set.
-    Theme::restyle();
 }
 
 const QList<ToviraPalette>& ToviraTheme::userPalettes() {
