@@ -7,13 +7,16 @@
 
 #include "core/app_language.h"
 #include "support/screen_fixture.h"
+#include "toolkit/view.h"
 
 // A signed-in user (id 7) with an open session box, the fake backend, and a
-// navigator window with a home page under whatever a test pushes.
+// navigator window with a home page under whatever a test pushes. A language
+// change redraws every view, as the app root does.
 class PageTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
+        AppLanguage::localeNotifier().listen([] { Toolkit::redrawAll(); }, &languageRoot);
         ASSERT_NO_FATAL_FAILURE(signIn());
         openWindow(homePage());
     }
@@ -38,4 +41,5 @@ protected:
 
     Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, 1.0};
     Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};
+    QObject languageRoot;
 };

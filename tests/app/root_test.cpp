@@ -241,6 +241,38 @@ TEST_F(RootTest, RebuildsKeepTheNavigatorAndItsRoutes) {
     }
 }
 
+// A page that listens to nothing: it re-reads its text only when redrawn,
+// and notes the direction the app had then.
+class NextPage : public View {
+public:
+    NextPage() : label(new QLabel(this)) { refresh(); }
+    void refresh() override {
+        ++refreshes;
+        direction = QApplication::layoutDirection();
+        label->setText(AppLanguage::translate(Tk::ob_next));
+    }
+    QLabel* label;
+    int refreshes = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+
+TEST_F(RootTest, ALanguageChangeRedrawsEveryViewOnceInTheNewDirection) {
+    start();
+    ASSERT_NE(waitForTop<OnboardingScreen>(), nullptr);
+    auto* page = new NextPage;
+    nav()->push(page);
+    settle();
+    const int before = page->refreshes;
+
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ar"))).ok());
+    settle();
+
+    EXPECT_EQ(page->refreshes, before + 1);
+    EXPECT_EQ(page->direction, Qt::RightToLeft);
+    EXPECT_NE(page->label->text(), QStringLiteral("Next"));
+    EXPECT_EQ(page->label->text(), AppLanguage::translate(Tk::ob_next));
+}
+
 // Counts the application palettes a widget is handed.
 class PaletteCounter : public QObject {
 public:

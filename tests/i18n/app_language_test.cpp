@@ -124,7 +124,9 @@ TEST_F(AppLanguageTest, UnsupportedCodeIsStoredAsEnglish) {
     EXPECT_EQ(AppLanguage::localeNotifier().value(), QStringLiteral("en"));
 }
 
-TEST_F(AppLanguageTest, KurdishRedrawsViewsThatListenToNothing) {
+// The app root redraws on the notifier (tests/app); the service itself
+// touches no view.
+TEST_F(AppLanguageTest, KurdishTellsTheNotifierOnceAndRepaintsNothing) {
     openBox();
     NextButtonView view;
     view.show();
@@ -138,8 +140,9 @@ TEST_F(AppLanguageTest, KurdishRedrawsViewsThatListenToNothing) {
     EXPECT_TRUE(AppLanguage::isRtl());
     EXPECT_EQ(AppLanguage::localeNotifier().value(), QStringLiteral("ku"));
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(view.refreshes, before + 1);
-    EXPECT_EQ(view.label->text(), shippedText(QStringLiteral("ku"), QStringLiteral("ob_next")));
+    EXPECT_EQ(AppLanguage::translate(Tk::ob_next), shippedText(QStringLiteral("ku"), QStringLiteral("ob_next")));
+    EXPECT_EQ(view.refreshes, before);
+    EXPECT_EQ(view.label->text(), QStringLiteral("Next"));
 }
 
 TEST_F(AppLanguageTest, FailedWriteChangesNothingAndSaysSo) {

@@ -269,6 +269,8 @@ TEST_F(HostTest, ARedrawAfterALanguageChangeKeepsTypedTextFocusScrollAndTheOpenS
     const int refreshesBefore = screen->refreshes;
 
     ASSERT_TRUE(waitFor(AppLanguage::setLocale("ar")).ok());
+    // What the app root does on a language change.
+    Toolkit::redrawAll();
     settle();
 
     EXPECT_TRUE(AppLanguage::isRtl());

@@ -910,9 +910,8 @@ QCoro::Task<> AccountScreen::changePhoto() {
 }
 
 QCoro::Task<> AccountScreen::changeLanguage(QString code) {
-    QPointer<AccountScreen> self(this);
+    // The root redraws every view, this page with them.
     co_await AppLanguage::setLocale(code);
-    if (self) refresh();
 }
 
 void AccountScreen::openMyQrCode() {

@@ -7,7 +7,6 @@
 
 #include "config/api_config.h"
 #include "core/local_auth_store.h"
-#include "toolkit/view.h"
 
 namespace {
 
@@ -152,6 +151,5 @@ QCoro::Task<BoxResult> AppLanguage::setLocale(const QString& code) {
     // The notifier and the views must not claim a language the box lacks.
     if (!stored.ok()) co_return stored;
     localeNotifier().setValue(accepted);
-    Toolkit::redrawAll();
     co_return stored;
 }

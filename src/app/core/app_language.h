@@ -34,12 +34,12 @@ public:
     // "en", "ar", "ku", "tr", in this order.
     static const QStringList& supportedLocales();
 
-    // The current locale code; the app root rebuilds when it changes.
+    // The current locale code; the app root redraws the views when it changes.
     static ValueNotifier<QString>& localeNotifier();
 
-    // Stores the code ("en" for an unsupported one), then sets the notifier and
-    // redraws every view. A failed write comes back as the result's error and
-    // leaves the notifier and the views as they were.
+    // Stores the code ("en" for an unsupported one), then sets the notifier.
+    // A failed write comes back as the result's error and leaves the notifier
+    // as it was.
     static QCoro::Task<BoxResult> setLocale(const QString& code);
 
     // Test seam: the notifier reads the box again, as at a new process's

@@ -114,7 +114,13 @@ ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
                     Toolkit::requestStylePass();
                 },
                 this);
-    AppLanguage::localeNotifier().listen([this] { applyLocale(); }, this);
+    // One redraw re-reads every text, after the direction is set.
+    AppLanguage::localeNotifier().listen(
+        [this] {
+            applyLocale();
+            Toolkit::redrawAll();
+        },
+        this);
     ToviraTheme::palette().listen([] { Toolkit::requestStylePass(); }, this);
     ToviraTheme::themeMode().listen([] { Toolkit::requestStylePass(); }, this);
     AppUpdate::required().listen([this] { followRequiredUpdate(); }, this);

@@ -49,7 +49,8 @@ private:
 // gate and the offline banner). A change of the palette, theme mode, platform
 // brightness or a mode flag asks for one styling pass, which runs once however
 // many of them change together; a change of the locale sets the direction and
-// Qt's own texts and restyles nothing. The navigator and its routes stay.
+// Qt's own texts, then redraws every view once, and restyles nothing. The
+// navigator and its routes stay.
 class ToviraApp : public View {
     Q_OBJECT
 public:
