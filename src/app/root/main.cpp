@@ -8,7 +8,6 @@
 #include "core/currency_service.h"
 #include "core/local_auth_store.h"
 #include "core/push_setup.h"
-#include "core/remote_shop_api.h"
 #include "core/services_config.h"
 #include "modes/app_modes.h"
 #include "modes/app_sound.h"
@@ -42,7 +41,6 @@ QCoro::Task<> startApp() {
     initPush();
     ConnectivityService::init();
     CurrencyService::refreshRates();
-    RemoteShopApi::onSessionExpired = ToviraApp::sessionExpiredHook();
     ServicesConfig::setModesSink([](const Json& modes) { return AppModes::update(modes); });
     AppUpdate::check(true);
     AppBinding::runApp(new ToviraApp);

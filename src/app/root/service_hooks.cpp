@@ -10,6 +10,7 @@
 #include "home/home_screen.h"
 #include "home/main_shell.h"
 #include "receipts/pos_print.h"
+#include "root/tovira_app.h"
 #include "root/update_screens.h"
 #include "theme/pos_print_button.h"
 #include "theme/success_sheet.h"
@@ -22,6 +23,8 @@ void connectServices() {
     RemoteShopApi::onAnswer = [](int status, const ApiResult& answer) {
         AppUpdate::noticeResponse(status, answer);
     };
+    // Signs out and shows the session-ended sign-in page.
+    RemoteShopApi::onSessionExpired = ToviraApp::sessionExpiredHook();
     // The sheets of the theme layer print through it.
     PosPrintHook::set(&printOnPos);
     SuccessSheet::setPrintButtonFactory(
