@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <utility>
 
-#include "toolkit/biometrics.h"
+#include "toolkit/biometric_source.h"
 
 class QDBusMessage;
 
