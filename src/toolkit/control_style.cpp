@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "toolkit/style.h"
-#include "toolkit/text_direction.h"
 
 namespace Toolkit {
 namespace {
@@ -139,7 +138,7 @@ QColor blend(const QColor& b, const QColor& a, double alpha) {
                             float(b.alphaF() + (1.0 - b.alphaF()) * k));
 }
 
-ControlStyle::ControlStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+ControlStyle::ControlStyle() : ParagraphStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 void ControlStyle::polish(QWidget* w) {
     QProxyStyle::polish(w);
@@ -385,11 +384,6 @@ int ControlStyle::styleHint(StyleHint hint, const QStyleOption* opt, const QWidg
     if (hint == SH_ScrollBar_Transient) return 1;
     if (hint == SH_ScrollBar_ContextMenu) return 0;
     return QProxyStyle::styleHint(hint, opt, w, ret);
-}
-
-void ControlStyle::drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                                const QString& text, QPalette::ColorRole role) const {
-    QProxyStyle::drawItemText(p, rect, TextDirection::itemTextFlags(p, flags), pal, enabled, text, role);
 }
 
 void installControlStyle() {

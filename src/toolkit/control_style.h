@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QProxyStyle>
+
+#include "toolkit/text_direction.h"
 
 class QPainter;
 
@@ -14,7 +15,8 @@ namespace Toolkit {
 // painting, so a change of colours is a repaint; an application style sheet
 // would re-polish every widget instead. Scroll bars are thin, without arrow
 // buttons, over the content's end edge, and show while scrolling or hovered.
-class ControlStyle : public QProxyStyle {
+// Item texts read in the widget's direction (TextDirection::ParagraphStyle).
+class ControlStyle : public TextDirection::ParagraphStyle {
     Q_OBJECT
 public:
     ControlStyle();
@@ -37,9 +39,6 @@ public:
                     const QWidget* w = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption* opt = nullptr, const QWidget* w = nullptr,
                   QStyleHintReturn* ret = nullptr) const override;
-    // In the widget's direction, not the text's first letter's (TextDirection).
-    void drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                      const QString& text, QPalette::ColorRole role = QPalette::NoRole) const override;
 };
 
 // Makes ControlStyle the application's style; later calls do nothing.

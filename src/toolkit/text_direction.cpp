@@ -7,12 +7,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTextDocument>
 #include <QTextEdit>
-
-#include "toolkit/control_style.h"
 
 namespace {
 
@@ -27,16 +24,6 @@ const QWidget* paintedWidget(const QPainter* p) {
     QPaintDevice* device = p->device();
     return device && device->devType() == QInternal::Widget ? static_cast<const QWidget*>(device) : nullptr;
 }
-
-class ParagraphStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    void drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                      const QString& text, QPalette::ColorRole role) const override {
-        QProxyStyle::drawItemText(p, rect, TextDirection::itemTextFlags(p, flags), pal, enabled, text, role);
-    }
-};
 
 void alignDocument(QTextDocument* doc, Qt::LayoutDirection dir) {
     if (!doc || doc->defaultTextOption().textDirection() == dir) return;
@@ -86,11 +73,16 @@ int itemTextFlags(const QPainter* p, int flags) {
     return flags;
 }
 
+void ParagraphStyle::drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                                  const QString& text, QPalette::ColorRole role) const {
+    QProxyStyle::drawItemText(p, rect, itemTextFlags(p, flags), pal, enabled, text, role);
+}
+
 void install() {
     static QPointer<QObject> filter;
     if (filter || !qApp) return;
     QStyle* current = QApplication::style();
-    if (!qobject_cast<Toolkit::ControlStyle*>(current)) {
+    if (!qobject_cast<ParagraphStyle*>(current)) {
         QStyle* base = current ? QStyleFactory::create(current->name()) : nullptr;
         QApplication::setStyle(new ParagraphStyle(base));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QProxyStyle>
+
 class QPainter;
 
 // A paragraph reads in its widget's layout direction (so in the app
@@ -16,13 +18,23 @@ class QPainter;
 // Qt::LeftToRight on its widget.
 namespace TextDirection {
 
-// Needs a QApplication; a second call does nothing. The toolkit's control
-// style carries the same rule, so it may replace the installed style; any
-// other QApplication::setStyle call would drop it.
+// Needs a QApplication; a second call does nothing. A style derived from
+// ParagraphStyle (the toolkit's control style is one) carries the same rule,
+// so it may replace the installed style; any other QApplication::setStyle
+// call would drop it.
 void install();
 
 // The flags a style's drawItemText passes on so that the text reads in the
 // direction of the widget `p` paints on.
 int itemTextFlags(const QPainter* p, int flags);
+
+// Draws item texts by itemTextFlags.
+class ParagraphStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawItemText(QPainter* p, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole role = QPalette::NoRole) const override;
+};
 
 }  // namespace TextDirection
