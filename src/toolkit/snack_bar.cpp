@@ -9,7 +9,6 @@
 
 #include "toolkit/clock.h"
 #include "toolkit/completion.h"
-#include "toolkit/navigator.h"
 #include "toolkit/style.h"
 
 namespace {
@@ -80,8 +79,10 @@ SnackBarHost::SnackBarHost(QWidget* area) : QObject(area), m_area(area) {}
 SnackBarHost::~SnackBarHost() { removeAll(); }
 
 SnackBarHost* SnackBarHost::of(const QWidget* w) {
-    Navigator* nav = Navigator::of(w);
-    return nav ? nav->snackBars() : nullptr;
+    // A navigator owns its host as a direct child; the nearest one wins.
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (auto* host = p->findChild<SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly)) return host;
+    return nullptr;
 }
 
 QCoro::Task<SnackBarClosedReason> SnackBarHost::show(SnackBarOptions options) {
