@@ -8,7 +8,10 @@ docs/architecture.md. Inside a folder a unit is a header with its .cpp (a .cpp
 without a header of its own, such as local_auth_store_pin.cpp, belongs to the
 header it is named after); unit A needs unit B when either file of A includes
 B's header, and no units may need each other, however long the way round.
+With --loops-only the folder has no layers (the toolkit): only the loop rule
+applies, and its files are named as they are included, from its parent.
 Usage: check_includes.py [SRC_APP_DIR]
+       check_includes.py --loops-only FOLDER
 """
 import os
 import re
@@ -45,12 +48,12 @@ def layer_of(path):
     return best
 
 
-def sources(app_dir):
+def sources(app_dir, named_from=None):
     for root, _, files in os.walk(app_dir):
         for name in sorted(files):
             if name.endswith((".h", ".cpp")):
                 full = os.path.join(root, name)
-                yield os.path.relpath(full, app_dir).replace(os.sep, "/"), full
+                yield os.path.relpath(full, named_from or app_dir).replace(os.sep, "/"), full
 
 
 def includes(full):
@@ -181,10 +184,22 @@ def check(app_dir, allowed=ALLOWED_NEEDS):
     return check_layers(files) + check_loops(files, allowed)
 
 
+def check_folder_loops(folder):
+    parent = os.path.dirname(os.path.abspath(folder))
+    files = {rel: list(includes(full)) for rel, full in sources(folder, parent)}
+    return check_loops(files, {})
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    app_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "src", "app")
-    problems = check(app_dir)
+    args = sys.argv[1:]
+    if args[:1] == ["--loops-only"] and len(args) == 2:
+        problems = check_folder_loops(args[1])
+    elif len(args) <= 1 and args[:1] != ["--loops-only"]:
+        problems = check(args[0] if args else os.path.join(here, "..", "..", "src", "app"))
+    else:
+        print("usage: check_includes.py [SRC_APP_DIR] | --loops-only FOLDER", file=sys.stderr)
+        return 2
     for p in problems:
         print(p, file=sys.stderr)
     if problems:

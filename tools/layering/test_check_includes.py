@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The include check on small planted trees: downward and same-folder includes
 pass, a climbing include fails, modes/views ranks above modes, and units of one
-folder that need each other fail, however long the way round."""
+folder that need each other fail, however long the way round; a folder
+without layers (the toolkit) is checked for loops alone."""
 import os
 import subprocess
 import sys
@@ -75,4 +76,20 @@ for name, files, allowed, expected in CASES:
 got = subprocess.run([sys.executable, CHECK, tree(TRIANGLE)], capture_output=True, text=True)
 expect("the program fails on a planted loop and names it in order",
        got.returncode == 1 and "home: units need each other: a, b, c (for one: a -> b -> c -> a)" in got.stderr, got.stderr)
+
+# A folder without layers, its files included by the folder's name: only loops count.
+TOOLKIT = {
+    "toolkit/nav.h": "", "toolkit/nav.cpp": inc("toolkit/nav.h", "toolkit/bar.h"),
+    "toolkit/bar.h": "", "toolkit/bar.cpp": inc("toolkit/bar.h", "toolkit/clock.h"), "toolkit/clock.h": "",
+}
+for name, extra, code, message in [
+    ("a toolkit without loops passes", {}, 0, ""),
+    ("a toolkit loop fails", {"toolkit/bar.cpp": inc("toolkit/bar.h", "toolkit/nav.h")}, 1,
+     "toolkit: units need each other: bar, nav (for one: bar -> nav -> bar)"),
+]:
+    root = tree({**TOOLKIT, **extra})
+    got = subprocess.run([sys.executable, CHECK, "--loops-only", os.path.join(root, "toolkit")],
+                         capture_output=True, text=True)
+    expect(name, got.returncode == code and message in got.stderr, got.stderr)
+
 sys.exit(1 if failed else 0)
