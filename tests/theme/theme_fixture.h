@@ -44,6 +44,9 @@ protected:
     }
 
     FakeBrightness platform{Brightness::Light};
+    // Mode flags and the palette are read at first use: each test's is a first one.
+    Reset modesReset{&AppModes::resetForTesting};
+    Reset themeReset{&ToviraTheme::resetForTesting};
     Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
     Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
     Seam brightnessSeam{&PlatformBrightness::setSourceForTesting, &platform};

@@ -66,14 +66,39 @@ const QStringList& AppModes::ids() {
     return v;
 }
 
+namespace {
+// Held by pointer only so the test seam can make the next read a first one.
+std::unique_ptr<ValueNotifier<ModeAllowList>>& openSlot() {
+    static std::unique_ptr<ValueNotifier<ModeAllowList>> slot;
+    return slot;
+}
+std::unique_ptr<ValueNotifier<AppModes::Choice>>& chosenSlot() {
+    static std::unique_ptr<ValueNotifier<AppModes::Choice>> slot;
+    return slot;
+}
+std::array<std::unique_ptr<ValueNotifier<bool>>, 4>& flagSlots() {
+    static std::array<std::unique_ptr<ValueNotifier<bool>>, 4> flags;
+    return flags;
+}
+}  // namespace
+
 ValueNotifier<ModeAllowList>& AppModes::open() {
-    static ValueNotifier<ModeAllowList> v(savedAllowList());
-    return v;
+    auto& slot = openSlot();
+    if (!slot) slot = std::make_unique<ValueNotifier<ModeAllowList>>(savedAllowList());
+    return *slot;
 }
 
 ValueNotifier<AppModes::Choice>& AppModes::chosen() {
-    static ValueNotifier<Choice> v;
-    return v;
+    auto& slot = chosenSlot();
+    if (!slot) slot = std::make_unique<ValueNotifier<Choice>>();
+    return *slot;
+}
+
+void AppModes::resetForTesting() {
+    openSlot().reset();
+    chosenSlot().reset();
+    for (auto& f : flagSlots()) f.reset();
+    lastRefreshMono().reset();
 }
 
 bool AppModes::isOpen(const QString& id) {
@@ -159,7 +184,7 @@ QCoro::Task<> AppModes::choose(QString id, bool on) {
 namespace {
 ValueNotifier<bool>& flag(const QString& id) {
     // Created at first use from the settings, one per row.
-    static std::array<std::unique_ptr<ValueNotifier<bool>>, 4> flags;
+    auto& flags = flagSlots();
     int i = ModeTable::indexOf(id);
     if (i < 0) i = int(flags.size()) - 1;
     if (!flags[i]) flags[i] = std::make_unique<ValueNotifier<bool>>(AppModes::wanted() == AppModes::ids()[i]);

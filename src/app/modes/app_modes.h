@@ -65,6 +65,10 @@ public:
     // or an unknown id, changes nothing.
     static QCoro::Task<> choose(QString id, bool on);
 
+    // Test seam: flags, allow-list, choice and the refresh gap start again
+    // from the settings at their next read, as in a new process.
+    static void resetForTesting();
+
 private:
     static bool available(const QString& id);
 };

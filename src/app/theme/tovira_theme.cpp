@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/local_auth_store.h"
 #include "modes/app_modes.h"
@@ -127,14 +128,33 @@ const QList<ToviraPalette>& ToviraTheme::modePalettes() {
     return list;
 }
 
+namespace {
+// Held by pointer only so the test seam can make the next read a first one.
+std::unique_ptr<ValueNotifier<ToviraPalette>>& paletteSlot() {
+    static std::unique_ptr<ValueNotifier<ToviraPalette>> slot;
+    return slot;
+}
+std::unique_ptr<ValueNotifier<QString>>& themeModeSlot() {
+    static std::unique_ptr<ValueNotifier<QString>> slot;
+    return slot;
+}
+}  // namespace
+
 ValueNotifier<ToviraPalette>& ToviraTheme::palette() {
-    static ValueNotifier<ToviraPalette> notifier(effective());
-    return notifier;
+    auto& slot = paletteSlot();
+    if (!slot) slot = std::make_unique<ValueNotifier<ToviraPalette>>(effective());
+    return *slot;
 }
 
 ValueNotifier<QString>& ToviraTheme::themeMode() {
-    static ValueNotifier<QString> notifier(LocalAuthStore::getAppThemeMode());
-    return notifier;
+    auto& slot = themeModeSlot();
+    if (!slot) slot = std::make_unique<ValueNotifier<QString>>(LocalAuthStore::getAppThemeMode());
+    return *slot;
+}
+
+void ToviraTheme::resetForTesting() {
+    paletteSlot().reset();
+    themeModeSlot().reset();
 }
 
 ToviraPalette ToviraTheme::effective() {

@@ -76,6 +76,8 @@ public:
     static ValueNotifier<ToviraPalette>& palette();
     // "system", "light" or "dark" as stored. Created at first read.
     static ValueNotifier<QString>& themeMode();
+    // Test seam: the next read of either is a first read again.
+    static void resetForTesting();
 
     // "dark" and "light" decide; anything else follows the platform.
     static bool isDark();
