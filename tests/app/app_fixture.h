@@ -20,6 +20,7 @@
 #include "runner/engine_api.h"
 #include "support/fake_audio_player.h"
 #include "support/screen_fixture.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/biometrics.h"
 #include "toolkit/haptics.h"
@@ -174,6 +175,8 @@ protected:
     Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};
     Reset connectivityReset{&ConnectivityService::resetForTesting};
     Reset updateReset{&AppUpdate::resetForTesting};
+    Reset modesReset{&AppModes::resetForTesting};
+    Reset themeReset{&ToviraTheme::resetForTesting};
     Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
     Seam lifecycleSeam{&AppLifecycle::setSourceForTesting, &lifecycle};
     Seam brightnessSeam{&PlatformBrightness::setSourceForTesting, &brightness};
