@@ -47,6 +47,13 @@ struct OpCase {
 using Q = std::vector<std::pair<QString, QString>>;
 QString s(const char* t) { return QString::fromUtf8(t); }
 
+// Operations whose answer is only the outcome: the refusal and its words.
+void readsTheRefusal(const ApiResult& r) {
+    const AnswerRead::Outcome o = AnswerRead::outcome(r);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, s("Not enough balance"));
+}
+
 const QByteArray kImage("\x89PNG\r\n\x1a\n\x00\x01\x02", 11);
 
 std::vector<OpCase> operationCases() {
@@ -335,11 +342,7 @@ std::vector<OpCase> operationCases() {
          R"({"id":9})",
          {},
          R"({"success":false,"message":"Not enough balance"})",
-         [](const ApiResult& r) {
-             const AnswerRead::Outcome o = AnswerRead::outcome(r);
-             EXPECT_FALSE(o.ok);
-             EXPECT_EQ(o.message, s("Not enough balance"));
-         }},
+         readsTheRefusal},
         {"declineMoneyRequest",
          [] { return A::declineMoneyRequest(9); },
          "decline_money_request",
@@ -348,11 +351,7 @@ std::vector<OpCase> operationCases() {
          R"({"id":9})",
          {},
          R"({"success":false,"message":"Not enough balance"})",
-         [](const ApiResult& r) {
-             const AnswerRead::Outcome o = AnswerRead::outcome(r);
-             EXPECT_FALSE(o.ok);
-             EXPECT_EQ(o.message, s("Not enough balance"));
-         }},
+         readsTheRefusal},
         {"cancelMoneyRequest",
          [] { return A::cancelMoneyRequest(9); },
          "cancel_money_request",
@@ -361,11 +360,7 @@ std::vector<OpCase> operationCases() {
          R"({"id":9})",
          {},
          R"({"success":false,"message":"Not enough balance"})",
-         [](const ApiResult& r) {
-             const AnswerRead::Outcome o = AnswerRead::outcome(r);
-             EXPECT_FALSE(o.ok);
-             EXPECT_EQ(o.message, s("Not enough balance"));
-         }},
+         readsTheRefusal},
         {"savings",
          [] { return A::savings(); },
          "savings",
@@ -393,11 +388,7 @@ std::vector<OpCase> operationCases() {
          R"({"name":"Car","amount":500.0})",
          {},
          R"({"success":false,"message":"Not enough balance"})",
-         [](const ApiResult& r) {
-             const AnswerRead::Outcome o = AnswerRead::outcome(r);
-             EXPECT_FALSE(o.ok);
-             EXPECT_EQ(o.message, s("Not enough balance"));
-         }},
+         readsTheRefusal},
         {"moveSavings",
          [] { return A::moveSavings(s("in"), 12.25, false); },
          "savings_move",
@@ -406,11 +397,7 @@ std::vector<OpCase> operationCases() {
          R"({"direction":"in","amount":12.25,"all":false})",
          {},
          R"({"success":false,"message":"Not enough balance"})",
-         [](const ApiResult& r) {
-             const AnswerRead::Outcome o = AnswerRead::outcome(r);
-             EXPECT_FALSE(o.ok);
-             EXPECT_EQ(o.message, s("Not enough balance"));
-         }},
+         readsTheRefusal},
         {"moveSavings all",
          [] { return A::moveSavings(s("out"), 12.25, true); },
          "savings_move",
@@ -489,11 +476,7 @@ std::vector<OpCase> operationCases() {
          R"({"kind":"bank","amount_iqd":50000,"method":"Rafidain","account":"IQ12","holder":"Ann","note":""})",
          {},
          R"({"success":false,"message":"Not enough balance"})",
-         [](const ApiResult& r) {
-             const AnswerRead::Outcome o = AnswerRead::outcome(r);
-             EXPECT_FALSE(o.ok);
-             EXPECT_EQ(o.message, s("Not enough balance"));
-         }},
+         readsTheRefusal},
         {"cancelPayout",
          [] { return A::cancelPayout(4); },
          "payout_cancel",
