@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -14,6 +13,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "support/print_to.h"
 #include "support/screen_fixture.h"
@@ -76,15 +76,6 @@ protected:
         img.fill(Qt::transparent);
         w->render(&img, {}, {}, QWidget::DrawChildren);
         return img;
-    }
-    static QByteArray png(const QColor& c) {
-        QImage img(60, 60, QImage::Format_ARGB32);
-        img.fill(c);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-        return bytes;
     }
     static bool near(QRgb a, QColor b) {
         return std::abs(qRed(a) - b.red()) <= 8 && std::abs(qGreen(a) - b.green()) <= 8 &&
@@ -197,36 +188,34 @@ TEST_F(WalletViewsTest, AMarkWithoutALogoIsTheColouredSignAndAsksForNothing) {
 }
 
 TEST_F(WalletViewsTest, AMarkShowsItsLogoInTheRingOrTheSignWhenTheLogoFails) {
-    backend.on(QStringLiteral("tovira_pay_logo"), [this](const fake::RecordedRequest& r) {
-        if (r.query(QStringLiteral("k")) == QStringLiteral("fib"))
-            return fake::Reply::raw(200, png(Qt::blue), "image/png");
-        return fake::Reply::raw(404, "no such logo", "text/plain");
-    });
+    // The demo paints its methods' logos and knows no others.
+    backend.enableDemo();
     const QColor teal(0xFF00A19A);
     BankMark missing(QStringLiteral("gone"), teal, QStringLiteral("GO"), 50);
-    BankMark fib(QStringLiteral("fib"), teal, QStringLiteral("FIB"), 50);
-    QSignalSpy missingSettled(&missing, &BankMark::pictureSettled), fibSettled(&fib, &BankMark::pictureSettled);
+    BankMark fastPay(QStringLiteral("fastpay"), teal, QStringLiteral("FP"), 50);
+    QSignalSpy missingSettled(&missing, &BankMark::pictureSettled),
+        fastPaySettled(&fastPay, &BankMark::pictureSettled);
     EXPECT_TRUE(missing.ringed());
     // While loading, the sign stands inside the ring.
     QImage img = picture(&missing);
     EXPECT_TRUE(near(img.pixel(25, 2), Qt::white));
     EXPECT_TRUE(near(img.pixel(25, 7), teal));
     ASSERT_TRUE(missingSettled.count() || missingSettled.wait(5000));
-    ASSERT_TRUE(fibSettled.count() || fibSettled.wait(5000));
+    ASSERT_TRUE(fastPaySettled.count() || fastPaySettled.wait(5000));
     EXPECT_EQ(backend.requestsFor(QStringLiteral("tovira_pay_logo")).size(), 2);
-    EXPECT_EQ(fib.logoUrl(), RemoteShopApi::payLogoUrl(QStringLiteral("fib")));
+    EXPECT_EQ(fastPay.logoUrl(), RemoteShopApi::payLogoUrl(QStringLiteral("fastpay")));
 
     EXPECT_FALSE(missing.hasPicture());
     img = picture(&missing);
     EXPECT_TRUE(near(img.pixel(25, 2), Qt::white));
     EXPECT_TRUE(near(img.pixel(25, 7), teal));
 
-    ASSERT_TRUE(fib.hasPicture());
-    img = picture(&fib);
+    ASSERT_TRUE(fastPay.hasPicture());
+    img = picture(&fastPay);
     EXPECT_TRUE(near(img.pixel(25, 2), Qt::white));
-    EXPECT_TRUE(near(img.pixel(25, 7), Qt::blue));
+    EXPECT_TRUE(near(img.pixel(25, 7), QColor(0xFFE4002B)));
     // Decoded at three times the diameter.
-    EXPECT_FALSE(NetworkImages::shared().cached(fib.logoUrl(), 150).isNull());
+    EXPECT_FALSE(NetworkImages::shared().cached(fastPay.logoUrl(), 150).isNull());
 }
 
 TEST_F(WalletViewsTest, TheSummaryShowsZeroTotalsInBothHalves) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "backend/demo_catalog.h"
+#include "backend/demo_pay_logos.h"
 #include "backend/demo_state.h"
 #include "backend/fake_backend.h"
 
@@ -226,6 +227,7 @@ void FakeBackend::enableDemo() {
             if (category.empty() || category == "all" || p["category"] == category) list.push_back(p);
         return Reply::json({{"success", true}, {"products", list}});
     });
+    on(QStringLiteral("tovira_pay_logo"), demo_pay_logos::answer);
     // Product pictures, painted here; like every picture, served without a token.
     on(QString::fromLatin1(demo_catalog::kPictureAction), [](const RecordedRequest& r) {
         const QByteArray png = demo_catalog::picture(r.query(QStringLiteral("key")));
