@@ -1,0 +1,185 @@
+#include "wallet/send_money_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/app_language.h"
+#include "core/connectivity_service.h"
+#include "core/recent_people.h"
+#include "core/text_keys.h"
+#include "receipts/recent_people_row.h"
+#include "support/screen_fixture.h"
+#include "theme/flow_parts.h"
+#include "theme/success_sheet.h"
+#include "wallet/send_money_model.h"
+#include "wallet/transfer_history_screen.h"
+
+namespace {
+
+class Link : public ConnectivityPlatform {
+public:
+    bool up = true;
+    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
+    void subscribe(std::function<void()>) override {}
+    void lookup(const QString&, std::function<void(QStringList)> done) override {
+        done(up ? QStringList{QStringLiteral("9.9.9.9")} : QStringList{});
+    }
+};
+
+}  // namespace
+
+// The screen against the fake backend, signed in, driven by keys and clicks.
+class SendMoneyScreenTest : public ScreenFixture<> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        // Not put back: the service keeps its platform, so nothing later
+        // falls through to a real lookup.
+        ConnectivityService::setPlatformForTesting(link);
+        backend.on(QStringLiteral("gift_recipient"),
+                   fake::Reply::json({{"success", true}, {"name", "Sara"}, {"avatar", ""}}));
+        backend.on(QStringLiteral("send_money"),
+                   fake::Reply::json({{"success", true}, {"recipient_name", "Sara"}}));
+        openWindow(homePage(), true);
+    }
+    SendMoneyScreen* open(std::optional<QString> recipient = std::nullopt) {
+        screen = new SendMoneyScreen(std::move(recipient));
+        nav->push(screen);
+        settle();
+        answered();
+        return screen;
+    }
+    QLineEdit* field(const char* name) const { return named<QLineEdit>(screen, name); }
+    static void key(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        settle();
+    }
+    static void type(const QString& text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+    bool focused(const char* name) const {
+        QWidget* f = QApplication::focusWidget();
+        return f && f->objectName() == QLatin1String(name);
+    }
+    QString error() const {
+        auto* notice = screen->currentBody() ? screen->currentBody()->findChild<FlowNotice*>() : nullptr;
+        return notice && notice->isVisible() ? notice->text() : QString();
+    }
+
+    std::shared_ptr<Link> link = std::make_shared<Link>();
+    Reset connectivity{&ConnectivityService::resetForTesting};
+    QPointer<SendMoneyScreen> screen;
+};
+
+TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
+    open();
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Who);
+    EXPECT_TRUE(focused("send_recipient_edit"));
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(error(), AppLanguage::translate(Tk::error_enter_recipient));
+    type(QStringLiteral("sara@sendaro.example"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return screen->model()->step() == SendMoneyModel::Amount; }));
+    settle();
+    EXPECT_TRUE(focused("send_amount"));
+    EXPECT_EQ(error(), "");
+    EXPECT_EQ(named<QLabel>(screen, "send_who_amount_name")->text(), "Sara");
+    EXPECT_EQ(named<QLabel>(screen, "send_who_amount_contact")->text(), "sara@sendaro.example");
+
+    type(QStringLiteral("13100"));
+    EXPECT_EQ(field("send_amount")->text(), "13,100");
+    key(Qt::Key_Enter);
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Review);
+    const std::vector<FlowRow> rows = screen->findChild<FlowReview*>()->shownRows();
+    ASSERT_EQ(rows.size(), 1u);  // no note, no note row
+    EXPECT_EQ(rows[0].value, "13,100 IQD");
+
+    // Escape goes back a step at a time, then leaves.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Who);
+    EXPECT_TRUE(focused("send_recipient_edit"));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return !screen; }));
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("gift_recipient")), 1);
+    EXPECT_EQ(backend.count(QStringLiteral("send_money")), 0);
+}
+
+TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) {
+    open(QStringLiteral("sara@sendaro.example"));
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
+    EXPECT_EQ(field("send_recipient_edit")->text(), "sara@sendaro.example");
+    EXPECT_TRUE(focused("send_amount"));
+    type(QStringLiteral("13100"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(screen->model()->step(), SendMoneyModel::Review);
+
+    // A double click on the confirm button: one transfer.
+    QWidget* send = screen->nextButton();
+    QTest::mouseDClick(send, Qt::LeftButton, {}, send->rect().center());
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    ASSERT_TRUE(spinUntil([&] { return top<SuccessSheet>() != nullptr; }));
+    answered();
+    const auto sent = backend.requestsFor(QStringLiteral("send_money"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].json(), Json({{"amount", 10.0}, {"recipient", "sara@sendaro.example"}, {"note", ""}}));
+    EXPECT_EQ(backend.count(QStringLiteral("gift_recipient")), 0);
+
+    auto* sheet = top<SuccessSheet>();
+    QStringList texts;
+    for (QLabel* l : sheet->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("\u206613,100 IQD\u2069"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(AppLanguage::translate(Tk::sent_successfully_to) + " Sara"))
+        << texts.join('|').toStdString();
+
+    // Behind the sheet the form starts again, the person first in the row.
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Who);
+    EXPECT_EQ(field("send_recipient_edit")->text(), "");
+    EXPECT_EQ(field("send_amount")->text(), "");
+    auto* row = named<RecentPeopleRow>(screen, "send_recent");
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->people().isEmpty());
+    EXPECT_EQ(row->people().front(), (RecentPerson{"sara@sendaro.example", "Sara"}));
+}
+
+TEST_F(SendMoneyScreenTest, OfflineOrRefusedTheFormStays) {
+    open(QStringLiteral("sara@sendaro.example"));
+    type(QStringLiteral("5000"));
+    key(Qt::Key_Return);
+    link->up = false;
+    key(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !screen->model()->isBusy(); }));
+    settle();
+    answered();
+    EXPECT_EQ(error(), AppLanguage::translate(Tk::no_internet_connection_detail));
+    EXPECT_EQ(backend.count(QStringLiteral("send_money")), 0);
+    // The focus the busy page dropped comes back, so Enter tries again.
+    EXPECT_TRUE(focused("flow_next"));
+
+    link->up = true;
+    backend.once(QStringLiteral("send_money"),
+                 fake::Reply::json({{"success", false}, {"message", "<b>Insufficient</b> balance."}}));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("send_money")) == 1; }));
+    answered();
+    EXPECT_EQ(error(), "<b>Insufficient</b> balance.");
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Review);
+    EXPECT_EQ(field("send_amount")->text(), "5,000");
+    EXPECT_EQ(top<SendMoneyScreen>(), screen.data());
+}
+
+TEST_F(SendMoneyScreenTest, TheHistoryButtonOpensTransfersOnly) {
+    open();
+    click(named(screen, "send_history"));
+    auto* history = top<TransferHistoryScreen>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->allMoneyHistory());
+    answered();
+}
