@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
@@ -90,6 +91,7 @@ TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
     EXPECT_EQ(error(), "");
     EXPECT_EQ(named<QLabel>(screen, "send_who_amount_name")->text(), "Sara");
     EXPECT_EQ(named<QLabel>(screen, "send_who_amount_contact")->text(), "sara@sendaro.example");
+    EXPECT_TRUE(named<QLabel>(screen, "send_who_amount_verified")->isVisible());
 
     type(QStringLiteral("13100"));
     EXPECT_EQ(field("send_amount")->text(), "13,100");
@@ -117,6 +119,10 @@ TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) 
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
     EXPECT_EQ(field("send_recipient_edit")->text(), "sara@sendaro.example");
     EXPECT_TRUE(focused("send_amount"));
+    // Nobody looked up: the contact alone, without the verified mark.
+    EXPECT_FALSE(named<QLabel>(screen, "send_who_amount_name")->isVisible());
+    EXPECT_FALSE(named<QLabel>(screen, "send_who_amount_verified")->isVisible());
+    EXPECT_EQ(named<QLabel>(screen, "send_who_amount_contact")->text(), "sara@sendaro.example");
     type(QStringLiteral("13100"));
     key(Qt::Key_Return);
     ASSERT_EQ(screen->model()->step(), SendMoneyModel::Review);
@@ -147,6 +153,19 @@ TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) 
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(row->people().isEmpty());
     EXPECT_EQ(row->people().front(), (RecentPerson{"sara@sendaro.example", "Sara"}));
+
+    // Once the sheet is closed a pick fills the field and Enter goes on.
+    click(named(sheet, "done_btn"));
+    ASSERT_TRUE(spinUntil([&] { return top<SendMoneyScreen>() == screen.data(); }));
+    // The offscreen platform leaves no window active after the sheet.
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
+    click(named(row, "recent_person_0"));
+    EXPECT_EQ(field("send_recipient_edit")->text(), "sara@sendaro.example");
+    EXPECT_TRUE(focused("send_recipient_edit"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return screen->model()->step() == SendMoneyModel::Amount; }));
+    answered();
 }
 
 TEST_F(SendMoneyScreenTest, OfflineOrRefusedTheFormStays) {
@@ -177,7 +196,14 @@ TEST_F(SendMoneyScreenTest, OfflineOrRefusedTheFormStays) {
 
 TEST_F(SendMoneyScreenTest, TheHistoryButtonOpensTransfersOnly) {
     open();
-    click(named(screen, "send_history"));
+    // In the top bar, beside the close button, not over it.
+    QWidget* button = named(screen, "send_history");
+    ASSERT_NE(button, nullptr);
+    const QRect at(button->mapTo(screen, QPoint()), button->size());
+    const QRect close(screen->leadingButton()->mapTo(screen, QPoint()), screen->leadingButton()->size());
+    EXPECT_FALSE(at.intersects(close));
+    EXPECT_EQ(at.center().y(), close.center().y());
+    click(button);
     auto* history = top<TransferHistoryScreen>();
     ASSERT_NE(history, nullptr);
     EXPECT_FALSE(history->allMoneyHistory());

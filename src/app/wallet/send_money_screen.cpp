@@ -149,7 +149,8 @@ SendMoneyScreen::SendMoneyScreen(SendMoneyModel* model, QWidget* parent)
     m_whoBody = buildWho();
     m_amountBody = buildAmount();
     m_reviewBody = buildReview();
-    m_history = new FlowHistoryButton([this] { openHistory(); }, 0, this);
+    // Without a parent: the page puts it into its top bar.
+    m_history = new FlowHistoryButton([this] { openHistory(); }, 0);
     m_history->setObjectName(QStringLiteral("send_history"));
 
     connect(m_model, &SendMoneyModel::changed, this, &SendMoneyScreen::render);
@@ -224,8 +225,15 @@ void SendMoneyScreen::renewRecent() {
     if (m_recentKey == m_model->recentKey()) return;
     m_recentKey = m_model->recentKey();
     // The row reads the list once; a new send makes a new one.
-    delete m_recent;
-    m_recent = new RecentPeopleRow([this](const RecentPerson& p) { m_recipient->edit()->setText(p.contact); });
+    if (m_recent) {
+        m_recent->hide();
+        m_recent->deleteLater();
+    }
+    m_recent = new RecentPeopleRow([this](const RecentPerson& p) {
+        m_recipient->edit()->setText(p.contact);
+        // So Enter goes on rather than picking again.
+        m_recipient->edit()->setFocus(Qt::OtherFocusReason);
+    });
     m_recent->setObjectName(QStringLiteral("send_recent"));
     m_recentSlot->addWidget(m_recent);
 }
@@ -242,14 +250,21 @@ void SendMoneyScreen::syncFields() {
 void SendMoneyScreen::render() {
     const SendMoneyModel& m = *m_model;
     renewRecent();
-    const QString contact = m.contact();
-    m_whoAmount->set(m.foundName(), contact, m.foundAvatar());
-    m_whoReview->set(m.foundName(), contact, m.foundAvatar());
-    m_review->setRows({
-        {AppLanguage::translate(Tk::flow_amount), FlowAmountInput::commas(m.amountIqd()) + QStringLiteral(" IQD"),
-         true, true},
-        {AppLanguage::translate(Tk::flow_note), m.trimmedNote()},
-    });
+    // The who rows and the review show from the amount step on.
+    if (m.step() != SendMoneyModel::Who) {
+        const QString contact = m.contact();
+        m_whoAmount->set(m.foundName(), contact, m.foundAvatar());
+        m_whoReview->set(m.foundName(), contact, m.foundAvatar());
+        const QString amount = FlowAmountInput::commas(m.amountIqd()) + QStringLiteral(" IQD");
+        if (m_review->shownRows().empty() || m_reviewAmount != amount || m_reviewNote != m.trimmedNote()) {
+            m_reviewAmount = amount;
+            m_reviewNote = m.trimmedNote();
+            m_review->setRows({
+                {AppLanguage::translate(Tk::flow_amount), amount, true, true},
+                {AppLanguage::translate(Tk::flow_note), m_reviewNote},
+            });
+        }
+    }
 
     // Before the page disables its buttons, which passes the focus on.
     const bool wasBusy = std::exchange(m_wasBusy, m.isBusy());
@@ -297,6 +312,7 @@ void SendMoneyScreen::refresh() {
     m_history->setToolTip(AppLanguage::translate(Tk::flow_history));
     m_whoAmount->paintMark();
     m_whoReview->paintMark();
+    m_reviewAmount.clear();
     render();
 }
 
@@ -351,5 +367,7 @@ QCoro::Task<> SendMoneyScreen::pickContact() {
 QCoro::Task<> SendMoneyScreen::showSent(QString amountText, QString name) {
     SuccessSheetOptions options;
     options.subtitle = AppLanguage::translate(Tk::sent_successfully_to) + QLatin1Char(' ') + name;
+    const QPointer<SendMoneyScreen> self(this);
     co_await showSuccessSheet(this, amountText, AppLanguage::translate(Tk::success_sent), options);
+    if (self) focusStep();
 }

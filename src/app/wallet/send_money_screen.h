@@ -58,6 +58,8 @@ private:
     int m_recentKey = -1;
     bool m_wasBusy = false;
     QPointer<QWidget> m_focusBeforeBusy;
+    QString m_reviewAmount;
+    QString m_reviewNote;
 
     QWidget* m_whoBody = nullptr;
     QWidget* m_amountBody = nullptr;
