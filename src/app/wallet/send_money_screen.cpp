@@ -30,6 +30,7 @@
 #include "wallet/send_money_model.h"
 #include "wallet/transfer_history_screen.h"
 #include "wallet/wallet_library.h"
+#include "wallet/wallet_views.h"
 
 namespace send_money_detail {
 
@@ -168,7 +169,7 @@ QWidget* SendMoneyScreen::buildWho() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Theme::space(Space::Wide));
-    m_hint = new FlowHint(QString(), body);
+    m_hint = new WalletHint(QString(), body);
     col->addWidget(m_hint);
     m_recentSlot = new QVBoxLayout;
     m_recentSlot->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +189,7 @@ QWidget* SendMoneyScreen::buildWho() {
     m_contacts = new GlyphButton(Glyph::Contacts, QStringLiteral("send_contacts"), inner);
     connect(m_contacts, &QToolButton::clicked, this, [this] { pickContact(); });
     row->addWidget(m_contacts, 0, Qt::AlignBottom);
-    col->addWidget(new FlowCard(inner, 16, body));
+    col->addWidget(new WalletCard(inner, 16, 61, body));
     return body;
 }
 
@@ -199,7 +200,7 @@ QWidget* SendMoneyScreen::buildAmount() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(Theme::space(Space::Wide));
     m_whoAmount = new WhoRow(QStringLiteral("send_who_amount"));
-    col->addWidget(new FlowCard(m_whoAmount, 14, body));
+    col->addWidget(new WalletCard(m_whoAmount, 14, 62, body));
     m_amount = new QLineEdit;
     auto* hint = new LimitHint(QStringLiteral("send"), true, m_amount, FeeSide::pay);
     auto* input =
@@ -209,7 +210,7 @@ QWidget* SendMoneyScreen::buildAmount() {
     m_note = new AuthField(QStringLiteral("send_note"), Glyph::Receipt);
     m_note->edit()->setMaxLength(255);
     connect(m_note->edit(), &QLineEdit::textChanged, m_model, &SendMoneyModel::setNote);
-    col->addWidget(new FlowCard(m_note, 16, body));
+    col->addWidget(new WalletCard(m_note, 16, 63, body));
     return body;
 }
 

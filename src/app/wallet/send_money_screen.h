@@ -14,7 +14,7 @@ class QToolButton;
 class QVBoxLayout;
 class RecentPeopleRow;
 class SendMoneyModel;
-class FlowHint;
+class WalletHint;
 
 namespace send_money_detail {
 class WhoRow;
@@ -64,7 +64,7 @@ private:
     QWidget* m_whoBody = nullptr;
     QWidget* m_amountBody = nullptr;
     QWidget* m_reviewBody = nullptr;
-    FlowHint* m_hint = nullptr;
+    WalletHint* m_hint = nullptr;
     QVBoxLayout* m_recentSlot = nullptr;
     QPointer<RecentPeopleRow> m_recent;
     AuthField* m_recipient = nullptr;
