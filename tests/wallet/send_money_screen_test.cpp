@@ -14,6 +14,7 @@
 #include "support/screen_fixture.h"
 #include "theme/flow_parts.h"
 #include "theme/success_sheet.h"
+#include "toolkit/view.h"
 #include "wallet/send_money_model.h"
 #include "wallet/transfer_history_screen.h"
 
@@ -207,5 +208,24 @@ TEST_F(SendMoneyScreenTest, TheHistoryButtonOpensTransfersOnly) {
     auto* history = top<TransferHistoryScreen>();
     ASSERT_NE(history, nullptr);
     EXPECT_FALSE(history->allMoneyHistory());
+    answered();
+}
+
+TEST_F(SendMoneyScreenTest, ALanguageChangeKeepsTheStepAndWhatWasTyped) {
+    Reset language{&AppLanguage::resetForTesting};
+    open(QStringLiteral("sara@sendaro.example"));
+    type(QStringLiteral("13100"));
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ar"))).ok());
+    Toolkit::redrawAll();
+    settle();
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
+    EXPECT_EQ(field("send_amount")->text(), "13,100");
+    EXPECT_EQ(named<QLabel>(screen, "flow_step_title")->text(), AppLanguage::translate(Tk::send_step_amount));
+    EXPECT_NE(AppLanguage::translate(Tk::send_step_amount), "How much?");
+    EXPECT_EQ(named<QLabel>(screen, "send_note_label")->text(), AppLanguage::translate(Tk::note_optional));
+    key(Qt::Key_Return);
+    const std::vector<FlowRow> rows = screen->findChild<FlowReview*>()->shownRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].label, AppLanguage::translate(Tk::flow_amount));
     answered();
 }
