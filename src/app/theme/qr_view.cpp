@@ -38,6 +38,11 @@ void QrView::setData(const QString& data) {
     update();
 }
 
+void QrView::setInk(const QColor& ink) {
+    m_ink = ink;
+    update();
+}
+
 void QrView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
@@ -47,7 +52,7 @@ void QrView::paintEvent(QPaintEvent*) {
     const QPointF origin(area.center().x() - cell * m_matrix.size / 2,
                          area.center().y() - cell * m_matrix.size / 2);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(m_ink);
     for (int y = 0; y < m_matrix.size; ++y) {
         for (int x = 0; x < m_matrix.size; ++x) {
             // Whole-pixel edges, so neighbouring modules leave no seams.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -16,13 +17,14 @@ struct QrMatrix {
     static QrMatrix encode(const QString& data);
 };
 
-// Square black modules on white inside a white margin.
+// Square dark modules (black unless set) on white inside a white margin.
 class QrView : public QWidget {
     Q_OBJECT
 public:
     explicit QrView(int side, QWidget* parent = nullptr);
 
     void setData(const QString& data);
+    void setInk(const QColor& ink);
     const QString& data() const { return m_data; }
     const QrMatrix& matrix() const { return m_matrix; }
 
@@ -34,4 +36,5 @@ protected:
 private:
     QString m_data;
     QrMatrix m_matrix;
+    QColor m_ink = Qt::black;
 };
