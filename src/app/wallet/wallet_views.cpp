@@ -82,20 +82,27 @@ WalletNotice::WalletNotice(QString text, bool ok, QWidget* parent)
     // The space above is outside the painted box.
     box->setContentsMargins(12, 12 + 10, 12, 10);
     box->addWidget(m_label);
+    stateColour();
     refresh();
 }
 
 void WalletNotice::set(QString text, bool ok) {
     m_text = std::move(text);
-    m_ok = ok;
+    if (ok != m_ok) {
+        m_ok = ok;
+        stateColour();
+    }
     refresh();
+}
+
+void WalletNotice::stateColour() {
+    Theme::text(m_label, TextRole::SmallStrong, m_ok ? ColorRole::Success : ColorRole::Error);
 }
 
 QColor WalletNotice::colour() const { return m_ok ? kGreen : kRed; }
 
 void WalletNotice::refresh() {
     m_label->setText(m_text);
-    Theme::text(m_label, TextRole::SmallStrong, m_ok ? ColorRole::Success : ColorRole::Error);
     update();
 }
 

@@ -63,6 +63,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void stateColour();
+
     QString m_text;
     bool m_ok;
     QLabel* m_label;
