@@ -37,3 +37,9 @@ PayoutCancelAnswer readPayoutCancel(const ApiResult& r) {
     if (!JsonRead::at(r, "message").is_null()) a.message = JsonRead::text(r, "message");
     return a;
 }
+
+PayoutRequestAnswer readPayoutRequest(const ApiResult& r) {
+    PayoutRequestAnswer a{AnswerRead::outcome(r), {}};
+    if (!JsonRead::at(r, "balance").is_null()) a.balance = number(r, "balance");
+    return a;
+}

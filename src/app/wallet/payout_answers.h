@@ -5,8 +5,8 @@
 
 #include "core/answer_read.h"
 
-// payout_info, payout_request (a plain outcome, AnswerRead::outcome) and
-// payout_cancel as the payout screen reads them.
+// payout_info, payout_request and payout_cancel as the payout screen reads
+// them.
 
 struct PayoutBank {
     QString name;
@@ -47,3 +47,10 @@ struct PayoutCancelAnswer {
     std::optional<QString> message;
 };
 PayoutCancelAnswer readPayoutCancel(const ApiResult& r);
+
+// payout_request: the balance only when the answer gave one.
+struct PayoutRequestAnswer {
+    AnswerRead::Outcome outcome;
+    std::optional<double> balance;
+};
+PayoutRequestAnswer readPayoutRequest(const ApiResult& r);
