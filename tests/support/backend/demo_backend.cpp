@@ -500,6 +500,7 @@ void FakeBackend::enableDemo() {
            return Json{{"success", true}};
        }));
     enableDemoWallet();
+    enableDemoPayout();
 }
 
 }  // namespace fake

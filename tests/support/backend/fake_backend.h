@@ -153,6 +153,7 @@ private:
     struct Demo;
     std::unique_ptr<Demo> m_demo;
     void enableDemoWallet();
+    void enableDemoPayout();
 };
 
 // A small PNG, served for the image actions.
