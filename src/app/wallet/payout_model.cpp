@@ -290,8 +290,10 @@ QCoro::Task<> PayoutModel::runSend(SendGuard::Hold hold) {
             savedNow();
         }
     }
-    if (m_steps.sent)
-        co_await m_life(m_steps.sent(FlowAmountInput::commas(double(amount)) + QStringLiteral(" IQD")));
+    if (m_steps.sent) {
+        QString shown = FlowAmountInput::commas(double(amount)) + QStringLiteral(" IQD");
+        co_await m_life(m_steps.sent(std::move(shown)));
+    }
 }
 
 // ---- saved accounts
@@ -361,7 +363,8 @@ QCoro::Task<> PayoutModel::runCancel(PayoutRequestRecord request) {
     if (!yes) co_return;
     m_cancelling.insert(request.id);
     Q_EMIT changed();
-    const PayoutCancelAnswer answer = readPayoutCancel(co_await m_life(m_source->cancelPayout(request.id)));
+    const ApiResult raw = co_await m_life(m_source->cancelPayout(request.id));
+    const PayoutCancelAnswer answer = readPayoutCancel(raw);
     m_cancelling.remove(request.id);
     Q_EMIT changed();
     Q_EMIT snack(answer.ok ? translated(Tk::po_cancel_done) : answer.message.value_or(translated(Tk::try_again)));

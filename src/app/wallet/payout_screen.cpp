@@ -557,7 +557,9 @@ QList<QWidget*> PayoutScreen::historyItems(QWidget* sheet) {
 
 QCoro::Task<> PayoutScreen::showHistory() {
     QPointer<PayoutScreen> self = this;
-    co_await showFlowHistory(
-        this, [self](QWidget* sheet) { return self ? self->historyItems(sheet) : QList<QWidget*>{}; },
-        translated(Tk::po_mine));
+    FlowHistoryItems items = [self](QWidget* sheet) {
+        return self ? self->historyItems(sheet) : QList<QWidget*>{};
+    };
+    QString title = translated(Tk::po_mine);
+    co_await showFlowHistory(this, std::move(items), std::move(title));
 }
