@@ -21,6 +21,7 @@
 #include "toolkit/navigator.h"
 #include "toolkit/progress_circle.h"
 #include "wallet/wallet_library.h"
+#include "wallet/wallet_views.h"
 
 namespace {
 
@@ -156,9 +157,7 @@ protected:
 namespace PayoutTiles {
 
 QWidget* mark(const QString& name, const QString& logo, int size, QWidget* parent) {
-    Q_UNUSED(logo);
-    const WalletLibrary::BankLook look = WalletLibrary::bankLook(name);
-    auto* w = new Badge(look.colour, Glyph::Bank, size, parent);
+    auto* w = new PayMethodMark(name, logo, size, parent);
     w->setObjectName(QStringLiteral("payout_mark"));
     return w;
 }
