@@ -136,7 +136,8 @@ TEST_F(PayoutScreenTest, BankPayoutSavesTheAccountAndUsesItAgain) {
     EXPECT_EQ(backend.count("payout_request"), 1);
     EXPECT_EQ(JsonRead::dumpText(lastBody("payout_request")),
               R"({"kind":"bank","amount_iqd":25000,"method":"FIB","account":"12-34","holder":"Ali","note":""})");
-    click(ask->yesButton());
+    EXPECT_EQ(QApplication::focusWidget(), ask->yesButton());
+    key(Qt::Key_Return);
     auto* sheet = waitForTop<QWidget>();
     ASSERT_NE(named(sheet, "done_btn"), nullptr);
     EXPECT_NE(nav->findChild<SuccessSheet*>(), nullptr);

@@ -193,21 +193,30 @@ PayoutScreen::PayoutScreen(bool toBank, std::unique_ptr<PayoutSource> source, QW
         text->setWordWrap(true);
         Theme::text(text, TextRole::Body, ColorRole::Muted);
         layoutOf(content)->addWidget(text);
-        return PayoutDialog::ask(this, {translated(Tk::po_save_q_title),
-                                        content,
-                                        translated(Tk::po_save_no),
-                                        translated(Tk::po_save_yes),
-                                        {},
-                                        Glyph::Plus});
+        PayoutDialog::Options o;
+        o.title = translated(Tk::po_save_q_title);
+        o.content = content;
+        o.noText = translated(Tk::po_save_no);
+        o.yesText = translated(Tk::po_save_yes);
+        o.yesIcon = Glyph::Plus;
+        o.focusYes = true;
+        return PayoutDialog::ask(this, std::move(o));
     };
     steps.confirmRemove = [this](BankAccount account) {
-        QWidget* content = PayoutTiles::savedRow(account, m_model->logoOf(account.bank), false, nullptr);
-        return PayoutDialog::ask(this, {translated(Tk::po_saved_remove_q), content, translated(Tk::cancel),
-                                        translated(Tk::po_saved_remove), QColor(0xEF, 0x44, 0x44)});
+        PayoutDialog::Options o;
+        o.title = translated(Tk::po_saved_remove_q);
+        o.content = PayoutTiles::savedRow(account, m_model->logoOf(account.bank), false, nullptr);
+        o.noText = translated(Tk::cancel);
+        o.yesText = translated(Tk::po_saved_remove);
+        o.yesColour = QColor(0xEF, 0x44, 0x44);
+        return PayoutDialog::ask(this, std::move(o));
     };
     steps.confirmCancel = [this] {
-        return PayoutDialog::ask(
-            this, {translated(Tk::po_cancel_q), nullptr, translated(Tk::cancel), translated(Tk::po_cancel), {}});
+        PayoutDialog::Options o;
+        o.text = translated(Tk::po_cancel_q);
+        o.noText = translated(Tk::cancel);
+        o.yesText = translated(Tk::po_cancel);
+        return PayoutDialog::ask(this, std::move(o));
     };
     steps.sent = [this](QString amount) {
         SuccessSheetOptions o;
@@ -349,7 +358,8 @@ QWidget* PayoutScreen::reviewStep() {
 
 void PayoutScreen::build() {
     m_chip = new BalanceChip(this);
-    m_history = new FlowHistoryButton([this] { showHistory(); }, 0, this);
+    // No parent: the page puts its actions into the top bar's row.
+    m_history = new FlowHistoryButton([this] { showHistory(); }, 0, nullptr);
     m_history->setObjectName(QStringLiteral("payout_history"));
     if (m_model->toBank()) {
         m_steps[0] = bankStep();
@@ -396,6 +406,7 @@ void PayoutScreen::rebuildGrid() {
 
 void PayoutScreen::rebuildSaved() {
     if (!m_savedList) return;
+    m_savedTitle->parentWidget()->setVisible(!m_model->saved().empty());
     QString signature;
     for (const BankAccount& a : m_model->saved())
         signature += a.key() + QLatin1Char('\x1f') + a.holder + QLatin1Char(m_model->isGone(a) ? '0' : '1');
@@ -410,7 +421,6 @@ void PayoutScreen::rebuildSaved() {
             a, m_model->logoOf(a.bank), m_model->isGone(a), [this, a] { m_model->useSaved(a); },
             [this, a] { m_model->removeSaved(a); }, m_bankContent));
     }
-    m_savedTitle->parentWidget()->setVisible(!m_model->saved().empty());
 }
 
 void PayoutScreen::updateTexts() {

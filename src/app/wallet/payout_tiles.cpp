@@ -290,7 +290,7 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
 
 // ---- the questions
 
-PayoutDialog::PayoutDialog(Options o, QWidget* parent) : View(parent) {
+PayoutDialog::PayoutDialog(Options o, QWidget* parent) : View(parent), m_focusYes(o.focusYes) {
     setObjectName(QStringLiteral("payout_dialog"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 16);
@@ -299,7 +299,15 @@ PayoutDialog::PayoutDialog(Options o, QWidget* parent) : View(parent) {
     m_title->setText(o.title);
     m_title->setWordWrap(true);
     Theme::text(m_title, TextRole::SheetTitle, ColorRole::Ink);
+    m_title->setVisible(!o.title.isEmpty());
     column->addWidget(m_title);
+    if (!o.text.isEmpty()) {
+        auto* text = StartStyles::plainLabel(QStringLiteral("payout_dialog_text"), this);
+        text->setText(o.text);
+        text->setWordWrap(true);
+        Theme::text(text, TextRole::Caption, ColorRole::Ink);
+        column->addWidget(text);
+    }
     if (o.content) column->addWidget(o.content);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -333,7 +341,20 @@ PayoutDialog::PayoutDialog(Options o, QWidget* parent) : View(parent) {
 
 void PayoutDialog::showEvent(QShowEvent* e) {
     View::showEvent(e);
-    m_yes->setFocus();
+    (m_focusYes ? m_yes : m_no)->setFocus();
+}
+
+void PayoutDialog::keyPressEvent(QKeyEvent* e) {
+    // Enter presses the focused button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        for (QPushButton* b : {m_no, m_yes}) {
+            if (b->hasFocus()) {
+                b->click();
+                return;
+            }
+        }
+    }
+    View::keyPressEvent(e);
 }
 
 QCoro::Task<bool> PayoutDialog::ask(QWidget* context, Options options) {

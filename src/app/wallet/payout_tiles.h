@@ -50,12 +50,14 @@ class PayoutDialog : public View {
     Q_OBJECT
 public:
     struct Options {
-        QString title;
+        QString title;  // empty: none
+        QString text;   // empty: none
         QWidget* content = nullptr;
         QString noText;
         QString yesText;
         std::optional<QColor> yesColour;
         Glyph yesIcon = Glyph::None;
+        bool focusYes = false;  // else the safe one starts focused
     };
     explicit PayoutDialog(Options options, QWidget* parent = nullptr);
 
@@ -67,8 +69,10 @@ public:
 
 protected:
     void showEvent(QShowEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
+    bool m_focusYes;
     QLabel* m_title;
     QPushButton* m_no;
     QPushButton* m_yes;
