@@ -256,9 +256,10 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
         note->setText(r.adminNote);
         note->setWordWrap(true);
         Theme::text(note, TextRole::Small, r.look() == PayoutRequestRecord::Look::Paid ? kGreen : kRed);
+        // A spacing, not a margin: the row mirrors it to the reading start.
         auto* indent = new QHBoxLayout;
-        indent->setContentsMargins(52, 0, 0, 0);
-        indent->addWidget(note);
+        indent->addSpacing(52);
+        indent->addWidget(note, 1);
         column->addLayout(indent);
     }
     if (r.pending()) {
