@@ -289,3 +289,23 @@ TEST_F(PayoutScreenTest, DefaultBanksAndOther) {
     EXPECT_EQ(screen->model()->step(), 1);
     EXPECT_TRUE(find("payout_method")->isVisible());
 }
+
+// The cross asks through the real question; Escape keeps the account.
+TEST_F(PayoutScreenTest, RemovingASavedAccountAsksFirst) {
+    const BankAccount account{"Rafidain", "5555 66", "Ali"};
+    waitFor(SavedBankAccounts::save(account));
+    open(true);
+    const QString remove = QStringLiteral("saved_remove_") + account.key();
+    click(find(remove));
+    ASSERT_NE(dialog(), nullptr);
+    key(Qt::Key_Escape);
+    answered();
+    EXPECT_EQ(top<PayoutScreen>(), screen.data());
+    EXPECT_EQ(SavedBankAccounts::all().size(), 1u);
+    click(find(remove));
+    click(dialog()->yesButton());
+    answered();
+    EXPECT_TRUE(SavedBankAccounts::all().empty());
+    EXPECT_EQ(find(QStringLiteral("saved_") + account.key()), nullptr);
+    EXPECT_FALSE(find("payout_saved")->isVisible());
+}
