@@ -137,7 +137,8 @@ void FakeBackend::enableDemoWallet() {
                        {"limits",
                         {{"deposit", limit(1000, 10'000'000, 0)},
                          {"card", limit(1000, 5'000'000, kCardFeePercent)},
-                         {"send", limit(1000, 5'000'000, 0)}}}};
+                         {"send", limit(1000, 5'000'000, 0)},
+                         {"withdraw", limit(5000, 5'000'000, 0)}}}};
        }));
 
     // ---- deposits
