@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -16,12 +17,13 @@
 namespace {
 
 // A file dialog of Qt's own, opened without a nested event loop: the window
-// keeps running (a session end can replace every page meanwhile).
+// keeps running (a session end can replace every page meanwhile). Not
+// deleted on close: the awaited signal resumes this task on a later turn,
+// and a dialog gone by then would read as cancelled.
 class FileDialogPicker : public ImagePickerBackend {
 public:
     QCoro::Task<std::optional<QString>> chooseFile(QWidget* context) override {
         QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setNameFilter(QFileDialog::tr("Images") +
@@ -29,10 +31,13 @@ public:
         dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->open();
-        const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-        if (!dialog || result != QDialog::Accepted) co_return std::nullopt;
+        QFileDialog* d = dialog;
+        const int result = co_await qCoro(d, &QDialog::finished);
+        // Gone with its window (a session end): nothing was picked.
+        if (!dialog) co_return std::nullopt;
         const QStringList files = dialog->selectedFiles();
-        if (files.isEmpty()) co_return std::nullopt;
+        dialog->deleteLater();
+        if (result != QDialog::Accepted || files.isEmpty()) co_return std::nullopt;
         co_return files.first();
     }
 };
@@ -45,6 +50,14 @@ ImagePickerBackend*& testBackend() {
 ImagePickerBackend& backend() {
     static FileDialogPicker dialog;
     return testBackend() ? *testBackend() : dialog;
+}
+
+// `size` shrunk into the bounds, keeping its shape; never enlarged.
+QSize fit(QSize size, const ImagePickOptions& options) {
+    const QSize bounds(options.maxWidth > 0 ? options.maxWidth : size.width(),
+                       options.maxHeight > 0 ? options.maxHeight : size.height());
+    if (size.width() > bounds.width() || size.height() > bounds.height()) size.scale(bounds, Qt::KeepAspectRatio);
+    return size.expandedTo(QSize(1, 1));
 }
 
 }  // namespace
@@ -70,16 +83,20 @@ std::optional<QByteArray> ImagePicker::prepare(const QString& path, const ImageP
     if (!info.isFile() || info.size() > kMaxFileBytes) return std::nullopt;
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // Decoded at the size it is sent at where the format can (JPEG scales
+    // while decoding), so a camera's photo never lies in memory whole. The
+    // reader scales before it turns the picture upright.
+    if (const QSize stored = reader.size(); stored.isValid()) {
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? stored.transposed() : stored;
+        const QSize fitted = fit(upright, options);
+        if (fitted != upright) reader.setScaledSize(turned ? fitted.transposed() : fitted);
+    }
     // Qt refuses a picture whose decoded pixels pass its allocation limit.
     QImage decoded = reader.read();
     if (decoded.isNull()) return std::nullopt;
 
-    QSize target = decoded.size();
-    const QSize bounds(options.maxWidth > 0 ? options.maxWidth : target.width(),
-                       options.maxHeight > 0 ? options.maxHeight : target.height());
-    if (target.width() > bounds.width() || target.height() > bounds.height())
-        target.scale(bounds, Qt::KeepAspectRatio);
-    target = target.expandedTo(QSize(1, 1));
+    const QSize target = fit(decoded.size(), options);
     if (target != decoded.size())
         decoded = decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "support/async.h"
+#include "support/file_dialog.h"
 
 namespace {
 
@@ -62,14 +67,20 @@ TEST_F(ImagePickerTest, AnExifRotatedPhotoComesOutUprightWithoutItsExif) {
     f.write(jpeg);
     f.close();
 
-    const auto out = ImagePicker::prepare(path("rotated.jpg"), {85, 1600, 1600});
-    ASSERT_TRUE(out);
-    EXPECT_FALSE(hasExif(*out));
-    const QImage up = decodeJpeg(*out);
-    ASSERT_EQ(up.size(), QSize(20, 40));
-    // A quarter turn clockwise puts the left edge on top.
-    EXPECT_GT(QColor(up.pixel(10, 5)).red(), 200);
-    EXPECT_GT(QColor(up.pixel(10, 35)).blue(), 200);
+    // The bounds hold for the upright picture, also when it is scaled while
+    // decoding, which happens before it is turned.
+    const std::pair<ImagePickOptions, QSize> cases[] = {{{85, 1600, 1600}, QSize(20, 40)},
+                                                        {{82, 10, 0}, QSize(10, 20)}};
+    for (const auto& [options, size] : cases) {
+        const auto out = ImagePicker::prepare(path("rotated.jpg"), options);
+        ASSERT_TRUE(out);
+        EXPECT_FALSE(hasExif(*out));
+        const QImage up = decodeJpeg(*out);
+        ASSERT_EQ(up.size(), size);
+        // A quarter turn clockwise puts the left edge on top.
+        EXPECT_GT(QColor(up.pixel(size.width() / 2, size.height() / 8)).red(), 200);
+        EXPECT_GT(QColor(up.pixel(size.width() / 2, size.height() * 7 / 8)).blue(), 200);
+    }
 }
 
 TEST_F(ImagePickerTest, PreparesOrRefusesEachKindOfFile) {
@@ -132,4 +143,32 @@ TEST_F(ImagePickerTest, APickGoesThroughTheBackendAndACancelGivesNothing) {
     ASSERT_TRUE(out);
     EXPECT_EQ(decodeJpeg(*out).size(), QSize(10, 10));
     EXPECT_EQ(fake.asks, 2);
+}
+
+// The real dialog, whose answer is read on a later turn than the one it
+// closed in.
+TEST_F(ImagePickerTest, TheRealDialogGivesThePickedPictureAndACancelGivesNothing) {
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(path("chosen.png")));
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        const auto picked = watch(ImagePicker::pickImageFile(&window, {82, 32, 0}));
+        ASSERT_TRUE(answerFileDialog(accept ? path("chosen.png") : QString()));
+        // It never came back while the dialog deleted itself on close.
+        ASSERT_TRUE(spinUntil([&] { return picked->has_value(); }));
+        const std::optional<PickedImage>& out = **picked;
+        ASSERT_EQ(out.has_value(), accept);
+        if (!out) continue;
+        EXPECT_EQ(QFileInfo(out->path).fileName(), "chosen.png");
+        EXPECT_EQ(decodeJpeg(out->bytes).size(), QSize(32, 24));
+    }
+    // Each dialog goes once answered.
+    ASSERT_TRUE(spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.findChildren<QFileDialog*>().isEmpty();
+    }));
 }
