@@ -1,0 +1,161 @@
+#include "wallet/deposit_screen.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "core/connectivity_service.h"
+#include "support/file_dialog.h"
+#include "support/screen_fixture.h"
+#include "support/seams.h"
+#include "theme/flow_parts.h"
+#include "toolkit/one_shot_timer.h"
+#include "wallet/deposit_model.h"
+
+namespace {
+
+class Up : public ConnectivityPlatform {
+public:
+    QStringList connectionKinds() override { return {QStringLiteral("wifi")}; }
+    void subscribe(std::function<void()>) override {}
+    void lookup(const QString&, std::function<void(QStringList)> done) override {
+        done({QStringLiteral("9.9.9.9")});
+    }
+};
+
+Json method(const char* name) { return {{"name", name}, {"account", std::string("IQ-") + name}, {"logo", ""}}; }
+
+}  // namespace
+
+// The deposit screen over the fake backend, with the user signed in.
+class DepositScreenTest : public ScreenFixture<> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
+        // Not put back: the service keeps its platform, so nothing later
+        // falls through to a real lookup.
+        ConnectivityService::setPlatformForTesting(std::make_shared<Up>());
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        backend.on("wallet_limits", fake::Reply::json({{"success", false}}));
+    }
+    DepositScreen* openScreen(Json info, bool active = false) {
+        backend.on("deposit_info", fake::Reply::json(std::move(info)));
+        openWindow(homePage(), active);
+        auto* screen = new DepositScreen;
+        nav->push(screen);
+        answered();
+        return screen;
+    }
+    template <class W = QWidget>
+    W* child(const QString& name) const {
+        auto* w = nav->findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    void key(int k) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : nav.get(), Qt::Key(k));
+        settle();
+    }
+
+    Reset connectivity{&ConnectivityService::resetForTesting};
+    QTemporaryDir files;
+};
+
+TEST_F(DepositScreenTest, ADepositWithAPictureFromTheRealDialogIsPostedOnceAsAMultipartForm) {
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString path = files.path() + "/transfer.png";
+    ASSERT_TRUE(photo.save(path, "PNG"));
+    DepositScreen* screen = openScreen({{"success", true}, {"methods", Json::array({method("FIB")})}});
+    ASSERT_EQ(screen->model()->selectedName(), "FIB");
+    FlowButton* next = screen->nextButton();
+    next->click();
+    child<QLineEdit>("deposit_amount")->setText("13100");
+    next->click();
+    ASSERT_EQ(screen->model()->step(), 2);
+    child<QPushButton>("from_gallery")->click();
+    ASSERT_TRUE(answerFileDialog(path));
+    ASSERT_TRUE(spinUntil([&] { return screen->model()->receipt().has_value(); }));
+    child<QLineEdit>("reference")->setText(" TX-1 ");
+    next->click();
+    ASSERT_EQ(screen->model()->step(), 3);
+
+    backend.on("deposit_request", fake::Reply::json({{"success", true}}));
+    next->click();
+    next->click();
+    answered();
+    ASSERT_EQ(backend.count("deposit_request"), 1);
+    std::map<QByteArray, fake::MultipartPart> parts;
+    for (const fake::MultipartPart& p : backend.requestsFor("deposit_request").front().parts()) parts[p.name] = p;
+    EXPECT_EQ(parts["amount_iqd"].data, "13100");
+    EXPECT_EQ(parts["method"].data, "FIB");
+    EXPECT_EQ(parts["reference"].data, "TX-1");
+    ASSERT_TRUE(parts.count("receipt"));
+    EXPECT_EQ(parts["receipt"].fileName, "transfer.jpg");
+    EXPECT_TRUE(parts["receipt"].data.startsWith("\xFF\xD8"));
+    QImage sent;
+    ASSERT_TRUE(sent.loadFromData(parts["receipt"].data, "JPG"));
+    EXPECT_EQ(sent.size(), QSize(1800, 1200));
+    // Back on the first step, emptied, with the success sheet over it.
+    EXPECT_EQ(screen->model()->step(), 0);
+    EXPECT_TRUE(child<QLineEdit>("deposit_amount")->text().isEmpty());
+    EXPECT_NE(nav->findChild<QPushButton*>("done_btn"), nullptr);
+    EXPECT_EQ(backend.count("deposit_info"), 2);
+}
+
+TEST_F(DepositScreenTest, ACooldownShowsItsTimeHoldsNextAndStopsWithTheScreen) {
+    ScopedClock clock;
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    Json deposits = Json::array({{{"status", "pending"}, {"method", "FIB"}, {"amount_iqd", 5000}},
+                                 {{"status", "rejected"}, {"method", "FIB"}, {"admin_note", "Blurred"}}});
+    DepositScreen* screen = openScreen({{"success", true},
+                                        {"methods", Json::array({method("FIB"), method("Zain")})},
+                                        {"deposits", deposits},
+                                        {"cooldown_seconds", 125}});
+    auto* card = child("deposit_cooldown");
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_FALSE(screen->nextButton()->hasAction());
+    EXPECT_EQ(screen->model()->cooldownText(), "02:05");
+    clock.advance(1000);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_EQ(screen->model()->cooldownText(), "02:04");
+
+    // The history: the badge counts the pending one; the sheet lists both.
+    auto* history = child<FlowHistoryButton>("deposit_history");
+    EXPECT_EQ(history->count(), 1);
+    history->click();
+    settle();
+    EXPECT_NE(nav->findChild<QWidget*>("deposit_1"), nullptr);
+    nav->pop();
+    settle();
+
+    nav->pop();
+    settle();
+    EXPECT_EQ(OneShotTimer::pendingCountForTesting(), 0);
+}
+
+TEST_F(DepositScreenTest, TheKeyboardWalksTheSteps) {
+    DepositScreen* screen =
+        openScreen({{"success", true}, {"methods", Json::array({method("FIB"), method("Zain")})}}, true);
+    // Focus starts on the first tile; Space picks it, Enter goes on.
+    ASSERT_EQ(QApplication::focusWidget(), child("bank_FIB"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(screen->model()->step(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), child("bank_FIB"));
+    key(Qt::Key_Space);
+    EXPECT_EQ(screen->model()->selectedName(), "FIB");
+    key(Qt::Key_Return);
+    ASSERT_EQ(screen->model()->step(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), child("deposit_amount"));
+    QTest::keyClicks(QApplication::focusWidget(), "2500");
+    key(Qt::Key_Enter);
+    ASSERT_EQ(screen->model()->step(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), child("from_gallery"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(screen->model()->step(), 1);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(screen->model()->step(), 0);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([&] { return nav->findChild<DepositScreen*>() == nullptr; }));
+}
