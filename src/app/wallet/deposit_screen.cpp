@@ -35,6 +35,7 @@
 #include "wallet/dashed_border.h"
 #include "wallet/deposit_model.h"
 #include "wallet/wallet_library.h"
+#include "wallet/wallet_views.h"
 
 namespace {
 
@@ -58,15 +59,8 @@ StepFlowConfig firstConfig() {
     return c;
 }
 
-// A method's round badge. Stands in for the shared wallet views' mark.
 QWidget* methodMark(const QString& logo, const WalletLibrary::BankLook& look, int size, QWidget* parent) {
-    Q_UNUSED(logo);
-    auto* l = new QLabel(look.sign, parent);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFixedSize(size, size);
-    Theme::text(l, TextRole::Badge, QColor(Qt::white));
-    l->setStyleSheet(QStringLiteral("background:%1;border-radius:%2px;").arg(look.colour.name()).arg(size / 2));
-    return l;
+    return new BankMark(logo, look.colour, look.sign, size, parent);
 }
 
 // A picture cropped to fill its box, corners rounded.
