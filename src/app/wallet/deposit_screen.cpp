@@ -60,7 +60,9 @@ StepFlowConfig firstConfig() {
 }
 
 QWidget* methodMark(const QString& logo, const WalletLibrary::BankLook& look, int size, QWidget* parent) {
-    return new BankMark(logo, look.colour, look.sign, size, parent);
+    auto* mark = new BankMark(logo, look.colour, look.sign, size, parent);
+    mark->setFixedSize(size, size);
+    return mark;
 }
 
 // A picture cropped to fill its box, corners rounded.
@@ -186,7 +188,9 @@ public:
     explicit CooldownCard(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("deposit_cooldown"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16 + 64 + 14, 14, 16, 14);
+        row->setContentsMargins(16, 14, 16, 14);
+        // The ring's room at the start edge, on whichever side that is.
+        row->addSpacing(64 + 14);
         auto* texts = new QVBoxLayout;
         m_title = label(translated(Tk::dep_cooldown_title), TextRole::RowLabel, kRed, this);
         m_body = label(translated(Tk::dep_cooldown_body), TextRole::Body, ColorRole::Muted, this);
@@ -686,18 +690,21 @@ QWidget* DepositScreen::depositTile(int index, QWidget* parent) {
     if (d.look() == DepositRecord::Look::Rejected && !d.adminNote.isEmpty())
         col->addWidget(label(d.adminNote, TextRole::Small, kRed, tile));
     row->addLayout(col, 1);
-    auto* chip = new QLabel(tile);
+    auto* chip = new QWidget(tile);
     chip->setObjectName(QStringLiteral("status"));
-    chip->setText(translated(status.label));
-    Theme::text(chip, TextRole::Chip, status.colour);
-    chip->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;padding:4px 10px;")
+    chip->setAttribute(Qt::WA_StyledBackground);
+    chip->setStyleSheet(QStringLiteral("#status{background:%1;border-radius:10px;}")
                             .arg(Motion::withOpacity(status.colour, 0.12).name(QColor::HexArgb)));
-    auto* chipRow = new QHBoxLayout;
-    auto* icon = new QLabel(tile);
+    auto* chipRow = new QHBoxLayout(chip);
+    chipRow->setContentsMargins(8, 4, 10, 4);
+    chipRow->setSpacing(4);
+    auto* icon = new QLabel(chip);
     icon->setPixmap(glyphPixmap(status.icon, status.colour, 14, devicePixelRatioF()));
     chipRow->addWidget(icon);
-    chipRow->addWidget(chip);
-    row->addLayout(chipRow);
+    auto* word = new QLabel(translated(status.label), chip);
+    Theme::text(word, TextRole::Chip, status.colour);
+    chipRow->addWidget(word);
+    row->addWidget(chip, 0, Qt::AlignVCenter);
     return tile;
 }
 
