@@ -107,6 +107,7 @@ constexpr Row kTable[] = {
     {TextRole::CardNumber, {21, 900, 0, 2.2}},
     {TextRole::CardCountdown, {28, 900, 0, 1.5}},
     {TextRole::WalletHint, {12.5, 600, 1.4}},
+    {TextRole::CardEntry, {17, 900, 0, 1.2}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::FormError) + 1;

@@ -95,6 +95,7 @@ enum class TextRole {
     CardNumber,        // 21/900, spaced: a card's number line
     CardCountdown,     // 28/900, spaced: the time until a new card is ready
     WalletHint,        // 12.5/600, 1.4 lines: the line that explains a wallet block
+    CardEntry,         // 17/900, spaced: a card's details being typed
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.
