@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -29,6 +28,7 @@
 #include "wallet/card_search_dialog.h"
 #include "wallet/card_top_up_model.h"
 #include "wallet/wallet_library.h"
+#include "wallet/wallet_views.h"
 
 namespace {
 
@@ -209,7 +209,9 @@ QWidget* CardTopUpScreen::buildCardStep() {
     m_expiry = expiry->edit();
     m_cvv = cvv->edit();
     m_cvv->setEchoMode(QLineEdit::Password);
-    m_cvv->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_cvv));
+    GroupFormatter::cardNumber(m_number);
+    GroupFormatter::expiry(m_expiry);
+    GroupFormatter::attach(m_cvv, CardTopUpModel::kCvvDigits, QString(), false, CardTopUpModel::kCvvDigits);
     fieldColumn->addWidget(number);
     auto* row = new QHBoxLayout;
     row->setSpacing(Theme::space(Space::Row));
