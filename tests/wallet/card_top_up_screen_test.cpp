@@ -86,6 +86,11 @@ protected:
                 if (n->isVisible()) return n->text();
         return {};
     }
+    bool noticeInView() const {
+        for (FlowNotice* n : page->findChildren<FlowNotice*>())
+            if (n->isVisible()) return n->visibleRegion().boundingRect() == n->rect();
+        return false;
+    }
     bool searching() const { return nav->findChild<CardSearchDialog*>() != nullptr; }
     QString successText(const char* name) const {
         auto* l = nav->findChild<QLabel*>(QString::fromLatin1(name));
@@ -156,10 +161,11 @@ TEST_F(TopUpTest, AWrongCardGoesBackToTheCardWithTheTriesLeftAndTheCvvEmptied) {
     EXPECT_FALSE(searching());
     EXPECT_EQ(page->model()->step(), 0);
     EXPECT_EQ(notice(), QStringLiteral("Wrong card.\nTries left: 2"));
+    EXPECT_TRUE(noticeInView()) << "the text lies below the fold";
     EXPECT_EQ(field("ctop_number")->text(), QStringLiteral("9640 1234 5678 9012"));
     EXPECT_EQ(field("ctop_expiry")->text(), QStringLiteral("12/25"));
     EXPECT_EQ(field("ctop_cvv")->text(), QString());
-    EXPECT_EQ(focused(), field("ctop_number"));
+    EXPECT_EQ(focused(), field("ctop_cvv")) << "the field to type again";
 }
 
 TEST_F(TopUpTest, OfflineSaysSoAndSendsNothing) {

@@ -55,16 +55,31 @@ bool CardTopUpModel::luhn(const QString& digits) {
     return sum % 10 == 0;
 }
 
-std::optional<QString> CardTopUpModel::cardProblem(const QString& number, const QString& expiry,
-                                                   const QString& cvv) {
+std::optional<CardTopUpModel::CardPart> CardTopUpModel::cardProblemPart(const QString& number,
+                                                                        const QString& expiry,
+                                                                        const QString& cvv) {
     const QString digits = digitsOf(number);
-    if (digits.size() != kNumberDigits || !luhn(digits)) return AppLanguage::translate(Tk::ctop_bad_number);
+    if (digits.size() != kNumberDigits || !luhn(digits)) return CardPart::Number;
     const QString date = digitsOf(expiry);
     const int month = date.left(2).toInt();
-    if (date.size() != kExpiryDigits || month < 1 || month > 12)
-        return AppLanguage::translate(Tk::ctop_bad_expiry);
-    if (digitsOf(cvv).size() != kCvvDigits) return AppLanguage::translate(Tk::ctop_bad_cvv);
+    if (date.size() != kExpiryDigits || month < 1 || month > 12) return CardPart::Expiry;
+    if (digitsOf(cvv).size() != kCvvDigits) return CardPart::Cvv;
     return std::nullopt;
+}
+
+std::optional<QString> CardTopUpModel::cardProblem(const QString& number, const QString& expiry,
+                                                   const QString& cvv) {
+    const std::optional<CardPart> part = cardProblemPart(number, expiry, cvv);
+    if (!part) return std::nullopt;
+    switch (*part) {
+    case CardPart::Number:
+        return AppLanguage::translate(Tk::ctop_bad_number);
+    case CardPart::Expiry:
+        return AppLanguage::translate(Tk::ctop_bad_expiry);
+    case CardPart::Cvv:
+        break;
+    }
+    return AppLanguage::translate(Tk::ctop_bad_cvv);
 }
 
 void CardTopUpModel::set(QString& field, const QString& text) {

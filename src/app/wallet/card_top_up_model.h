@@ -59,6 +59,11 @@ public:
     static bool luhn(const QString& digits);
     // The first problem of the card's details as typed, translated, or none.
     static std::optional<QString> cardProblem(const QString& number, const QString& expiry, const QString& cvv);
+    enum class CardPart { Number, Expiry, Cvv };
+    // The field that problem is about.
+    static std::optional<CardPart> cardProblemPart(const QString& number, const QString& expiry,
+                                                   const QString& cvv);
+    std::optional<CardPart> cardProblemPart() const { return cardProblemPart(m_number, m_expiry, m_cvv); }
 
     const QString& number() const { return m_number; }
     const QString& expiry() const { return m_expiry; }

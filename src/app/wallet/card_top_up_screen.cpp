@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <optional>
@@ -250,11 +251,18 @@ void CardTopUpScreen::render() {
         Json{{"number", m_model->shownNumber().toStdString()}, {"cvv", m_model->shownCvv().toStdString()}};
     m_preview->setFace(std::move(face));
 
-    m_review->setRows({
+    std::vector<FlowRow> rows = {
         {AppLanguage::translate(Tk::flow_card), m_model->cardLine(), true, false},
         {AppLanguage::translate(Tk::ctop_expiry), m_model->expiry().trimmed(), true, false},
         {AppLanguage::translate(Tk::flow_amount), dinars(m_model->iqd()), true, true},
-    });
+    };
+    // The review builds its rows again when set: only when they change.
+    QStringList shown;
+    for (const FlowRow& r : rows) shown << r.label << r.value;
+    if (shown != m_reviewShown) {
+        m_reviewShown = shown;
+        m_review->setRows(std::move(rows));
+    }
 
     const int step = m_model->step();
     StepFlowConfig c;
@@ -267,7 +275,8 @@ void CardTopUpScreen::render() {
     c.index = step;
     c.onNext = [this] {
         m_model->next();
-        if (!m_model->busy()) focusStep();
+        if (m_model->busy()) return;
+        focusStep();
     };
     c.onBack = [this] { m_model->back(); };
     if (step == CardTopUpModel::ReviewStep) {
@@ -282,14 +291,22 @@ void CardTopUpScreen::render() {
         m_shownStep = step;
         focusStep();
     }
+    if (m_model->error() != m_shownError) {
+        m_shownError = m_model->error();
+        if (m_shownError) revealError();
+    }
 }
 
 void CardTopUpScreen::focusStep() {
     if (!isVisible()) return;
     switch (m_model->step()) {
-    case CardTopUpModel::CardStep:
-        m_number->setFocus(Qt::OtherFocusReason);
+    case CardTopUpModel::CardStep: {
+        // With its check's text shown, the field the text is about.
+        using Part = CardTopUpModel::CardPart;
+        const std::optional<Part> part = m_model->error() ? m_model->cardProblemPart() : std::nullopt;
+        (part == Part::Cvv ? m_cvv : part == Part::Expiry ? m_expiry : m_number)->setFocus(Qt::OtherFocusReason);
         break;
+    }
     case CardTopUpModel::AmountStep:
         m_amount->setFocus(Qt::OtherFocusReason);
         break;
@@ -297,6 +314,19 @@ void CardTopUpScreen::focusStep() {
         nextButton()->setFocus(Qt::OtherFocusReason);
         break;
     }
+}
+
+void CardTopUpScreen::revealError() {
+    // Once laid out: the box under the fields may lie below the fold.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            auto* scroll = qobject_cast<QScrollArea*>(currentBody());
+            if (!scroll) return;
+            for (FlowNotice* n : scroll->findChildren<FlowNotice*>())
+                if (n->isVisible()) scroll->ensureWidgetVisible(n, 0, 16);
+        },
+        Qt::QueuedConnection);
 }
 
 void CardTopUpScreen::refresh() {

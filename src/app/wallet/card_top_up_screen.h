@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "theme/step_flow_page.h"
 
@@ -37,6 +39,7 @@ private:
     QWidget* buildReviewStep();
     void render();
     void focusStep();
+    void revealError();
     void succeeded(qint64 amountIqd, const QString& last4);
 
     CardTopUpModel* m_model;
@@ -49,7 +52,9 @@ private:
     FlowHint* m_reviewNote = nullptr;
     FlowReview* m_review = nullptr;
     QWidget* m_steps[3] = {};
+    QStringList m_reviewShown;
     int m_shownStep = 0;
+    std::optional<QString> m_shownError;
     bool m_rendering = false;
     bool m_focused = false;
 };
