@@ -181,7 +181,9 @@ TEST_F(DecorationsTest, SuccessSheetShowsTickTitleAmountAndDoneAndClosesOnDone) 
     auto* doneBtn = sheet->findChild<QPushButton*>(QStringLiteral("done_btn"));
     ASSERT_NE(doneBtn, nullptr);
     EXPECT_EQ(doneBtn->text(), AppLanguage::translate(Tk::done_btn));
-    doneBtn->click();
+    // The keyboard lands on Done, so Enter closes the sheet, not the page beneath.
+    EXPECT_TRUE(doneBtn->hasFocus());
+    QTest::keyClick(doneBtn, Qt::Key_Return);
     settle();
     EXPECT_TRUE(*done);
 }

@@ -1,5 +1,6 @@
 #include "theme/success_sheet.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -162,6 +163,12 @@ SuccessSheet::SuccessSheet(QString amountText, QString titleText, SuccessSheetOp
     });
     column->addWidget(m_done);
     refresh();
+}
+
+void SuccessSheet::showEvent(QShowEvent* event) {
+    View::showEvent(event);
+    // Focus left on the page beneath would take the Enter meant for Done.
+    if (!isAncestorOf(QApplication::focusWidget())) m_done->setFocus(Qt::OtherFocusReason);
 }
 
 void SuccessSheet::refresh() {

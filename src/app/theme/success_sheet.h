@@ -70,6 +70,9 @@ public:
     static void setPrintButtonFactory(PrintButtonFactory factory);
     static QWidget* makePrintButton(PrintAction action, QWidget* parent);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QString m_amount;
     QString m_title;
