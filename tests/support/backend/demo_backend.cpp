@@ -501,6 +501,7 @@ void FakeBackend::enableDemo() {
        }));
     enableDemoWallet();
     enableDemoPayout();
+    enableDemoRequests();
 }
 
 }  // namespace fake

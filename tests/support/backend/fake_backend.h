@@ -154,6 +154,7 @@ private:
     std::unique_ptr<Demo> m_demo;
     void enableDemoWallet();
     void enableDemoPayout();
+    void enableDemoRequests();
 };
 
 // A small PNG, served for the image actions.

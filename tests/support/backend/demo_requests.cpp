@@ -1,0 +1,248 @@
+// The demo backend's money requests between the seeded users (one from Sara
+// waits for the demo account at start) and each account's savings pot with
+// its goal and history.
+#include <QDateTime>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/demo_state.h"
+#include "backend/fake_backend.h"
+
+namespace fake {
+
+namespace {
+
+constexpr double kRate = 1310;
+constexpr double kRequestFeePercent = 2.0;
+
+Json refusal(const char* message) { return {{"success", false}, {"message", message}}; }
+
+std::string text(const Json& body, const char* key) {
+    if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return {};
+    return body[key].get<std::string>();
+}
+// A finite number under `key`, else nothing.
+std::optional<double> number(const Json& body, const char* key) {
+    if (!body.is_object() || !body.contains(key) || !body[key].is_number()) return std::nullopt;
+    const double v = body[key].get<double>();
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+qint64 wholeId(const Json& body) {
+    const std::optional<double> id = number(body, "id");
+    return id && *id == std::floor(*id) && std::abs(*id) < 1e15 ? qint64(*id) : -1;
+}
+
+double cents(double v) { return std::round(v * 100.0) / 100.0; }
+std::string nowText() {
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string digitsOf(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
+}
+std::string nationalDigits(const std::string& s) {
+    std::string d = digitsOf(s);
+    if (d.rfind("964", 0) == 0) d.erase(0, 3);
+    while (!d.empty() && d.front() == '0') d.erase(0, 1);
+    return d;
+}
+
+struct Request {
+    qint64 id;
+    std::string from;  // who asked
+    std::string to;    // who is asked to pay
+    double amount;     // dollars
+    double fee;        // dollars, paid by the payer
+    std::string note;
+    std::string status;
+    std::string createdAt;
+};
+
+struct Pot {
+    double saved = 0;
+    std::string goalName;
+    double goalAmount = 0;
+    Json history = Json::array();  // newest first
+};
+
+struct State {
+    std::vector<Request> requests;  // oldest first
+    qint64 nextId = 6;
+    std::map<std::string, Pot> pots;  // by e-mail
+    qint64 nextRef = 6001;
+};
+
+}  // namespace
+
+void FakeBackend::enableDemoRequests() {
+    auto state = std::make_shared<State>();
+    const std::string demo = kDemoEmail;
+    state->requests.push_back(
+        {5, "sara@sendaro.example", demo, 5.0, 0.1, "Lunch on Friday", "pending", "2026-01-11 13:20:00"});
+    state->requests.push_back(
+        {4, demo, "omar@sendaro.example", 12.0, 0.24, "Cinema tickets", "declined", "2026-01-09 19:05:00"});
+    Pot& pot = state->pots[demo];
+    pot.saved = 30;
+    pot.goalName = "New phone";
+    pot.goalAmount = 40;
+    pot.history = Json::array({{{"kind", "in"}, {"amount", 20.0}, {"created_at", "2026-01-08 10:00:00"}},
+                               {{"kind", "in"}, {"amount", 10.0}, {"created_at", "2026-01-04 09:30:00"}}});
+
+    auto userOf = [this](const std::string& email) -> Json& {
+        return email == m_demo->current ? m_demo->user : m_demo->accounts[email].user;
+    };
+    auto balanceOf = [userOf](const std::string& email) { return userOf(email)["balance"].get<double>(); };
+    auto move = [userOf, balanceOf](const std::string& email, double usd) {
+        userOf(email)["balance"] = cents(balanceOf(email) + usd);
+    };
+    auto record = [this, state](const std::string& email, const char* kind, const std::string& name, double usd,
+                                const std::string& note) {
+        Json& list = email == m_demo->current ? m_demo->activity : m_demo->accounts[email].activity;
+        Json e = {{"kind", kind},
+                  {"status", "done"},
+                  {"title", name},
+                  {"name", name},
+                  {"amount", usd},
+                  {"amount_iqd", qint64(std::llround(usd * kRate))},
+                  {"ref", state->nextRef++},
+                  {"at", nowText()}};
+        if (!note.empty()) e["note"] = note;
+        list.insert(list.begin(), std::move(e));
+    };
+    auto find = [this](const std::string& contact) -> std::string {
+        const std::string c = lower(QString::fromStdString(contact).trimmed().toStdString());
+        if (c.empty()) return {};
+        const std::string phone = nationalDigits(c);
+        for (auto& [email, account] : m_demo->accounts) {
+            const Json& u = email == m_demo->current ? m_demo->user : account.user;
+            if (lower(email) == c) return email;
+            if (phone.size() >= 7 && c.find('@') == std::string::npos &&
+                nationalDigits(u.value("phone", "")) == phone)
+                return email;
+        }
+        return {};
+    };
+    auto nameOf = [userOf](const std::string& email) { return userOf(email)["name"].get<std::string>(); };
+    auto guarded = m_demo->guarded;
+
+    // ---- money requests
+    on(QStringLiteral("list_money_requests"), guarded([this, state, nameOf](const RecordedRequest&) {
+           const std::string me = m_demo->current;
+           Json incoming = Json::array(), outgoing = Json::array();
+           for (auto it = state->requests.rbegin(); it != state->requests.rend(); ++it) {
+               const bool asked = it->to == me;
+               if (!asked && it->from != me) continue;
+               const Json q = {
+                   {"id", it->id},   {"status", it->status},       {"name", nameOf(asked ? it->from : it->to)},
+                   {"avatar", ""},   {"note", it->note},           {"amount", it->amount},
+                   {"fee", it->fee}, {"created_at", it->createdAt}};
+               (asked ? incoming : outgoing).push_back(q);
+           }
+           return Json{{"success", true}, {"incoming", incoming}, {"outgoing", outgoing}};
+       }));
+    on(QStringLiteral("request_money"), guarded([this, state, find, nameOf](const RecordedRequest& r) {
+           const Json body = r.json();
+           const std::optional<double> amount = number(body, "amount");
+           if (!amount || *amount <= 0) return refusal("Type an amount above 0.");
+           const double usd = cents(*amount);
+           if (usd * kRate < 1000) return refusal("The least you can ask for is 1,000 IQD.");
+           const std::string payer = find(text(body, "recipient"));
+           if (payer.empty()) return refusal("No Tovira user has this e-mail or phone.");
+           if (payer == m_demo->current) return refusal("You cannot ask yourself for money.");
+           std::string note = QString::fromStdString(text(body, "note")).trimmed().left(255).toStdString();
+           state->requests.push_back({state->nextId++, m_demo->current, payer, usd,
+                                      cents(usd * kRequestFeePercent / 100.0), note, "pending", nowText()});
+           return Json{{"success", true}, {"payer_name", nameOf(payer)}};
+       }));
+    // Only the one asked pays or declines, only the one who asked cancels,
+    // and only while the request waits.
+    auto pending = [this, state](const RecordedRequest& r, bool asAsker) -> Request* {
+        const qint64 id = wholeId(r.json());
+        for (Request& q : state->requests)
+            if (q.id == id && q.status == "pending" && (asAsker ? q.from : q.to) == m_demo->current) return &q;
+        return nullptr;
+    };
+    on(QStringLiteral("pay_money_request"),
+       guarded([this, pending, balanceOf, move, record, nameOf](const RecordedRequest& r) {
+           Request* q = pending(r, false);
+           if (!q) return refusal("This request is no longer waiting.");
+           const std::string me = m_demo->current;
+           if (balanceOf(me) + 1e-9 < q->amount + q->fee) return refusal("Insufficient balance.");
+           move(me, -(q->amount + q->fee));
+           move(q->from, q->amount);
+           q->status = "paid";
+           record(me, "sent", nameOf(q->from), q->amount, q->note);
+           record(q->from, "received", nameOf(me), q->amount, q->note);
+           return Json{{"success", true}, {"message", "Paid."}};
+       }));
+    on(QStringLiteral("decline_money_request"), guarded([pending](const RecordedRequest& r) {
+           Request* q = pending(r, false);
+           if (!q) return refusal("This request is no longer waiting.");
+           q->status = "declined";
+           return Json{{"success", true}};
+       }));
+    on(QStringLiteral("cancel_money_request"), guarded([pending](const RecordedRequest& r) {
+           Request* q = pending(r, true);
+           if (!q) return refusal("This request is no longer waiting.");
+           q->status = "cancelled";
+           return Json{{"success", true}};
+       }));
+
+    // ---- savings
+    on(QStringLiteral("savings"), guarded([this, state, balanceOf](const RecordedRequest&) {
+           const Pot& p = state->pots[m_demo->current];
+           return Json{{"success", true},
+                       {"saved", p.saved},
+                       {"balance", balanceOf(m_demo->current)},
+                       {"goal_name", p.goalName},
+                       {"goal_amount", p.goalAmount},
+                       {"history", p.history}};
+       }));
+    on(QStringLiteral("savings_goal"), guarded([this, state](const RecordedRequest& r) {
+           const Json body = r.json();
+           const std::optional<double> amount = number(body, "amount");
+           if (!amount || *amount < 0) return refusal("Type a goal of 0 or more.");
+           const QString name = QString::fromStdString(text(body, "name")).trimmed();
+           if (name.size() > 60) return refusal("Keep the goal's name to 60 characters.");
+           Pot& p = state->pots[m_demo->current];
+           p.goalName = name.toStdString();
+           p.goalAmount = cents(*amount);
+           return Json{{"success", true}};
+       }));
+    on(QStringLiteral("savings_move"), guarded([this, state, balanceOf, move, record](const RecordedRequest& r) {
+           const Json body = r.json();
+           const std::string direction = text(body, "direction");
+           if (direction != "in" && direction != "out") return refusal("Choose in or out.");
+           const bool all = body.is_object() && body.value("all", Json()).is_boolean() && body["all"].get<bool>();
+           const std::string me = m_demo->current;
+           Pot& p = state->pots[me];
+           const bool into = direction == "in";
+           const double room = into ? balanceOf(me) : p.saved;
+           double usd = room;
+           if (!all) {
+               const std::optional<double> amount = number(body, "amount");
+               if (!amount || *amount <= 0) return refusal("Type an amount above 0.");
+               usd = cents(*amount);
+           }
+           if (usd <= 0) return refusal(into ? "Your balance is empty." : "Nothing is saved yet.");
+           if (usd > room + 1e-9) return refusal(into ? "Insufficient balance." : "You have not saved that much.");
+           move(me, into ? -usd : usd);
+           p.saved = cents(p.saved + (into ? usd : -usd));
+           p.history.insert(p.history.begin(),
+                            Json{{"kind", into ? "in" : "out"}, {"amount", usd}, {"created_at", nowText()}});
+           record(me, into ? "saving_in" : "saving_out", "Savings", usd, "");
+           return Json{{"success", true}, {"saved", p.saved}, {"balance", balanceOf(me)}};
+       }));
+}
+
+}  // namespace fake
