@@ -140,6 +140,9 @@ private:
 
     Lifeline m_life;
     std::unique_ptr<SavingsSource> m_source;
+    // Before the guard, so the guard goes first and a hold left here tells
+    // nobody while the model is going.
+    std::optional<SendGuard::Hold> m_done;
     SendGuard m_send;
     bool m_into;
     double m_max;
@@ -147,5 +150,4 @@ private:
     bool m_all = false;
     std::optional<QString> m_error;
     QString m_amount;
-    std::optional<SendGuard::Hold> m_done;
 };

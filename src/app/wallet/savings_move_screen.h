@@ -1,0 +1,51 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "theme/step_flow_page.h"
+#include "wallet/savings_model.h"
+
+class Chip;
+class FlowHint;
+class FlowReview;
+class LimitHint;
+class QLineEdit;
+
+// The two steps of a move into savings or back: the amount in dinars (or
+// all of it), then the review that sends. Pops true once money moved, and
+// then shows the success sheet over the page beneath.
+class SavingsMoveScreen : public View {
+    Q_OBJECT
+public:
+    // Made on the backend when no model is given.
+    explicit SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent = nullptr);
+
+    SavingsMoveModel* model() const { return m_model; }
+    StepFlowPage* page() const { return m_page; }
+    void refresh() override;
+    // The step page's back rules.
+    bool willPop() override { return m_page->willPop(); }
+
+    // Pushes the page over `context`'s navigator; true when money moved.
+    static QCoro::Task<bool> open(QWidget* context, bool intoSavings, double maxUsd);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void render();
+    StepFlowConfig config() const;
+    void moved(const QString& sheetValue);
+
+    SavingsMoveModel* m_model;
+    QLineEdit* m_amount;
+    FlowHint* m_upTo;
+    Chip* m_all = nullptr;
+    QWidget* m_amountBody;
+    FlowReview* m_review;
+    LimitHint* m_reviewLimit;
+    StepFlowPage* m_page = nullptr;
+    bool m_focused = false;
+    int m_shownStep = 0;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "account/pin_screens.h"
+#include "core/connectivity_service.h"
+#include "core/currency_service.h"
+#include "support/screen_fixture.h"
+#include "theme/success_sheet.h"
+#include "toolkit/biometrics.h"
+#include "toolkit/snack_bar.h"
+
+// A signed-in user with the PIN turned off, the fake backend, a navigator
+// window and a connectivity link the test switches off.
+class MoneyPageTest : public ScreenFixture<> {
+protected:
+    class Link : public ConnectivityPlatform {
+    public:
+        bool up = true;
+        QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
+        void subscribe(std::function<void()>) override {}
+        void lookup(const QString&, std::function<void(QStringList)> done) override {
+            done(up ? QStringList{QStringLiteral("9.9.9.9")} : QStringList{});
+        }
+    };
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
+        biometrics.supported = false;
+        // Not put back: the service keeps its platform, so nothing after the
+        // test can fall through to a real host lookup.
+        ConnectivityService::setPlatformForTesting(link);
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        backend.on(QStringLiteral("get_exchange_rate"),
+                   fake::Reply::json({{"success", true}, {"usd_to_iqd", 1310}}));
+        openWindow(homePage(), true);
+    }
+    void goOffline() {
+        link->up = false;
+        clock.advance(21'000);  // past the freshness of the last good check
+    }
+    // Enters the PIN on the page the gate pushed.
+    void enterPin(const QString& pin = QStringLiteral("1234")) {
+        ASSERT_TRUE(spinUntil([&] { return top<EnterPinScreen>() != nullptr; }));
+        settle();
+        QPointer<EnterPinScreen> page = top<EnterPinScreen>();
+        for (const QChar k : pin) {
+            auto* key = page->findChild<QWidget*>(QStringLiteral("pin_key_") + k);
+            ASSERT_NE(key, nullptr);
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+        ASSERT_TRUE(spinUntil([&] { return !page; }));
+        settle();
+    }
+    Json bodyOf(const char* action, int index = 0) const {
+        const auto list = backend.requestsFor(QString::fromLatin1(action));
+        return index < list.size() ? list[index].json() : Json();
+    }
+    int sent(const char* action) const { return backend.count(QString::fromLatin1(action)); }
+    static void press(QWidget* w, Qt::Key key) {
+        QTest::keyClick(w, key);
+        settle();
+    }
+    // Every text a widget shows in its labels, in one string.
+    static QString textsOf(QWidget* w) {
+        QStringList out;
+        if (w)
+            for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
+        return out.join(u'|');
+    }
+
+    Reset connectivity{&ConnectivityService::resetForTesting};
+    Seam rate{&CurrencyService::setIqdPerUsd, 1310.0, 1310.0};
+    FakeBiometrics biometrics;
+    Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
+    std::shared_ptr<Link> link = std::make_shared<Link>();
+};
