@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 
+#include "receipts/recent_people_row.h"
 #include "theme/limit_hint.h"
 #include "toolkit/segmented_control.h"
 #include "wallet/savings_fixture.h"
@@ -138,6 +139,11 @@ TEST_F(RequestMoneyScreenTest, TheFormSendsFromTheKeyboardOnceAndNothingOffline)
     EXPECT_EQ(body["recipient"], "sara@sendaro.example");
     EXPECT_EQ(named<WalletNotice>(screen, "request_success")->text(), QStringLiteral("Request sent to Sara Ali"));
     EXPECT_TRUE(amount->text().isEmpty());
+    // The recent people are read again: the payer is the first.
+    auto* people = named<RecentPeopleRow>(screen, "recent_people_row");
+    ASSERT_NE(people, nullptr);
+    ASSERT_EQ(people->people().size(), 1);
+    EXPECT_EQ(people->people()[0].contact, QStringLiteral("sara@sendaro.example"));
     EXPECT_EQ(named<SegmentedControl>(screen, "requests_switch")->currentIndex(), 1);
 
     goOffline();

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "theme/limit_hint.h"
 #include "toolkit/chip.h"
 #include "wallet/savings_fixture.h"
 #include "wallet/savings_move_screen.h"
@@ -79,6 +80,8 @@ TEST_F(SavingsScreenTest, AMoveFromTheKeyboardSendsDollarsOnceAndReloads) {
     ASSERT_EQ(QApplication::focusWidget(), named<QLineEdit>(move, "savings_amount"));
     typeAndEnter(QStringLiteral("13100"));
     EXPECT_EQ(move->model()->step(), 1);
+    // No "savings" limits here: the review's hint shows nothing.
+    for (LimitHint* hint : move->findChildren<LimitHint*>()) EXPECT_FALSE(hint->isVisible());
     // Twice, as a double press would.
     typeAndEnter(QString(), 2);
     answered();

@@ -294,8 +294,13 @@ void RequestMoneyScreen::render() {
     m_success->setVisible(m_model->successText().has_value());
     m_send->setBusy(m_model->isSending());
     if (m_recentKey != m_model->recentKey()) {
+        // A new row, as a new key gives: it reads the people again.
         m_recentKey = m_model->recentKey();
-        m_people->refresh();
+        auto* fresh = new RecentPeopleRow([this](const RecentPerson& p) { m_recipient->setText(p.contact); });
+        delete m_people->parentWidget()->layout()->replaceWidget(m_people, fresh);
+        m_people->hide();
+        m_people->deleteLater();
+        m_people = fresh;
     }
     for (RequestCard* card : m_cards) card->setActing(m_model->isActing(card->request().id));
     updateSegments();

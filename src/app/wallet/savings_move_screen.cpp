@@ -56,8 +56,12 @@ SavingsMoveScreen::SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent) :
         new FlowAmountInput(m_amount, {5000, 10000, 25000, 50000}, limit, QString(), extra, accent, m_amountBody));
     connect(m_amount, &QLineEdit::textChanged, m_model, [this](const QString& t) { m_model->setAmountText(t); });
 
-    m_reviewLimit = new LimitHint(QStringLiteral("savings"), true, m_amount, side);
-    m_review = new FlowReview({}, nullptr, m_reviewLimit);
+    // In a box of its own: the hint hides itself while it has nothing to show.
+    m_reviewFooter = new QWidget;
+    auto* footer = new QVBoxLayout(m_reviewFooter);
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->addWidget(new LimitHint(QStringLiteral("savings"), true, m_amount, side, m_reviewFooter));
+    m_review = new FlowReview({}, nullptr, m_reviewFooter);
     m_review->setObjectName(QStringLiteral("savings_review"));
 
     m_page = new StepFlowPage(config(), this);
@@ -90,7 +94,7 @@ void SavingsMoveScreen::render() {
     m_review->setRows({{say(Tk::flow_from), into ? balance : saving},
                        {say(Tk::flow_to), into ? saving : balance},
                        {say(Tk::flow_amount), m_model->reviewAmount(), true, true}});
-    m_reviewLimit->setVisible(!m_model->all());
+    m_reviewFooter->setVisible(!m_model->all());
     m_page->setConfig(config());
     // Enter goes on from wherever the step leaves the focus.
     if (stepChanged && isVisible()) {

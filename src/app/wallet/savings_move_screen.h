@@ -44,7 +44,7 @@ private:
     Chip* m_all = nullptr;
     QWidget* m_amountBody;
     FlowReview* m_review;
-    LimitHint* m_reviewLimit;
+    QWidget* m_reviewFooter;
     StepFlowPage* m_page = nullptr;
     bool m_focused = false;
     int m_shownStep = 0;

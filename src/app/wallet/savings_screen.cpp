@@ -121,6 +121,7 @@ public:
         icon->setPixmap(glyphPixmap(Glyph::Savings, Qt::white, 20, dpr));
         title->setText(say(Tk::saved_amount));
         saved->setText(CurrencyService::format(pot.saved));
+        saved->setAlignment(WalletLibrary::startAlign(this) | Qt::AlignVCenter);
         balance->setText(say(Tk::balance_prefix) + QStringLiteral(": ") + kIsolate +
                          CurrencyService::format(pot.balance) + kPopIsolate);
         goalBox->setVisible(pot.hasGoal());
