@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/app_update.h"
 #include "support/scoped_backend.h"
 #include "support/store_fixture.h"
 
 // A fresh session store, a hand-moved clock and the fake backend, with the
-// client pointed at it.
+// client pointed at it; no update known or checked yet.
 class ApiTest : public StoreFixture<> {
 protected:
     void SetUp() override {
@@ -16,5 +17,6 @@ protected:
     void storeToken(const QString& token) { ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(token)).ok()); }
     void storeUser(const Json& user) { ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok()); }
 
+    Reset updateReset{&AppUpdate::resetForTesting};
     ScopedBackend backend;
 };

@@ -80,16 +80,29 @@ TEST_F(CurrencyTest, StartsAtTheBuiltInRatesAndIgnoresADinarRateThatIsNotPositiv
     EXPECT_TRUE(CurrencyService::ratesFetchedAt().isNull());
 }
 
-TEST_F(CurrencyTest, SetCurrencyStoresOnlyKnownCodesAndRedrawsTheViews) {
+// The service only stores and tells; the app root redraws on its notifier.
+TEST_F(CurrencyTest, SetCurrencyStoresOnlyKnownCodesAndTellsItsListenersWithoutRedrawing) {
     CountingView view;
     view.show();
+    int told = 0;
+    QObject listener;
+    CurrencyService::currencyNotifier().listen([&told] { ++told; }, &listener);
     select("EUR");
     EXPECT_EQ(LocalAuthStore::getAppCurrency(), QStringLiteral("EUR"));
     EXPECT_EQ(CurrencyService::currencyNotifier().value(), QStringLiteral("EUR"));
-    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(told, 1);
+    backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}}}}));
+    waitFor(CurrencyService::refreshRates());
+    EXPECT_EQ(told, 2) << "new rates change the euro amounts shown";
     select("GBP");
     EXPECT_EQ(LocalAuthStore::getAppCurrency(), QStringLiteral("IQD"));
     EXPECT_EQ(CurrencyService::selectedCurrency(), QStringLiteral("IQD"));
+    EXPECT_EQ(told, 3);
+    clock.advance(7 * kHour);
+    waitFor(CurrencyService::refreshRates());
+    EXPECT_EQ(backend.ratesRequests(), 2);
+    EXPECT_EQ(told, 3) << "dinar amounts do not follow the fetched rates";
+    EXPECT_EQ(view.refreshes, 0);
 }
 
 TEST_F(CurrencyTest, AFetchTakesOnlyPositiveNumericEuroAndLiraRatesAndSavesThem) {
@@ -128,7 +141,6 @@ struct SavedAge {
 
 void PrintTo(const SavedAge& a, std::ostream* os) { *os << a.label; }
 
-// The rates live for the process, so each age runs in a process of its own.
 class SavedRatesTest : public CurrencyTest, public ::testing::WithParamInterface<SavedAge> {};
 
 TEST_P(SavedRatesTest, ASavedRecordHoldsFetchesOffForSixHours) {

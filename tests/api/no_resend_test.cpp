@@ -144,7 +144,7 @@ TEST_F(NoResendTest, OverTlsTooADroppedRequestIsSentOnce) {
     // The test certificate, trusted here as its own authority.
     QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
     trusting.addCaCertificate(testCertificate());
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    Seam trust{&QSslConfiguration::setDefaultConfiguration, trusting, QSslConfiguration::defaultConfiguration()};
     fake::FakeBackend tls;
     ASSERT_NO_FATAL_FAILURE(serveOverTls(tls));
 

@@ -14,7 +14,7 @@ protected:
 TEST_F(UpdateTest, UnforcedChecksRunAtMostEveryTenMinutes) {
     answerVersion({{"success", true}});
     waitFor(AppUpdate::check());
-    EXPECT_EQ(checks(), 1);
+    ASSERT_EQ(checks(), 1);
     const fake::RecordedRequest& r = backend.requests().first();
     EXPECT_EQ(r.rawQuery, "action=app_version");
     EXPECT_FALSE(r.hasHeader("X-Tovira-Client"));

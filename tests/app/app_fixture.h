@@ -14,7 +14,9 @@
 #include "core/currency_service.h"
 #include "core/remote_shop_api.h"
 #include "modes/app_modes.h"
+#include "modes/app_sound.h"
 #include "modes/audio_player.h"
+#include "modes/new_year_event.h"
 #include "root/app_binding.h"
 #include "root/tovira_app.h"
 #include "runner/engine_api.h"
@@ -178,6 +180,8 @@ protected:
     Reset modesReset{&AppModes::resetForTesting};
     Reset themeReset{&ToviraTheme::resetForTesting};
     Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
+    Reset eventReset{&NewYearEvent::resetForTesting};
+    Reset soundReset{&AppSound::resetForTesting};
     Seam lifecycleSeam{&AppLifecycle::setSourceForTesting, &lifecycle};
     Seam brightnessSeam{&PlatformBrightness::setSourceForTesting, &brightness};
     Seam linksSeam{&LinkOpener::setBackendForTesting, &links};

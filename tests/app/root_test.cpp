@@ -273,6 +273,39 @@ TEST_F(RootTest, ALanguageChangeRedrawsEveryViewOnceInTheNewDirection) {
     EXPECT_EQ(page->label->text(), AppLanguage::translate(Tk::ob_next));
 }
 
+// The currency service only stores and tells; the root redraws, once.
+TEST_F(RootTest, ACurrencyOrRatesChangeRedrawsEveryViewOnce) {
+    start();
+    ASSERT_NE(waitForTop<OnboardingScreen>(), nullptr);
+    auto* page = new NextPage;
+    nav()->push(page);
+    settle();
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int redraws;
+    };
+    const auto fetchRates = [this](double eur) {
+        backend.onRates(fake::Reply::json({{"rates", {{"EUR", eur}}}}));
+        clock.advance(7 * 3'600'000LL);
+        waitFor(CurrencyService::refreshRates());
+    };
+    const std::vector<Change> changes = {
+        {"to euros", [] { waitFor(CurrencyService::setCurrency(QStringLiteral("EUR"))); }, 1},
+        {"euros again", [] { waitFor(CurrencyService::setCurrency(QStringLiteral("EUR"))); }, 0},
+        {"new rates while euros are shown", [&] { fetchRates(0.8); }, 1},
+        {"to dinars", [] { waitFor(CurrencyService::setCurrency(QStringLiteral("IQD"))); }, 1},
+        {"new rates while dinars are shown", [&] { fetchRates(0.7); }, 0},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const int before = page->refreshes;
+        c.apply();
+        settle();
+        EXPECT_EQ(page->refreshes, before + c.redraws);
+    }
+}
+
 // Counts the application palettes a widget is handed.
 class PaletteCounter : public QObject {
 public:

@@ -7,6 +7,7 @@
 
 #include "modes/app_modes.h"
 #include "modes/app_sound.h"
+#include "modes/new_year_event.h"
 #include "support/fake_audio_player.h"
 #include "support/store_fixture.h"
 
@@ -54,4 +55,9 @@ protected:
     }
 
     Seam audioSeam{&AudioPlayer::setFactoryForTesting, FakeAudioPlayer::factory()};
+    // The modes, the sound and the event as a new process has them; the
+    // sound goes first, its player made by the fake factory above.
+    Reset modesReset{&AppModes::resetForTesting};
+    Reset eventReset{&NewYearEvent::resetForTesting};
+    Reset soundReset{&AppSound::resetForTesting};
 };

@@ -7,6 +7,7 @@
 
 #include "core/app_language.h"
 #include "core/box_store.h"
+#include "core/currency_service.h"
 #include "core/local_auth_store.h"
 #include "support/async.h"
 #include "support/fake_secret_store.h"
@@ -51,4 +52,6 @@ protected:
     ScopedClock clock;
     std::shared_ptr<Secrets> secrets = std::make_shared<Secrets>();
     Seam secretSeam{&LocalAuthStore::setSecretStoreForTesting, secrets};
+    // Rates and the chosen currency read from this test's store.
+    Reset currencyReset{&CurrencyService::resetForTesting};
 };

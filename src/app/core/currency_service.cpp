@@ -13,7 +13,6 @@
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api_http.h"
 #include "toolkit/clock.h"
-#include "toolkit/view.h"
 
 namespace {
 
@@ -27,6 +26,8 @@ struct RatesState {
     double iqdPerUsd = 1310.0;
     std::optional<qint64> fetchedAtMs;
     QString baseOverride;
+    // The stored choice is read at first use, once the store is open.
+    bool currencyRead = false;
 };
 
 RatesState& state() {
@@ -88,7 +89,11 @@ QCoro::Task<ApiHttp::Answer> fetchFollowing(QUrl url) {
 }  // namespace
 
 ValueNotifier<QString>& CurrencyService::currencyNotifier() {
-    static ValueNotifier<QString> n(LocalAuthStore::getAppCurrency());
+    static ValueNotifier<QString> n;
+    if (!state().currencyRead) {
+        state().currencyRead = true;
+        n.setValue(LocalAuthStore::getAppCurrency());
+    }
     return n;
 }
 
@@ -98,7 +103,6 @@ QCoro::Task<> CurrencyService::setCurrency(const QString& code) {
     const QString chosen = isKnownCode(code) ? code : QStringLiteral("IQD");
     co_await LocalAuthStore::saveAppCurrency(chosen);
     currencyNotifier().setValue(chosen);
-    redrawAll();
 }
 
 double CurrencyService::iqdPerUsd() { return state().iqdPerUsd; }
@@ -119,6 +123,12 @@ double CurrencyService::rateOf(const QString& code) {
 }
 
 void CurrencyService::setRatesBaseUrlForTesting(const QString& base) { state().baseOverride = base; }
+
+void CurrencyService::resetForTesting() {
+    const QString base = state().baseOverride;
+    state() = RatesState{};
+    state().baseOverride = base;
+}
 
 void CurrencyService::loadSaved() {
     if (state().fetchedAtMs) return;
@@ -166,7 +176,8 @@ QCoro::Task<> CurrencyService::refreshRates() {
     co_await LocalAuthStore::saveFxRates(JsonRead::qstr(record.dump()));
 
     const QString selected = selectedCurrency();
-    if (selected == QLatin1String("EUR") || selected == QLatin1String("TRY")) redrawAll();
+    // The shown amounts change as with a new choice of currency.
+    if (selected == QLatin1String("EUR") || selected == QLatin1String("TRY")) currencyNotifier().notify();
 }
 
 QString CurrencyService::commas(const QString& digits) {
@@ -193,5 +204,3 @@ QString CurrencyService::formatIqd(double iqd) {
         return commas(QString::number(roundedWhole(iqd))) + QStringLiteral(" IQD");
     return format(iqd / state().iqdPerUsd);
 }
-
-void CurrencyService::redrawAll() { Toolkit::redrawAll(); }

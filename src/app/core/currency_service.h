@@ -15,11 +15,14 @@ class CurrencyService {
 public:
     CurrencyService() = delete;
 
-    // "IQD", "USD", "EUR" or "TRY"; starts from the stored choice.
+    // "IQD", "USD", "EUR" or "TRY"; starts from the stored choice. Its
+    // listeners also hear new rates that change the shown amounts; the app
+    // root redraws on it.
     static ValueNotifier<QString>& currencyNotifier();
     static QString selectedCurrency();
 
-    // Stores and applies a display currency; any other code selects "IQD".
+    // Stores a display currency and tells the notifier; any other code
+    // selects "IQD".
     static QCoro::Task<> setCurrency(const QString& code);
 
     // Loads the saved rates and fetches new ones when they are 6 hours old
@@ -45,9 +48,11 @@ public:
 
     // Test seam: the rate service's base address; empty restores the build's.
     static void setRatesBaseUrlForTesting(const QString& base);
+    // Test seam: the built-in rates, nothing fetched, the stored choice
+    // read again at next use, as in a new process. Keeps the base address.
+    static void resetForTesting();
 
 private:
     static void loadSaved();
-    static void redrawAll();
     static QString commas(const QString& digits);
 };

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 #include "core/local_auth_store.h"
 #include "modes/app_modes.h"
@@ -27,6 +28,11 @@ struct SoundState {
     // The last automatic play's stamp, held in memory the moment it is
     // taken, so a second check cannot pass before the setting is written.
     qint64 lastAutoMs = 0;
+    bool followingModes = false;
+    // Made at first use, from the settings of that moment.
+    std::unique_ptr<ValueNotifier<bool>> on;
+    std::unique_ptr<ValueNotifier<QString>> selected;
+    std::unique_ptr<ValueNotifier<std::optional<QString>>> playing;
 };
 
 SoundState& state() {
@@ -60,23 +66,27 @@ const QList<AppTune>& AppSound::tunes() {
 }
 
 ValueNotifier<bool>& AppSound::on() {
-    static ValueNotifier<bool> v([] {
+    auto& slot = state().on;
+    if (!slot) {
         const QString s = LocalAuthStore::getSetting(QStringLiteral("sound"));
-        if (s == QLatin1String("on")) return true;
-        if (s == QLatin1String("off")) return false;
-        return NewYear::inSeason();
-    }());
-    return v;
+        const bool value = s == QLatin1String("on") || (s != QLatin1String("off") && NewYear::inSeason());
+        slot = std::make_unique<ValueNotifier<bool>>(value);
+    }
+    return *slot;
 }
 
 ValueNotifier<QString>& AppSound::selected() {
-    static ValueNotifier<QString> v(tune(LocalAuthStore::getSetting(QStringLiteral("sound_tune"))).id);
-    return v;
+    auto& slot = state().selected;
+    if (!slot)
+        slot = std::make_unique<ValueNotifier<QString>>(
+            tune(LocalAuthStore::getSetting(QStringLiteral("sound_tune"))).id);
+    return *slot;
 }
 
 ValueNotifier<std::optional<QString>>& AppSound::playing() {
-    static ValueNotifier<std::optional<QString>> v;
-    return v;
+    auto& slot = state().playing;
+    if (!slot) slot = std::make_unique<ValueNotifier<std::optional<QString>>>();
+    return *slot;
 }
 
 const AppTune& AppSound::tune(const QString& id) {
@@ -151,9 +161,8 @@ QCoro::Task<> AppSound::dropBlocked() {
 }
 
 void AppSound::followModes() {
-    static bool following = false;
-    if (following) return;
-    following = true;
+    if (state().followingModes) return;
+    state().followingModes = true;
     AppModes::open().listen([] { dropBlocked(); });
     AppModes::chosen().listen([] {
         const QString& id = AppModes::chosen().value().id;
@@ -185,6 +194,16 @@ bool AppSound::inForeground() { return state().foreground; }
 void AppSound::setSuppressed(bool value) { state().suppressed = value; }
 
 bool AppSound::suppressed() { return state().suppressed; }
+
+void AppSound::resetForTesting() {
+    SoundState& s = state();
+    delete s.hourly.data();
+    delete s.player.data();
+    // Events of a play before the reset stay ignored.
+    const quint64 generation = s.generation + 1;
+    s = SoundState{};
+    s.generation = generation;
+}
 
 QCoro::Task<> AppSound::autoPlay() {
     SoundState& s = state();

@@ -65,6 +65,10 @@ public:
     static void setSuppressed(bool value);
     static bool suppressed();
 
+    // Test seam: no player, no hourly timer, no link to the modes, and the
+    // switch and tune read from the settings at next use, as in a new process.
+    static void resetForTesting();
+
 private:
     // The one shared player, made at first use.
     static AudioPlayer* player();

@@ -1,6 +1,7 @@
 #include "modes/new_year_event.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/api_result.h"
 #include "core/remote_shop_api.h"
@@ -19,9 +20,21 @@ struct EventState {
     std::optional<Json> voucher;
 };
 
-EventState& state() {
-    static EventState s;
+// Made at first use: the default moment is the one of that day's clock.
+std::optional<EventState>& slot() {
+    static std::optional<EventState> s;
     return s;
+}
+
+EventState& state() {
+    auto& s = slot();
+    if (!s) s.emplace();
+    return *s;
+}
+
+std::unique_ptr<ValueNotifier<int>>& changesSlot() {
+    static std::unique_ptr<ValueNotifier<int>> v;
+    return v;
 }
 
 // Beyond this no clock reading makes sense, and the offset and remaining-time
@@ -60,8 +73,14 @@ QString NewYearEvent::kycStatus() { return state().kycStatus; }
 const std::optional<Json>& NewYearEvent::voucher() { return state().voucher; }
 
 ValueNotifier<int>& NewYearEvent::changes() {
-    static ValueNotifier<int> v(0);
-    return v;
+    auto& v = changesSlot();
+    if (!v) v = std::make_unique<ValueNotifier<int>>(0);
+    return *v;
+}
+
+void NewYearEvent::resetForTesting() {
+    slot().reset();
+    changesSlot().reset();
 }
 
 QDateTime NewYearEvent::baghdadNewYear(const QDateTime& t) {

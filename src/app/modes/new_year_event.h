@@ -46,6 +46,10 @@ public:
     static std::optional<QString> usableCode(const std::optional<Json>& voucher);
     static std::optional<QString> voucherToUse();
 
+    // Test seam: nothing heard from the server and no listeners, as in a new
+    // process.
+    static void resetForTesting();
+
 private:
     static std::optional<Json> voucherOf(const Json& answer);
 };

@@ -13,6 +13,7 @@
 #include "account/login_screen.h"
 #include "core/app_language.h"
 #include "core/app_update.h"
+#include "core/currency_service.h"
 #include "core/local_auth_store.h"
 #include "modes/app_modes.h"
 #include "modes/mode_table.h"
@@ -121,6 +122,8 @@ ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
             Toolkit::redrawAll();
         },
         this);
+    // Amounts read again in the new currency, or at new rates.
+    CurrencyService::currencyNotifier().listen([] { Toolkit::redrawAll(); }, this);
     ToviraTheme::palette().listen([] { Toolkit::requestStylePass(); }, this);
     ToviraTheme::themeMode().listen([] { Toolkit::requestStylePass(); }, this);
     AppUpdate::required().listen([this] { followRequiredUpdate(); }, this);
