@@ -93,6 +93,7 @@ protected:
     void TearDown() override {
         nav.reset();
         settle();
+        fprintSource.reset();
         fprint.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("fprint-test-service"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fprint-test-client"));
@@ -114,7 +115,7 @@ protected:
         QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("fprint-test-client"));
         ASSERT_TRUE(bus.isConnected());
         fprint = std::make_unique<FprintBiometrics>(bus);
-        Biometrics::setSourceForTesting(fprint.get());
+        fprintSource.emplace(&Biometrics::setSourceForTesting, fprint.get(), Biometrics::source());
     }
 
     QTemporaryDir config;
@@ -123,6 +124,7 @@ protected:
     FakeFprintManager manager;
     FakeFprintDevice device;
     std::unique_ptr<FprintBiometrics> fprint;
+    std::optional<Seam> fprintSource;
 };
 
 struct FprintCase {

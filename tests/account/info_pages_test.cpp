@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 #include "account/help_screen.h"
 #include "account/info_page.h"
@@ -212,11 +213,12 @@ TEST_F(HelpTest, ALanguageWithoutContentShowsEnglishAndContactLinksOpen) {
     EXPECT_EQ(shown.first().title, helpTopics("en").first().title);
 
     FakeLinkOpener links;
-    LinkOpener::setBackendForTesting(&links);
+    std::optional<Seam> opener;
+    opener.emplace(&LinkOpener::setBackendForTesting, &links);
     QTest::mouseClick(page->findChild<QWidget*>("contact_call"), Qt::LeftButton);
     links.accept = false;  // nothing can open it: the page stays as it is
     QTest::mouseClick(page->findChild<QWidget*>("contact_whatsapp"), Qt::LeftButton);
-    LinkOpener::setBackendForTesting(nullptr);
+    opener.reset();
     ASSERT_EQ(links.opened.size(), 2);
     EXPECT_EQ(links.opened[0].scheme(), "tel");
     EXPECT_EQ(links.opened[1].host(), "wa.me");

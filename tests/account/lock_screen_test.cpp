@@ -107,9 +107,9 @@ TEST_F(LockScreenTest, ALateFingerprintAfterThePinUnlockDoesNothing) {
 
 TEST_F(LockScreenTest, WithoutBiometricsThereIsNoFingerprintButtonAndBackDoesNothing) {
     NullBiometrics none;
-    Biometrics::setSourceForTesting(&none);
+    Seam noReader{&Biometrics::setSourceForTesting, &none, Biometrics::source()};
     auto* lock = openLock();
-    for (int i = 0; i < 5; ++i) QTest::qWait(2);
+    ASSERT_TRUE(spinUntil([&] { return lock->biometricCheckDone(); }));
     settle();
     EXPECT_FALSE(fingerprint(lock)->isVisible());
     EXPECT_TRUE(lock->findChild<QPushButton*>(QStringLiteral("lock_forgot"))->isVisible());
@@ -123,7 +123,6 @@ TEST_F(LockScreenTest, WithoutBiometricsThereIsNoFingerprintButtonAndBackDoesNot
     enterOnLock(lock, QStringLiteral("4444"));
     EXPECT_EQ(lock->errorText(), QStringLiteral("Incorrect PIN. Try again."));
     EXPECT_EQ(lock->subtitle()->text(), lock->errorText());
-    Biometrics::setSourceForTesting(&biometrics);
 }
 
 TEST_F(LockScreenTest, ForgotPinOpensOnlyOnceANewPinIsCreated) {

@@ -25,7 +25,8 @@ protected:
         ASSERT_TRUE(server.waitForStarted(10'000));
         ASSERT_TRUE(spinUntil([this] { return server.canReadLine(); }, 10'000));
         ASSERT_TRUE(server.readLine().startsWith("listening http://127.0.0.1:" + QByteArray::number(port)));
-        RemoteShopApi::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:%1/quenza_api").arg(port));
+        demoClient.emplace(&RemoteShopApi::setBaseUrlForTesting,
+                           QStringLiteral("http://127.0.0.1:%1/quenza_api").arg(port), backend.apiBase());
     }
     void TearDown() override {
         server.kill();
@@ -50,6 +51,7 @@ protected:
 
     quint16 port = 0;
     QProcess server;
+    std::optional<Seam> demoClient;
 };
 
 TEST_F(DemoBackendTest, TheSeededAccountSignsInAndSeesItsData) {

@@ -11,11 +11,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ApiTest::SetUp());
         backend.enableDemo();
-        NetworkImages::shared().resetForTesting();
-    }
-    void TearDown() override {
-        NetworkImages::shared().resetForTesting();
-        ApiTest::TearDown();
     }
     QImage picture(const QString& address) {
         std::optional<QImage> out;
@@ -23,6 +18,8 @@ protected:
         spinUntil([&] { return out.has_value(); });
         return out.value_or(QImage());
     }
+
+    Reset pictures{[] { NetworkImages::shared().resetForTesting(); }};
 };
 
 TEST_F(DemoCatalogTest, SpreadsOverCategoriesWithVariantsStockRanksAndBundles) {

@@ -146,7 +146,8 @@ TEST_F(NoResendTest, OverTlsTooADroppedRequestIsSentOnce) {
     trusting.addCaCertificate(testCertificate());
     Seam trust{&QSslConfiguration::setDefaultConfiguration, trusting, QSslConfiguration::defaultConfiguration()};
     fake::FakeBackend tls;
-    ASSERT_NO_FATAL_FAILURE(serveOverTls(tls));
+    std::optional<Seam> client;
+    ASSERT_NO_FATAL_FAILURE(serveOverTls(tls, client, backend.apiBase()));
 
     ASSERT_EQ(waitFor(RemoteShopApi::profile()), Json({{"success", true}}))
         << "the test certificate is not trusted";

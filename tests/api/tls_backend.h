@@ -4,9 +4,11 @@
 
 #include <QSslCertificate>
 #include <QSslKey>
+#include <optional>
 
 #include "backend/fake_backend.h"
 #include "core/remote_shop_api.h"
+#include "support/seams.h"
 
 // Self-signed for 127.0.0.1: a valid certificate that no authority vouches for.
 inline constexpr char kTestCertificatePem[] =
@@ -30,10 +32,12 @@ inline constexpr char kTestKeyPem[] =
 
 inline QSslCertificate testCertificate() { return QSslCertificate(QByteArray(kTestCertificatePem)); }
 
-// Serves `backend` over TLS on 127.0.0.1 with the test certificate and points
-// the client at it. Call it under ASSERT_NO_FATAL_FAILURE.
-inline void serveOverTls(fake::FakeBackend& backend) {
+// Serves `backend` over TLS on 127.0.0.1 with the test certificate and, for
+// as long as `client` lives, points the client at it; then back at `before`.
+// Call it under ASSERT_NO_FATAL_FAILURE.
+inline void serveOverTls(fake::FakeBackend& backend, std::optional<Seam>& client, const QString& before) {
     backend.sslSetup(testCertificate(), QSslKey(QByteArray(kTestKeyPem), QSsl::Ec));
     ASSERT_TRUE(backend.start());
-    RemoteShopApi::setBaseUrlForTesting(QStringLiteral("https://127.0.0.1:%1/quenza_api").arg(backend.port()));
+    client.emplace(&RemoteShopApi::setBaseUrlForTesting,
+                   QStringLiteral("https://127.0.0.1:%1/quenza_api").arg(backend.port()), before);
 }

@@ -6,7 +6,8 @@ namespace {
 
 TEST_F(ApiTest, AnUntrustedCertificateIsAConnectionFailure) {
     fake::FakeBackend tls;
-    ASSERT_NO_FATAL_FAILURE(serveOverTls(tls));
+    std::optional<Seam> client;
+    ASSERT_NO_FATAL_FAILURE(serveOverTls(tls, client, backend.apiBase()));
     storeToken(QStringLiteral("tok"));
     EXPECT_EQ(waitFor(RemoteShopApi::balance()), ApiAnswers::connectionError());
     EXPECT_EQ(waitFor(RemoteShopApi::getExchangeRate()), ApiAnswers::connectionError());

@@ -158,7 +158,8 @@ TEST_F(TransportTest, NoAnswerOrAClosedPortGivesTheConnectionAnswer) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 closedPort = probe.serverPort();
     probe.close();
-    RemoteShopApi::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:%1/quenza_api").arg(closedPort));
+    Seam closed{&RemoteShopApi::setBaseUrlForTesting,
+                QStringLiteral("http://127.0.0.1:%1/quenza_api").arg(closedPort), backend.apiBase()};
     EXPECT_EQ(waitFor(RemoteShopApi::appModes()), ApiAnswers::connectionError());
     EXPECT_EQ(ApiAnswers::connectionError()["message"],
               "Cannot connect to server. Check your internet connection.");
@@ -180,7 +181,6 @@ class TimeLimitTest : public TransportTest {
 protected:
     void SetUp() override {
         TransportTest::SetUp();
-        Clock::setTimerScaleForTesting(0.01);
         storeToken(QStringLiteral("tok"));
     }
     // A request its limit ends hangs up its connection. Waiting for that also
@@ -193,6 +193,8 @@ protected:
     }
     // A delay in the same scaled time as the client's limits.
     static int scaled(qint64 ms) { return Clock::scaled(ms); }
+
+    Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, Clock::timerScale()};
 };
 
 TEST_F(TimeLimitTest, AnAnswerAfterTheLimitIsAConnectionFailureForEveryKindButUploads) {

@@ -37,6 +37,7 @@ int tovira_engine_exit_code(const ToviraEngine* engine);
 ToviraView* tovira_view_create(ToviraEngine* engine, int width, int height);
 void* tovira_view_widget(ToviraView* view);
 void tovira_view_set_next_frame_callback(ToviraView* view, ToviraFrameCallback callback, void* user_data);
+void tovira_view_force_redraw(ToviraView* view);
 }
 
 // Interfaces always up and the probe host always found.

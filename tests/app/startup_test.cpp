@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "account/app_lock_screen.h"
 #include "account/login_screen.h"
@@ -208,7 +209,12 @@ TEST_F(StartupTest, EngineDrawsTheFirstFrameOnceTheRootIsThere) {
         &seen);
     ASSERT_TRUE(spinUntil([&] { return seen.frames > 0; }));
     EXPECT_TRUE(seen.rootThere);
-    for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    // A redraw asks for a frame only for a callback still set; a call queued
+    // after it runs once that frame would have been drawn.
+    tovira_view_force_redraw(view);
+    bool queuedRan = false;
+    QTimer::singleShot(0, [&queuedRan] { queuedRan = true; });
+    ASSERT_TRUE(spinUntil([&] { return queuedRan; }));
     EXPECT_EQ(seen.frames, 1) << "a next-frame callback runs once";
     EXPECT_EQ(tovira_engine_exit_code(engine), 0);
 }

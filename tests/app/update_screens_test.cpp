@@ -108,7 +108,7 @@ TEST_F(UpdateScreensTest, UpdateNowOpensTheDownloadPageAndTheLaterButtonClosesTh
 TEST_F(UpdateScreensTest, PhoneOnlyShowsItsNoticeInTheCurrentLanguage) {
     // Bars keep their real time, so a slow machine cannot see one expire
     // before it is read.
-    Clock::setTimerScaleForTesting(1.0);
+    Seam realTimers{&Clock::setTimerScaleForTesting, 1.0, Clock::timerScale()};
     QWidget* page = nav()->currentWidget();
     phoneOnly(page);
     settle();

@@ -146,14 +146,13 @@ TEST_F(PurchaseTest, ADoubleClickBuysOnceAndTheDeliveredCodeShowsUntilClosedHome
     // The receipt PDF goes where the user chose, named by the time.
     QTemporaryDir dir;
     QString suggested;
-    DocumentShare::setChooserForTesting([&](const QString& name) {
-        suggested = name;
-        return dir.filePath(QStringLiteral("receipt.pdf"));
-    });
+    Seam chooser{&DocumentShare::setChooserForTesting, [&](const QString& name) {
+                     suggested = name;
+                     return dir.filePath(QStringLiteral("receipt.pdf"));
+                 }};
     click(delivery->findChild<QPushButton*>(QStringLiteral("delivery_pdf")));
     QFile pdf(dir.filePath(QStringLiteral("receipt.pdf")));
     ASSERT_TRUE(spinUntil([&] { return pdf.exists() && pdf.size() > 0; }));
-    DocumentShare::setChooserForTesting({});
     EXPECT_TRUE(suggested.startsWith(QLatin1String("tovira-receipt-"))) << suggested.toStdString();
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");

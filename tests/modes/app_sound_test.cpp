@@ -209,7 +209,7 @@ TEST_F(HourlyTest, RefusedStampStillCountsAsTheHourlyPlay) {
 }
 
 TEST_F(HourlyTest, TheTimerChecksAgainEachMinute) {
-    Clock::setTimerScaleForTesting(0.0005);  // a minute is 30 ms
+    Seam minuteIn30Ms{&Clock::setTimerScaleForTesting, 0.0005, Clock::timerScale()};
     lastPlayedAgo(0);
     AppSound::startHourly();
     settle();

@@ -42,10 +42,12 @@ protected:
         ASSERT_TRUE(backend.serve());
     }
     void signIn() {
-        LocalAuthStore::setSecretStoreForTesting(std::make_shared<MemorySecrets>());
+        memorySecrets.emplace(&LocalAuthStore::setSecretStoreForTesting, std::make_shared<MemorySecrets>(),
+                              secrets);
         ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken("tok-1")).ok());
     }
     ScopedBackend backend;
+    std::optional<Seam> memorySecrets;
 };
 
 TEST_F(BackendTest, RefreshIsThrottledForTwoMinutesEvenAfterAFailure) {

@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         nav.reset();
         settle();
-        DocumentShare::setChooserForTesting({});
         StoreFixture::TearDown();
     }
     static void settle() {
@@ -208,10 +207,10 @@ TEST_F(ActivityRowTest, CopyGivesTheExactText) {
 TEST_F(ActivityRowTest, ShareNamesTheFileAfterTheNumberOrAC) {
     QTemporaryDir out;
     QStringList names;
-    DocumentShare::setChooserForTesting([&](const QString& name) {
-        names << name;
-        return out.filePath(name);
-    });
+    Seam chooser{&DocumentShare::setChooserForTesting, [&](const QString& name) {
+                     names << name;
+                     return out.filePath(name);
+                 }};
     Json noNumber = sentEntry();
     noNumber.erase("ref");
     for (const Json& e : {sentEntry(), noNumber}) {
@@ -230,10 +229,10 @@ TEST_F(ActivityRowTest, ShareNamesTheFileAfterTheNumberOrAC) {
 TEST_F(ActivityRowTest, AFailedShareShowsTheErrorOnlyWhileTheSheetIsOpen) {
     QTemporaryDir out;
     bool closeFirst = false;
-    DocumentShare::setChooserForTesting([&](const QString& name) {
-        if (closeFirst) nav->pop();
-        return out.filePath("missing/" + name);
-    });
+    Seam chooser{&DocumentShare::setChooserForTesting, [&](const QString& name) {
+                     if (closeFirst) nav->pop();
+                     return out.filePath("missing/" + name);
+                 }};
     ActivityReceipt* sheet = openSheet(sentEntry());
     ASSERT_NE(sheet, nullptr);
     waitFor(sheet->sharePdf());

@@ -103,7 +103,7 @@ TEST_F(PrintRoutesTest, APrinterThatNeverReadsDoesNotHang) {
     // Far more bytes than the socket buffers on both sides hold.
     QList<Json> cards;
     for (int i = 0; i < 64; ++i) cards << Json{{"name", std::string(500000, 'A')}};
-    Clock::setLimitScaleForTesting(0.01);
+    Seam fastLimits{&Clock::setLimitScaleForTesting, 0.01, -1.0};
     const auto outcome = watch(PosPrinterService::printReceipt("", receiptTime(), cards, QStringLiteral("$1")));
     ASSERT_TRUE(spinUntil([&] { return outcome->has_value(); }, 20000));
     EXPECT_EQ(**outcome, PosPrintOutcome::failed);
@@ -157,7 +157,7 @@ TEST_F(PrintRoutesTest, SysfsTransportListsAndWritesPrinterNodes) {
     EXPECT_EQ(listed->at(1).value("vendorId").toString(), "0x1fc9");
 
     // Through the route: the first printer's node gets the bytes.
-    UsbPrinters::setTransportForTesting(&transport);
+    Seam viaRoot{&UsbPrinters::setTransportForTesting, &transport, &usb};
     margins(20, 30);
     EXPECT_EQ(waitFor(PosPrinterService::printReceipt("Sara", receiptTime(), kGiftCard, "$10.00")),
               PosPrintOutcome::success);

@@ -51,7 +51,6 @@ QStringList baseFonts(const QByteArray& pdf) {
 class ReceiptPdfTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override { DocumentShare::setChooserForTesting({}); }
     // Runs a poppler tool on the bytes; its standard output.
     QString poppler(const QString& tool, const QByteArray& pdf, QStringList args) {
         const QString path = dir.filePath("in.pdf");
@@ -150,10 +149,9 @@ TEST_F(ReceiptPdfTest, PrintingPutsTheInvoiceOnA5WhateverThePrinterProposed) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     printer.setPageSize(QPageSize(QPageSize::Letter));
-    DocumentPrint::setPrinterForTesting(&printer);
+    Seam proposed{&DocumentPrint::setPrinterForTesting, &printer};
     const QString error =
         waitFor(ReceiptService::printInvoice("Sara", receiptTime(), {{"Product", "Game card"}}, "77", "$5.00"));
-    DocumentPrint::setPrinterForTesting(nullptr);
     EXPECT_EQ(error, "");
     QFile printed(dir.filePath("printed.pdf"));
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
@@ -193,10 +191,11 @@ TEST_F(ReceiptPdfTest, ShareWritesOnlyWhereChosenUnderACleanName) {
     qputenv("TMPDIR", temp.path().toUtf8());
     ASSERT_EQ(QDir::tempPath(), temp.path());
     QString suggested;
-    DocumentShare::setChooserForTesting([&](const QString& name) {
-        suggested = name;
-        return dir.filePath(name);
-    });
+    // The later choosers below go back with this guard too.
+    Seam chooser{&DocumentShare::setChooserForTesting, [&](const QString& name) {
+                     suggested = name;
+                     return dir.filePath(name);
+                 }};
     EXPECT_EQ(waitFor(ReceiptService::shareReceiptPdf(
                   "Sara", receiptTime(), Json::array({{{"name", "A"}, {"secret_code", "S3CR3T"}}}), "$1")),
               "");

@@ -9,11 +9,6 @@
 // PIN hashing cheap enough for tests.
 class StoreTest : public StoreFixture<> {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        LocalAuthStore::setPinIterationsForTesting(1000);
-    }
-
     void init() { ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok()); }
 
     // Closes every box and forgets memory, as quitting and starting again would.
@@ -39,4 +34,5 @@ protected:
 
     // The coins counted in memory belong to the run the test stands for.
     Reset coins{[] { CoinStore::coins().setValue(0); }};
+    Seam cheapPins{&LocalAuthStore::setPinIterationsForTesting, 1000, 200'000};
 };

@@ -59,7 +59,7 @@ TEST(KycState, OnlyTheExactApprovedStatusIsApproved) {
 
 TEST(SecureScreen, TheHookRunsOnlyWhenTheCountLeavesAndReturnsToZero) {
     std::vector<bool> calls;
-    SecureScreen::setHookForTesting([&](bool protect) { calls.push_back(protect); });
+    Seam hook{&SecureScreen::setHookForTesting, [&](bool protect) { calls.push_back(protect); }};
     waitFor(SecureScreen::off());  // unmatched: nothing
     EXPECT_EQ(SecureScreen::count(), 0);
     waitFor(SecureScreen::on());

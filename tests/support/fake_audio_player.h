@@ -50,7 +50,6 @@ public:
             return std::unique_ptr<AudioPlayer>(std::move(p));
         };
     }
-    static void install() { AudioPlayer::setFactoryForTesting(factory()); }
     static std::vector<QPointer<FakeAudioPlayer>>& made() {
         static std::vector<QPointer<FakeAudioPlayer>> v;
         return v;

@@ -254,7 +254,13 @@ public:
 TEST_F(HostTest, ARedrawAfterALanguageChangeKeepsTypedTextFocusScrollAndTheOpenSheet) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    LocalAuthStore::setSecretStoreForTesting(std::make_shared<FakeSecretStore>());
+    Seam secrets{&LocalAuthStore::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
+    // The store and the language go back to a new process's before the folder goes.
+    Reset stores{[] {
+        waitFor(BoxStore::closeAllForTesting());
+        LocalAuthStore::resetForTesting();
+        AppLanguage::resetForTesting();
+    }};
     BoxStore::setFolder(dir.path());
     ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
 
@@ -282,7 +288,5 @@ TEST_F(HostTest, ARedrawAfterALanguageChangeKeepsTypedTextFocusScrollAndTheOpenS
     EXPECT_FALSE(sheet->has_value());
     EXPECT_EQ(sheetField->text(), "note");
     EXPECT_EQ(QApplication::focusWidget(), sheetField);
-
     nav.reset();
-    waitFor(BoxStore::closeAllForTesting());
 }

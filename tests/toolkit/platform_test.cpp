@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "toolkit/app_lifecycle.h"
@@ -111,7 +112,7 @@ TEST_F(LifecycleTest, HiddenOnlyWhenEveryWindowIsAway) {
 
 TEST_F(LifecycleTest, AFakeSourceDrivesTheNotifier) {
     FakeAppLifecycle fake;
-    AppLifecycle::setSourceForTesting(&fake);
+    Seam source{&AppLifecycle::setSourceForTesting, &fake};
     listen();
     fake.set(AppLifecycleState::Paused);
     fake.set(AppLifecycleState::Paused);
@@ -123,7 +124,7 @@ TEST_F(LifecycleTest, AFakeSourceDrivesTheNotifier) {
 
 TEST_F(ToolkitTest, TickerRunsOnlyWithSubscribersAndWhileTheAppIsShown) {
     FakeAppLifecycle life;
-    AppLifecycle::setSourceForTesting(&life);
+    Seam source{&AppLifecycle::setSourceForTesting, &life};
     EXPECT_FALSE(FrameTicker::isRunning());
 
     auto* owner = new QObject;
@@ -193,7 +194,8 @@ TEST_F(ToolkitTest, AnimationFollowsTheClockAndJumpsWhenAnimationsAreOff) {
 
 TEST_F(ToolkitTest, BrightnessNotifierFollowsTheInstalledSource) {
     FakeBrightness fake(Brightness::Light);
-    PlatformBrightness::setSourceForTesting(&fake);
+    std::optional<Seam> source;
+    source.emplace(&PlatformBrightness::setSourceForTesting, &fake);
     QObject ctx;
     int changes = 0;
     PlatformBrightness::notifier().listen([&] { ++changes; }, &ctx);
@@ -204,7 +206,8 @@ TEST_F(ToolkitTest, BrightnessNotifierFollowsTheInstalledSource) {
     EXPECT_EQ(changes, 1);
 
     FakeBrightness other(Brightness::Light);
-    PlatformBrightness::setSourceForTesting(&other);
+    source.reset();
+    source.emplace(&PlatformBrightness::setSourceForTesting, &other);
     EXPECT_EQ(PlatformBrightness::notifier().value(), Brightness::Light);
     fake.set(Brightness::Light);  // the old source is no longer heard
     fake.set(Brightness::Dark);

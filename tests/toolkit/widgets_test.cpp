@@ -348,18 +348,16 @@ TEST_F(PullTest, AListDeletedWhileRefreshingIsNotTouchedAfterwards) {
 
 TEST_F(ToolkitTest, ClipboardAndLinkSeams) {
     FakeClipboard clip;
-    Clipboard::setBackendForTesting(&clip);
+    Seam clipboard{&Clipboard::setBackendForTesting, &clip};
     EXPECT_TRUE(Clipboard::setText("CODE-123"));
     EXPECT_EQ(Clipboard::text(), "CODE-123");
     clip.fail = true;
     EXPECT_FALSE(Clipboard::setText("other"));
-    Clipboard::setBackendForTesting(nullptr);
 
     FakeLinkOpener links;
-    LinkOpener::setBackendForTesting(&links);
+    Seam opener{&LinkOpener::setBackendForTesting, &links};
     EXPECT_TRUE(LinkOpener::open("mailto:help@tovira.example"));
     EXPECT_FALSE(LinkOpener::open(""));
     EXPECT_FALSE(LinkOpener::open("just words"));
     EXPECT_EQ(links.opened.size(), 1);
-    LinkOpener::setBackendForTesting(nullptr);
 }
