@@ -1,17 +1,54 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
-#include <optional>
 
-#include "theme/titled_page.h"
+#include "wallet/wallet_views.h"
 
-// The wallet's money history; with the flag every kind of money move.
-class TransferHistoryScreen : public TitledPage {
+class Chip;
+class EmptyState;
+class ExpandBox;
+class QLineEdit;
+class QVBoxLayout;
+class ShimmerRows;
+class TransferHistoryModel;
+
+namespace transfer_history_detail {
+class SearchButton;
+}
+
+// The wallet's activity grouped by day, with the money-in and money-out
+// totals, the filter chips and a search, drawn from a TransferHistoryModel.
+// With `allKinds` every kind of money move, else transfers only.
+class TransferHistoryScreen : public WalletPage {
     Q_OBJECT
 public:
-    explicit TransferHistoryScreen(bool allMoneyHistory, QWidget* parent = nullptr);
-    bool allMoneyHistory() const { return m_allMoneyHistory; }
+    explicit TransferHistoryScreen(bool allKinds, QWidget* parent = nullptr);
+    // Takes `model`.
+    explicit TransferHistoryScreen(TransferHistoryModel* model, QWidget* parent = nullptr);
+
+    TransferHistoryModel* model() const { return m_model; }
+    bool allMoneyHistory() const;
+    void refresh() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
-    bool m_allMoneyHistory;
+    void render();
+    void renderSearch();
+    void toggleSearch();
+
+    TransferHistoryModel* m_model;
+    transfer_history_detail::SearchButton* m_searchButton = nullptr;
+    ExpandBox* m_searchBox = nullptr;
+    QLineEdit* m_search = nullptr;
+    ShimmerRows* m_shimmer = nullptr;
+    EmptyState* m_failed = nullptr;
+    TransferSummary* m_summary = nullptr;
+    QWidget* m_chipRow = nullptr;
+    QMap<QString, Chip*> m_chips;
+    EmptyState* m_empty = nullptr;
+    QWidget* m_groups = nullptr;
+    QVBoxLayout* m_groupsColumn = nullptr;
 };
