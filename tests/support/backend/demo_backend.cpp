@@ -37,6 +37,7 @@ Json entry(const char* kind, const char* title, double amount, qint64 ref, const
             {"title", title},
             {"amount", amount},
             {"amount_iqd", qint64(std::llround(amount * 1310))},
+            {"total", amount},
             {"ref", ref},
             {"at", at}};
 }
@@ -502,6 +503,7 @@ void FakeBackend::enableDemo() {
     enableDemoWallet();
     enableDemoPayout();
     enableDemoRequests();
+    enableDemoVouchers();
 }
 
 }  // namespace fake

@@ -66,6 +66,7 @@ Json activityEntry(const char* kind, const std::string& title, double usd, qint6
             {"title", title},
             {"amount", usd},
             {"amount_iqd", qint64(std::llround(usd * kRate))},
+            {"total", usd},
             {"ref", ref},
             {"at", nowText()}};
 }

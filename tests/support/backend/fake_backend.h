@@ -155,6 +155,7 @@ private:
     void enableDemoWallet();
     void enableDemoPayout();
     void enableDemoRequests();
+    void enableDemoVouchers();
 };
 
 // A small PNG, served for the image actions.
