@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
@@ -88,6 +90,29 @@ TEST_F(MyQrCodeTest, TheCodeIsThePayloadAtLevelLInDarkInkOnWhiteInBothModes) {
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(img.pixel(4, 4), 0xFFFFFFFFu);
         EXPECT_EQ(m.dark, QrMatrix::encode(QStringLiteral("TOVIRA:USER:42")).dark);
+    }
+}
+
+// What a scanner reads from the page's code as it is drawn, light and dark:
+// zbarimg comes with the test tools (scripts/setup), so a missing one fails.
+TEST_F(MyQrCodeTest, AScannerReadsThePayloadFromTheDrawnCodeInBothModes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode(QString::fromLatin1(mode))).ok());
+        auto* screen = new MyQrCodeScreen(42, QStringLiteral("Lina"), QStringLiteral("lina@tovira.example"));
+        openWindow(screen);
+        const QString file = dir.filePath(QStringLiteral("code-%1.png").arg(QLatin1String(mode)));
+        ASSERT_TRUE(screen->code()->grab().save(file));
+
+        QProcess scan;
+        scan.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+        ASSERT_TRUE(scan.waitForStarted()) << "zbarimg is missing: scripts/setup installs zbar-tools";
+        ASSERT_TRUE(scan.waitForFinished(30000));
+        EXPECT_EQ(scan.exitCode(), 0) << scan.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(scan.readAllStandardOutput()).trimmed(), QStringLiteral("TOVIRA:USER:42"));
+        nav.reset();
     }
 }
 
