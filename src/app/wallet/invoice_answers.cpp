@@ -8,6 +8,10 @@ QString Invoice::invoiceNumber() const {
     return prefix + QStringLiteral("-") + QString::number(AnswerRead::rounded(id));
 }
 
+bool Invoice::isNewSince(const QString& mark) const {
+    return decidedAt != QLatin1String("null") && AnswerRead::isAfterMark(decidedAt, mark);
+}
+
 const char* Invoice::statusKey() const {
     if (refunded()) return "inv_refunded";
     if (bundle() && status != QLatin1String("done")) return "inv_waiting";
@@ -28,7 +32,7 @@ InvoicesAnswer readInvoices(const ApiResult& r) {
         if (!textOr(p, "gift_from").isEmpty()) continue;
         a.items.push_back({textOr(p, "kind"), textOr(p, "status"), number(p, "id"), textOr(p, "product_name"),
                            textOr(p, "created_at"), number(p, "price"), AnswerRead::trimmedText(p, "number"),
-                           AnswerRead::trimmedText(p, "gift_to")});
+                           AnswerRead::trimmedText(p, "gift_to"), textOr(p, "decided_at")});
     }
     return a;
 }

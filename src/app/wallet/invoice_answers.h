@@ -14,6 +14,10 @@ struct Invoice {
     double price = 0;   // dollars
     QString number;     // the bundle's phone number, trimmed
     QString giftTo;     // trimmed
+    QString decidedAt;  // when the purchase was settled; "" or "null" while it is not
+
+    // Settled after the last-seen mark; nothing is new for an empty mark.
+    bool isNewSince(const QString& mark) const;
 
     bool bundle() const { return kind == QLatin1String("bundle"); }
     bool gift() const { return kind == QLatin1String("gift_sent"); }

@@ -3,16 +3,32 @@
 #include <QString>
 #include <optional>
 
-#include "theme/titled_page.h"
+#include "wallet/wallet_views.h"
 
-// The purchase invoices.
-class InvoicesScreen : public TitledPage {
+class InvoicesModel;
+class WalletHint;
+struct Invoice;
+
+// Everything paid for from the balance, each line opening its invoice.
+class InvoicesScreen : public WalletPage {
     Q_OBJECT
 public:
-    explicit InvoicesScreen(std::optional<QString> seenMark, QWidget* parent = nullptr);
+    // `model` (made on the backend when none is given) becomes the page's.
+    explicit InvoicesScreen(std::optional<QString> seenMark, InvoicesModel* model = nullptr,
+                            QWidget* parent = nullptr);
     // Invoices decided after this mark show as new.
-    const std::optional<QString>& seenMark() const { return m_seenMark; }
+    const std::optional<QString>& seenMark() const;
+    InvoicesModel* model() const { return m_model; }
+    // Opens the invoice's sheet over the page.
+    void open(const Invoice& invoice);
+
+    void refresh() override;
 
 private:
-    std::optional<QString> m_seenMark;
+    void render();
+    QCoro::Task<> reload();
+
+    InvoicesModel* m_model;
+    WalletHint* m_hint;
+    QWidget* m_list = nullptr;
 };
