@@ -1,0 +1,440 @@
+#include "wallet/gift_history_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "core/app_dates.h"
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "core/text_keys.h"
+#include "theme/motion.h"
+#include "theme/shimmer.h"
+#include "theme/start_styles.h"
+#include "theme/surfaces.h"
+#include "theme/tap_box.h"
+#include "theme/text_roles.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/network_images.h"
+#include "toolkit/snack_bar.h"
+#include "wallet/gift_history_model.h"
+#include "wallet/wallet_library.h"
+
+namespace {
+
+const QColor kPink(0xDB, 0x27, 0x77);
+const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kAmber(0xF5, 0x9E, 0x0B);
+const QColor kGreen(0x05, 0x96, 0x69);
+constexpr int kPicture = 54;
+
+QString translated(TextKey k) { return AppLanguage::translate(k); }
+
+QLabel* label(const char* name, TextRole role, ColorRole colour, QWidget* parent) {
+    auto* l = StartStyles::plainLabel(QString::fromLatin1(name), parent);
+    Theme::text(l, role, colour);
+    return l;
+}
+
+// A rounded pill of a colour: the New mark (white on red) or the status
+// (its colour on a 12 % tint, with the state's glyph).
+class Pill : public QWidget {
+public:
+    Pill(const char* name, QColor colour, bool filled, Glyph glyph, QWidget* parent)
+        : QWidget(parent), m_colour(colour), m_filled(filled) {
+        setObjectName(QString::fromLatin1(name));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(filled ? 7 : 8, 2, filled ? 7 : 8, 2);
+        row->setSpacing(3);
+        if (glyph != Glyph::None) {
+            auto* icon = new QLabel(this);
+            icon->setPixmap(glyphPixmap(glyph, colour, 12, devicePixelRatioF()));
+            row->addWidget(icon);
+        }
+        text = StartStyles::plainLabel(QString::fromLatin1(name) + QStringLiteral("_text"), this);
+        Theme::text(text, TextRole::PillSmall, filled ? QColor(Qt::white) : colour);
+        row->addWidget(text);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+    QLabel* text;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_filled ? m_colour : Motion::withOpacity(m_colour, 0.12));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+
+private:
+    QColor m_colour;
+    bool m_filled;
+};
+
+struct StatusLook {
+    QColor colour;
+    Glyph glyph;
+};
+StatusLook statusLook(const GiftRecord& g) {
+    switch (g.state()) {
+    case GiftRecord::State::Pending:
+        return {kAmber, Glyph::Hourglass};
+    case GiftRecord::State::Refunded:
+        return {kRed, Glyph::Replay};
+    case GiftRecord::State::Done:
+        break;
+    }
+    return {kGreen, Glyph::CheckCircle};
+}
+
+// The card's picture, or a faint pink tile with the gift glyph without one.
+class Picture : public QWidget {
+public:
+    Picture(const QString& address, QWidget* parent) : QWidget(parent) {
+        setFixedSize(kPicture, kPicture);
+        if (address.isEmpty()) return;
+        NetworkImages::shared().load(address, 160, this, [this](const QImage& img) {
+            m_image = img;
+            update();
+        });
+    }
+    bool hasPicture() const { return !m_image.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 14, 14);
+        p.setClipPath(shape);
+        if (m_image.isNull()) {
+            p.fillRect(rect(), Motion::withOpacity(kPink, 0.10));
+            paintGlyph(p, Glyph::Gift, QRectF(rect()).adjusted(15, 15, -15, -15), kPink);
+            return;
+        }
+        const QSizeF s = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+// A panel of a faint tint: the message and, tappable, the code.
+class Tinted : public QWidget {
+public:
+    Tinted(QColor tint, QWidget* parent) : QWidget(parent), m_tint(tint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Motion::withOpacity(m_tint, 0.08));
+        p.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+
+private:
+    QColor m_tint;
+};
+
+class CodePanel : public TapBox {
+public:
+    CodePanel(std::function<void()> onTap, QWidget* parent) : TapBox(parent), m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("gift_code"));
+    }
+
+protected:
+    void tap() override {
+        if (m_onTap) m_onTap();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 2) : Qt::NoPen);
+        const double a = isPressed() ? 0.16 : isHovered() ? 0.12 : 0.08;
+        p.setBrush(Motion::withOpacity(ToviraTheme::purple(), a));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// The gift's card: a surface with a hairline, radius 20.
+class CardBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { RoundCard::paint(this, 20); }
+};
+
+}  // namespace
+
+// One tab: its glyph and label, and the count after it while above 0.
+class GiftHistoryScreen::Tab : public TapBox {
+public:
+    Tab(bool sent, std::function<void()> onTap, QWidget* parent)
+        : TapBox(parent), m_sent(sent), m_onTap(std::move(onTap)) {
+        setObjectName(QString::fromLatin1(sent ? "gift_tab_sent" : "gift_tab_received"));
+        setMinimumHeight(42);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 8, 10, 8);
+        row->setSpacing(6);
+        row->addStretch(1);
+        m_icon = new QLabel(this);
+        m_label = StartStyles::plainLabel(objectName() + QStringLiteral("_label"), this);
+        m_count =
+            new Pill(sent ? "gift_tab_sent_count" : "gift_tab_received_count", kRed, true, Glyph::None, this);
+        row->addWidget(m_icon);
+        row->addWidget(m_label);
+        row->addWidget(m_count);
+        row->addStretch(1);
+    }
+    void set(bool selected, int count) {
+        m_selected = selected;
+        const QColor iconColour = selected ? kPink : ToviraTheme::muted();
+        m_icon->setPixmap(glyphPixmap(m_sent ? Glyph::Send : Glyph::Inbox, iconColour, 18, devicePixelRatioF()));
+        Theme::text(m_label, TextRole::Tab, selected ? ColorRole::Ink : ColorRole::Muted);
+        m_label->setText(translated(m_sent ? Tk::gift_tab_sent : Tk::gift_tab_received));
+        m_count->setVisible(count > 0);
+        m_count->text->setText(QString::number(count));
+        update();
+    }
+    bool selected() const { return m_selected; }
+
+protected:
+    void tap() override {
+        if (m_onTap) m_onTap();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (m_selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 15));
+            p.drawRoundedRect(r.translated(0, 2), 12, 12);
+            p.setBrush(ToviraTheme::isDark() ? QColor(0x16, 0x16, 0x24) : QColor(Qt::white));
+            p.drawRoundedRect(r, 12, 12);
+        } else if (isHovered() || isPressed()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Motion::withOpacity(ToviraTheme::purple(), isPressed() ? 0.10 : 0.05));
+            p.drawRoundedRect(r, 12, 12);
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(ToviraTheme::focusRing(), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r, 12, 12);
+        }
+    }
+
+private:
+    bool m_sent;
+    std::function<void()> m_onTap;
+    QLabel* m_icon;
+    QLabel* m_label;
+    Pill* m_count;
+    bool m_selected = false;
+};
+
+class GiftHistoryScreen::TabBar : public QWidget {
+public:
+    TabBar(GiftHistoryModel* model, QWidget* parent) : QWidget(parent), m_model(model) {
+        setObjectName(QStringLiteral("gift_tabs"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 4, 4, 4);
+        row->setSpacing(4);
+        received = new Tab(
+            false, [model] { model->setOnSent(false); }, this);
+        sent = new Tab(
+            true, [model] { model->setOnSent(true); }, this);
+        row->addWidget(received, 1);
+        row->addWidget(sent, 1);
+        sync();
+    }
+    void sync() {
+        received->set(!m_model->onSent(), m_model->newCount());
+        sent->set(m_model->onSent(), 0);
+    }
+    Tab* received;
+    Tab* sent;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToviraTheme::isDark() ? QColor(0x1F, 0x1F, 0x32) : QColor(0xF4, 0xF3, 0xFA));
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+
+private:
+    GiftHistoryModel* m_model;
+};
+
+GiftHistoryScreen::GiftHistoryScreen(std::optional<QString> seenMark, bool startOnSent, GiftHistoryModel* model,
+                                     QWidget* parent)
+    : WalletPage(Tk::gift_history, parent),
+      m_model(model ? model : new GiftHistoryModel(std::move(seenMark))),
+      m_startOnSent(startOnSent) {
+    setObjectName(QStringLiteral("gift_history_screen"));
+    m_model->setParent(this);
+    m_tabs = new TabBar(m_model, this);
+    addBody(m_tabs);
+    setOnRefresh([this] { return reload(); });
+    connect(m_model, &GiftHistoryModel::changed, this, &GiftHistoryScreen::render);
+    connect(m_model, &GiftHistoryModel::tabChanged, this, &GiftHistoryScreen::render);
+    render();
+    m_model->load();
+}
+
+const std::optional<QString>& GiftHistoryScreen::seenMark() const { return m_model->seenMark(); }
+
+QCoro::Task<> GiftHistoryScreen::reload() {
+    m_model->load();
+    return m_model->loaded();
+}
+
+void GiftHistoryScreen::render() {
+    m_tabs->sync();
+    m_texts.clear();
+    delete m_list;
+    const bool onSent = m_model->onSent();
+    if (m_model->isLoading()) {
+        m_list = new ShimmerRows(4);
+        m_list->setObjectName(QStringLiteral("gift_history_loading"));
+    } else if (m_model->shown().empty()) {
+        const QString text =
+            m_model->notice().value_or(translated(onSent ? Tk::gift_none_sent : Tk::gift_none_received));
+        auto* empty = new EmptyState(Glyph::Gift, text);
+        empty->setObjectName(QStringLiteral("gift_history_empty"));
+        m_texts.push_back([this, empty, onSent] {
+            empty->setTexts(
+                m_model->notice().value_or(translated(onSent ? Tk::gift_none_sent : Tk::gift_none_received)));
+        });
+        m_list = new WalletCard(empty, 20, 11);
+    } else {
+        m_list = new QWidget;
+        m_list->setObjectName(QStringLiteral("gift_history_list"));
+        auto* column = new QVBoxLayout(m_list);
+        column->setContentsMargins(0, 4, 0, 0);
+        column->setSpacing(12);
+        int index = 0;
+        for (const GiftRecord& g : m_model->shown()) column->addWidget(new FadeInUp(giftCard(g, onSent), index++));
+    }
+    body()->insertWidget(body()->indexOf(m_tabs) + 1, m_list);
+    for (const auto& set : m_texts) set();
+}
+
+QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
+    auto* card = new CardBox;
+    card->setObjectName(QStringLiteral("gift_card"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(10);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(new Picture(GiftHistoryModel::pictureAddress(g.imageUrl), card), 0, Qt::AlignTop);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(3);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(6);
+    auto* product = label("gift_product", TextRole::RowTitle, ColorRole::Ink, card);
+    product->setText(g.productName);
+    product->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    nameRow->addWidget(product, 1);
+    if (!onSent && m_model->isNew(g)) {
+        auto* mark = new Pill("gift_new", kRed, true, Glyph::None, card);
+        m_texts.push_back([t = mark->text] { t->setText(translated(Tk::badge_new)); });
+        nameRow->addWidget(mark);
+    }
+    middle->addLayout(nameRow);
+    auto* who = label("gift_who", TextRole::Detail, ColorRole::Muted, card);
+    m_texts.push_back([who, onSent, name = g.name] {
+        who->setText(translated(onSent ? Tk::gift_to : Tk::gift_from) + QLatin1Char(' ') + name);
+    });
+    who->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    middle->addWidget(who);
+    auto* date = label("gift_date", TextRole::Meta, ColorRole::Muted, card);
+    date->setLayoutDirection(Qt::LeftToRight);
+    date->setAlignment(WalletLibrary::startAlign(this) | Qt::AlignVCenter);
+    date->setText(g.createdAt.isEmpty() ? QString() : AppDates::shortText(g.createdAt));
+    middle->addWidget(date);
+    top->addLayout(middle, 1);
+
+    auto* end = new QVBoxLayout;
+    end->setSpacing(6);
+    auto* price = label("gift_price", TextRole::Value, ColorRole::Pink, card);
+    price->setLayoutDirection(Qt::LeftToRight);
+    price->setText(CurrencyService::format(g.price));
+    end->addWidget(price, 0, Qt::AlignTrailing);
+    const StatusLook look = statusLook(g);
+    auto* status = new Pill("gift_status", look.colour, false, look.glyph, card);
+    m_texts.push_back([t = status->text, key = GiftHistoryModel::statusKey(g, onSent)] {
+        t->setText(AppLanguage::translate(QString::fromLatin1(key)));
+    });
+    end->addWidget(status, 0, Qt::AlignTrailing);
+    end->addStretch(1);
+    top->addLayout(end);
+    column->addLayout(top);
+
+    if (!g.message.isEmpty()) {
+        auto* panel = new Tinted(kPink, card);
+        panel->setObjectName(QStringLiteral("gift_message"));
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(8);
+        auto* quote = label("", TextRole::SectionTitle, ColorRole::Pink, panel);
+        quote->setText(QStringLiteral("\u201C"));
+        auto* words = label("gift_message_text", TextRole::Body, ColorRole::Ink, panel);
+        words->setWordWrap(true);
+        words->setText(g.message);
+        row->addWidget(quote, 0, Qt::AlignTop);
+        row->addWidget(words, 1);
+        column->addWidget(panel);
+    }
+    // The sender never sees the friend's code.
+    if (!onSent && !g.code.isEmpty()) {
+        const QString code = g.code;
+        auto* panel = new CodePanel([this, code] { copy(code); }, card);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(12, 10, 12, 10);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* caption = label("gift_code_label", TextRole::Small, ColorRole::Muted, panel);
+        m_texts.push_back([caption] { caption->setText(translated(Tk::gift_code)); });
+        auto* value = label("gift_code_text", TextRole::CardCode, ColorRole::Ink, panel);
+        value->setLayoutDirection(Qt::LeftToRight);
+        value->setAlignment(WalletLibrary::startAlign(this) | Qt::AlignVCenter);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setText(code);
+        texts->addWidget(caption);
+        texts->addWidget(value);
+        row->addLayout(texts, 1);
+        auto* icon = new QLabel(panel);
+        icon->setPixmap(glyphPixmap(Glyph::Copy, ToviraTheme::purple(), 20, devicePixelRatioF()));
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+        column->addWidget(panel);
+    }
+    return card;
+}
+
+void GiftHistoryScreen::copy(const QString& code) {
+    Clipboard::setText(code);
+    if (SnackBarHost* host = SnackBarHost::of(this)) host->show({translated(Tk::creq_copied), {}, {}, 2000});
+}
+
+void GiftHistoryScreen::refresh() {
+    WalletPage::refresh();
+    m_tabs->sync();
+    for (const auto& set : m_texts) set();
+}

@@ -1,0 +1,117 @@
+// The gift history page as the user meets it: always the received tab
+// first, its New marks and count, the code only for the friend, and the
+// tabs and the copy from the keyboard.
+#include "wallet/gift_history_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "core/app_language.h"
+#include "core/text_keys.h"
+#include "support/print_to.h"
+#include "support/screen_fixture.h"
+#include "toolkit/clipboard.h"
+#include "wallet/gift_history_model.h"
+
+namespace {
+
+QString tr(TextKey k) { return AppLanguage::translate(k); }
+
+class GiftHistoryScreenTest : public ScreenFixture<> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ScreenFixture<>::SetUp());
+        ASSERT_NO_FATAL_FAILURE(signIn());
+        openWindow(homePage(), true);
+        backend.on(
+            QStringLiteral("gift_history"),
+            fake::Reply::json({{"success", true},
+                               {"received", Json::array({{{"status", "refunded"},
+                                                          {"product_name", "iTunes 10"},
+                                                          {"name", "Sara Ali"},
+                                                          {"created_at", "2026-01-10 09:00:01"},
+                                                          {"code", "ITUN-4821-7730"},
+                                                          {"message", "Happy birthday!"},
+                                                          {"price", 10}},
+                                                         {{"product_name", "PUBG 60 UC"}, {"name", "Omar"}}})},
+                               {"sent", Json::array({{{"status", "refunded"},
+                                                      {"product_name", "Zain 5"},
+                                                      {"name", "Omar Khaled"},
+                                                      {"code", "SECRET-OF-OMAR"},
+                                                      {"created_at", "2026-02-01 10:00:00"}}})}}));
+    }
+    GiftHistoryScreen* open(bool startOnSent) {
+        auto* page = new GiftHistoryScreen(QStringLiteral("2026-01-10 09:00:00"), startOnSent);
+        nav->push(page);
+        EXPECT_TRUE(spinUntil([&] { return !page->model()->isLoading(); }));
+        settle();
+        return page;
+    }
+    static QStringList texts(QWidget* root, const char* name) {
+        QStringList out;
+        for (QLabel* l : root->findChildren<QLabel*>(QString::fromLatin1(name)))
+            if (l->isVisibleTo(root)) out << l->text();
+        return out;
+    }
+};
+
+TEST_F(GiftHistoryScreenTest, ItOpensOnReceivedWithTheNewMarkTheCountAndTheCode) {
+    for (bool startOnSent : {false, true}) {
+        SCOPED_TRACE(startOnSent);
+        GiftHistoryScreen* page = open(startOnSent);
+        EXPECT_FALSE(page->model()->onSent());
+        EXPECT_EQ(texts(page, "gift_product"), (QStringList{"iTunes 10", "PUBG 60 UC"}));
+        EXPECT_EQ(texts(page, "gift_new_text"), QStringList{tr(Tk::badge_new)});
+        EXPECT_EQ(texts(page, "gift_tab_received_count_text"), QStringList{"1"});
+        EXPECT_EQ(texts(page, "gift_tab_sent_count_text"), QStringList{});
+        EXPECT_EQ(texts(page, "gift_status_text"),
+                  (QStringList{tr(Tk::gift_state_cancelled), tr(Tk::gift_state_done)}));
+        EXPECT_EQ(texts(page, "gift_who"),
+                  (QStringList{tr(Tk::gift_from) + " Sara Ali", tr(Tk::gift_from) + " Omar"}));
+        EXPECT_EQ(texts(page, "gift_code_text"), QStringList{"ITUN-4821-7730"});
+        EXPECT_EQ(texts(page, "gift_message_text"), QStringList{"Happy birthday!"});
+        EXPECT_EQ(texts(page, "gift_date")[1], QString()) << "no created_at, no date";
+        nav->pop();
+        settle();
+    }
+}
+
+TEST_F(GiftHistoryScreenTest, TheSentTabFromTheKeyboardShowsNoCodeAndItsOwnWords) {
+    GiftHistoryScreen* page = open(false);
+    QWidget* sent = named(page, "gift_tab_sent");
+    ASSERT_NE(sent, nullptr);
+    sent->setFocus();
+    QTest::keyClick(sent, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(page->model()->onSent());
+    EXPECT_EQ(texts(page, "gift_product"), QStringList{"Zain 5"});
+    EXPECT_EQ(texts(page, "gift_status_text"), QStringList{tr(Tk::gift_state_refunded)});
+    EXPECT_EQ(texts(page, "gift_who"), QStringList{tr(Tk::gift_to) + " Omar Khaled"});
+    EXPECT_EQ(named(page, "gift_code"), nullptr) << "the sender never sees the friend's code";
+    EXPECT_TRUE(texts(page, "gift_new_text").isEmpty());
+    EXPECT_EQ(texts(page, "gift_tab_received_count_text"), QStringList{"1"}) << "the count stays";
+
+    QWidget* received = named(page, "gift_tab_received");
+    received->setFocus();
+    QTest::keyClick(received, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(page->model()->onSent());
+    QWidget* code = named(page, "gift_code");
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(Clipboard::text(), QStringLiteral("ITUN-4821-7730"));
+}
+
+TEST_F(GiftHistoryScreenTest, AFailureShowsInTheEmptyCardOfTheTab) {
+    backend.on(QStringLiteral("gift_history"), fake::Reply::json({{"success", false}, {"message", "Busy"}}));
+    GiftHistoryScreen* page = open(false);
+    ASSERT_NE(named(page, "gift_history_empty"), nullptr);
+    QStringList all;
+    for (QLabel* l : named(page, "gift_history_empty")->findChildren<QLabel*>()) all << l->text();
+    EXPECT_TRUE(all.contains(QStringLiteral("Busy"))) << all.join(u'|').toStdString();
+}
+
+}  // namespace
