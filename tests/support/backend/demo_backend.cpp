@@ -504,6 +504,7 @@ void FakeBackend::enableDemo() {
     enableDemoPayout();
     enableDemoRequests();
     enableDemoVouchers();
+    enableDemoGifts();
 }
 
 }  // namespace fake

@@ -156,6 +156,7 @@ private:
     void enableDemoPayout();
     void enableDemoRequests();
     void enableDemoVouchers();
+    void enableDemoGifts();
 };
 
 // A small PNG, served for the image actions.
