@@ -1,7 +1,8 @@
 // The demo backend's gifts and invoices: each seeded user's received and
 // sent gifts with their codes and words, and purchase-history entries of
-// every kind, settled, so the invoices show cards, bundles (one refunded,
-// one still loading), card requests and gifts sent.
+// every kind, settled, so the invoices show cards, bundles (one refunded),
+// card requests and gifts sent. None is a pending bundle: that would refuse
+// every bundle order.
 #include <map>
 #include <memory>
 #include <string>
@@ -87,9 +88,6 @@ void FakeBackend::enableDemoGifts() {
                             "2026-12-08 14:10:00");
     refunded["number"] = "07509876543";
     refunded["category"] = "mobile";
-    Json loading = invoice(8013, "bundle", "pending", "Korek bundle 15 GB", 9.5, "2026-12-16 08:00:00", "null");
-    loading["number"] = "07501234567";
-    loading["category"] = "mobile";
     Json request = invoice(8010, "card_request", "done", "PlayStation 50 USD", 51.0, "2026-12-05 11:00:00",
                            "2026-12-05 11:20:00");
     request["secret_code"] = "PSN-50-7731-2284";
@@ -100,7 +98,7 @@ void FakeBackend::enableDemoGifts() {
                             "2026-12-15 18:20:00");
     received["gift_from"] = "Sara Ali";
     // Newest first, as new purchases go in at the front.
-    for (Json* e : {&received, &sent, &request, &refunded, &bundle, &loading}) {
+    for (Json* e : {&received, &sent, &request, &refunded, &bundle}) {
         bool known = false;
         for (const Json& h : m_demo->history) known = known || h.value("id", qint64(0)) == (*e)["id"];
         if (!known) m_demo->history.insert(m_demo->history.begin(), std::move(*e));
