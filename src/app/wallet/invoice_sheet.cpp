@@ -204,7 +204,9 @@ void InvoiceSheet::addLine(QWidget* panel, TextKey key, std::function<QString()>
 }
 
 void InvoiceSheet::refresh() {
-    m_numberLine->setText(translated(Tk::inv_number) + QStringLiteral(" #") + m_invoice.invoiceNumber());
+    // The number kept whole and left to right inside a right-to-left line.
+    m_numberLine->setText(translated(Tk::inv_number) + QStringLiteral(" \u2066#") + m_invoice.invoiceNumber() +
+                          QStringLiteral("\u2069"));
     for (const Line& l : m_lines) {
         l.name->setText(AppLanguage::translate(l.label));
         l.value->setText(l.text());
