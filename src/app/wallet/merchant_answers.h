@@ -40,7 +40,8 @@ struct MerchantCharge {
     QString note;
     std::vector<MerchantChargeLine> items;
     bool payable() const { return status == QLatin1String("pending"); }
-    qint64 payIqd() const { return AnswerRead::truncated(amountIqd); }
+    // Rounded as the page shows it, so the amount paid is the amount shown.
+    qint64 payIqd() const { return AnswerRead::rounded(amountIqd); }
 };
 
 struct MerchantPayInfoAnswer {
