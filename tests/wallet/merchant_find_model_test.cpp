@@ -8,6 +8,7 @@
 #include "support/seams.h"
 #include "toolkit/completion.h"
 #include "toolkit/one_shot_timer.h"
+#include "wallet/merchant_texts.h"
 
 namespace {
 
@@ -178,4 +179,33 @@ TEST_F(MerchantFindModelTest, NothingRunsOnceTheModelWent) {
     pass(MerchantFindModel::kPauseMs);
     answer(1, shops({"Late"}));
     EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(MerchantTexts, InitialsNumbersAndTheLogoAddress) {
+    const struct {
+        const char* name;
+        const char* initial;
+    } initials[] = {
+        {"", "A"},
+        {"cafe", "C"},
+        {"e\u0301cole", "E\u0301"},                             // a letter and its mark are one character
+        {"\U0001F1EE\U0001F1F6 Shop", "\U0001F1EE\U0001F1F6"},  // a flag is one too
+        {"مقهى", "م"},
+    };
+    for (const auto& c : initials)
+        EXPECT_EQ(MerchantTexts::initial(QString::fromUtf8(c.name), QStringLiteral("A")),
+                  QString::fromUtf8(c.initial))
+            << c.name;
+
+    const struct {
+        double value;
+        const char* shown;
+    } numbers[] = {{0, "0"},          {999, "999"},     {1000, "1,000"}, {25000, "25,000"}, {1234567, "1,234,567"},
+                   {2500.5, "2,501"}, {-1500, "-1,500"}};
+    for (const auto& c : numbers) EXPECT_EQ(MerchantTexts::number(c.value), c.shown) << c.value;
+    EXPECT_EQ(MerchantTexts::iqd(1234567), "1,234,567 IQD");
+
+    EXPECT_EQ(MerchantTexts::logoUrl(QString()), "");
+    const QString url = MerchantTexts::logoUrl(QStringLiteral("a&b=c#d%e f"));
+    EXPECT_TRUE(url.endsWith(QLatin1String("action=merchant_logo&k=a%26b%3Dc%23d%25e%20f"))) << url.toStdString();
 }

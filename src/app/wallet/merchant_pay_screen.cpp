@@ -63,10 +63,8 @@ MerchantPayScreen::MerchantPayScreen(QString code, MerchantPayModel* model, QWid
     setObjectName(QStringLiteral("merchant_pay_screen"));
     m_model->setParent(this);
     MerchantPaySteps steps;
-    steps.confirm = [this](QString text) {
-        return AlertDialog::confirm(Navigator::of(this), t("sure"), text, t("cancel"), t("pay"));
-    };
-    steps.pin = [this] { return requirePinForPurchase(this); };
+    steps.confirm = [this](QString text) { return ask(std::move(text)); };
+    steps.pin = [this] { return pin(); };
     m_model->setSteps(std::move(steps));
 
     m_loading = new ProgressCircle(32, 3);
@@ -86,6 +84,21 @@ MerchantPayScreen::MerchantPayScreen(QString code, MerchantPayModel* model, QWid
     connect(m_model, &MerchantPayModel::paid, this, [] { Haptics::heavyImpact(); });
     m_model->start();
     refresh();
+}
+
+// The keyboard goes on where it was once a dialog or the PIN page is gone.
+QCoro::Task<bool> MerchantPayScreen::ask(QString text) {
+    QPointer<QWidget> before = QApplication::focusWidget();
+    const bool yes = co_await AlertDialog::confirm(Navigator::of(this), t("sure"), text, t("cancel"), t("pay"));
+    if (before) before->setFocus();
+    co_return yes;
+}
+
+QCoro::Task<bool> MerchantPayScreen::pin() {
+    QPointer<QWidget> before = QApplication::focusWidget();
+    const bool yes = co_await requirePinForPurchase(this);
+    if (before) before->setFocus();
+    co_return yes;
 }
 
 QWidget* MerchantPayScreen::buildProblem() {
@@ -444,8 +457,9 @@ void MerchantPayScreen::renderForm() {
             }
             r.plus->setIcon(
                 QIcon(glyphPixmap(Glyph::Plus, q > 0 ? Qt::white : ToviraTheme::ink(), 18, devicePixelRatioF())));
-            r.plus->setEnabled(m_model->canAdd(r.id) && !m_model->isBusy());
-            r.minus->setEnabled(!m_model->isBusy());
+            // Only the cap disables: a control that lost the focus to a
+            // dialog would not get it back. The model takes no change while busy.
+            r.plus->setEnabled(m_model->canAdd(r.id));
         }
         m_orType->setVisible(emptyCart);
         m_totalRow->setVisible(!emptyCart);
@@ -455,8 +469,8 @@ void MerchantPayScreen::renderForm() {
         m_amountRow->setVisible(emptyCart);
         if (m_amount->text() != m_model->amountText()) m_amount->setText(m_model->amountText());
         if (m_note->text() != m_model->note()) m_note->setText(m_model->note());
-        m_note->setEnabled(!m_model->isBusy());
-        m_amount->setEnabled(!m_model->isBusy());
+        m_note->setReadOnly(m_model->isSending());
+        m_amount->setReadOnly(m_model->isSending());
     }
     m_note->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     m_walletValue->setText(iqd(m_model->walletIqd()));
@@ -465,5 +479,4 @@ void MerchantPayScreen::renderForm() {
     m_error->setVisible(error.has_value() && !error->isEmpty());
     m_pay->setLabel(m_model->payLabel());
     m_pay->setBusy(m_model->isSending());
-    m_pay->setEnabled(!m_model->isBusy());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 #include <vector>
 
@@ -35,6 +37,8 @@ private:
         QLabel* qty;
         QPushButton* plus;
     };
+    QCoro::Task<bool> ask(QString text);
+    QCoro::Task<bool> pin();
     QWidget* buildForm();
     QWidget* buildProblem();
     QWidget* buildDone();
