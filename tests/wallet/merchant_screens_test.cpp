@@ -258,6 +258,10 @@ TEST_F(MerchantScreensTest, AFixedChargePaysTheAmountItShows) {
                                     {"amount", 1.909},
                                     {"note", "December"},
                                     {"items", {{{"qty", 2}, {"name", "Line"}, {"price_iqd", 1250.3}}}}}}}));
+    backend.on(
+        QStringLiteral("merchant_pay"),
+        fake::Reply::json({{"success", true}, {"amount_iqd", 2501}, {"merchant", {{"name", "Zain"}}}, {"id", 5}})
+            .delayed(150));
     QPointer<MerchantPayScreen> pay = push(new MerchantPayScreen(QStringLiteral("M-2")));
     EXPECT_EQ(text(pay, "merchant_charge_amount"), "2,501 IQD");
     EXPECT_EQ(text(pay, "merchant_charge_usd"), "≈ $1.91");
@@ -267,9 +271,14 @@ TEST_F(MerchantScreensTest, AFixedChargePaysTheAmountItShows) {
     EXPECT_FALSE(named(pay, "merchant_open")->isVisible());
     key(Qt::Key_Return);
     confirm(true);
+    // A payment on its way keeps its page: back waits for the answer.
+    ASSERT_TRUE(spinUntil([&] { return pay->model()->isSending(); }));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(top<MerchantPayScreen>(), pay.data());
     answered();
     EXPECT_EQ(keysOf(lastPayBody()), (QStringList{"code", "amount_iqd"}));
     EXPECT_EQ(lastPayBody()["amount_iqd"], 2501);
+    EXPECT_EQ(pay->model()->shown(), MerchantPayModel::Shown::Done);
 }
 
 TEST_F(MerchantScreensTest, TheTextsFollowTheStoredLanguage) {

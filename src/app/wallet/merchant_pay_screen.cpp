@@ -298,6 +298,11 @@ QWidget* MerchantPayScreen::buildForm() {
     return m_form;
 }
 
+bool MerchantPayScreen::willPop() {
+    // A payment on its way ends on this page, whatever it answers.
+    return !m_model->isSending() && WalletPage::willPop();
+}
+
 void MerchantPayScreen::refresh() {
     WalletPage::refresh();
     titleLabel()->setText(t("title"));
@@ -313,7 +318,6 @@ void MerchantPayScreen::refresh() {
     m_amountSuffix->setText(t("iqd"));
     m_noteLabel->setText(t("note"));
     m_walletLabel->setText(t("wallet"));
-    m_itemsFor = -1;
     render();
 }
 
@@ -379,13 +383,13 @@ void MerchantPayScreen::rebuildItems() {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         ItemRow r{item.id,
+                  item.priceIqd,
                   label(TextRole::RowTitle, ColorRole::Ink, "merchant_item_name"),
                   label(TextRole::Detail, ColorRole::Muted, "merchant_item_price"),
                   stepButton(QStringLiteral("merchant_minus_%1").arg(item.id)),
                   label(TextRole::Value, ColorRole::Ink, "merchant_item_qty"),
                   stepButton(QStringLiteral("merchant_plus_%1").arg(item.id))};
         r.name->setText(item.name);
-        r.price->setText(iqd(item.priceIqd));
         r.qty->setWordWrap(false);
         r.qty->setMinimumWidth(22);
         r.qty->setAlignment(Qt::AlignCenter);
@@ -448,6 +452,7 @@ void MerchantPayScreen::renderForm() {
             r.minus->setVisible(q > 0);
             r.qty->setVisible(q > 0);
             r.qty->setText(QString::number(q));
+            r.price->setText(iqd(r.priceIqd));
             r.minus->setIcon(QIcon(glyphPixmap(Glyph::Minus, ToviraTheme::ink(), 18, devicePixelRatioF())));
             r.minus->setProperty("variant", QStringLiteral("outlined"));
             const QString variant = q > 0 ? QStringLiteral("filled") : QStringLiteral("outlined");

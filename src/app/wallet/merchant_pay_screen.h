@@ -27,10 +27,12 @@ public:
     MerchantPayModel* model() const { return m_model; }
 
     void refresh() override;
+    bool willPop() override;
 
 private:
     struct ItemRow {
         qint64 id;
+        double priceIqd;
         QLabel* name;
         QLabel* price;
         QPushButton* minus;
