@@ -168,7 +168,7 @@ TEST_F(MerchantScreensTest, TheKeyboardFindsAShopPaysItAndTheDoneButtonClosesBot
     EXPECT_EQ(lastPayBody()["amount_iqd"], 5000);
     ASSERT_EQ(pay->model()->shown(), MerchantPayModel::Shown::Done);
     EXPECT_EQ(text(pay, "merchant_paid_amount"), "5,000 IQD");
-    EXPECT_EQ(text(pay, "merchant_paid_line"), "Erbil Pharmacy · #88");
+    EXPECT_EQ(text(pay, "merchant_paid_line"), QString::fromUtf8("Erbil Pharmacy · \u2066#88\u2069"));
     EXPECT_EQ(haptics.count(HapticKind::HeavyImpact), 1);
     EXPECT_EQ(focused(), "merchant_done");
     key(Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
@@ -75,15 +76,20 @@ public:
         m_name = new QLabel(this);
         m_name->setObjectName(QStringLiteral("merchant_name"));
         m_name->setTextFormat(Qt::PlainText);
-        m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        m_name->setMinimumWidth(1);
         m_fullName = shop.name;
         Theme::text(m_name, TextRole::RowTitle, ColorRole::Ink);
-        nameRow->addWidget(m_name, 1);
+        m_nameBox = new QWidget(this);
+        nameRow->addWidget(m_name);
         auto* verified = new QLabel(this);
         verified->setObjectName(QStringLiteral("merchant_verified"));
         verified->setPixmap(glyphPixmap(Glyph::CheckCircle, kTeal, 16, devicePixelRatioF()));
         nameRow->addWidget(verified);
-        texts->addLayout(nameRow);
+        nameRow->addStretch(1);
+        nameRow->setContentsMargins(0, 0, 0, 0);
+        m_nameBox->setLayout(nameRow);
+        texts->addWidget(m_nameBox);
         auto* subtitle = new QLabel(subtitleOf(shop), this);
         subtitle->setObjectName(QStringLiteral("merchant_subtitle"));
         subtitle->setTextFormat(Qt::PlainText);
@@ -96,7 +102,7 @@ public:
         m_pill->setAlignment(Qt::AlignCenter);
         m_pill->setContentsMargins(14, 6, 14, 6);
         Theme::text(m_pill, TextRole::Pill, ColorRole::OnBrand);
-        row->addWidget(m_pill);
+        row->addWidget(m_pill, 0, Qt::AlignVCenter);
         for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -105,7 +111,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override {
         QAbstractButton::resizeEvent(e);
-        m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->width()));
+        // The name takes what the mark leaves of its line, cut with an ellipsis.
+        const int room = std::max(1, m_nameBox->width() - 20);
+        m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, room));
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -125,6 +133,7 @@ protected:
     }
 
 private:
+    QWidget* m_nameBox;
     QLabel* m_name;
     QLabel* m_pill;
     QString m_fullName;

@@ -334,7 +334,8 @@ void MerchantPayScreen::render() {
     } else if (shown == S::Done) {
         const MerchantPayAnswer& done = *m_model->doneAnswer();
         m_paidAmount->setText(iqd(done.amountIqd));
-        m_paidLine->setText(done.merchantName + QStringLiteral(" · #") + done.id);
+        // The number reads left to right inside a sentence of either direction.
+        m_paidLine->setText(done.merchantName + QStringLiteral(" · \u2066#") + done.id + QChar(0x2069));
         setMainAction(m_doneButton);
     } else if (shown == S::Form) {
         renderForm();
