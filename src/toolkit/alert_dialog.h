@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/navigator.h"
+#include "toolkit/toolkit_export.h"
 #include "toolkit/view.h"
 
 class QLabel;
@@ -13,7 +14,7 @@ class QPushButton;
 
 // The usual content of a dialog: a title, a text (both plain text) and a row
 // of buttons at the trailing end. A button pops the dialog with its value.
-class AlertDialog : public View {
+class TOOLKIT_EXPORT AlertDialog : public View {
     Q_OBJECT
 public:
     struct Action {

@@ -2,12 +2,13 @@
 
 #include <QObject>
 
+#include "toolkit/toolkit_export.h"
 #include "toolkit/value_notifier.h"
 
 // The platform's "disable animations" (reduce motion) preference. Every
 // toolkit animation reads it when it starts: while it holds, animations jump
 // straight to their end.
-class AnimationPreferenceSource : public QObject {
+class TOOLKIT_EXPORT AnimationPreferenceSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -17,7 +18,7 @@ Q_SIGNALS:
 };
 
 // A source tests set by hand.
-class FakeAnimationPreference : public AnimationPreferenceSource {
+class TOOLKIT_EXPORT FakeAnimationPreference : public AnimationPreferenceSource {
     Q_OBJECT
 public:
     explicit FakeAnimationPreference(bool disabled = true, QObject* parent = nullptr)
@@ -33,7 +34,7 @@ private:
     bool m_disabled;
 };
 
-class AnimationPreference {
+class TOOLKIT_EXPORT AnimationPreference {
 public:
     static bool disableAnimations();
     // Hears only real changes.

@@ -2,15 +2,16 @@
 
 #include <QObject>
 
+#include "toolkit/toolkit_export.h"
 #include "toolkit/value_notifier.h"
 
 // Where the app stands towards the user. On the desktop "hidden" means every
 // window of the app is minimised or hidden; "inactive" that none has focus.
 enum class AppLifecycleState { Resumed, Inactive, Hidden, Paused };
 
-const char* toString(AppLifecycleState s);
+TOOLKIT_EXPORT const char* toString(AppLifecycleState s);
 
-class AppLifecycleSource : public QObject {
+class TOOLKIT_EXPORT AppLifecycleSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -20,7 +21,7 @@ Q_SIGNALS:
 };
 
 // A source tests move by hand.
-class FakeAppLifecycle : public AppLifecycleSource {
+class TOOLKIT_EXPORT FakeAppLifecycle : public AppLifecycleSource {
     Q_OBJECT
 public:
     explicit FakeAppLifecycle(AppLifecycleState s = AppLifecycleState::Resumed, QObject* parent = nullptr)
@@ -36,7 +37,7 @@ private:
     AppLifecycleState m_state;
 };
 
-class AppLifecycle {
+class TOOLKIT_EXPORT AppLifecycle {
 public:
     static AppLifecycleState state();
     // Hidden or paused: nothing of the app is on screen.

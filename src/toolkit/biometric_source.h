@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "toolkit/toolkit_export.h"
+
 // The device's biometric check. A page asks, in this order, whether the
 // device supports local authentication at all, whether biometrics can be
 // used, which biometrics are enrolled, and then for an authentication.
 // No answer ever fails: an error of the platform reads as "no".
-class BiometricSource : public QObject {
+class TOOLKIT_EXPORT BiometricSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -26,7 +28,7 @@ public:
 };
 
 // A device without biometrics: every answer is "no".
-class NullBiometrics : public BiometricSource {
+class TOOLKIT_EXPORT NullBiometrics : public BiometricSource {
     Q_OBJECT
 public:
     using BiometricSource::BiometricSource;
@@ -38,7 +40,7 @@ public:
 
 // Answers as scripted and keeps what it was asked. An authentication waits
 // for answer() unless `authAnswer` is set.
-class FakeBiometrics : public BiometricSource {
+class TOOLKIT_EXPORT FakeBiometrics : public BiometricSource {
     Q_OBJECT
 public:
     using BiometricSource::BiometricSource;

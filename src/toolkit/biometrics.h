@@ -1,8 +1,9 @@
 #pragma once
 
 #include "toolkit/biometric_source.h"
+#include "toolkit/toolkit_export.h"
 
-class Biometrics {
+class TOOLKIT_EXPORT Biometrics {
 public:
     // The platform's source unless a test set one: on Linux the fingerprint
     // daemon on the system bus, which answers "no" while no daemon answers;

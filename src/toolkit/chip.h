@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 
+#include "toolkit/toolkit_export.h"
+
 // A small stadium-shaped button with a label and an optional icon. Checkable
 // chips show their selection in the accent colour (filters, choices).
-class Chip : public QAbstractButton {
+class TOOLKIT_EXPORT Chip : public QAbstractButton {
     Q_OBJECT
 public:
     explicit Chip(const QString& text = {}, QWidget* parent = nullptr);

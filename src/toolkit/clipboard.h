@@ -2,7 +2,9 @@
 
 #include <QString>
 
-class ClipboardBackend {
+#include "toolkit/toolkit_export.h"
+
+class TOOLKIT_EXPORT ClipboardBackend {
 public:
     virtual ~ClipboardBackend() = default;
     virtual bool setText(const QString& text) = 0;
@@ -14,7 +16,7 @@ public:
 };
 
 // Holds the text in memory; `fail` makes every write fail.
-class FakeClipboard : public ClipboardBackend {
+class TOOLKIT_EXPORT FakeClipboard : public ClipboardBackend {
 public:
     bool setText(const QString& t) override {
         if (fail) return false;
@@ -38,7 +40,7 @@ public:
 };
 
 // The system clipboard, plain text only.
-class Clipboard {
+class TOOLKIT_EXPORT Clipboard {
 public:
     static constexpr qint64 kSecretClearMs = 60'000;
 

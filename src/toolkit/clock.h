@@ -7,10 +7,12 @@
 #include <chrono>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 // The one seam through which the app reads time. Tests replace the wall and
 // monotonic sources and shrink every timer with the timer scale, so no test
 // waits for real seconds.
-class Clock {
+class TOOLKIT_EXPORT Clock {
 public:
     // Milliseconds since the Unix epoch.
     static qint64 nowMs();
@@ -39,7 +41,7 @@ public:
 };
 
 // A clock that tests move by hand; install() points both seams at it.
-class ManualClock {
+class TOOLKIT_EXPORT ManualClock {
 public:
     explicit ManualClock(qint64 wallMs = 1'700'000'000'000, qint64 monoMs = 1'000'000);
     void install();

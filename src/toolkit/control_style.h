@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "toolkit/text_direction.h"
+#include "toolkit/toolkit_export.h"
 
 class QPainter;
 
@@ -16,7 +17,7 @@ namespace Toolkit {
 // would re-polish every widget instead. Scroll bars are thin, without arrow
 // buttons, over the content's end edge, and show while scrolling or hovered.
 // Item texts read in the widget's direction (TextDirection::ParagraphStyle).
-class ControlStyle : public TextDirection::ParagraphStyle {
+class TOOLKIT_EXPORT ControlStyle : public TextDirection::ParagraphStyle {
     Q_OBJECT
 public:
     ControlStyle();
@@ -42,9 +43,9 @@ public:
 };
 
 // Makes ControlStyle the application's style; later calls do nothing.
-void installControlStyle();
+TOOLKIT_EXPORT void installControlStyle();
 
 // a over b at `alpha` of a, opaque when b is.
-QColor blend(const QColor& b, const QColor& a, double alpha);
+TOOLKIT_EXPORT QColor blend(const QColor& b, const QColor& a, double alpha);
 
 }  // namespace Toolkit

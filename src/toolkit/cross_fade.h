@@ -3,11 +3,12 @@
 #include <QPointer>
 
 #include "toolkit/fade_switcher.h"
+#include "toolkit/toolkit_export.h"
 
 // Shows one of two children and fades between them; its preferred size moves
 // from one child's to the other's with the fade. The hidden child keeps its
 // state and takes no input.
-class CrossFade : public FadeSwitcher {
+class TOOLKIT_EXPORT CrossFade : public FadeSwitcher {
     Q_OBJECT
 public:
     explicit CrossFade(QWidget* first, QWidget* second, QWidget* parent = nullptr);

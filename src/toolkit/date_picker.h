@@ -5,6 +5,7 @@
 #include <QDate>
 #include <optional>
 
+#include "toolkit/toolkit_export.h"
 #include "toolkit/view.h"
 
 class QCalendarWidget;
@@ -12,7 +13,7 @@ class QDialogButtonBox;
 
 // A calendar with OK and Cancel, shown as a dialog inside the window.
 // Enter or a double click on a day picks it; Escape cancels.
-class DatePickerDialog : public View {
+class TOOLKIT_EXPORT DatePickerDialog : public View {
     Q_OBJECT
 public:
     DatePickerDialog(QDate first, QDate initial, QDate last, QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ private:
     QDialogButtonBox* m_buttons;
 };
 
-class DatePicker {
+class TOOLKIT_EXPORT DatePicker {
 public:
     // Opens the calendar over the navigator that holds `context`, with the
     // days from `first` to `last` selectable and `initial` (moved into that

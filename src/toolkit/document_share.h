@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 class QPainter;
 class QPrinter;
 
@@ -17,16 +19,16 @@ namespace DocumentShare {
 
 // The name reduced to letters, digits, ".", "-" and "_" (anything else
 // becomes "_"), with no leading dot; "document" when nothing is left.
-QString safeFileName(const QString& name);
+TOOLKIT_EXPORT QString safeFileName(const QString& name);
 
 // Offers `bytes` under `fileName` (made safe first) in a save dialog and
 // writes them, readable by the user alone, where the user chose. Answers an
 // error text, empty when written or when the user cancelled.
-QCoro::Task<QString> share(QByteArray bytes, QString fileName);
+TOOLKIT_EXPORT QCoro::Task<QString> share(QByteArray bytes, QString fileName);
 
 // Test seam: the path the user "chooses" for a suggested name (empty
 // cancels); an empty function brings the dialog back.
-void setChooserForTesting(std::function<QString(const QString& suggested)> chooser);
+TOOLKIT_EXPORT void setChooserForTesting(std::function<QString(const QString& suggested)> chooser);
 
 }  // namespace DocumentShare
 
@@ -36,10 +38,10 @@ namespace DocumentPrint {
 // chosen printer at `page` size with no margins, the painter in points.
 // `paint` answers false when it could not paint. Answers an error text,
 // empty when printed or cancelled.
-QCoro::Task<QString> print(QPageSize page, std::function<bool(QPainter&, QPrinter&)> paint);
+TOOLKIT_EXPORT QCoro::Task<QString> print(QPageSize page, std::function<bool(QPainter&, QPrinter&)> paint);
 
 // Test seam: instead of the dialog, this printer (not owned) is the one
 // "chosen"; null brings the dialog back.
-void setPrinterForTesting(QPrinter* printer);
+TOOLKIT_EXPORT void setPrinterForTesting(QPrinter* printer);
 
 }  // namespace DocumentPrint

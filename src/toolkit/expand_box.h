@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 class Animation;
 
 // Shows its child at the child's own height or not at all, its height moving
 // between the two; the child stays anchored at the top and is cut off below
 // while the box is shorter. A closed box hides the child, so Tab skips it.
-class ExpandBox : public QWidget {
+class TOOLKIT_EXPORT ExpandBox : public QWidget {
     Q_OBJECT
 public:
     ExpandBox(QWidget* child, int durationMs, QEasingCurve curve, QWidget* parent = nullptr);

@@ -3,13 +3,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 class Animation;
 
 // Shows one child at a time and fades from one to the next; its preferred
 // size moves from the old child's to the new one's with the fade. Only the
 // child being shown takes input. A child switched away from is hidden with
 // its state kept, or released once it has faded out.
-class FadeSwitcher : public QWidget {
+class TOOLKIT_EXPORT FadeSwitcher : public QWidget {
     Q_OBJECT
 public:
     enum class Outgoing { Keep, Release };

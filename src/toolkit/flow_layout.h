@@ -3,11 +3,13 @@
 #include <QLayout>
 #include <QList>
 
+#include "toolkit/toolkit_export.h"
+
 // Lays its items out in reading order and wraps onto a new run when the next
 // one would not fit; under right-to-left the runs start at the right edge.
 // Hidden widgets take no place. An item wider than the layout gets a run of
 // its own, narrowed to the width.
-class FlowLayout : public QLayout {
+class TOOLKIT_EXPORT FlowLayout : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
     ~FlowLayout() override;

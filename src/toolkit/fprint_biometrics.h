@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "toolkit/biometric_source.h"
+#include "toolkit/toolkit_export.h"
 
 class QDBusMessage;
 
 // Wakes one wait once. QCoro resumes a signal's waiter through a queued call,
 // so a signal sent twice before the first call runs would resume a finished
 // wait; each wait gets an object of its own that signals only once.
-class FprintWake : public QObject {
+class TOOLKIT_EXPORT FprintWake : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -24,7 +25,7 @@ Q_SIGNALS:
 // manager's default device, the fingers the user enrolled, then claim,
 // verify and release. Fingerprint only; the daemon has no password fallback.
 // A bus without the daemon makes every answer "no", after one short wait.
-class FprintBiometrics : public BiometricSource {
+class TOOLKIT_EXPORT FprintBiometrics : public BiometricSource {
     Q_OBJECT
 public:
     explicit FprintBiometrics(QDBusConnection bus, QObject* parent = nullptr);

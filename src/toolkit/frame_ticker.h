@@ -5,10 +5,12 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 // One shared frame clock (about 60 Hz) for every animation of the app. It runs
 // only while someone subscribes and stops while the app is in the background
 // (every window minimised or hidden), so nothing paints for nobody.
-class FrameTicker {
+class TOOLKIT_EXPORT FrameTicker {
 public:
     static constexpr int kIntervalMs = 16;
     // `nowMs` is Clock::monotonicMs() at the frame.
@@ -27,7 +29,7 @@ public:
 
 // A value running from 0 to 1 (or back) on the shared ticker. Under the
 // "disable animations" preference every run jumps straight to its end.
-class Animation : public QObject {
+class TOOLKIT_EXPORT Animation : public QObject {
     Q_OBJECT
 public:
     explicit Animation(int durationMs, QObject* parent = nullptr,

@@ -6,11 +6,13 @@
 #include <QString>
 #include <optional>
 
+#include "toolkit/toolkit_export.h"
+
 class QWidget;
 
 // What a caller asks of a picked picture: the largest width and height it
 // may have (0: no limit on that side) and the JPEG quality it is sent at.
-struct ImagePickOptions {
+struct TOOLKIT_EXPORT ImagePickOptions {
     int quality = 85;
     int maxWidth = 0;
     int maxHeight = 0;
@@ -19,7 +21,7 @@ struct ImagePickOptions {
 };
 
 // Where the picture comes from: a file chosen by the user.
-class ImagePickerBackend {
+class TOOLKIT_EXPORT ImagePickerBackend {
 public:
     virtual ~ImagePickerBackend() = default;
     // The chosen file's path, or nothing when the user cancelled.
@@ -27,7 +29,7 @@ public:
 };
 
 // Answers the path it holds, once per ask, and counts the asks.
-class FakeImagePicker : public ImagePickerBackend {
+class TOOLKIT_EXPORT FakeImagePicker : public ImagePickerBackend {
 public:
     QCoro::Task<std::optional<QString>> chooseFile(QWidget*) override {
         ++asks;
@@ -38,12 +40,12 @@ public:
 };
 
 // A prepared picture and the path of the file it came from.
-struct PickedImage {
+struct TOOLKIT_EXPORT PickedImage {
     QString path;
     QByteArray bytes;
 };
 
-class ImagePicker {
+class TOOLKIT_EXPORT ImagePicker {
 public:
     // Files above this size are refused before they are read.
     static constexpr qint64 kMaxFileBytes = 50ll * 1024 * 1024;

@@ -9,13 +9,15 @@
 #include <utility>
 #include <variant>
 
+#include "toolkit/toolkit_export.h"
+
 // Ties coroutines to the object that runs them, a screen's model:
 // `co_await life(task)` gives the task's value while the owner lives. Once
 // the owner is gone the waiting coroutine is not resumed but destroyed with
 // its locals, so nothing after the await runs against a deleted owner.
 // Only for coroutines that nobody awaits (started and left to run): one that
 // awaited a coroutine ending this way would wait for ever.
-class Lifeline {
+class TOOLKIT_EXPORT Lifeline {
 public:
     Lifeline() : m_alive(std::make_shared<bool>(true)) {}
     ~Lifeline() { *m_alive = false; }

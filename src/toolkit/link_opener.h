@@ -4,15 +4,17 @@
 #include <QUrl>
 #include <QVector>
 
+#include "toolkit/toolkit_export.h"
+
 // Opens a web page, mail or phone link in the desktop's own application.
-class LinkOpenerBackend {
+class TOOLKIT_EXPORT LinkOpenerBackend {
 public:
     virtual ~LinkOpenerBackend() = default;
     virtual bool open(const QUrl& url) = 0;
 };
 
 // Keeps what it was asked to open; answers `accept`.
-class FakeLinkOpener : public LinkOpenerBackend {
+class TOOLKIT_EXPORT FakeLinkOpener : public LinkOpenerBackend {
 public:
     bool open(const QUrl& url) override {
         opened.push_back(url);
@@ -22,7 +24,7 @@ public:
     bool accept = true;
 };
 
-class LinkOpener {
+class TOOLKIT_EXPORT LinkOpener {
 public:
     // False for an empty or relative link, or when the desktop refuses it.
     static bool open(const QUrl& url);

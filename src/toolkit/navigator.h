@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/toolkit_export.h"
+
 class Navigator;
 class SnackBarHost;
 
@@ -27,20 +29,20 @@ std::optional<T> routeValue(const RouteResult& r) {
 
 enum class RouteKind { Page, FullscreenDialog, Sheet, Dialog };
 
-struct RouteInfo {
+struct TOOLKIT_EXPORT RouteInfo {
     RouteKind kind;
     QWidget* widget;  // the widget that was pushed
     QString name;
     int index;  // 0 is the first route
 };
 
-struct RouteOptions {
+struct TOOLKIT_EXPORT RouteOptions {
     QString name;
     // Asked on the back action besides the widget's own View::willPop().
     std::function<bool()> willPop;
 };
 
-struct SheetOptions {
+struct TOOLKIT_EXPORT SheetOptions {
     // May take the window's full height; otherwise at most 9/16 of it.
     bool scrollControlled = false;
     bool showDragHandle = false;
@@ -62,7 +64,7 @@ struct SheetOptions {
     RouteOptions route;
 };
 
-struct DialogOptions {
+struct TOOLKIT_EXPORT DialogOptions {
     // A tap on the scrim closes the dialog (a back action).
     bool barrierDismissible = true;
     QColor scrim;       // invalid: the toolkit style's
@@ -71,7 +73,7 @@ struct DialogOptions {
 };
 
 // A process-wide handle on a navigator that may not exist yet or any more.
-class NavigatorKey {
+class TOOLKIT_EXPORT NavigatorKey {
 public:
     Navigator* currentState() const { return m_nav; }
 
@@ -82,7 +84,7 @@ private:
 
 // The app-wide root navigator: the app root gives it to its navigator;
 // currentState() is null before that and after the navigator is gone.
-NavigatorKey& rootNavigatorKey();
+TOOLKIT_EXPORT NavigatorKey& rootNavigatorKey();
 
 // The one stack of routes inside a window: pages, full-screen dialogs, modal
 // bottom sheets and dialogs, all child widgets drawn over the routes below
@@ -94,7 +96,7 @@ NavigatorKey& rootNavigatorKey();
 // Back (Escape, the mouse back button) asks the top route: its RouteOptions
 // willPop and its widget's View::willPop() may refuse; otherwise it pops,
 // unless it is the only route. Pops by code never ask.
-class Navigator : public QWidget {
+class TOOLKIT_EXPORT Navigator : public QWidget {
     Q_OBJECT
 public:
     explicit Navigator(QWidget* parent = nullptr);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -18,7 +20,7 @@ class QNetworkReply;
 // views ask, answers bigger than kMaxBytes dropped, pictures decoded straight
 // to the width a view asks for and kept in a bounded memory cache. A failed
 // address is remembered for the run and not asked again.
-class NetworkImages : public QObject {
+class TOOLKIT_EXPORT NetworkImages : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;

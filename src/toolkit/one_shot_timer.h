@@ -5,12 +5,14 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 // A cancellable one-shot timer on the clock seam: armed with Clock::scaled,
 // so tests shrink it with the timer scale, or, in manual mode, fired only by
 // fireDueForTesting() once Clock::monotonicMs() has passed its deadline, so a
 // test can run minutes of timers against a ManualClock in no real time.
 // Destroying it (or its parent) cancels it.
-class OneShotTimer : public QObject {
+class TOOLKIT_EXPORT OneShotTimer : public QObject {
     Q_OBJECT
 public:
     explicit OneShotTimer(QObject* parent = nullptr);

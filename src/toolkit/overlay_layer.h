@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 // A layer over the whole of its host that paints but takes nothing: every
 // mouse event passes to the widgets below, it never holds focus, and it stays
 // above the host's other children. Subclasses paint in paintEvent().
@@ -9,7 +11,7 @@
 // Everything under a dirty region repaints with it, so an animated layer asks
 // for small regions (markDirty with each particle's bounds), never for the
 // whole layer each frame.
-class OverlayLayer : public QWidget {
+class TOOLKIT_EXPORT OverlayLayer : public QWidget {
     Q_OBJECT
 public:
     explicit OverlayLayer(QWidget* host);

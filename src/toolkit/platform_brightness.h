@@ -2,11 +2,12 @@
 
 #include <QObject>
 
+#include "toolkit/toolkit_export.h"
 #include "toolkit/value_notifier.h"
 
 enum class Brightness { Light, Dark };
 
-class BrightnessSource : public QObject {
+class TOOLKIT_EXPORT BrightnessSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -16,7 +17,7 @@ Q_SIGNALS:
 };
 
 // A source tests set by hand.
-class FakeBrightness : public BrightnessSource {
+class TOOLKIT_EXPORT FakeBrightness : public BrightnessSource {
     Q_OBJECT
 public:
     explicit FakeBrightness(Brightness b = Brightness::Light, QObject* parent = nullptr)
@@ -36,7 +37,7 @@ private:
 // org.freedesktop.appearance color-scheme over D-Bus where a portal answers,
 // else the lightness of the platform's window colour as it stood when this
 // was first asked (read it before the app installs its own palette).
-class PlatformBrightness {
+class TOOLKIT_EXPORT PlatformBrightness {
 public:
     static Brightness current();
     static bool isDark() { return current() == Brightness::Dark; }

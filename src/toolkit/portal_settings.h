@@ -4,12 +4,14 @@
 #include <QVariant>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 class QDBusVariant;
 
 // The desktop portal's settings (org.freedesktop.portal.Settings) over the
 // session bus. Reads never block: a missing bus or portal answers an invalid
 // value, so the callers fall back to what Qt knows.
-class PortalSettings : public QObject {
+class TOOLKIT_EXPORT PortalSettings : public QObject {
     Q_OBJECT
 public:
     static PortalSettings* instance();

@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 // An indeterminate spinner: an arc turning on the shared frame ticker while
 // the circle is shown and animations are allowed; a still arc otherwise.
-class ProgressCircle : public QWidget {
+class TOOLKIT_EXPORT ProgressCircle : public QWidget {
     Q_OBJECT
 public:
     explicit ProgressCircle(int diameter = 16, qreal stroke = 2, QWidget* parent = nullptr);

@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 class RefreshIndicator;
 
 // Wraps a scroll area and runs a refresh when the user asks for one: a mouse
 // drag down or a wheel turn up while the area is already at its top, or F5.
 // One refresh runs at a time; the spinner shows until its task completes.
-class PullToRefresh : public QWidget {
+class TOOLKIT_EXPORT PullToRefresh : public QWidget {
     Q_OBJECT
 public:
     // The pull (in pixels, after resistance) that starts a refresh.

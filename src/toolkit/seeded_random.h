@@ -3,10 +3,12 @@
 #include <QtGlobal>
 #include <cstdint>
 
+#include "toolkit/toolkit_export.h"
+
 // SplitMix64: a tiny generator of our own, so a painter seeded with the same
 // number draws the same picture on every platform, compiler and run (the
 // standard library's distributions differ between implementations).
-class SplitMix64 {
+class TOOLKIT_EXPORT SplitMix64 {
 public:
     // Any 64-bit seed, negative ones included (taken as their two's complement).
     explicit SplitMix64(qint64 seed = 0) : m_state(static_cast<std::uint64_t>(seed)) {}

@@ -5,10 +5,12 @@
 #include <QWidget>
 #include <vector>
 
+#include "toolkit/toolkit_export.h"
+
 // A row of mutually exclusive segments (one always selected once segments
 // exist). Segments run from the leading edge: under right-to-left the first
 // one is on the right, and the arrow keys follow what the user sees.
-class SegmentedControl : public QWidget {
+class TOOLKIT_EXPORT SegmentedControl : public QWidget {
     Q_OBJECT
 public:
     struct Segment {

@@ -5,10 +5,12 @@
 #include <optional>
 #include <utility>
 
+#include "toolkit/toolkit_export.h"
+
 // One press, one request. A send takes the guard at the press and holds it
 // until its answer is handled; a press while it is held does nothing.
 // Taking it is what sets busy, so busy is set before the send's first await.
-class SendGuard {
+class TOOLKIT_EXPORT SendGuard {
     struct State {
         bool busy = false;
         std::function<void()> changed;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "toolkit/toolkit_export.h"
+
 enum class SnackBarClosedReason {
     Action,   // its action was clicked
     Timeout,  // its time ran out
@@ -17,7 +19,7 @@ enum class SnackBarClosedReason {
     Removed,  // removeAll(), or the host went away
 };
 
-struct SnackBarOptions {
+struct TOOLKIT_EXPORT SnackBarOptions {
     QString text;  // shown as plain text
     QString actionLabel;
     std::function<void()> onAction;
@@ -27,7 +29,7 @@ struct SnackBarOptions {
 
 // The snack bars of one navigator: one shows at a time at the bottom, over
 // every route and sheet; the others wait in order.
-class SnackBarHost : public QObject {
+class TOOLKIT_EXPORT SnackBarHost : public QObject {
     Q_OBJECT
 public:
     explicit SnackBarHost(QWidget* area);

@@ -4,12 +4,14 @@
 #include <QPalette>
 #include <functional>
 
+#include "toolkit/toolkit_export.h"
+
 namespace Toolkit {
 
 // The look of the toolkit's own surfaces and controls. The theme sets it once
 // per palette or brightness change; an invalid colour means "take it from the
 // widget's QPalette" as noted on each field.
-struct Style {
+struct TOOLKIT_EXPORT Style {
     QColor accent;          // invalid: Highlight. Switch track, selected segment and chip, spinners
     QColor onAccent;        // invalid: HighlightedText. Text and thumb on the accent
     QColor outline;         // invalid: Mid. Switch outline and thumb while off, chip outline
@@ -53,17 +55,17 @@ struct Style {
     }
 };
 
-const Style& style();
+TOOLKIT_EXPORT const Style& style();
 // Installs a new look and repaints every widget; the same look again does nothing.
-void setStyle(const Style& s);
+TOOLKIT_EXPORT void setStyle(const Style& s);
 
 // The one pass that puts colours and fonts into the application (the app's
 // root sets it). However often it is asked for, it runs once: in the next
 // event-loop turn, or at the start of redrawAll() if that comes first, so
 // refreshed views already see the new look.
-void setStylePass(std::function<void()> pass);
-void requestStylePass();
+TOOLKIT_EXPORT void setStylePass(std::function<void()> pass);
+TOOLKIT_EXPORT void requestStylePass();
 // Runs a pass that was asked for and has not run yet.
-void flushStylePass();
+TOOLKIT_EXPORT void flushStylePass();
 
 }  // namespace Toolkit

@@ -4,12 +4,14 @@
 #include <functional>
 #include <vector>
 
+#include "toolkit/toolkit_export.h"
+
 class Animation;
 
 // Pages side by side, each a fraction of the width (the rest shows the
 // neighbours), moved by a drag or a flick and settling on whole pages. Pages
 // run against the reading direction under right to left.
-class SwipePager : public QWidget {
+class TOOLKIT_EXPORT SwipePager : public QWidget {
     Q_OBJECT
 public:
     // `fraction` of the width per page; `settleMs` for a page turned by hand.

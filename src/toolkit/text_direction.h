@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+#include "toolkit/toolkit_export.h"
+
 class QPainter;
 
 // A paragraph reads in its widget's layout direction (so in the app
@@ -22,14 +24,14 @@ namespace TextDirection {
 // ParagraphStyle (the toolkit's control style is one) carries the same rule,
 // so it may replace the installed style; any other QApplication::setStyle
 // call would drop it.
-void install();
+TOOLKIT_EXPORT void install();
 
 // The flags a style's drawItemText passes on so that the text reads in the
 // direction of the widget `p` paints on.
-int itemTextFlags(const QPainter* p, int flags);
+TOOLKIT_EXPORT int itemTextFlags(const QPainter* p, int flags);
 
 // Draws item texts by itemTextFlags.
-class ParagraphStyle : public QProxyStyle {
+class TOOLKIT_EXPORT ParagraphStyle : public QProxyStyle {
     Q_OBJECT
 public:
     using QProxyStyle::QProxyStyle;

@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 
+#include "toolkit/toolkit_export.h"
+
 class Animation;
 
 // An on/off switch. Checkable from the start; clicks, Space and setChecked()
 // toggle it, and toggled(bool) tells. The thumb sits at the trailing end while
 // on (the left one under right-to-left) and slides between the ends.
-class ToggleSwitch : public QAbstractButton {
+class TOOLKIT_EXPORT ToggleSwitch : public QAbstractButton {
     Q_OBJECT
 public:
     explicit ToggleSwitch(QWidget* parent = nullptr);

@@ -8,9 +8,11 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "toolkit/toolkit_export.h"
+
 // Receipt printers on USB. An entry holds at least "vendorId" and
 // "productId" (the sysfs transport gives them as "0x" hexadecimal text).
-class UsbPrinterTransport {
+class TOOLKIT_EXPORT UsbPrinterTransport {
 public:
     virtual ~UsbPrinterTransport() = default;
     // The attached printers in a stable order; nothing when listing failed.
@@ -22,7 +24,7 @@ public:
 // The USB printer-class devices the Linux kernel exposes: sys/class/usbmisc/lpN
 // below `root`, ids from the USB device in sysfs, bytes written to
 // dev/usb/lpN. Tests point `root` at a folder laid out the same way.
-class SysfsUsbPrinterTransport : public UsbPrinterTransport {
+class TOOLKIT_EXPORT SysfsUsbPrinterTransport : public UsbPrinterTransport {
 public:
     explicit SysfsUsbPrinterTransport(QString root = QStringLiteral("/"));
 
@@ -37,7 +39,7 @@ private:
 };
 
 // Answers what it is set to and keeps what it was sent.
-class FakeUsbPrinterTransport : public UsbPrinterTransport {
+class TOOLKIT_EXPORT FakeUsbPrinterTransport : public UsbPrinterTransport {
 public:
     QCoro::Task<std::optional<QList<QVariantMap>>> printers() override {
         ++listings;
@@ -61,7 +63,7 @@ public:
     bool accept = true;
 };
 
-class UsbPrinters {
+class TOOLKIT_EXPORT UsbPrinters {
 public:
     static UsbPrinterTransport& transport();
     // Test seam: not owned; nullptr returns to the system's transport.

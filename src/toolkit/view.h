@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 // The base of every view. A view re-reads its texts, colours and amounts in
 // refresh() and keeps its own state (typed text, step, loaded data) across it;
 // a language or palette change refreshes views, it never rebuilds them.
-class View : public QWidget {
+class TOOLKIT_EXPORT View : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
@@ -21,5 +23,5 @@ public:
 namespace Toolkit {
 // Calls refresh() on every live view of every window, parents before children;
 // a view hidden inside a shown window is refreshed when it is shown again.
-void redrawAll();
+TOOLKIT_EXPORT void redrawAll();
 }  // namespace Toolkit
