@@ -85,7 +85,7 @@ TEST_F(ThemeTest, EveryTextRoleBuildsTheFontItsRowNames) {
         EXPECT_EQ(f.letterSpacing(), c.spacing);
         EXPECT_EQ(f.strikeOut(), c.struck);
     }
-    EXPECT_EQ(Theme::scaled(Theme::font(TextRole::Display), 0.1, 10).pixelSize(), 10) << "never below the floor";
+    EXPECT_EQ(Theme::scaled(Theme::font(TextRole::Countdown), 0.1, 10).pixelSize(), 10) << "never below the floor";
 }
 
 // A page beneath the top one takes the new look when it shows again.

@@ -23,7 +23,7 @@ struct Row {
 
 // Sizes in logical pixels, weights as in CSS.
 constexpr Row kTable[] = {
-    {TextRole::Display, {34, 900}},
+    {TextRole::Countdown, {34, 900}},
     {TextRole::Balance, {34, 900, 0, -0.5}},
     {TextRole::BalanceMask, {34, 900, 0, 3}},
     {TextRole::AmountEntry, {32, 900}},

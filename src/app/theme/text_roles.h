@@ -10,7 +10,7 @@ class QWidget;
 
 enum class TextRole {
     // Figures
-    Display,      // 34/900: a game's countdown
+    Countdown,    // 34/900: a game's countdown
     Balance,      // 34/900, drawn a little tighter
     BalanceMask,  // 34/900, the bullets that hide the balance, spaced out
     AmountEntry,  // 32/900: the amount being typed

@@ -113,14 +113,14 @@ void FakeBackend::enableDemo() {
 
     // Makes `email`'s account the one the other routes serve.
     auto select = [this](const std::string& email) {
-        Demo& d = *m_demo;
-        if (d.current == email) return;
-        d.accounts[d.current].user = d.user;
-        d.accounts[d.current].activity = d.activity;
-        d.current = email;
-        d.user = d.accounts[email].user;
-        d.activity = d.accounts[email].activity;
-        d.token = d.accounts[email].token;
+        Demo& demo = *m_demo;
+        if (demo.current == email) return;
+        demo.accounts[demo.current].user = demo.user;
+        demo.accounts[demo.current].activity = demo.activity;
+        demo.current = email;
+        demo.user = demo.accounts[email].user;
+        demo.activity = demo.accounts[email].activity;
+        demo.token = demo.accounts[email].token;
     };
     auto authed = [this, select](const RecordedRequest& r) {
         const QByteArray given = r.header("Authorization");

@@ -58,7 +58,7 @@ TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
     col->addLayout(top);
     m_count = StartStyles::plainLabel(QStringLiteral("tap_count"), this);
     m_count->setAlignment(Qt::AlignCenter);
-    Theme::text(m_count, TextRole::Display, ColorRole::OnBrand);
+    Theme::text(m_count, TextRole::Countdown, ColorRole::OnBrand);
     col->addWidget(m_count);
     m_coin = button(QStringLiteral("tap_coin"), QStringLiteral("filled"), this);
     m_coin->setText(QStringLiteral("🪙"));
