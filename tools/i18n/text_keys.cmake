@@ -1,0 +1,73 @@
+# Text keys reach each source as the Tk:: constants it uses, in a header of its
+# own that core/text_keys.h includes through TOVIRA_TEXT_KEYS: one header of
+# every key made each new key recompile every user of a key.
+# tovira_text_keys() goes last in the top-level CMakeLists and covers every
+# C++ source of every target defined by then.
+function(tovira_collect_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tovira_collect_targets("${sub}" sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(tovira_text_keys)
+  set(out_dir "${CMAKE_BINARY_DIR}/generated")
+  tovira_collect_targets("${CMAKE_SOURCE_DIR}" targets)
+  set(all_sources)
+  set(users)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(found OFF)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.(cpp|cc)$" OR source MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE inside)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+      if(NOT inside OR generated)
+        continue()
+      endif()
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+      set_property(SOURCE "${path}" TARGET_DIRECTORY ${target} APPEND PROPERTY
+                   COMPILE_DEFINITIONS "TOVIRA_TEXT_KEYS=\"text_keys/${rel}.h\"")
+      list(APPEND all_sources "${path}")
+      set(found ON)
+    endforeach()
+    if(found)
+      target_include_directories(${target} PRIVATE "${out_dir}")
+      list(APPEND users ${target})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES all_sources)
+  # Headers are scanned as one: the keys any of them uses go to every source.
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.h" "${CMAKE_SOURCE_DIR}/tests/*.h"
+       "${CMAKE_SOURCE_DIR}/tools/*.h" "${CMAKE_SOURCE_DIR}/bench/*.h")
+  set(outputs "${out_dir}/text_keys/shared.h")
+  foreach(path IN LISTS all_sources)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+    list(APPEND outputs "${out_dir}/text_keys/${rel}.h")
+  endforeach()
+  list(JOIN all_sources "\n" manifest)
+  list(JOIN headers "\n" header_list)
+  file(CONFIGURE OUTPUT "${out_dir}/text_keys.files" CONTENT "${manifest}\n${header_list}\n" @ONLY)
+  set(keys "${CMAKE_SOURCE_DIR}/tools/i18n/keys.txt")
+  set(script "${CMAKE_SOURCE_DIR}/tools/i18n/gen_text_keys.py")
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND "${Python3_EXECUTABLE}" "${script}" "${keys}" "${out_dir}/text_keys" "${CMAKE_SOURCE_DIR}"
+            "${out_dir}/text_keys.files"
+    DEPENDS "${keys}" "${script}" "${out_dir}/text_keys.files" ${all_sources} ${headers}
+    COMMENT "Checking the text keys of every source" VERBATIM)
+  add_custom_target(text_keys DEPENDS ${outputs})
+  foreach(target IN LISTS users)
+    add_dependencies(${target} text_keys)
+  endforeach()
+endfunction()
