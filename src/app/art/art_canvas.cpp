@@ -675,14 +675,14 @@ void paintBreathingGlow(QPainter& p, const QString& key, QPointF centre, double 
     const long long step = breathStep(breath);
     const double r = rest * double(step) / kBreathSteps;
     const QRectF area = square(centre, r + 1).intersected(box);
-    paintSteppedLayer(p, key, step, area, [&](QPainter& canvas) {
+    paintSteppedLayer(p, key, step, area, [&](QPainter& layer) {
         QRadialGradient glow(centre, r);
         glow.setStops(stops);
         // A glow that fades out by its rim fills its box with the same
         // pixels as its disc, and a box is Qt's quickest fill.
         if (!stops.isEmpty() && stops.last().first >= 1 && stops.last().second.alpha() == 0)
-            canvas.fillRect(area, glow);
-        else fillCircle(canvas, centre, r, glow);
+            layer.fillRect(area, glow);
+        else fillCircle(layer, centre, r, glow);
     });
 }
 

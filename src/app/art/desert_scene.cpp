@@ -36,7 +36,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         p.scale(-1, 1);
     }
 
-    auto dune = [&](QPainter& canvas, const std::function<double(double)>& lineAt, quint32 top, quint32 bottom) {
+    auto dune = [&](QPainter& layer, const std::function<double(double)>& lineAt, quint32 top, quint32 bottom) {
         QPainterPath path;
         path.moveTo(0, lineAt(0));
         sampleAcross(w, 40, w + 1, [&](double x) { path.lineTo(x, lineAt(x)); });
@@ -46,7 +46,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
         QLinearGradient g(QPointF(0, 0.7 * h), QPointF(0, h));
         g.setColorAt(0, argb(top));
         g.setColorAt(1, argb(bottom));
-        fillPath(canvas, path, g);
+        fillPath(layer, path, g);
     };
 
     // What stands still is drawn once per size and direction; a frame draws
@@ -95,7 +95,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
     const QPointF apex(0.68 * w, 0.22 * h);
     const double glint = 0.4 + 0.6 * (pulse + 1) / 2;
     paintCachedLayer(
-        p, key + QLatin1String("|land"), QRectF(QPointF(0, 0.18 * h), QPointF(w, h)), [&](QPainter& canvas) {
+        p, key + QLatin1String("|land"), QRectF(QPointF(0, 0.18 * h), QPointF(w, h)), [&](QPainter& layer) {
             {
                 // The sun's four gaps, cut out of the disc as a path (the same picture
                 // as erasing them in a layer, without the layer).
@@ -109,7 +109,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 sun.setColorAt(0, argb(0xFFFFF6CF));
                 sun.setColorAt(0.5, argb(0xFFFFC560));
                 sun.setColorAt(1, argb(0xFFFF9F5A));
-                fillPath(canvas, disc.subtracted(gaps), sun);
+                fillPath(layer, disc.subtracted(gaps), sun);
             }
 
             {
@@ -122,22 +122,22 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 far.lineTo(w, h);
                 far.lineTo(0, h);
                 far.closeSubpath();
-                fillPath(canvas, far, withAlpha(0xFFB4577A, 0.6));
+                fillPath(layer, far, withAlpha(0xFFB4577A, 0.6));
             }
 
-            paintPyramid(canvas, {0.985 * w, 0.4 * h}, 0.73 * h, 0.9 * w, 1.07 * w, 0, 0.35);
+            paintPyramid(layer, {0.985 * w, 0.4 * h}, 0.73 * h, 0.9 * w, 1.07 * w, 0, 0.35);
             // Its glint pulses: drawn over the layer below (nothing else reaches it).
-            paintPyramid(canvas, apex, 0.75 * h, 0.5 * w, 0.86 * w, 0, 0);
-            paintPyramid(canvas, {0.535 * w, 0.49 * h}, 0.765 * h, 0.47 * w, 0.6 * w, 0, 0.12);
-            paintSphinx(canvas, {0.355 * w, 0.785 * h}, 0.11 * w);
+            paintPyramid(layer, apex, 0.75 * h, 0.5 * w, 0.86 * w, 0, 0);
+            paintPyramid(layer, {0.535 * w, 0.49 * h}, 0.765 * h, 0.47 * w, 0.6 * w, 0, 0.12);
+            paintSphinx(layer, {0.355 * w, 0.785 * h}, 0.11 * w);
 
             dune(
-                canvas, [&](double x) { return 0.76 * h + 0.022 * h * std::sin(2.1 * kPi * x / w + 2); },
+                layer, [&](double x) { return 0.76 * h + 0.022 * h * std::sin(2.1 * kPi * x / w + 2); },
                 0xFFF4B566, 0xFFE39A4D);
-            paintPalm(canvas, {0.075 * w, ridge(size, 0.075 * w) + 3}, 0.34 * h);
-            paintPalm(canvas, {0.14 * w, ridge(size, 0.14 * w) + 3}, 0.25 * h);
+            paintPalm(layer, {0.075 * w, ridge(size, 0.075 * w) + 3}, 0.34 * h);
+            paintPalm(layer, {0.14 * w, ridge(size, 0.14 * w) + 3}, 0.25 * h);
             dune(
-                canvas, [&](double x) { return ridge(size, x); }, 0xFFE79C50, 0xFFC9783A);
+                layer, [&](double x) { return ridge(size, x); }, 0xFFE79C50, 0xFFC9783A);
         });
     paintGlint(p, {apex.x(), apex.y() + 0.02 * (0.75 * h - apex.y())}, withAlpha(Qt::white, 0.9 * glint),
                0.16 * (0.75 * h - apex.y()) * glint);
@@ -165,7 +165,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
             // Risen, it stands still but for its bandage end and arm.
             if (T == 1)
                 paintCachedLayer(p, key + QLatin1String("|mummy"), QRectF(-44, -92, 70, 96),
-                                 [](QPainter& canvas) { paintStandingMummyStill(canvas); });
+                                 [](QPainter& layer) { paintStandingMummyStill(layer); });
             else paintStandingMummyStill(p);
             paintStandingMummyMoving(p, c, G > 0.1 && G < 0.47 ? 1.0 : 0.0);
             p.restore();
@@ -173,7 +173,7 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
     }
 
     paintCachedLayer(p, key + QLatin1String("|front"), QRectF(QPointF(0, 0.86 * h), QPointF(w, h)),
-                     [&](QPainter& canvas) {
+                     [&](QPainter& layer) {
                          QPainterPath edge;
                          edge.moveTo(0, front(size, 0));
                          sampleAcross(w, 40, w + 1, [&](double x) { edge.lineTo(x, front(size, x)); });
@@ -184,8 +184,8 @@ void DesertScenePainter::paint(QPainter& canvas, QSizeF size) const {
                          QLinearGradient g(QPointF(0, 0.84 * h), QPointF(0, h));
                          g.setColorAt(0, argb(0xFFC06F33));
                          g.setColorAt(1, argb(0xFF8E4A1F));
-                         fillPath(canvas, ground, g);
-                         strokePath(canvas, edge, withAlpha(0xFFFFD08A, 0.55), 1.2, false);
+                         fillPath(layer, ground, g);
+                         strokePath(layer, edge, withAlpha(0xFFFFD08A, 0.55), 1.2, false);
                      });
 
     paintScrim(p, key + QLatin1String("|shade"), size, 0xFF0B1640, 0.62, 0.28);

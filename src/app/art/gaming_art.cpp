@@ -308,11 +308,11 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
     }
     const QPointF skyGlow(0.62 * W, hz);
     paintCachedLayer(p, key + QLatin1String("|sky"), square(skyGlow, 0.55 * W + 1).intersected(aboveGround),
-                     [&](QPainter& canvas) {
+                     [&](QPainter& layer) {
                          QRadialGradient glow(skyGlow, 0.55 * W);
                          glow.setColorAt(0, withAlpha(Neon::magenta, 0.35));
                          glow.setColorAt(1, withAlpha(Neon::magenta, 0));
-                         fillCircle(canvas, skyGlow, 0.55 * W, glow);
+                         fillCircle(layer, skyGlow, 0.55 * W, glow);
                      });
 
     {
@@ -348,7 +348,7 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
     // antenna lights blink on their own and touch nothing else in the layer.
     const long long blink = (long long)std::floor(0.8 * t);
     paintCachedLayer(p, key + QStringLiteral("|city%1").arg(mod(blink, 4)),
-                     QRectF(QPointF(0, hz - 0.22 * H - 12), QPointF(W, H)), [&](QPainter& canvas) {
+                     QRectF(QPointF(0, hz - 0.22 * H - 12), QPointF(W, H)), [&](QPainter& layer) {
                          SplitMix64 g(21);
                          const QColor building = argb(0xFF120A2C);
                          const QColor windowColors[3] = {withAlpha(Neon::cyan, 0.75),
@@ -358,7 +358,7 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
                          for (int b = 0; x < W + 4 && b < 2000; ++b) {
                              const double rw = g.nextDouble(), rh = g.nextDouble();
                              const double bh = (0.06 + 0.16 * rh) * H, bw = (0.035 + 0.05 * rw) * W;
-                             canvas.fillRect(QRectF(QPointF(x, hz - bh), QPointF(x + bw, hz)), building);
+                             layer.fillRect(QRectF(QPointF(x, hz - bh), QPointF(x + bw, hz)), building);
                              const int rows = std::max(0, int(std::ceil((bh - 6) / 4.5)));
                              const int cols = std::max(0, int(std::ceil((bw - 4) / 4.0)));
                              for (int ri = 0; ri < rows; ++ri) {
@@ -370,24 +370,24 @@ void ArenaScenePainter::paint(QPainter& canvas, QSizeF size) const {
                                      const long long n = (long long)std::floor(13 * u + 7 * y);
                                      const long long q = mod(n, 5) == 0 ? n + blink : n;
                                      if (mod(q, 4) == 0)
-                                         canvas.fillRect(QRectF(u, y, 1.8, 2.4), windowColors[mod(n, 3)]);
+                                         layer.fillRect(QRectF(u, y, 1.8, 2.4), windowColors[mod(n, 3)]);
                                  }
                              }
                              if (bh > 0.19 * H) {
                                  const QPointF top(x + bw / 2, hz - bh);
-                                 line(canvas, top, top - QPointF(0, 8), building, 1.4, false);
+                                 line(layer, top, top - QPointF(0, 8), building, 1.4, false);
                              }
                              x += bw + 0.004 * W;
                          }
 
                          const QLinearGradient horizon = cyanMagentaCyan(0, W, hz);
-                         canvas.fillRect(QRectF(QPointF(0, hz - 0.8), QPointF(W, hz + 0.8)), horizon);
+                         layer.fillRect(QRectF(QPointF(0, hz - 0.8), QPointF(W, hz + 0.8)), horizon);
                          QPainterPath band;
                          band.addRect(QRectF(QPointF(0, hz - 3), QPointF(W, hz + 3)));
-                         fillBlurred(canvas, QStringLiteral("arena-horizon"), band, 4, horizon);
+                         fillBlurred(layer, QStringLiteral("arena-horizon"), band, 4, horizon);
 
-                         canvas.fillRect(QRectF(QPointF(0, hz), QPointF(W, H)), argb(0xFF0D0622));
-                         paintNeonGridRays(canvas, QRectF(QPointF(0, hz), QPointF(W, H)));
+                         layer.fillRect(QRectF(QPointF(0, hz), QPointF(W, H)), argb(0xFF0D0622));
+                         paintNeonGridRays(layer, QRectF(QPointF(0, hz), QPointF(W, H)));
                      });
     {
         SplitMix64 g(21);

@@ -57,11 +57,11 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
     }
     const QPointF skyGlow(0.74 * w, 0.82 * h);
     paintCachedLayer(p, key + QLatin1String("|sky"), square(skyGlow, 0.5 * w + 1).intersected(aboveHills),
-                     [&](QPainter& canvas) {
+                     [&](QPainter& layer) {
                          QRadialGradient g(skyGlow, 0.5 * w);
                          g.setColorAt(0, withAlpha(0xFF4ADE80, 0.24));
                          g.setColorAt(1, withAlpha(0xFF4ADE80, 0));
-                         fillCircle(canvas, skyGlow, 0.5 * w, g);
+                         fillCircle(layer, skyGlow, 0.5 * w, g);
                      });
     {
         SplitMix64 g(5);
@@ -83,19 +83,19 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
         paintBreathingGlow(
             p, key + QLatin1String("|halo"), m, 3 * R, 1 + 0.2 / 3 * std::sin(0.8 * c), aboveHills,
             {{0, withAlpha(0xFFD9F99D, 0.4)}, {0.4, withAlpha(0xFFA3E635, 0.1)}, {1, withAlpha(0xFFA3E635, 0)}});
-        paintCachedLayer(p, key + QLatin1String("|moon"), square(m, R + 2), [&](QPainter& canvas) {
+        paintCachedLayer(p, key + QLatin1String("|moon"), square(m, R + 2), [&](QPainter& layer) {
             QLinearGradient disc(m - QPointF(R, R), m + QPointF(R, R));
             disc.setColorAt(0, argb(0xFFF7FEE7));
             disc.setColorAt(0.5, argb(0xFFD9F99D));
             disc.setColorAt(1, argb(0xFFB5DC6E));
-            fillCircle(canvas, m, R, disc);
+            fillCircle(layer, m, R, disc);
             static constexpr double craters[5][3] = {{-0.35, -0.2, 0.2},
                                                      {0.25, 0.3, 0.26},
                                                      {0.4, -0.35, 0.12},
                                                      {-0.15, 0.45, 0.1},
                                                      {0.05, -0.05, 0.08}};
             for (const auto& cr : craters)
-                fillCircle(canvas, m + QPointF(cr[0] * R, cr[1] * R), cr[2] * R, withAlpha(0xFF9CC45A, 0.45));
+                fillCircle(layer, m + QPointF(cr[0] * R, cr[1] * R), cr[2] * R, withAlpha(0xFF9CC45A, 0.45));
         });
     }
     for (int i = 0; i < 3; ++i) {
@@ -108,31 +108,31 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
         p.restore();
     }
     const QPointF house(0.58 * w, hill(size, 0.58 * w) + 2);
-    paintCachedLayer(p, key + QLatin1String("|hills"), all, [&](QPainter& canvas) {
+    paintCachedLayer(p, key + QLatin1String("|hills"), all, [&](QPainter& layer) {
         {
             QPainterPath hills;
             hills.moveTo(0, h);
             sampleAcross(w, 30, w + 1, [&](double x) { hills.lineTo(x, hill(size, x)); });
             hills.lineTo(w, h);
             hills.closeSubpath();
-            fillPath(canvas, hills, argb(0xFF1D1236));
+            fillPath(layer, hills, argb(0xFF1D1236));
         }
-        paintHauntedHouseBody(canvas, house, 0.12 * w);
+        paintHauntedHouseBody(layer, house, 0.12 * w);
         {
             const QColor iron = argb(0xE60E0820);
             stepAcross(0.4 * w, 0.028 * w, w, [&](double x) {
-                line(canvas, {x, 0.685 * h}, {x, 0.8 * h}, iron, 1.5, false);
+                line(layer, {x, 0.685 * h}, {x, 0.8 * h}, iron, 1.5, false);
                 QPainterPath spike;
                 spike.moveTo(x - 2.2, 0.685 * h + 2);
                 spike.lineTo(x, 0.685 * h - 3.2);
                 spike.lineTo(x + 2.2, 0.685 * h + 2);
                 spike.closeSubpath();
-                fillPath(canvas, spike, iron);
+                fillPath(layer, spike, iron);
             });
-            line(canvas, {0.4 * w, 0.71 * h}, {w, 0.71 * h}, iron, 1.5, false);
-            line(canvas, {0.4 * w, 0.77 * h}, {w, 0.77 * h}, iron, 1.5, false);
+            line(layer, {0.4 * w, 0.71 * h}, {w, 0.71 * h}, iron, 1.5, false);
+            line(layer, {0.4 * w, 0.77 * h}, {w, 0.77 * h}, iron, 1.5, false);
         }
-        paintDeadTree(canvas, {0.94 * w, ground(size, 0.94 * w) + 2}, 0.72 * h);
+        paintDeadTree(layer, {0.94 * w, ground(size, 0.94 * w) + 2}, 0.72 * h);
     });
     paintHauntedHouseWindows(p, house, 0.12 * w, c);
 
@@ -158,7 +158,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
 
     const QPointF B(0.385 * w, ground(size, 0.385 * w) + 2);
     paintCachedLayer(
-        p, key + QLatin1String("|earth"), QRectF(QPointF(0, 0.5 * h), QPointF(w, h)), [&](QPainter& canvas) {
+        p, key + QLatin1String("|earth"), QRectF(QPointF(0, 0.5 * h), QPointF(w, h)), [&](QPainter& layer) {
             {
                 QPainterPath earth;
                 earth.moveTo(0, ground(size, 0));
@@ -169,7 +169,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 QLinearGradient g(QPointF(0, 0.76 * h), QPointF(0, h));
                 g.setColorAt(0, argb(0xFF2B2048));
                 g.setColorAt(1, argb(0xFF120C22));
-                fillPath(canvas, earth, g);
+                fillPath(layer, earth, g);
             }
             stepAcross(0.02 * w, 0.045 * w, w, [&](double x) {
                 const double y = ground(size, x) + 1;
@@ -180,7 +180,7 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
                 tuft.lineTo(x + 1.5, y - 6);
                 tuft.lineTo(x + 3, y);
                 tuft.closeSubpath();
-                fillPath(canvas, tuft, argb(0xFF3A2C5E));
+                fillPath(layer, tuft, argb(0xFF3A2C5E));
             });
             static constexpr struct {
                 double xf, hf;
@@ -191,13 +191,13 @@ void GraveyardScenePainter::paint(QPainter& canvas, QSizeF size) const {
                           {0.69, 0.2, 2, -0.05, 0.05},
                           {0.83, 0.15, 0, 0.1, 0.2}};
             for (const auto& s : stones)
-                paintTombstone(canvas, {s.xf * w, ground(size, s.xf * w) + 3}, s.style, s.tilt, s.hf * h, s.fade);
+                paintTombstone(layer, {s.xf * w, ground(size, s.xf * w) + 3}, s.style, s.tilt, s.hf * h, s.fade);
 
             {
                 const QColor bush = argb(0xFF0E0820);
-                fillCircle(canvas, B + QPointF(-10, -6), 9, bush);
-                fillCircle(canvas, B + QPointF(0, -10), 11, bush);
-                fillCircle(canvas, B + QPointF(11, -5), 8.5, bush);
+                fillCircle(layer, B + QPointF(-10, -6), 9, bush);
+                fillCircle(layer, B + QPointF(0, -10), 11, bush);
+                fillCircle(layer, B + QPointF(11, -5), 8.5, bush);
             }
         });
     {

@@ -288,9 +288,9 @@ QWidget* BalanceCard::buildContent() {
         QPointer<HomeState> home(m_home);
         Navigator* nav = Navigator::of(this);
         if (!nav) return;
-        [](QPointer<HomeState> home, Navigator* nav) -> QCoro::Task<> {
-            co_await nav->push(new BankCardsScreen);
-            if (home) home->loadBadges();
+        [](QPointer<HomeState> homeState, Navigator* navigator) -> QCoro::Task<> {
+            co_await navigator->push(new BankCardsScreen);
+            if (homeState) homeState->loadBadges();
         }(home, nav);
     });
     connect(m_circles[1], &QAbstractButton::clicked, this, [this] { m_home->openGift(); });

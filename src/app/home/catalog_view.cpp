@@ -292,11 +292,11 @@ void CatalogView::startLoad() {
     m_load.reset();
     showContent();
     QPointer<CatalogView> self(this);
-    [](QPointer<CatalogView> self, int run) -> QCoro::Task<> {
-        CatalogLoad load = co_await self->loadProducts();
-        if (!self || run != self->m_run) co_return;
-        self->m_load = std::move(load);
-        self->showContent();
+    [](QPointer<CatalogView> view, int loadRun) -> QCoro::Task<> {
+        CatalogLoad load = co_await view->loadProducts();
+        if (!view || loadRun != view->m_run) co_return;
+        view->m_load = std::move(load);
+        view->showContent();
     }(self, run);
 }
 

@@ -111,9 +111,9 @@ void HistoryScreen::startLoad(bool keepShown) {
         m_loading = true;
         showState();
     }
-    [](QPointer<HistoryScreen> self, int run) -> QCoro::Task<> {
+    [](QPointer<HistoryScreen> self, int loadRun) -> QCoro::Task<> {
         const ApiResult answer = co_await self->loadHistory();
-        if (!self || run != self->m_run) co_return;
+        if (!self || loadRun != self->m_run) co_return;
         self->apply(answer);
     }(QPointer<HistoryScreen>(this), run);
 }

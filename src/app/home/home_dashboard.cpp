@@ -157,9 +157,9 @@ QWidget* HomeDashboard::buildHeader() {
         Navigator* nav = Navigator::of(this);
         if (!nav) return;
         QPointer<HomeDashboard> self(this);
-        [](QPointer<HomeDashboard> self, Navigator* nav) -> QCoro::Task<> {
-            co_await nav->push(new AccountScreen);
-            if (self) self->refresh();
+        [](QPointer<HomeDashboard> dashboard, Navigator* navigator) -> QCoro::Task<> {
+            co_await navigator->push(new AccountScreen);
+            if (dashboard) dashboard->refresh();
         }(self, nav);
     });
     press->setObjectName(QStringLiteral("home_avatar"));

@@ -151,10 +151,10 @@ QString ProductDetailsSheet::localLine(const QString& number) {
 
 void ProductDetailsSheet::pickContact() {
     QPointer<ProductDetailsSheet> self(this);
-    [](QPointer<ProductDetailsSheet> self) -> QCoro::Task<> {
-        const std::optional<QString> picked = co_await pickPhoneContact(self);
-        if (!self || !picked || !self->m_number) co_return;
-        self->m_number->setText(localLine(*picked));
+    [](QPointer<ProductDetailsSheet> sheet) -> QCoro::Task<> {
+        const std::optional<QString> picked = co_await pickPhoneContact(sheet);
+        if (!sheet || !picked || !sheet->m_number) co_return;
+        sheet->m_number->setText(localLine(*picked));
     }(self);
 }
 
@@ -224,9 +224,9 @@ QCoro::Task<bool> pinWhileShown(QPointer<HomeState> home) {
 }
 
 void showCardRequest(HomeState* home, const ProductDetails& details, const PurchaseAnswer& answer) {
-    [](QPointer<HomeState> home, QString price, QString category, QString name, qint64 id) -> QCoro::Task<> {
-        co_await showCardRequestSheet(home, price, category, name, id);
-        if (home) MainShell::goHome(home);
+    [](QPointer<HomeState> homeState, QString price, QString category, QString name, qint64 id) -> QCoro::Task<> {
+        co_await showCardRequestSheet(homeState, price, category, name, id);
+        if (homeState) MainShell::goHome(homeState);
     }(home, CurrencyService::format(details.price), details.category, answer.requestName, answer.requestId);
 }
 
@@ -242,9 +242,10 @@ void showBundleOrdered(HomeState* home, const ProductDetails& details, const Pur
         cards.append(card);
         return printOnPos(guard, std::move(cards), price, QStringLiteral("Bundle Receipt"));
     };
-    [](QPointer<HomeState> home, QString price, SuccessSheetOptions options) -> QCoro::Task<> {
-        co_await showSuccessSheet(home, price, translated(Tk::bundle_order_sent), std::move(options));
-        if (home) MainShell::goHome(home);
+    [](QPointer<HomeState> homeState, QString priceText, SuccessSheetOptions successOptions) -> QCoro::Task<> {
+        co_await showSuccessSheet(homeState, priceText, translated(Tk::bundle_order_sent),
+                                  std::move(successOptions));
+        if (homeState) MainShell::goHome(homeState);
     }(home, price, std::move(options));
 }
 

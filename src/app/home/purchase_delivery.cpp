@@ -229,9 +229,10 @@ void showPurchaseDelivery(HomeState* home, PurchaseDelivery delivery) {
     // The sheet's own surface gives the curved top; a clear backdrop with a
     // card of ours would be covered by the scroll area's background.
     options.showDragHandle = true;
-    [](QPointer<HomeState> home, Navigator* nav, QWidget* sheet, SheetOptions options) -> QCoro::Task<> {
-        co_await nav->showSheet(sheet, options);
+    [](QPointer<HomeState> homeState, Navigator* navigator, QWidget* deliverySheet,
+       SheetOptions sheetOptions) -> QCoro::Task<> {
+        co_await navigator->showSheet(deliverySheet, sheetOptions);
         // However it closed: back to the dashboard, which reloads.
-        if (home) MainShell::goHome(home);
+        if (homeState) MainShell::goHome(homeState);
     }(home, nav, sheet, options);
 }
