@@ -304,12 +304,12 @@ void FlowProgress::paintEvent(QPaintEvent*) {
 
 class FlowAmountInput::AmountChip : public QAbstractButton {
 public:
-    AmountChip(qint64 amount, QWidget* parent)
+    AmountChip(qint64 value, QWidget* parent)
         : QAbstractButton(parent),
-          amount(amount),
+          amount(value),
           m_anim(new Animation(180, this, QEasingCurve(QEasingCurve::Linear))) {
-        setObjectName(QStringLiteral("amount_chip_") + QString::number(amount));
-        setText(FlowAmountInput::commas(double(amount)));
+        setObjectName(QStringLiteral("amount_chip_") + QString::number(value));
+        setText(FlowAmountInput::commas(double(value)));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setLayoutDirection(Qt::LeftToRight);
