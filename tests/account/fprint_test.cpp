@@ -176,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FprintLockTest,
                                            FprintCase{"NothingEnrolled", true, true, false, true, false, false},
                                            FprintCase{"NoDevice", true, false, true, true, false, false},
                                            FprintCase{"NoDaemon", false, true, true, true, false, false}),
-                         [](const ::testing::TestParamInfo<FprintCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FprintCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 TEST_F(FprintTest, TheFourAnswersAndACancelThatFreesTheDevice) {

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Ages, SavedRatesTest,
                          ::testing::Values(SavedAge{"five_hours", 5 * 3'600'000LL, 0},
                                            SavedAge{"six_hours", 6 * 3'600'000LL, 1},
                                            SavedAge{"from_the_future", -2 * 3'600'000LL, 1}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(CurrencyTest, ADamagedSavedRecordIsIgnored) {
     saveRates(QStringLiteral("{not json"));

@@ -29,6 +29,6 @@ INSTANTIATE_TEST_SUITE_P(Stamps, DamagedRatesStampTest,
                          ::testing::Values(DamagedStamp{"lowest_integer", "-9223372036854775808"},
                                            DamagedStamp{"huge_negative_real", "-1e300"},
                                            DamagedStamp{"huge_real", "1e300"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param) { return std::string(param.param.label); });
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_P(AmountInputTest, EditsInsideAGroupedNumberRegroupIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, AmountInputTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "RightToLeft" : "LeftToRight"; });
+                         [](const auto& param) { return param.param ? "RightToLeft" : "LeftToRight"; });
 
 TEST(ThousandsFormatter, FormatsAsTheTableSays) {
     const std::pair<const char16_t*, const char*> cases[] = {

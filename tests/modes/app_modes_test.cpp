@@ -308,7 +308,7 @@ TEST_P(AppModesBlockTest, NewlyBlockedModeGoesOffWithItsTune) {
 INSTANTIATE_TEST_SUITE_P(, AppModesBlockTest,
                          ::testing::Values(BlockCase{"InSeason", localMs(2026, 12, 3), "newyear", "newyear"},
                                            BlockCase{"OutOfSeason", localMs(2026, 5, 3), "bells", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AppModesTest, CalendarRules) {
     struct Day {

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(, AppSoundSwitchTest,
                                            SwitchCase{"OnInFebruary", "on", 2, true},
                                            SwitchCase{"OffInDecember", "off", 12, false},
                                            SwitchCase{"OtherTextInFebruary", "yes", 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AppSoundTest, UnknownSavedTuneSelectsNewYear) {
     set("sound_tune", "kazoo");

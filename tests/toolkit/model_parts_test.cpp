@@ -55,9 +55,10 @@ TEST_F(ToolkitTest, ALifelineAwaitsVoidTasks) {
     Lifeline life;
     auto done = std::make_shared<Toolkit::Completion<bool>>();
     bool after = false;
-    [](const Lifeline& life, std::shared_ptr<Toolkit::Completion<bool>> done, bool* after) -> QCoro::Task<> {
-        co_await life(nothing(done));
-        *after = true;
+    [](const Lifeline& lifeline, std::shared_ptr<Toolkit::Completion<bool>> completion,
+       bool* resumed) -> QCoro::Task<> {
+        co_await lifeline(nothing(completion));
+        *resumed = true;
     }(life, done, &after);
     settle();
     EXPECT_FALSE(after);

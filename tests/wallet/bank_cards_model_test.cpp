@@ -296,10 +296,10 @@ TEST_F(BankCardsModelTest, AnAnswerAfterTheModelWentChangesNothing) {
     pins.complete(true);
     settle();
     bool waited = false;
-    [](BankCardsModel* m, bool* waited) -> QCoro::Task<> {
+    [](BankCardsModel* m, bool* resumed) -> QCoro::Task<> {
         m->load();
         co_await m->loaded();
-        *waited = true;
+        *resumed = true;
     }(model.get(), &waited);
     model.reset();
     calls.answer("bank_card_state", {{"success", true}});

@@ -180,9 +180,9 @@ TEST_F(TransferHistoryModelTest, NothingLoadsBeforeTheFirstShowingAndOnlyTheLate
 
     bool ended = false;
     model->refresh();
-    [](TransferHistoryModel* m, bool* ended) -> QCoro::Task<> {
+    [](TransferHistoryModel* m, bool* resumed) -> QCoro::Task<> {
         co_await m->loaded();
-        *ended = true;
+        *resumed = true;
     }(model.get(), &ended);
     calls.answer(2, {{"success", false}});
     settle();
