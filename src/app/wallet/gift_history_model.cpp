@@ -1,7 +1,6 @@
 #include "wallet/gift_history_model.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 #include <algorithm>
 #include <utility>
 
@@ -22,10 +21,6 @@ struct LoadEnd {
     void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
     void await_resume() const noexcept {}
 };
-
-QUrl origin(const QUrl& url) {
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-}
 
 }  // namespace
 
@@ -65,18 +60,7 @@ const char* GiftHistoryModel::statusKey(const GiftRecord& gift, bool onSent) {
     return onSent ? "gift_state_delivered" : "gift_state_done";
 }
 
-QString GiftHistoryModel::pictureAddress(const QString& imageUrl) {
-    const QString u = imageUrl.trimmed();
-    if (u.isEmpty()) return {};
-    const QUrl api(RemoteShopApi::actionsUrl());
-    const QUrl given(u, QUrl::StrictMode);
-    const bool absolute = given.isValid() && !given.host().isEmpty();
-    if (absolute && given.scheme() == QLatin1String("https")) return u;
-    if (absolute && given.scheme() == QLatin1String("http") && origin(given) == origin(api)) return u;
-    QString path = u;
-    while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
-    return origin(api).toString(QUrl::StripTrailingSlash) + QLatin1Char('/') + path;
-}
+QString GiftHistoryModel::pictureAddress(const QString& imageUrl) { return giftPictureAddress(imageUrl); }
 
 void GiftHistoryModel::load() { runLoad(); }
 

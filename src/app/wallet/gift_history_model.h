@@ -48,9 +48,7 @@ public:
     // The status pill's words: a refund reads "cancelled" to the friend and
     // "money back" to the sender.
     static const char* statusKey(const GiftRecord& gift, bool onSent);
-    // Where the card's picture is fetched: an https address as given, or http
-    // on the API's own origin; anything else is a path on that origin. Empty
-    // for no picture.
+    // giftPictureAddress (wallet/gift_answers), shared with the gift page.
     static QString pictureAddress(const QString& imageUrl);
 
     void load();
