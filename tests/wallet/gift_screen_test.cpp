@@ -8,9 +8,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "account/pin_screens.h"
 #include "core/app_language.h"
@@ -115,7 +115,7 @@ protected:
     }
     QWidget* tile(qint64 id) const { return screen->findChild<QWidget*>(QStringLiteral("gift_card_%1").arg(id)); }
     QLineEdit* recipient() const { return named<QLineEdit>(screen, "gift_recipient_edit"); }
-    QPlainTextEdit* words() const { return named<QPlainTextEdit>(screen, "gift_words"); }
+    QTextEdit* words() const { return named<QTextEdit>(screen, "gift_words"); }
     // On the words step with PUBG 60 UC for Sara, "For you" written.
     void toWords() {
         open();
@@ -352,4 +352,11 @@ TEST_F(GiftScreenTest, TheWordsStopAtTwoHundredCharactersHoweverTheyCome) {
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(words()->toPlainText(), QString(195, u'x') + "12345");
     EXPECT_EQ(model()->words(), words()->toPlainText());
+
+    // Arabic words in a right-to-left page start at the right.
+    screen->setLayoutDirection(Qt::RightToLeft);
+    words()->clear();
+    words()->insertPlainText(QString::fromUtf8("عيد ميلاد سعيد"));
+    settle();
+    EXPECT_GT(words()->cursorRect().x(), words()->width() / 2);
 }

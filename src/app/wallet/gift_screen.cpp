@@ -11,11 +11,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyleOptionFrame>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -396,10 +396,12 @@ private:
 // The message: two to three lines, at most GiftModel::kMaxWords characters,
 // which typing, pasting and input methods all stop at. Enter goes on,
 // Shift+Enter starts a new line.
-class WordsEdit : public QPlainTextEdit {
+class WordsEdit : public QTextEdit {
 public:
-    explicit WordsEdit(QWidget* parent = nullptr) : QPlainTextEdit(parent) {
+    explicit WordsEdit(QWidget* parent = nullptr) : QTextEdit(parent) {
         setObjectName(QStringLiteral("gift_words"));
+        // Words only: a paste of formatted text comes in as its text.
+        setAcceptRichText(false);
         setFrameShape(QFrame::NoFrame);
         setTabChangesFocus(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -429,7 +431,7 @@ protected:
             e->accept();
             return;
         }
-        QPlainTextEdit::keyPressEvent(e);
+        QTextEdit::keyPressEvent(e);
     }
     void insertFromMimeData(const QMimeData* source) override {
         if (!source->hasText()) return;
@@ -439,10 +441,10 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override {
         if (!e->commitString().isEmpty() && room() <= 0 && e->preeditString().isEmpty()) {
             QInputMethodEvent none;
-            QPlainTextEdit::inputMethodEvent(&none);
+            QTextEdit::inputMethodEvent(&none);
             return;
         }
-        QPlainTextEdit::inputMethodEvent(e);
+        QTextEdit::inputMethodEvent(e);
     }
 
 private:
@@ -687,7 +689,7 @@ QWidget* GiftScreen::buildWordsStep() {
     col->setSpacing(Theme::space(Space::Wide));
     m_words = new WordsField(body);
     m_words->edit->onEnter = [this] { enter(); };
-    connect(m_words->edit, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_words->edit, &QTextEdit::textChanged, this, [this] {
         const QString typed = m_words->edit->toPlainText();
         // Whatever got past the field's own stops.
         if (GiftModel::wordsLength(typed) > GiftModel::kMaxWords) {
