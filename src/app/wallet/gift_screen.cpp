@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "account/auth_form.h"
@@ -217,10 +218,13 @@ public:
     }
     QSize sizeHint() const override { return {200, widget()->sizeHint().height() + 4}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QScrollArea::focusNextPrevChild(next); }
 };
+
+bool sameRows(const std::vector<FlowRow>& a, const std::vector<FlowRow>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FlowRow& x, const FlowRow& y) {
+        return x.label == y.label && x.value == y.value && x.ltr == y.ltr && x.strong == y.strong;
+    });
+}
 
 }  // namespace
 
@@ -670,7 +674,6 @@ QWidget* GiftScreen::buildFriendStep() {
     m_check->setObjectName(QStringLiteral("gift_check"));
     m_check->setProperty("variant", QStringLiteral("text"));
     m_check->setCursor(Qt::PointingHandCursor);
-    m_check->setLayoutDirection(Qt::RightToLeft);  // the icon after the word
     connect(m_check, &QPushButton::clicked, m_model, &GiftModel::check);
     checkRow->addWidget(m_check);
     m_found = new FoundRow;
@@ -794,12 +797,17 @@ void GiftScreen::render() {
     m_check->setEnabled(!m.isChecking());
     m_words->setCount(GiftModel::wordsLength(m.words()));
     const QString total = chosen ? CurrencyService::format(chosen->price) : QString();
-    m_review->setRows({
+    std::vector<FlowRow> rows = {
         {translated(Tk::flow_to), m.toName()},
         {translated(Tk::flow_contact), m.contact(), true},
         {translated(Tk::flow_note), m.trimmedWords()},
         {translated(Tk::flow_total), total, true, true},
-    });
+    };
+    // Rows are widgets made anew: only when a value changed, not on every key.
+    if (!sameRows(rows, m_reviewRows)) {
+        m_review->setRows(rows);
+        m_reviewRows = std::move(rows);
+    }
 
     // Before the page disables its buttons, which passes the focus on.
     const bool wasBusy = std::exchange(m_wasBusy, m.isBusy());
@@ -865,16 +873,15 @@ void GiftScreen::refresh() {
     m_contacts->setToolTip(translated(Tk::from_contacts));
     m_contacts->setAccessibleName(translated(Tk::from_contacts));
     m_check->setText(translated(Tk::gift_check));
+    // The icon after the word, in either direction.
+    m_check->setLayoutDirection(layoutDirection() == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft);
     m_check->setIcon(pageIcon(PageIcon::Search, Theme::color(ColorRole::Primary), 18, devicePixelRatioF()));
     m_found->refresh();
     m_words->refresh();
     m_history->setToolTip(translated(Tk::gift_history));
-    for (auto& [id, tile] : m_tiles) {
-        const GiftProduct* p = nullptr;
-        for (const GiftProduct& c : m_model->cards())
-            if (c.id == id) p = &c;
-        if (p && p->onRequest) tile->setToolTip(translated(Tk::gift_code_soon));
-    }
+    for (const GiftProduct& p : m_model->cards())
+        if (p.onRequest && m_tiles.count(p.id)) m_tiles.at(p.id)->setToolTip(translated(Tk::gift_code_soon));
+    m_reviewRows.clear();
     renderCards();
     render();
 }

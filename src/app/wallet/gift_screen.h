@@ -6,7 +6,9 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "theme/flow_parts.h"
 #include "theme/step_flow_page.h"
 
 class AuthField;
@@ -14,9 +16,6 @@ class Chip;
 class CountBadge;
 class CrossFade;
 class EmptyState;
-class FlowChoice;
-class FlowHistoryButton;
-class FlowReview;
 class GiftModel;
 class QAbstractButton;
 class QGridLayout;
@@ -113,6 +112,7 @@ private:
     gift_detail::WordsField* m_words = nullptr;
     gift_detail::ChosenCard* m_chosenReview = nullptr;
     FlowReview* m_review = nullptr;
+    std::vector<FlowRow> m_reviewRows;
 
     FlowHistoryButton* m_history = nullptr;
 };
