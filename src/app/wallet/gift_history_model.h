@@ -4,13 +4,13 @@
 
 #include <QObject>
 #include <QString>
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/api_result.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "wallet/gift_answers.h"
 
 // Where the gift history comes from; tests hand the model a fake.
@@ -62,7 +62,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runLoad();
-    void finishLoad();
 
     Lifeline m_life;
     std::unique_ptr<GiftHistorySource> m_source;
@@ -72,6 +71,5 @@ private:
     std::vector<GiftRecord> m_received;
     std::vector<GiftRecord> m_sent;
     bool m_onSent = false;
-    int m_running = 0;
-    std::vector<std::coroutine_handle<>> m_waiters;
+    LoadCount m_loads;
 };

@@ -1,6 +1,5 @@
 #include "wallet/gift_model.h"
 
-#include <QCoreApplication>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <utility>
@@ -23,13 +22,6 @@ public:
     QCoro::Task<> remember(QString contact, QString name) override {
         return RecentPeople::remember(contact, name);
     }
-};
-
-struct LoadEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
 };
 
 QString translated(TextKey k) { return AppLanguage::translate(k); }
@@ -68,12 +60,7 @@ GiftModel::GiftModel(std::optional<QString> seenMark, std::unique_ptr<GiftSource
       m_look([this] { Q_EMIT changed(); }),
       m_seenMark(std::move(seenMark)) {}
 
-GiftModel::~GiftModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_waiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+GiftModel::~GiftModel() = default;
 
 const GiftProduct* GiftModel::chosen() const {
     if (!m_chosen) return nullptr;
@@ -112,15 +99,11 @@ int GiftModel::wordsLength(const QString& text) { return int(characterEnds(text)
 
 void GiftModel::load() { runLoad(); }
 
-QCoro::Task<> GiftModel::loaded() {
-    if (m_running == 0) co_return;
-    LoadEnd end{&m_waiters};
-    co_await end;
-}
+QCoro::Task<> GiftModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> GiftModel::runLoad() {
     const int run = ++m_loadRun;
-    ++m_running;
+    m_loads.begin();
     if (m_newCount == 0) runLoadNew();
     const ApiResult raw = co_await m_life(m_source->cards());
     // A later load's answer is the one that counts.
@@ -135,17 +118,12 @@ QCoro::Task<> GiftModel::runLoad() {
                 if (m_step > CardStep) m_step = CardStep;
             }
         } else {
-            m_notice = answer.outcome.messageOr(translated(Tk::try_again));
+            m_notice = answer.outcome.refusal();
         }
         Q_EMIT shownChanged();
         Q_EMIT changed();
     }
-    finishLoad();
-}
-
-void GiftModel::finishLoad() {
-    if (--m_running > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_waiters, {})) h.resume();
+    m_loads.end();
 }
 
 QCoro::Task<> GiftModel::runLoadNew() {
@@ -213,7 +191,7 @@ bool GiftModel::applyLookUp(const QString& who, const ApiResult& answer) {
         return true;
     }
     m_found.reset();
-    m_notice = read.outcome.messageOr(translated(Tk::try_again));
+    m_notice = read.outcome.refusal();
     return false;
 }
 
@@ -298,7 +276,7 @@ QCoro::Task<> GiftModel::runSend(SendGuard::Hold hold) {
     const GiftCardAnswer answer =
         readGiftCard(co_await m_life(m_source->giftCard(product.id, who, trimmedWords())));
     if (!answer.outcome.ok) {
-        m_notice = answer.outcome.messageOr(translated(Tk::try_again));
+        m_notice = answer.outcome.refusal();
         hold.release();
         load();
         co_return;

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "core/api_result.h"
 #include "core/text_key.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
 #include "wallet/gift_answers.h"
 
@@ -153,7 +153,6 @@ private:
     // Takes a look-up's answer for `who`; true when the friend was found.
     bool applyLookUp(const QString& who, const ApiResult& answer);
     void setNotice(std::optional<QString> notice);
-    void finishLoad();
 
     Lifeline m_life;
     std::unique_ptr<GiftSource> m_source;
@@ -177,6 +176,5 @@ private:
     QString m_search;
 
     int m_loadRun = 0;
-    int m_running = 0;
-    std::vector<std::coroutine_handle<>> m_waiters;
+    LoadCount m_loads;
 };
