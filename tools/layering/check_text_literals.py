@@ -24,6 +24,7 @@ OWNER = "theme/"
 # Not views: a printed document's type is set in points for paper, and the
 # start-up error shows when the theme could not be read.
 EXEMPT = {
+    "receipts/receipt_fonts.cpp",
     "receipts/receipt_service.cpp",
     "root/startup_error.cpp",
 }
