@@ -231,8 +231,12 @@ bool CatalogCard::allBundles() const {
 }
 
 QString CatalogCard::optionsTip() const {
-    return QString::number(m_group.variants.size()) + QLatin1Char(' ') +
-           AppLanguage::translate(Tk::options_suffix);
+    const QString count = QString::number(m_group.variants.size());
+    const QString word = AppLanguage::translate(Tk::options_suffix);
+    // Where the noun takes another form for each number (Arabic), the text
+    // is a label the count follows.
+    if (word.endsWith(QLatin1Char(':'))) return word + QLatin1Char(' ') + count;
+    return count + QLatin1Char(' ') + word;
 }
 
 QString CatalogCard::priceText() const {
