@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QToolTip>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -131,7 +134,26 @@ TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
         group.title = "Zain";
         for (int i = 0; i < c.variants; ++i) group.variants.push_back(Json{{"id", i}, {"category", "mobile"}});
         group.product = group.variants.front();
-        const CatalogCard card(group, QString(), false);
-        EXPECT_EQ(card.toolTip(), c.tip) << c.locale << " " << c.variants;
+        CatalogCard card(group, QString(), false);
+        card.resize(160, 220);
+        card.show();
+        // The tooltip is asked for when it shows, in the language of then.
+        QHelpEvent ask(QEvent::ToolTip, QPoint(10, 10), card.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&card, &ask);
+        EXPECT_EQ(QToolTip::text(), c.tip) << c.locale << " " << c.variants;
+        QToolTip::hideText();
     }
+
+    // A card made before a change of language speaks the new one.
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("en"))).ok());
+    ProductGroup group;
+    group.variants = {Json{{"id", 1}}, Json{{"id", 2}}};
+    group.product = group.variants.front();
+    CatalogCard card(group, QString(), false);
+    card.show();
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("ar"))).ok());
+    QHelpEvent ask(QEvent::ToolTip, QPoint(10, 10), card.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&card, &ask);
+    EXPECT_EQ(QToolTip::text(), cases[3].tip);
+    QToolTip::hideText();
 }

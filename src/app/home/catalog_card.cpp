@@ -1,8 +1,10 @@
 #include "home/catalog_card.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QToolTip>
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
@@ -217,7 +219,15 @@ CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, 
     m_picture = new CatalogPicture(this, std::move(pictureUrl),
                                    CatalogArt::keyOf(CatalogArt::fallbackImageForCategory(category)));
     setAccessibleName(m_group.title);
-    if (m_group.variants.size() >= 2) setToolTip(optionsTip());
+}
+
+// The options tooltip is made when it shows, in the language of that moment.
+bool CatalogCard::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && m_group.variants.size() >= 2) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), optionsTip(), this);
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 bool CatalogCard::showsRank() const {
