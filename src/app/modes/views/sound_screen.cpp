@@ -44,6 +44,13 @@ QLabel* wrapped(const QString& name, TextRole role, ColorRole colour, QWidget* p
     return l;
 }
 
+// A fixed gap between the page's blocks.
+QWidget* gap(int height, QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setFixedHeight(height);
+    return w;
+}
+
 // The grey of the quiet marks and of the switched-off disc.
 QColor grey() { return ToviraTheme::muted(); }
 
@@ -298,6 +305,7 @@ QColor SoundScreen::tuneColor(const QString& id) {
 
 SoundScreen::SoundScreen(QWidget* parent) : TitledPage(Tk::sound_title, soundLook(), parent) {
     setObjectName(QStringLiteral("sound_screen"));
+    body()->setSpacing(0);
 
     m_switchCard = new RoundCard(22, content());
     m_switchCard->setObjectName(QStringLiteral("sound_switch_card"));
@@ -324,13 +332,17 @@ SoundScreen::SoundScreen(QWidget* parent) : TitledPage(Tk::sound_title, soundLoo
     });
     addBody(m_switchCard);
 
-    body()->addSpacing(20);
-    m_pick = wrapped(QStringLiteral("sound_pick"), TextRole::ItemName, ColorRole::Ink, content());
-    m_pickHint = wrapped(QStringLiteral("sound_pick_hint"), TextRole::Detail, ColorRole::Muted, content());
-    addBody(m_pick);
-    body()->addSpacing(2);
-    addBody(m_pickHint);
-    body()->addSpacing(10);
+    addBody(gap(20, content()));
+    auto* heading = new QWidget(content());
+    auto* headingCol = new QVBoxLayout(heading);
+    headingCol->setContentsMargins(4, 0, 4, 0);
+    headingCol->setSpacing(2);
+    m_pick = wrapped(QStringLiteral("sound_pick"), TextRole::ItemName, ColorRole::Ink, heading);
+    m_pickHint = wrapped(QStringLiteral("sound_pick_hint"), TextRole::Detail, ColorRole::Muted, heading);
+    headingCol->addWidget(m_pick);
+    headingCol->addWidget(m_pickHint);
+    addBody(heading);
+    addBody(gap(10, content()));
 
     m_tunes = new RoundCard(22, content());
     m_tunes->setObjectName(QStringLiteral("sound_tunes"));
@@ -351,7 +363,7 @@ SoundScreen::SoundScreen(QWidget* parent) : TitledPage(Tk::sound_title, soundLoo
     applyFade();
     addBody(m_tunes);
 
-    body()->addSpacing(14);
+    addBody(gap(14, content()));
     auto* info = new QWidget(content());
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(4, 0, 4, 0);
