@@ -310,3 +310,34 @@ TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
     openDrawer();
     EXPECT_EQ(drawer->geometry().right(), frameBox->width() - 1);
 }
+
+TEST_F(DrawerTest, ThePeekShowsTheStoredBalanceForFiveSecondsAndASecondTapHidesItAtOnce) {
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"balance", "12.5"}})).ok());
+    openDrawer();
+    PeekBalance* peek = drawer->peekBalance();
+    EXPECT_EQ(peek->shownText(), QStringLiteral("••••••"));
+    click(peek);
+    EXPECT_EQ(peek->shownText(), CurrencyService::format(12.5));
+    clock.advance(PeekBalance::kShowMs - 1);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_TRUE(peek->isShown());
+    clock.advance(1);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_FALSE(peek->isShown());
+    // A second tap hides it at once and takes its timer along: shown again
+    // a moment later, it stays its own five seconds.
+    click(peek);
+    clock.advance(1000);
+    click(peek);
+    EXPECT_FALSE(peek->isShown());
+    clock.advance(1000);
+    click(peek);
+    clock.advance(PeekBalance::kShowMs - 2000);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_TRUE(peek->isShown());
+    clock.advance(2000);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_FALSE(peek->isShown());
+}
