@@ -339,10 +339,12 @@ TEST_F(ServicesTest, EveryTileOpensItsOwnPageWithTheSeenMarkItsScreenReads) {
     for (const auto& [key, check] : cases) {
         QAbstractButton* t = tile(QString::fromLatin1(key));
         ASSERT_NE(t, nullptr) << key;
-        // From the keyboard, as a click would.
+        // From the keyboard, as a click would, with the touch of a press.
+        const int touches = haptics.count(HapticKind::SelectionClick);
         t->setFocus();
         QTest::keyClick(t, Qt::Key_Return);
         settle();
+        EXPECT_EQ(haptics.count(HapticKind::SelectionClick), touches + 1) << key;
         ASSERT_EQ(depth(), 2) << key;
         EXPECT_TRUE(check(top())) << key;
         nav()->pop();

@@ -537,7 +537,10 @@ void HomeServices::rebuild() {
         if (!def) continue;
         auto* tile = new ServiceTile(*def, i, nullptr);
         const QString key = m_shownKeys[i];
-        connect(tile, &QAbstractButton::clicked, this, [this, key] { tapTile(key); });
+        connect(tile, &QAbstractButton::clicked, this, [this, key] {
+            Haptics::selectionClick();
+            tapTile(key);
+        });
         // The tiles that come with expanding start their stagger afresh.
         auto* entrance = new FadeInUp(tile, i < kCollapsed ? i : i - kCollapsed, m_gridHost);
         m_grid->addWidget(entrance, i / kColumns, i % kColumns);
