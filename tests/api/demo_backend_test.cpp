@@ -408,3 +408,30 @@ TEST_F(DemoBackendTest, AGiftCardMovesTheBalanceAndShowsOnBothSidesWithTheCodeFo
     EXPECT_EQ(hers.received[1].state(), GiftRecord::State::Done);
     EXPECT_EQ(waitFor(RemoteShopApi::walletActivity(5))["items"][0]["kind"], "gift_received");
 }
+
+TEST_F(DemoBackendTest, TheBadgesCountUntilATileIsSeenAndOneTileIsUnderMaintenance) {
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    const ApiResult services = waitFor(RemoteShopApi::servicesConfig());
+    ASSERT_TRUE(ApiAnswers::succeeded(services));
+    int locked = 0;
+    for (auto it = services["items"].begin(); it != services["items"].end(); ++it)
+        if (JsonRead::isTrue(it.value(), "locked")) {
+            ++locked;
+            EXPECT_FALSE(JsonRead::textOr(it.value(), "note").trimmed().isEmpty()) << it.key();
+        }
+    EXPECT_EQ(locked, 1);
+
+    const ApiResult before = waitFor(RemoteShopApi::serviceBadges());
+    ASSERT_TRUE(ApiAnswers::succeeded(before));
+    EXPECT_GT(JsonRead::number(before["badges"], "gift"), 0);
+    const QString mark = JsonRead::textOr(before["seen"], "gift");
+    EXPECT_FALSE(mark.isEmpty());
+
+    EXPECT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::serviceSeen(QStringLiteral("gift")))));
+    const ApiResult after = waitFor(RemoteShopApi::serviceBadges());
+    EXPECT_EQ(JsonRead::number(after["badges"], "gift"), 0);
+    EXPECT_GT(JsonRead::textOr(after["seen"], "gift"), mark);
+    // The other counts stay.
+    EXPECT_EQ(after["badges"]["request"], before["badges"]["request"]);
+}

@@ -55,6 +55,8 @@ struct FakeBackend::Demo {
     // The sign-in check around a route's answer.
     std::function<Handler(std::function<Json(const RecordedRequest&)>)> guarded;
     qint64 nextDeposit = 7001;
+    // The service badges and seen marks by account ({"badges", "seen"}).
+    std::map<std::string, Json> badges;
     // The shops to find and pay (demo_merchants.cpp).
     static void installMerchants(FakeBackend& backend);
 };
