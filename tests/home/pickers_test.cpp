@@ -36,9 +36,8 @@ protected:
     QWidget* rowOf(const char* value) const {
         return sheet() ? sheet()->findChild<QWidget*>(QStringLiteral("choice_") + QLatin1String(value)) : nullptr;
     }
-    void rates(double eur, double lira, int delayMs = 0) {
-        fake::Reply reply = fake::Reply::json({{"rates", {{"EUR", eur}, {"TRY", lira}}}});
-        backend.onRates(delayMs ? reply.delayed(delayMs) : reply);
+    void rates(double eur, double lira) {
+        backend.onRates(fake::Reply::json({{"rates", {{"EUR", eur}, {"TRY", lira}}}}));
     }
     Reset themeReset{&ToviraTheme::resetForTesting};
     Reset modesReset{&AppModes::resetForTesting};
@@ -80,19 +79,19 @@ TEST_F(DrawerPickersTest, TheRateLinesRoundTheDinarAndGiveEurosFourDecimalsAndLi
 }
 
 TEST_F(DrawerPickersTest, TheCurrencySheetShowsAtOnceAndFillsInTheRatesWhenTheyAnswer) {
-    // The answer takes its time; the sheet does not wait for it.
-    rates(0.5, 40.0, 2000);
+    // The sheet is up before the event loop could take any answer.
+    rates(0.5, 40.0);
     DrawerPickers::pickCurrency(nav.get());
-    settle();
     ASSERT_NE(sheet(), nullptr);
     ASSERT_TRUE(CurrencyService::ratesFetchedAt().isNull()) << "the rates answered before the sheet was looked at";
-    EXPECT_EQ(backend.ratesRequests(), 1);
     EXPECT_TRUE(sheet()->title().endsWith(AppLanguage::translate(Tk::rates_offline)));
     EXPECT_NE(sheet()->subtitleOf(QStringLiteral("EUR")), QStringLiteral("1 USD = 0.5000 EUR"));
     QPointer<QWidget> euro = rowOf("EUR");
 
-    ASSERT_TRUE(
-        spinUntil([&] { return sheet() && sheet()->subtitleOf(QStringLiteral("EUR")) == "1 USD = 0.5000 EUR"; }));
+    answered();
+    EXPECT_EQ(backend.ratesRequests(), 1);
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->subtitleOf(QStringLiteral("EUR")), QStringLiteral("1 USD = 0.5000 EUR"));
     EXPECT_EQ(sheet()->subtitleOf(QStringLiteral("TRY")), QStringLiteral("1 USD = 40.00 TRY"));
     EXPECT_TRUE(sheet()->title().contains(AppLanguage::translate(Tk::rates_live)));
     // The rows stay (and the keyboard with them): only their lines changed.
