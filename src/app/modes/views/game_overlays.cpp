@@ -10,11 +10,13 @@
 #include <cmath>
 
 #include "core/app_language.h"
+#include "core/currency_service.h"
 #include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
+#include "toolkit/alert_dialog.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -116,18 +118,45 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     connect(m_join, &QPushButton::clicked, this, [this] { join(); });
     col->addWidget(m_join);
     refresh();
+    load();
+}
+
+QCoro::Task<> GamingZoneOverlay::load() {
+    QPointer<GamingZoneOverlay> self(this);
+    const ApiResult answer = co_await RemoteShopApi::gamingZone();
+    if (!self) co_return;
+    if (GamingZoneAnswer round = readGamingZone(answer); round.ok) m_round = std::move(round);
 }
 
 QCoro::Task<> GamingZoneOverlay::join() {
     if (m_busy) co_return;
-    m_busy = true;
-    m_join->setEnabled(false);
     QPointer<GamingZoneOverlay> self(this);
+    if (m_round.entered || m_round.status != QLatin1String("active")) {
+        const TextKey why = m_round.entered                              ? Tk::gaming_zone_entered_msg
+                            : m_round.status == QLatin1String("timeout") ? Tk::gaming_zone_over
+                                                                         : Tk::gaming_zone_soon_toast;
+        m_message->setText(AppLanguage::translate(why));
+        co_return;
+    }
+    // The fee comes off the balance: nothing is sent until the user agreed to it.
+    m_busy = true;
+    const QString fee = CurrencyService::formatIqd(double(m_round.entryFeeIqd));
+    const bool yes = co_await AlertDialog::confirm(
+        Navigator::of(this), AppLanguage::translate(Tk::gaming_zone_join),
+        AppLanguage::translate(Tk::gaming_zone_fee_confirm).replace(QStringLiteral("{amount}"), fee),
+        AppLanguage::translate(Tk::cancel), AppLanguage::translate(Tk::gaming_zone_join));
+    if (!self) co_return;
+    if (!yes) {
+        m_busy = false;
+        co_return;
+    }
+    m_join->setEnabled(false);
     const ApiResult answer = co_await RemoteShopApi::enterGaming();
     if (!self) co_return;
     m_busy = false;
     m_join->setEnabled(true);
     if (JsonRead::isTrue(answer, "success")) {
+        m_round.entered = true;
         m_message->setText(AppLanguage::translate(Tk::gaming_zone_joined));
         const Json& balance = JsonRead::at(answer, "balance");
         const double usd = JsonRead::number(balance);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "modes/gaming_answers.h"
 #include "toolkit/view.h"
 
 class OneShotTimer;
@@ -37,8 +38,9 @@ private:
 };
 
 // The gaming zone in the balance card's place: joining pays the entry fee
-// from the wallet; after a paid entry the balance callback hears the new
-// balance in dollars.
+// from the wallet, so it is offered only for a live round the user has not
+// joined, and only after the user confirmed the fee; after a paid entry the
+// balance callback hears the new balance in dollars.
 class GamingZoneOverlay : public View {
     Q_OBJECT
 public:
@@ -51,6 +53,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QCoro::Task<> load();
+
     std::function<void()> m_onClose;
     std::function<void(double)> m_onBalance;
     QLabel* m_title;
@@ -58,4 +62,5 @@ private:
     QPushButton* m_join;
     QPushButton* m_close;
     bool m_busy = false;
+    GamingZoneAnswer m_round;
 };
