@@ -505,6 +505,7 @@ void FakeBackend::enableDemo() {
     enableDemoRequests();
     enableDemoVouchers();
     enableDemoGifts();
+    enableDemoGaming();
     Demo::installMerchants(*this);
 }
 
