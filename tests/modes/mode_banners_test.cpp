@@ -93,16 +93,13 @@ TEST_F(ModeBannerTest, ATuneTheServerBlocksDoesNotPlay) {
     EXPECT_FALSE(banner->pill()->playingMine());
 }
 
-TEST_F(ModeBannerTest, TheCardIsAHundredAndEightyTwoPixelsUnderItsMargins) {
+TEST_F(ModeBannerTest, TheCardIsAHundredAndEightyTwoPixelsHighAndFillsItsPlace) {
     for (const BannerCase& c : banners()) {
         SCOPED_TRACE(c.name);
         ModeBanner* banner = show(c.make());
         EXPECT_EQ(banner->card()->height(), ModeBanner::kHeight);
         const QRect card(banner->card()->mapTo(banner, QPoint()), banner->card()->size());
-        EXPECT_EQ(card.top(), 14);
-        EXPECT_EQ(card.left(), 16);
-        EXPECT_EQ(banner->width() - card.right() - 1, 16);
-        EXPECT_EQ(banner->height(), 14 + ModeBanner::kHeight);
+        EXPECT_EQ(card, banner->rect());
         EXPECT_EQ(banner->scene()->geometry(), banner->card()->rect());
         EXPECT_EQ(banner->title()->text(), say(c.name == std::string("pharaoh")  ? "ph_title"
                                                : c.name == std::string("zombie") ? "zb_title"

@@ -89,6 +89,10 @@ void draw(QPainter& p, GameIcon icon, const QColor& color) {
         p.fillPath(ring({12, 12}, 10).subtracted(cuts), color);
         break;
     }
+    case GameIcon::CheckCircle:
+        stroke(ring({12, 12}, 9), 2.0);
+        stroke(line({{7.8, 12.3}, {10.8, 15.2}, {16.4, 9.2}}), 2.2);
+        break;
     case GameIcon::TapHand: {
         // A finger pointing at the tap, with the ripple of the tap above it.
         QPainterPath hand;

@@ -14,8 +14,9 @@ enum class GameIcon {
     Ticket,
     Timer,
     TimerOff,
-    Coin,     // a coin with its rim and a dollar sign
-    TapHand,  // a hand pointing down onto what it taps
+    Coin,         // a coin with its rim and a dollar sign
+    TapHand,      // a hand pointing down onto what it taps
+    CheckCircle,  // a check inside a ring, all in the one colour
 };
 
 // Draws `icon` centred in `box` (the largest square that fits); none mirror.

@@ -150,7 +150,7 @@ void StatusBadge::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double iconX = rtl ? width() - 12 - 15 : 12;
     const QRectF icon(iconX, (height() - 15) / 2.0, 15, 15);
-    if (m_look.check) paintGlyph(p, Glyph::CheckCircle, icon, Qt::white);
+    if (m_look.check) paintGameIcon(p, GameIcon::CheckCircle, icon, Qt::white);
     else if (m_look.bolt) paintGlyph(p, Glyph::Bolt, icon, Qt::white);
     else paintGameIcon(p, m_look.icon, icon, Qt::white);
     p.setFont(Theme::font(TextRole::GameBadge));

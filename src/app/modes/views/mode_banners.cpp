@@ -314,8 +314,10 @@ ModeBanner::ModeBanner(const Look& look, SceneView* scene, bool rgbFrame, QWidge
         m_scene, m_content, [this] { placeColumn(); }, nullptr);
     m_card->setObjectName(QStringLiteral("mode_banner_card"));
 
+    // The dashboard insets its column and spaces its sections itself, so the
+    // card lines up with the cards above and below it.
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 14, 16, 0);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(rgbFrame ? static_cast<QWidget*>(new RgbFrame(m_card, kRadius, 1.6)) : m_card);
     if (rgbFrame) m_card->parentWidget()->setFixedHeight(kHeight);
 

@@ -61,7 +61,7 @@ public:
     TunePill* pill() const { return m_pill; }
     GlowText* title() const { return m_title; }
     GlowText* subtitle() const { return m_subtitle; }
-    // The card itself, without the banner's margins.
+    // The card itself.
     QWidget* card() const { return m_card; }
     void refresh() override;
 
