@@ -78,6 +78,11 @@ void GlowText::setGlowHost(QWidget* host) {
     changed();
 }
 
+void GlowText::setDrawnByHost(bool drawnByHost) {
+    m_drawnByHost = drawnByHost;
+    changed();
+}
+
 GlowText::Laid GlowText::lay(int width) const {
     Laid l;
     l.font = Theme::font(m_role);
@@ -135,6 +140,7 @@ int GlowText::glowPad() const {
 void GlowText::changed() {
     m_key.clear();
     update();
+    Q_EMIT looksChanged();
     if (m_host && isVisible()) {
         const int pad = glowPad();
         m_host->update(QRect(mapTo(m_host.data(), QPoint()), size()).adjusted(-pad, -pad, pad, pad));
@@ -199,17 +205,21 @@ void GlowText::render() {
     m_glow.setDevicePixelRatio(dpr);
 }
 
-void GlowText::paintGlows(QWidget* host, QPainter& p) {
-    for (GlowText* t : host->findChildren<GlowText*>()) {
-        if (t->m_host != host || t->m_shadows.empty() || !t->isVisibleTo(host)) continue;
+void GlowText::paintGlows(QWidget* host, QPainter& p, QWidget* within) {
+    if (!within) within = host;
+    for (GlowText* t : within->findChildren<GlowText*>()) {
+        if (t->m_host != host || !t->isVisibleTo(within)) continue;
+        if (t->m_shadows.empty() && !t->m_drawnByHost) continue;
         t->render();
-        if (t->m_glow.isNull()) continue;
+        const QPoint at = t->mapTo(within, QPoint());
         const int pad = t->glowPad();
-        p.drawImage(QPointF(t->mapTo(host, QPoint()) - QPoint(pad, pad)), t->m_glow);
+        if (!t->m_glow.isNull()) p.drawImage(QPointF(at - QPoint(pad, pad)), t->m_glow);
+        if (t->m_drawnByHost) p.drawPixmap(at, t->m_letters);
     }
 }
 
 void GlowText::paintEvent(QPaintEvent*) {
+    if (m_drawnByHost) return;
     render();
     QPainter(this).drawPixmap(0, 0, m_letters);
 }
@@ -226,5 +236,6 @@ void GlowText::resizeEvent(QResizeEvent* e) {
 
 void GlowText::moveEvent(QMoveEvent* e) {
     if (m_host) m_host->update();
+    Q_EMIT looksChanged();
     QWidget::moveEvent(e);
 }

@@ -48,14 +48,23 @@ public:
     QFont shownFont() const;
     QStringList shownLines() const;
     void setGlowHost(QWidget* host);
+    // The host paints the letters too, over the glows (a host that draws
+    // everything over a moving scene in one image); this widget paints none.
+    void setDrawnByHost(bool drawnByHost);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return m_fit != Fit::Shrink && m_maxLines != 1; }
     int heightForWidth(int width) const override;
 
-    // Paints the glows of every shown GlowText whose host is `host`.
-    static void paintGlows(QWidget* host, QPainter& p);
+    // Paints the glows (and the letters of those it draws) of every shown
+    // GlowText whose host is `host`, found among the descendants of
+    // `within` (default: the host), in the painter's space of `within`.
+    static void paintGlows(QWidget* host, QPainter& p, QWidget* within = nullptr);
+
+Q_SIGNALS:
+    // What the host draws of this text changed: its letters, glows or place.
+    void looksChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -82,6 +91,7 @@ private:
     Fit m_fit = Fit::Elide;
     int m_maxLines = 1;
     bool m_centered = false;
+    bool m_drawnByHost = false;
     QPointer<QWidget> m_host;
     // The letters and the glows at the last painted key.
     QString m_key;

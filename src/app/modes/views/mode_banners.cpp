@@ -190,91 +190,51 @@ void TunePill::paintEvent(QPaintEvent*) {
 
 // ---- the banner
 
-// Over the scene: the corners in the page's colour (the scene paints every
-// pixel of its box), the border, the mark and the texts' glows; the texts
-// and the pill are its children.
+// The content over the scene: the texts and the pill in their column. It
+// paints nothing: what lies still over the scene is drawn into one image that
+// the scene draws last in its own frame (`OverlaidScene` below), since everything
+// above the scene repaints with each of its frames.
 class ModeBanner::Content : public QWidget {
 public:
-    Content(const Look& look, QWidget* parent) : QWidget(parent), m_look(look) {
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
+    using QWidget::QWidget;
     QWidget* markBox = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        QPainterPath card;
-        card.addRoundedRect(r, kRadius, kRadius);
-        QPainterPath outside;
-        outside.addRect(r);
-        p.fillPath(outside.subtracted(card), ToviraTheme::page());
-        if (m_look.border.isValid()) {
-            p.setPen(QPen(m_look.border, 1.2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), kRadius - 0.6, kRadius - 0.6);
-        }
-        if (markBox) {
-            renderMark();
-            p.drawImage(QPointF(markBox->geometry().topLeft()) - QPointF(kMarkPad, kMarkPad), m_mark);
-        }
-        GlowText::paintGlows(this, p);
-    }
-
-private:
-    static constexpr int kMarkPad = 20;
-    void renderMark() {
-        const qreal dpr = devicePixelRatioF();
-        const QSize box = markBox->size();
-        if (!m_mark.isNull() && m_markDpr == dpr && m_markSize == box) return;
-        m_markDpr = dpr;
-        m_markSize = box;
-        const QSize full = (box + QSize(2 * kMarkPad, 2 * kMarkPad)) * dpr;
-        m_mark = QImage(full, QImage::Format_ARGB32_Premultiplied);
-        m_mark.fill(Qt::transparent);
-        m_mark.setDevicePixelRatio(dpr);
-        const QRectF at(kMarkPad, kMarkPad, box.width(), box.height());
-        auto draw = [&](QPainter& p, const QColor& color) {
-            p.setRenderHint(QPainter::Antialiasing);
-            switch (m_look.mark) {
-            case Mark::Eye:
-                p.translate(at.topLeft());
-                EyeMarkPainter().paint(p, at.size());
-                break;
-            case Mark::ZombieFace:
-                p.translate(at.topLeft());
-                ZombieFacePainter().paint(p, at.size());
-                break;
-            case Mark::Gamepad:
-                paintThemeIcon(p, ThemeIcon::Gamepad, at, color);
-                break;
-            }
-        };
-        if (m_look.mark == Mark::Gamepad) {
-            QImage glow(full, QImage::Format_ARGB32_Premultiplied);
-            glow.fill(Qt::transparent);
-            glow.setDevicePixelRatio(dpr);
-            {
-                QPainter g(&glow);
-                draw(g, argb(0xFF22D3EE));
-            }
-            Art::blurImage(glow, sigmaOf(10) * dpr);
-            glow.setDevicePixelRatio(1);
-            QPainter(&m_mark).drawImage(0, 0, glow);
-            m_mark.setDevicePixelRatio(dpr);
-        }
-        QPainter p(&m_mark);
-        draw(p, argb(0xFF22D3EE));
-    }
-
-    const Look& m_look;
-    QImage m_mark;
-    qreal m_markDpr = 0;
-    QSize m_markSize;
 };
 
 namespace {
+
+// A scene that draws the banner's still overlay over its picture, in the same
+// frame on the same thread.
+template <class Scene>
+class OverlaidScene : public Scene {
+public:
+    explicit OverlaidScene(std::function<void(QImage&)> compose) : m_compose(std::move(compose)) {}
+    void invalidate() {
+        m_dirty = true;
+        this->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        const QSize full = this->size() * this->devicePixelRatioF();
+        if (m_dirty || m_overlay.size() != full || m_overlay.devicePixelRatio() != this->devicePixelRatioF()) {
+            m_overlay = QImage(full, QImage::Format_ARGB32_Premultiplied);
+            m_overlay.setDevicePixelRatio(this->devicePixelRatioF());
+            m_overlay.fill(Qt::transparent);
+            m_compose(m_overlay);
+            m_dirty = false;
+        }
+        Scene::paintEvent(e);
+    }
+    void paintScene(QPainter& canvas) override {
+        Scene::paintScene(canvas);
+        canvas.drawImage(QPointF(), m_overlay);
+    }
+
+private:
+    std::function<void(QImage&)> m_compose;
+    QImage m_overlay;
+    bool m_dirty = true;
+};
 
 // The card: the scene and, over it, the content, both filling it.
 class BannerCard : public QWidget {
@@ -302,22 +262,49 @@ private:
 
 }  // namespace
 
-ModeBanner::ModeBanner(const Look& look, SceneView* scene, bool rgbFrame, QWidget* parent)
+SceneView* ModeBanner::makeScene(SceneKind kind) {
+    auto compose = [this](QImage& image) { composeOverlay(image); };
+    switch (kind) {
+    case SceneKind::Desert: {
+        auto* s = new OverlaidScene<DesertScene>(compose);
+        m_invalidate = [s] { s->invalidate(); };
+        return s;
+    }
+    case SceneKind::Graveyard: {
+        auto* s = new OverlaidScene<GraveyardScene>(compose);
+        m_invalidate = [s] { s->invalidate(); };
+        return s;
+    }
+    case SceneKind::Arena:
+        break;
+    }
+    auto* s = new OverlaidScene<ArenaScene>(compose);
+    m_invalidate = [s] { s->invalidate(); };
+    return s;
+}
+
+ModeBanner::ModeBanner(const Look& look, SceneKind scene, QWidget* parent)
     : View(parent),
-      m_scene(scene),
+      m_look(look),
       m_titleKey(QString::fromLatin1(look.titleKey)),
       m_subtitleKey(QString::fromLatin1(look.subtitleKey)) {
     setObjectName(QString::fromLatin1(look.name));
-    m_look = look;
-    m_content = new Content(m_look, nullptr);
+    m_scene = makeScene(scene);
+    m_content = new Content;
     m_card = new BannerCard(
-        m_scene, m_content, [this] { placeColumn(); }, nullptr);
+        m_scene, m_content,
+        [this] {
+            placeColumn();
+            invalidate();
+        },
+        nullptr);
     m_card->setObjectName(QStringLiteral("mode_banner_card"));
 
     // The dashboard insets its column and spaces its sections itself, so the
     // card lines up with the cards above and below it.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    const bool rgbFrame = scene == SceneKind::Arena;
     outer->addWidget(rgbFrame ? static_cast<QWidget*>(new RgbFrame(m_card, kRadius, 1.6)) : m_card);
     if (rgbFrame) m_card->parentWidget()->setFixedHeight(kHeight);
 
@@ -333,7 +320,6 @@ ModeBanner::ModeBanner(const Look& look, SceneView* scene, bool rgbFrame, QWidge
     m_title = new GlowText(TextRole::SheetTitle, Qt::white, m_content);
     m_title->setObjectName(QStringLiteral("mode_banner_title"));
     m_title->setFit(GlowText::Fit::Shrink);
-    m_title->setGlowHost(m_content);
     std::vector<GlowText::Shadow> shadows;
     for (const auto& [color, offset] : look.titleShadows) shadows.push_back({color, offset, 0});
     shadows.push_back({look.titleGlow, {}, look.titleBlur});
@@ -345,15 +331,23 @@ ModeBanner::ModeBanner(const Look& look, SceneView* scene, bool rgbFrame, QWidge
     m_subtitle = new GlowText(TextRole::BannerLine, look.subtitleColor, m_content);
     m_subtitle->setObjectName(QStringLiteral("mode_banner_line"));
     m_subtitle->setFit(GlowText::Fit::Wrap, 0);
-    m_subtitle->setGlowHost(m_content);
     m_subtitle->setShadows({{look.subtitleShadow, {}, 6}});
     col->addWidget(m_subtitle, 0, Qt::AlignLeading);
+    for (GlowText* t : {m_title, m_subtitle}) {
+        t->setGlowHost(m_content);
+        t->setDrawnByHost(true);
+        connect(t, &GlowText::looksChanged, this, [this] { invalidate(); });
+    }
     col->addStretch(1);
     m_pill = new TunePill(look.pill, m_content);
     col->addWidget(m_pill, 0, Qt::AlignLeading);
     m_columnLayout = col;
     placeColumn();
     refresh();
+}
+
+void ModeBanner::invalidate() {
+    if (m_invalidate) m_invalidate();
 }
 
 // Insets follow the reading direction: 18 at the start, 16 at the end.
@@ -368,8 +362,79 @@ void ModeBanner::placeColumn() {
     m_subtitle->setMinimumWidth(std::max(0, int(w * 0.58)));
 }
 
+// What lies still over the scene: the corners in the page's colour (the scene
+// paints every pixel of its box, and Qt cannot clip a child to a rounded
+// shape), the border, the mark and the texts with their glows.
+void ModeBanner::composeOverlay(QImage& image) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(QPointF(), QSizeF(m_card->size()));
+    QPainterPath card;
+    card.addRoundedRect(r, kRadius, kRadius);
+    QPainterPath outside;
+    outside.addRect(r);
+    p.fillPath(outside.subtracted(card), ToviraTheme::page());
+    if (m_look.border.isValid()) {
+        p.setPen(QPen(m_look.border, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(0.6, 0.6, -0.6, -0.6), kRadius - 0.6, kRadius - 0.6);
+    }
+    QWidget* box = m_content->markBox;
+    if (box && box->isVisibleTo(m_card)) {
+        renderMark(image.devicePixelRatio());
+        p.drawImage(QPointF(box->mapTo(m_card, QPoint())) - QPointF(kMarkPad, kMarkPad), m_mark);
+    }
+    GlowText::paintGlows(m_content, p, m_card);
+}
+
+void ModeBanner::renderMark(qreal dpr) {
+    const QSize box = m_content->markBox->size();
+    if (!m_mark.isNull() && m_mark.devicePixelRatio() == dpr && m_markSize == box) return;
+    m_markSize = box;
+    const QSize full = (box + QSize(2 * kMarkPad, 2 * kMarkPad)) * dpr;
+    m_mark = QImage(full, QImage::Format_ARGB32_Premultiplied);
+    m_mark.fill(Qt::transparent);
+    m_mark.setDevicePixelRatio(dpr);
+    const QRectF at(kMarkPad, kMarkPad, box.width(), box.height());
+    const QColor cyan = argb(0xFF22D3EE);
+    auto draw = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        switch (m_look.mark) {
+        case Mark::Eye:
+            p.translate(at.topLeft());
+            EyeMarkPainter().paint(p, at.size());
+            break;
+        case Mark::ZombieFace:
+            p.translate(at.topLeft());
+            ZombieFacePainter().paint(p, at.size());
+            break;
+        case Mark::Gamepad:
+            paintThemeIcon(p, ThemeIcon::Gamepad, at, cyan);
+            break;
+        }
+    };
+    if (m_look.mark == Mark::Gamepad) {
+        QImage glow(full, QImage::Format_ARGB32_Premultiplied);
+        glow.fill(Qt::transparent);
+        glow.setDevicePixelRatio(dpr);
+        {
+            QPainter g(&glow);
+            draw(g);
+        }
+        Art::blurImage(glow, sigmaOf(10) * dpr);
+        glow.setDevicePixelRatio(1);
+        QPainter(&m_mark).drawImage(0, 0, glow);
+        m_mark.setDevicePixelRatio(dpr);
+    }
+    QPainter p(&m_mark);
+    draw(p);
+}
+
 void ModeBanner::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::LayoutDirectionChange) placeColumn();
+    if (e->type() == QEvent::LayoutDirectionChange) {
+        placeColumn();
+        invalidate();
+    }
     View::changeEvent(e);
 }
 
@@ -377,7 +442,8 @@ void ModeBanner::refresh() {
     m_title->setText(AppLanguage::translate(m_titleKey));
     m_subtitle->setText(AppLanguage::translate(m_subtitleKey));
     m_pill->refresh();
-    m_content->update();
+    // The page's colour may have changed with the palette.
+    invalidate();
     View::refresh();
 }
 
@@ -395,7 +461,7 @@ PharaohBanner::PharaohBanner(QWidget* parent)
                   argb(0x66000000),
                   {"pharaoh", "ph_play", withAlpha(argb(0xFF140C2E), 0.58), withAlpha(argb(0xFFF2C14E), 0.85),
                    argb(0xFFF2C14E), argb(0xFFF2C14E), false, argb(0xFF0F2A4F), argb(0xFFFFE7A3)}},
-                 new DesertScene, false, parent) {}
+                 SceneKind::Desert, parent) {}
 
 ZombieBanner::ZombieBanner(QWidget* parent)
     : ModeBanner({"zombie_banner",
@@ -411,7 +477,7 @@ ZombieBanner::ZombieBanner(QWidget* parent)
                   argb(0x99000000),
                   {"zombie", "zb_play", withAlpha(argb(0xFF0B0618), 0.6), withAlpha(argb(0xFFA3E635), 0.9),
                    argb(0xFFA3E635), argb(0xFFA3E635), true, argb(0xFF2E1065), argb(0xFFD9F99D)}},
-                 new GraveyardScene, false, parent) {}
+                 SceneKind::Graveyard, parent) {}
 
 GamingBanner::GamingBanner(QWidget* parent)
     : ModeBanner({"gaming_banner",
@@ -427,7 +493,7 @@ GamingBanner::GamingBanner(QWidget* parent)
                   argb(0x99000000),
                   {"gaming", "gm_play", withAlpha(argb(0xFF05041A), 0.6), withAlpha(argb(0xFF22D3EE), 0.9),
                    argb(0xFF22D3EE), argb(0xFFE879F9), true, argb(0xFF0B0820), argb(0xFFCFFAFE)}},
-                 new ArenaScene, true, parent) {}
+                 SceneKind::Arena, parent) {}
 
 NewYearBanner::NewYearBanner(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("newyear_banner"));

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -81,14 +82,24 @@ protected:
         QColor subtitleShadow;
         TunePill::Look pill;
     };
-    ModeBanner(const Look& look, SceneView* scene, bool rgbFrame, QWidget* parent);
+    // The gaming arena comes inside its rainbow frame.
+    enum class SceneKind { Desert, Graveyard, Arena };
+    ModeBanner(const Look& look, SceneKind scene, QWidget* parent);
     void changeEvent(QEvent* e) override;
 
 private:
     class Content;
+    static constexpr int kMarkPad = 20;
+    SceneView* makeScene(SceneKind kind);
     void placeColumn();
+    void invalidate();
+    void composeOverlay(QImage& image);
+    void renderMark(qreal dpr);
 
     Look m_look;
+    std::function<void()> m_invalidate;
+    QImage m_mark;
+    QSize m_markSize;
     SceneView* m_scene;
     QWidget* m_card;
     Content* m_content;
