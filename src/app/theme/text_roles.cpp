@@ -108,6 +108,14 @@ constexpr Row kTable[] = {
     {TextRole::CardCountdown, {28, 900, 0, 1.5}},
     {TextRole::WalletHint, {12.5, 600, 1.4}},
     {TextRole::CardEntry, {17, 900, 0, 1.2}},
+    {TextRole::GameTitle, {17, 900, 0, 1.2}},
+    {TextRole::GamePrize, {28, 900}},
+    {TextRole::GamePitch, {12.5, 700, 1.4}},
+    {TextRole::GameBadge, {11.5, 900, 0, 0.5}},
+    {TextRole::GameClock, {20, 900}},
+    {TextRole::GameButton, {15, 900, 0, 0.5}},
+    {TextRole::BannerLine, {12.5, 400, 1.4}},
+    {TextRole::GameHint, {12, 600}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::FormError) + 1;

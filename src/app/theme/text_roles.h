@@ -96,6 +96,14 @@ enum class TextRole {
     CardCountdown,     // 28/900, spaced: the time until a new card is ready
     WalletHint,        // 12.5/600, 1.4 lines: the line that explains a wallet block
     CardEntry,         // 17/900, spaced: a card's details being typed
+    GameTitle,         // 17/900, spaced 1.2: a game card's title
+    GamePrize,         // 28/900: a game's prize pool
+    GamePitch,         // 12.5/700, 1.4 lines: what a game card offers
+    GameBadge,         // 11.5/900, spaced 0.5: a game's status
+    GameClock,         // 20/900: a game's countdown figures
+    GameButton,        // 15/900, spaced 0.5: a game card's main button
+    BannerLine,        // 12.5/400, 1.4 lines: the line under a mode banner's title
+    GameHint,          // 12/600: how a game is played
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.

@@ -534,6 +534,7 @@ void FakeBackend::enableDemo() {
     enableDemoRequests();
     enableDemoVouchers();
     enableDemoGifts();
+    enableDemoGaming();
     Demo::installMerchants(*this);
 }
 

@@ -157,6 +157,7 @@ private:
     void enableDemoRequests();
     void enableDemoVouchers();
     void enableDemoGifts();
+    void enableDemoGaming();
 };
 
 // A small PNG, served for the image actions.
