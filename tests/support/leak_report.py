@@ -4,8 +4,10 @@
 Qt leaves an HTTP request's objects behind when its client goes before the
 client's network thread has run the clean-up queued for it, and LeakSanitizer
 reports them at exit. Only a test whose one fault is that report may run once
-more. A failed assertion, a crash, any other sanitizer report, or a leaked
-object allocated anywhere but in Qt's network code fails at once.
+more, and so may a test that passed but whose leak check never gave a verdict
+because LeakSanitizer's own tracer crashed at exit. A failed assertion, a
+crash of the test, any other sanitizer report, or a leaked object allocated
+anywhere but in Qt's network code fails at once.
 
     leak_report.py OUTPUT_FILE        exit 0: rerun, 1: fail now
     leak_report.py --junit FILE.xml   ctest's JUnit file: prints the failed tests
@@ -24,6 +26,8 @@ OTHER_REPORTS = re.compile(
 )
 RECORD = re.compile(r"^(Direct|Indirect) leak of \d+ byte\(s\) in \d+ object\(s\) allocated from:$", re.M)
 FRAME = re.compile(r"^\s*#\d+ 0x[0-9a-f]+ in (.*)$", re.M)
+# LeakSanitizer stopping the threads to scan them, and crashing while at it.
+TRACER_CRASH = re.compile(r"^Tracer caught signal \d+: .*\n==\d+==LeakSanitizer has encountered a fatal error\.$", re.M)
 SUMMARY = re.compile(r"^SUMMARY: AddressSanitizer: \d+ byte\(s\) leaked in \d+ allocation\(s\)\.$", re.M)
 
 # Frames that only hand out memory, or Qt's core under a network object's
@@ -39,11 +43,12 @@ QT_NETWORK = re.compile(
 
 
 def leak_only(output: str) -> bool:
-    """True when the output's only fault is Qt's network objects leaking."""
-    if LEAK_HEADER not in output or "[  PASSED  ]" not in output:
+    """True when the output's only fault is Qt's network objects leaking, or
+    the leak check's tracer crashing after the test passed."""
+    if "[  PASSED  ]" not in output or OTHER_REPORTS.search(output):
         return False
-    if OTHER_REPORTS.search(output):
-        return False
+    if LEAK_HEADER not in output:
+        return bool(TRACER_CRASH.search(output)) and not RECORD.search(output)
     report = output[output.index(LEAK_HEADER):]
     starts = [m.end() for m in RECORD.finditer(report)]
     if not starts:

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Which sanitizer outputs leak_report lets run again: only Qt's network leak."""
+"""Which sanitizer outputs leak_report lets run again: only Qt's network leak,
+and a leak check whose tracer crashed after the test passed."""
 import os
 import sys
 
@@ -26,6 +27,9 @@ APP_LEAK = """Direct leak of 48 byte(s) in 1 object(s) allocated from:
 
 """
 SUMMARY = "SUMMARY: AddressSanitizer: 40 byte(s) leaked in 2 allocation(s).\n"
+TRACER = ("Tracer caught signal 11: addr=0x41f0 pc=0x7f0f718e80f0 sp=0x7f0f5531dd10\n"
+          "==17429==LeakSanitizer has encountered a fatal error.\n"
+          "==17429==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1:log_threads=1\n")
 
 CASES = [
     ("Qt's network objects only", PASSED + HEADER + QT_LEAK + SUMMARY, True),
@@ -42,6 +46,13 @@ CASES = [
      + HEADER + QT_LEAK + SUMMARY, False),
     ("a report cut short", PASSED + HEADER + QT_LEAK[:200], False),
     ("a plain failure without any report", "[  FAILED  ] CatalogTest.X (40 ms)\n", False),
+    ("the leak check's tracer crashed after the test passed", PASSED + TRACER, True),
+    ("the tracer crashed after a failed assertion",
+     "tests/home/catalog_test.cpp:41: Failure\n[  FAILED  ] CatalogTest.X (40 ms)\n" + TRACER, False),
+    ("the tracer crashed beside a use after free",
+     PASSED + "==4242==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n" + TRACER, False),
+    ("a fatal error of LeakSanitizer without the tracer's crash",
+     PASSED + "==17429==LeakSanitizer has encountered a fatal error.\n", False),
 ]
 
 
