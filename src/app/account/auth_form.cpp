@@ -1,13 +1,17 @@
 #include "account/auth_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
@@ -301,6 +305,9 @@ AuthPage::AuthPage(int bandHeight, QWidget* parent) : View(parent) {
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only controls live here, and a focused one is scrolled into view: the
+    // area itself is no stop on Tab.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto* column = new BandColumn(bandHeight, m_scroll);
     column->setObjectName(QStringLiteral("auth_column"));
     auto* col = new QVBoxLayout(column);
@@ -345,6 +352,44 @@ QPushButton* AuthPage::textButton(const QString& name, QWidget* parent) {
     b->setProperty("variant", QStringLiteral("text"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+void AuthPage::setFields(QList<QWidget*> fields, QAbstractButton* main) {
+    m_fields.clear();
+    for (QWidget* f : fields) m_fields << f;
+    m_main = main;
+}
+
+void AuthPage::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    QPointer<AuthPage> self(this);
+    const bool first = !m_opened;
+    m_opened = true;
+    // Once laid out and on top. Shown again, the page keeps a focus inside
+    // it; the first time, Qt may have handed it the focus of the page it
+    // replaced, on whatever came first.
+    QTimer::singleShot(0, this, [self, first] {
+        if (!self || !self->isVisible() || self->m_fields.isEmpty() || !self->m_fields.front()) return;
+        if (!first && self->isAncestorOf(QApplication::focusWidget())) return;
+        self->m_fields.front()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void AuthPage::keyPressEvent(QKeyEvent* e) {
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QWidget* focused = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] && (m_fields[i] == focused || m_fields[i]->isAncestorOf(focused))) at = i;
+    if (!enter || at < 0) return View::keyPressEvent(e);
+    e->accept();
+    for (qsizetype i = at + 1; i < m_fields.size(); ++i)
+        if (m_fields[i] && m_fields[i]->isVisible() && m_fields[i]->isEnabled()) {
+            m_fields[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    if (m_main && m_main->isVisible()) m_main->setFocus(Qt::TabFocusReason);
 }
 
 void AuthPage::startBusy() {
