@@ -1,8 +1,10 @@
 #include "account/account_screen.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -13,6 +15,7 @@
 #include "core/text_keys.h"
 #include "page_fixture.h"
 #include "theme/motion.h"
+#include "theme/page_icons.h"
 #include "theme/warning_dialog.h"
 #include "toolkit/expand_box.h"
 #include "toolkit/frame_ticker.h"
@@ -67,16 +70,18 @@ protected:
     QTemporaryDir files;
 };
 
-TEST_F(AccountScreenTest, SavingChecksAndSendsThePasswordAsTyped) {
+TEST_F(AccountScreenTest, SavingMeasuresThePasswordAsTypedAndSendsItTrimmed) {
     struct Case {
         const char* typed;
         bool sent;
         const char* fieldError;
+        const char* password;  // empty: none in the request
     };
     const Case cases[] = {
-        {"12345", false, "Password must be at least 6 characters"},
-        {"", true, ""},
-        {"  secret  ", true, ""},
+        {"12345", false, "Password must be at least 6 characters", ""},
+        {"", true, "", ""},
+        {"  secret  ", true, "", "secret"},
+        {"      ", true, "", ""},
     };
     backend.on("update_user_profile",
                fake::Reply::json({{"success", true},
@@ -100,8 +105,8 @@ TEST_F(AccountScreenTest, SavingChecksAndSendsThePasswordAsTyped) {
             const Json body = backend.requestsFor("update_user_profile").front().json();
             EXPECT_EQ(body.value("name", ""), "Lina K");
             EXPECT_EQ(body.value("email", ""), "lina@tovira.example");
-            if (std::string(c.typed).empty()) EXPECT_FALSE(body.contains("password"));
-            else EXPECT_EQ(body.value("password", ""), c.typed);
+            if (std::string(c.password).empty()) EXPECT_FALSE(body.contains("password"));
+            else EXPECT_EQ(body.value("password", ""), c.password);
             EXPECT_TRUE(child<QLineEdit>(page, "new_password")->text().isEmpty());
             EXPECT_EQ(child<QLabel>(page, "profile_name")->text(), "Lina K");
         }
@@ -283,6 +288,37 @@ TEST_F(AccountScreenTest, SectionsStayOpenAcrossALanguageChange) {
     EXPECT_TRUE(page->isSectionOpen("acc_help"));
     EXPECT_TRUE(language->isVisible());
     EXPECT_FALSE(page->isSectionOpen("acc_tools"));
+}
+
+TEST_F(AccountScreenTest, SectionsAndLogoutWearTheirOwnIcons) {
+    AccountScreen* page = openAccount();
+    const std::pair<const char*, PageIcon> sections[] = {{"acc_prefs", PageIcon::Tune},
+                                                         {"acc_security", PageIcon::Shield},
+                                                         {"acc_tools", PageIcon::Tiles},
+                                                         {"acc_help", PageIcon::SupportAgent}};
+    for (const auto& [key, icon] : sections) {
+        auto* tile = child(page, QString::fromLatin1(key) + "_header")->findChild<IconTile*>();
+        ASSERT_NE(tile, nullptr) << key;
+        EXPECT_EQ(tile->icon(), icon) << key;
+    }
+    const Reset leftToRight{+[] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }};
+    for (const bool rtl : {false, true}) {
+        QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        page->refresh();
+        const qreal dpr = page->devicePixelRatioF();
+        QPixmap expected(QSize(20, 20) * dpr);
+        expected.setDevicePixelRatio(dpr);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintPageIcon(p, PageIcon::Logout, QRectF(0, 0, 20, 20), QColor(0xFFEF4444), rtl);
+        }
+        const QImage shown = child(page, "logout")->icon().pixmap(QSize(20, 20), dpr).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  expected.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << (rtl ? "pointing out towards the start" : "a door and an arrow out");
+    }
 }
 
 TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {

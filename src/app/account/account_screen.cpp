@@ -322,10 +322,10 @@ AccountScreen::AccountScreen(QWidget* parent)
         col->addWidget(s);
         col->addSpacing(snow ? 20 : 12);
     };
-    section(addSection(QStringLiteral("acc_prefs"), int(PageIcon::Update), ToviraTheme::purple(), buildPrefs()));
+    section(addSection(QStringLiteral("acc_prefs"), int(PageIcon::Tune), ToviraTheme::purple(), buildPrefs()));
     m_pinCard = new PinSettingsCard;
     section(addSection(QStringLiteral("acc_security"), int(PageIcon::Shield), kGreen, m_pinCard));
-    section(addSection(QStringLiteral("acc_tools"), int(PageIcon::Cards), kSky, buildTools()));
+    section(addSection(QStringLiteral("acc_tools"), int(PageIcon::Tiles), kSky, buildTools()));
     section(addSection(QStringLiteral("acc_help"), int(PageIcon::SupportAgent), kHelpAmber, buildHelp()));
     col->addSpacing(6);
     m_logout = new QPushButton(column);
@@ -763,7 +763,7 @@ void AccountScreen::refresh() {
     }
 
     m_logout->setText(AppLanguage::translate(Tk::logout));
-    m_logout->setIcon(iconPixmap(PageIcon::Forward, kRed, 20, dpr, rtl));
+    m_logout->setIcon(iconPixmap(PageIcon::Logout, kRed, 20, dpr, rtl));
     QColor soft = kRed;
     soft.setAlphaF(0.8);
     m_delete->setText(AppLanguage::translate(Tk::delete_account));
@@ -822,7 +822,9 @@ QCoro::Task<> AccountScreen::save() {
     m_success.clear();
     refresh();
     const QString name = m_name->text().trimmed();
-    const QString password = m_password->text();
+    // Measured with its blanks, sent without them; blanks alone are no
+    // new password.
+    const QString password = m_password->text().trimmed();
     const std::optional<QString> newPassword = password.isEmpty() ? std::nullopt : std::optional(password);
     QPointer<AccountScreen> self(this);
     const std::optional<QString> failed =
