@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include "account/login_screen.h"
 #include "account/pin_screens.h"
@@ -319,6 +320,29 @@ TEST_F(AccountScreenTest, SectionsAndLogoutWearTheirOwnIcons) {
                   expected.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << (rtl ? "pointing out towards the start" : "a door and an arrow out");
     }
+}
+
+TEST_F(AccountScreenTest, AsATabItShowsNoBackArrowWhateverOpensOverIt) {
+    backend.on("profile", fake::Reply::json({{"success", true}}));
+    auto* tab = new AccountScreen;
+    auto* shell = new QWidget;
+    (new QVBoxLayout(shell))->addWidget(tab);
+    nav->pushAndRemoveAll(shell);
+    settle();
+    auto* back = child<QWidget>(tab, "page_back");
+    EXPECT_FALSE(back->isVisibleTo(tab));
+    nav->showSheet(new QLabel("sheet"));
+    settle();
+    EXPECT_FALSE(back->isVisibleTo(tab)) << "a sheet over the tab is no page beneath it";
+    nav->showDialog(new QLabel("dialog"));
+    settle();
+    EXPECT_FALSE(back->isVisibleTo(tab));
+    nav->pop();
+    nav->pop();
+    settle();
+
+    AccountScreen* pushed = openAccount();
+    EXPECT_TRUE(child<QWidget>(pushed, "page_back")->isVisibleTo(pushed)) << "pushed, it goes back";
 }
 
 TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {
