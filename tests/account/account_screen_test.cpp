@@ -14,9 +14,11 @@
 #include "core/box_store.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
+#include "modes/app_modes.h"
 #include "page_fixture.h"
 #include "theme/motion.h"
 #include "theme/page_icons.h"
+#include "theme/tovira_theme.h"
 #include "theme/warning_dialog.h"
 #include "toolkit/expand_box.h"
 #include "toolkit/frame_ticker.h"
@@ -343,6 +345,25 @@ TEST_F(AccountScreenTest, AsATabItShowsNoBackArrowWhateverOpensOverIt) {
 
     AccountScreen* pushed = openAccount();
     EXPECT_TRUE(child<QWidget>(pushed, "page_back")->isVisibleTo(pushed)) << "pushed, it goes back";
+}
+
+TEST_F(AccountScreenTest, SectionIconsStandOutOnTheirTilesInTheDarkNewYearLook) {
+    const Reset modes{&AppModes::resetForTesting};
+    const Reset theme{&ToviraTheme::resetForTesting};
+    NewYear::enabled().setValue(true);
+    ToviraTheme::refreshPalette();
+    ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode("dark")).ok());
+    AccountScreen* page = openAccount();
+    page->refresh();
+    for (const char* key : {"acc_prefs", "acc_security", "acc_tools", "acc_help"}) {
+        auto* tile = child(page, QString::fromLatin1(key) + "_header")->findChild<IconTile*>();
+        ASSERT_NE(tile, nullptr);
+        // The tile's tint lies over the card.
+        const QColor tint = tile->fillColor();
+        const QColor under = ToviraTheme::lerp(ToviraTheme::surface(), QColor(tint.rgb()), tint.alphaF());
+        EXPECT_GE(ToviraTheme::contrast(tile->iconColor(), under), 3.0) << key;
+    }
+    NewYear::enabled().setValue(false);
 }
 
 TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {

@@ -5,7 +5,9 @@
 
 #include "account/app_lock_screen.h"
 #include "core/box_store.h"
+#include "modes/app_modes.h"
 #include "pin_fixture.h"
+#include "theme/tovira_theme.h"
 
 namespace {
 
@@ -185,6 +187,19 @@ TEST_F(PinPagesTest, TheKeyboardTypesDigitsOfAnyScriptAndBackspaceButNothingElse
     EXPECT_EQ(page->entry(), QStringLiteral("139"));
     QTest::keyClick(key, Qt::Key_Space);
     EXPECT_EQ(page->entry(), QStringLiteral("1395")) << "Space presses the focused key";
+}
+
+TEST_F(PinPagesTest, FilledDotsStandOutOnTheDarkNewYearPage) {
+    const Reset modes{&AppModes::resetForTesting};
+    const Reset theme{&ToviraTheme::resetForTesting};
+    NewYear::enabled().setValue(true);
+    ToviraTheme::refreshPalette();
+    ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode("dark")).ok());
+    PinDots dots;
+    dots.setState(2, false);
+    for (int i = 0; i < 2; ++i) EXPECT_GE(ToviraTheme::contrast(dots.dotColor(i), ToviraTheme::page()), 3.0);
+    EXPECT_EQ(dots.dotColor(2), QColor(Qt::transparent)) << "an empty dot is an outline";
+    NewYear::enabled().setValue(false);
 }
 
 TEST_F(PinPagesTest, TheKeypadReadsLeftToRightInRightToLeftLanguages) {

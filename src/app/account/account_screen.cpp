@@ -156,7 +156,10 @@ public:
         refreshTexts();
     }
     void refreshTexts() {
-        m_tile->setColors(m_colour, tintOf(m_colour, 0.12));
+        // The tile is the colour at 12 % over the card; the icon on it must
+        // stand out 3:1, which the New Year primary on the dark card missed.
+        const QColor tile = ToviraTheme::lerp(ToviraTheme::surface(), m_colour, 0.12);
+        m_tile->setColors(ToviraTheme::markOn(m_colour, tile), tintOf(m_colour, 0.12));
         m_title->setText(m_titleText);
         const int room = std::max(60, m_header->width() - 130);
         m_hint->setText(m_hint->fontMetrics().elidedText(m_hintText, Qt::ElideRight, room));

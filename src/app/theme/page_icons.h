@@ -95,6 +95,8 @@ public:
     void setGradient(const QColor& iconColor);
     void setIconScale(double scale);
     PageIcon icon() const { return m_icon; }
+    QColor iconColor() const { return m_iconColor; }
+    QColor fillColor() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
