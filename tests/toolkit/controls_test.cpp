@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/text_runs.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/style.h"
@@ -123,6 +124,28 @@ TEST_F(SegmentedTest, RightToLeftMirrorsTheOrderAndTheArrowKeys) {
     QTest::keyClick(&seg, Qt::Key_Home);
     QTest::keyClick(&seg, Qt::Key_Right);  // already at the right end
     EXPECT_EQ(seg.currentValue(), "system");
+}
+
+TEST_F(SegmentedTest, ALabelUsesThePaddingBeforeItIsCut) {
+    QPixmap dot(18, 18);
+    dot.fill(Qt::black);
+    QFont bold = seg.font();
+    bold.setPixelSize(14);
+    bold.setBold(true);
+    seg.setFont(bold);
+    seg.setIconSize(18);
+    seg.setSegments(
+        {{"system", "Otomatik", QIcon(dot)}, {"light", "Açık", QIcon(dot)}, {"dark", "Koyu", QIcon(dot)}});
+    const int needed = QFontMetrics(bold).horizontalAdvance("Otomatik") + 18 + 8;
+    // Room for the label and icon with a little padding, not with all of it.
+    seg.resize(3 * (needed + 10), 40);
+    QStringList drawn;
+    for (const TextRuns::Run& r : TextRuns::of(&seg)) drawn << r.text;
+    EXPECT_TRUE(drawn.contains("Otomatik")) << drawn.join('|').toStdString();
+    seg.resize(3 * (needed - 20), 40);
+    drawn.clear();
+    for (const TextRuns::Run& r : TextRuns::of(&seg)) drawn << r.text;
+    EXPECT_FALSE(drawn.contains("Otomatik")) << "without room it is cut";
 }
 
 TEST_F(SegmentedTest, SegmentsShareTheWidthWithoutGaps) {
