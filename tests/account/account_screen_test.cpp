@@ -366,6 +366,29 @@ TEST_F(AccountScreenTest, SectionIconsStandOutOnTheirTilesInTheDarkNewYearLook) 
     NewYear::enabled().setValue(false);
 }
 
+TEST_F(AccountScreenTest, TheNewPasswordHintIsNeverCut) {
+    nav->resize(360, 700);  // the narrowest window
+    AccountScreen* page = openAccount();
+    click(page, "edit_profile");
+    auto* field = child<QLineEdit>(page, "new_password");
+    auto* under = child<QLabel>(page, "new_password_hint");
+    for (const char* language : {"en", "tr"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        settle();
+        const QString hint = AppLanguage::translate(Tk::new_password_hint);
+        if (under->isVisibleTo(page)) {
+            EXPECT_EQ(under->text(), hint) << "in full under the field";
+            EXPECT_TRUE(field->placeholderText().isEmpty());
+        } else {
+            EXPECT_EQ(field->placeholderText(), hint);
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(hint) + 40, field->width()) << "it fits inside";
+        }
+    }
+    EXPECT_TRUE(under->isVisibleTo(page)) << "the Turkish hint is longer than the narrow field";
+    nav->resize(440, 700);
+}
+
 TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {
     AccountScreen* page = openAccount();
     openSection(page, "acc_help");

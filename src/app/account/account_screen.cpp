@@ -496,6 +496,10 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
     });
     pwRow->addWidget(m_eye);
     col->addLayout(pwRow);
+    m_passwordHint = label(QStringLiteral("new_password_hint"));
+    Theme::text(m_passwordHint, TextRole::Hint, ColorRole::Muted);
+    m_passwordHint->hide();
+    m_password->installEventFilter(this);
     m_passwordError = errorLine(QStringLiteral("new_password_error"));
     for (QLabel* e : {m_nameError, m_emailError, m_passwordError})
         Theme::text(e, TextRole::Error, ColorRole::Error);
@@ -685,7 +689,7 @@ void AccountScreen::refreshForm() {
     m_emailLabel->setText(AppLanguage::translate(Tk::email));
     m_emailHint->setText(AppLanguage::translate(Tk::email_locked_hint));
     m_passwordLabel->setText(AppLanguage::translate(Tk::new_password_optional));
-    m_password->setPlaceholderText(AppLanguage::translate(Tk::new_password_hint));
+    placePasswordHint();
     m_name->actions().first()->setIcon(iconPixmap(PageIcon::Person, muted, 18, dpr));
     m_email->actions().first()->setIcon(glyphPixmap(Glyph::Mail, muted, 18, dpr));
     m_email->actions().last()->setIcon(iconPixmap(PageIcon::Lock, muted, 18, dpr));
@@ -798,6 +802,22 @@ QCoro::Task<> AccountScreen::openKyc() {
     co_await nav->push(new KycScreen);
     if (!self) co_return;
     co_await loadStatus();
+}
+
+void AccountScreen::placePasswordHint() {
+    const QString hint = AppLanguage::translate(Tk::new_password_hint);
+    // The field's own margins and its key icon take this much of its width.
+    constexpr int kAround = 52;
+    const bool fits = m_password->fontMetrics().horizontalAdvance(hint) + kAround <= m_password->width();
+    m_password->setPlaceholderText(fits ? hint : QString());
+    m_passwordHint->setText(hint);
+    m_passwordHint->setVisible(!fits);
+}
+
+bool AccountScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_password && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        placePasswordHint();
+    return TitledPage::eventFilter(watched, event);
 }
 
 bool AccountScreen::validate() {
