@@ -11,11 +11,13 @@
 
 #include "account/login_screen.h"
 #include "account/pin_screens.h"
+#include "config/api_config.h"
 #include "core/box_store.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "page_fixture.h"
+#include "support/text_runs.h"
 #include "theme/motion.h"
 #include "theme/page_icons.h"
 #include "theme/tovira_theme.h"
@@ -387,6 +389,31 @@ TEST_F(AccountScreenTest, TheNewPasswordHintIsNeverCut) {
     }
     EXPECT_TRUE(under->isVisibleTo(page)) << "the Turkish hint is longer than the narrow field";
     nav->resize(440, 700);
+}
+
+TEST_F(AccountScreenTest, ContactRowsMirrorInRightToLeftWhileTheirNumbersReadLeftToRight) {
+    const Reset leftToRight{+[] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }};
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        AccountScreen* page = openAccount();
+        openSection(page, "acc_help");
+        for (const char* name : {"contact_mail", "contact_phone_1", "terms_title"}) {
+            auto* row = child(page, QString::fromLatin1(name));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight) << name;
+            const QList<TextRuns::Run> runs = TextRuns::of(row);
+            ASSERT_FALSE(runs.isEmpty()) << name;
+            const qreal centre = (runs.front().left + runs.back().right) / 2;
+            EXPECT_EQ(centre > row->width() / 2.0, rtl) << name << ": the text sits at the reading start";
+        }
+        const QList<TextRuns::Run> phone = TextRuns::of(child(page, "contact_phone_1"));
+        QString drawn;
+        for (const TextRuns::Run& r : phone) drawn += r.text;
+        EXPECT_TRUE(drawn.contains(ApiConfig::supportPhone1Display())) << drawn.toStdString();
+        nav->pop();
+        settle();
+    }
 }
 
 TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {

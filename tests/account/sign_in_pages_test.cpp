@@ -1,6 +1,8 @@
 // Signing in, signing up, resetting the password and the required phone
 // number, against the fake backend.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 
 #include "account/forgot_password_screen.h"
 #include "account/login_screen.h"
@@ -8,6 +10,7 @@
 #include "account/signup_screen.h"
 #include "account/terms_screen.h"
 #include "sign_in_fixture.h"
+#include "support/text_runs.h"
 #include "toolkit/snack_bar.h"
 
 namespace {
@@ -45,6 +48,36 @@ TEST(PhoneRules, NumbersPerDialCode) {
     }
     EXPECT_EQ(AuthForm::nationalDigits(QStringLiteral(" 0770-123 4567")), QStringLiteral("7701234567"));
     EXPECT_EQ(AuthForm::dialCodes().first(), QStringLiteral("+964"));
+}
+
+// In Arabic and Kurdish a dial code still reads "+964" after its flag, closed
+// and in the list, whose window takes the application's right to left.
+TEST_F(SignInTest, DialCodesReadLeftToRightInRightToLeftLanguages) {
+    const Reset leftToRight{+[] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }};
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    PhoneField field(QStringLiteral("phone"), true);
+    field.resize(360, 80);
+    field.show();
+    settle();
+    QComboBox* list = field.dialList();
+    // Flag, then the code with its plus first, from the left.
+    const auto readsLeftToRight = [](QWidget* w) {
+        qreal flag = -1, code = -1;
+        for (const TextRuns::Run& r : TextRuns::of(w)) {
+            if (r.text.contains(QStringLiteral("\U0001F1EE\U0001F1F6")) && flag < 0) flag = r.left;
+            if (r.text.contains(QStringLiteral("+964")) && code < 0) code = r.left;
+        }
+        return flag >= 0 && code > flag;
+    };
+    EXPECT_TRUE(readsLeftToRight(list)) << "the closed list";
+    const QFontMetrics fm(list->font());
+    EXPECT_GE(list->width(), fm.horizontalAdvance(list->itemText(0))) << "room for the whole label";
+    list->view()->window()->setLayoutDirection(Qt::RightToLeft);
+    list->showPopup();
+    settle();
+    EXPECT_EQ(list->view()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(readsLeftToRight(list->view()->viewport())) << "the open list";
+    list->hidePopup();
 }
 
 class LoginTest : public SignInTest {

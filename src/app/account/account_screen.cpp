@@ -597,8 +597,9 @@ QWidget* AccountScreen::buildHelp() {
         RowButton* b = rowButton(name, box);
         Theme::text(b, TextRole::Action, ColorRole::Ink);
         b->setIconSize(QSize(18, 18));
-        b->setText(text);
-        b->setLayoutDirection(Qt::LeftToRight);
+        // The row mirrors like every other; its address or number inside
+        // reads left to right in every language.
+        b->setText(QStringLiteral("\u2066") + text + QStringLiteral("\u2069"));
         connect(b, &QPushButton::clicked, this, [this, link] { launchUri(link); });
         col->addWidget(b);
         return b;

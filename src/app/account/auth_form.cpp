@@ -1,6 +1,7 @@
 #include "account/auth_form.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -208,9 +209,15 @@ PhoneField::PhoneField(const QString& name, bool required, QWidget* parent)
     Theme::text(m_dial, TextRole::Toggle);
     // As tall as the number field beside it.
     m_dial->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    for (const CountryCode& c : CountryCode::all()) m_dial->addItem(c.label(), c.dialCode);
-    // Dial codes and numbers read left to right in every language.
+    // Dial codes and numbers read left to right in every language: the flag,
+    // then the code with its plus first, also in the open list, whose window
+    // takes the application's direction.
+    for (const CountryCode& c : CountryCode::all())
+        m_dial->addItem(QStringLiteral("\u2066") + c.label() + QStringLiteral("\u2069"), c.dialCode);
     m_dial->setLayoutDirection(Qt::LeftToRight);
+    m_dial->view()->setLayoutDirection(Qt::LeftToRight);
+    m_dial->installEventFilter(this);
+    fitDialList();
     addLeading(m_dial);
     m_edit->setLayoutDirection(Qt::LeftToRight);
     m_edit->setValidator(new AuthForm::CharFilter(QStringLiteral("[0-9]"), 12, m_edit));
@@ -227,6 +234,20 @@ PhoneField::PhoneField(const QString& name, bool required, QWidget* parent)
 }
 
 QString PhoneField::dialCode() const { return m_dial->currentData().toString(); }
+
+void PhoneField::fitDialList() {
+    // Wide enough for the widest label beside the arrow: "+964" came out
+    // cut to "+96" next to its flag.
+    const QFontMetrics fm(m_dial->font());
+    int widest = 0;
+    for (int i = 0; i < m_dial->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(m_dial->itemText(i)));
+    m_dial->setMinimumWidth(widest + 52);
+}
+
+bool PhoneField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_dial && event->type() == QEvent::FontChange) fitDialList();
+    return AuthField::eventFilter(watched, event);
+}
 
 QString PhoneField::phone() const {
     const QString digits = AuthForm::nationalDigits(m_edit->text().trimmed());

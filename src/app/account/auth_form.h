@@ -122,7 +122,11 @@ public:
 Q_SIGNALS:
     void dialCodeChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitDialList();
     QComboBox* m_dial;
 };
 
