@@ -9,6 +9,8 @@
 #include "account/kyc_screen.h"
 #include "page_fixture.h"
 #include "support/file_dialog.h"
+#include "toolkit/clock.h"
+#include "toolkit/date_picker.h"
 
 namespace {
 
@@ -82,7 +84,19 @@ TEST_F(KycDialogTest, EachStepOpensOnItsFirstControlAndEveryPictureComesThroughT
 
     page->findChild<QLineEdit*>("kyc_name")->setText("Lina Karim");
     page->findChild<QLineEdit*>("kyc_number")->setText("A1234567");
-    page->findChild<QLineEdit*>("kyc_dob")->setText("1990-03-07");
+    // The date of birth from the keyboard: Enter opens the picker, whose
+    // calendar takes the keys, and Enter there picks the day shown.
+    page->findChild<QLineEdit*>("kyc_dob")->setFocus(Qt::TabFocusReason);
+    enter();
+    auto* picker = nav->findChild<DatePickerDialog*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return picker->isAncestorOf(focused()); })) << "the picker has the keys";
+    enter();
+    const QDate initial(Clock::now().date().year() - 20, 1, 1);
+    ASSERT_TRUE(
+        spinUntil([&] { return page->findChild<QLineEdit*>("kyc_dob")->text() == KycScreen::fmt(initial); }));
+    EXPECT_EQ(nav->findChildren<DatePickerDialog*>().size(), 0) << "one picker, closed";
+    page->findChild<QWidget*>("kyc_name")->setFocus(Qt::TabFocusReason);
     enter();
     ASSERT_EQ(page->step(), "review");
     enter();

@@ -1,7 +1,9 @@
+#include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "support/text_runs.h"
+#include "toolkit/date_picker.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/style.h"
@@ -154,4 +156,29 @@ TEST_F(SegmentedTest, SegmentsShareTheWidthWithoutGaps) {
     EXPECT_EQ(seg.segmentRect(0).right() + 1, seg.segmentRect(1).left());
     EXPECT_EQ(seg.segmentRect(1).right() + 1, seg.segmentRect(2).left());
     EXPECT_EQ(seg.segmentRect(2).right(), 300);
+}
+
+// ---- DatePickerDialog ------------------------------------------------------
+
+TEST_F(ToolkitTest, DatePickerDayNamesAreLettersWhereTheirShortNamesWouldBeCut) {
+    DatePickerDialog picker(QDate(2000, 1, 1), QDate(2000, 6, 1), QDate(2001, 1, 1));
+    QCalendarWidget* calendar = picker.calendar();
+    const struct {
+        QLocale locale;
+        int width;
+        QCalendarWidget::HorizontalHeaderFormat format;
+    } cases[] = {
+        {QLocale(QLocale::English), 520, QCalendarWidget::ShortDayNames},
+        {QLocale(QLocale::Arabic), 320, QCalendarWidget::SingleLetterDayNames},
+        {QLocale(QLocale::Arabic), 900, QCalendarWidget::ShortDayNames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + std::to_string(c.width));
+        calendar->setLocale(c.locale);
+        picker.resize(c.width, 360);
+        picker.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calendar->horizontalHeaderFormat(), c.format);
+        picker.hide();
+    }
 }
