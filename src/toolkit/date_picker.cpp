@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "toolkit/navigator.h"
@@ -36,6 +37,34 @@ DatePickerDialog::DatePickerDialog(QDate first, QDate initial, QDate last, QWidg
     // Enter on the grid, or a double click, picks the day at once.
     connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate) { pick(); });
     setFocusProxy(m_calendar);
+}
+
+void DatePickerDialog::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    // The keys go to the days at once: left on the field that opened the
+    // picker, Enter there opened a second picker instead of picking.
+    fitDayNames();
+    QPointer<QCalendarWidget> calendar(m_calendar);
+    QTimer::singleShot(0, this, [calendar] {
+        if (calendar && calendar->isVisible()) calendar->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void DatePickerDialog::resizeEvent(QResizeEvent* e) {
+    View::resizeEvent(e);
+    fitDayNames();
+}
+
+void DatePickerDialog::fitDayNames() {
+    // The short names where they fit a column (Arabic ones did not: they
+    // came out cut), else a letter each.
+    const QFontMetrics fm(m_calendar->font());
+    const int column = m_calendar->width() / 7 - 6;
+    bool fit = true;
+    for (int day = 1; day <= 7; ++day)
+        fit = fit && fm.horizontalAdvance(m_calendar->locale().dayName(day, QLocale::ShortFormat)) <= column;
+    const auto format = fit ? QCalendarWidget::ShortDayNames : QCalendarWidget::SingleLetterDayNames;
+    if (m_calendar->horizontalHeaderFormat() != format) m_calendar->setHorizontalHeaderFormat(format);
 }
 
 void DatePickerDialog::pick() {

@@ -21,7 +21,12 @@ public:
     QCalendarWidget* calendar() const { return m_calendar; }
     void pick();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void fitDayNames();
     QCalendarWidget* m_calendar;
     QDialogButtonBox* m_buttons;
 };

@@ -23,7 +23,8 @@ namespace {
 class FileDialogPicker : public ImagePickerBackend {
 public:
     QCoro::Task<std::optional<QString>> chooseFile(QWidget* context) override {
-        QPointer<QFileDialog> dialog = new QFileDialog(context ? context->window() : nullptr);
+        QPointer<QWidget> window = context ? context->window() : nullptr;
+        QPointer<QFileDialog> dialog = new QFileDialog(window);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setNameFilter(QFileDialog::tr("Images") +
@@ -37,6 +38,9 @@ public:
         if (!dialog) co_return std::nullopt;
         const QStringList files = dialog->selectedFiles();
         dialog->deleteLater();
+        // The keys go back to the window: with no window manager to do it
+        // (a bare X server, the offscreen platform) they would reach nothing.
+        if (window && window->isVisible()) window->activateWindow();
         if (result != QDialog::Accepted || files.isEmpty()) co_return std::nullopt;
         co_return files.first();
     }

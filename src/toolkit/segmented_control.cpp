@@ -14,6 +14,9 @@
 namespace {
 constexpr int kHeight = 40;
 constexpr int kPadding = 12;
+// What a label may take of the padding before it is cut: "Otomatik" was cut
+// to "Otoma…" in a segment with room for it.
+constexpr int kTightPadding = 4;
 constexpr int kGap = 8;
 }  // namespace
 
@@ -201,7 +204,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     p.setLayoutDirection(layoutDirection());
     for (int i = 0; i < count(); ++i) {
         const Segment& s = m_segments[size_t(i)];
-        const QRect seg = segmentRect(i).adjusted(kPadding, 0, -kPadding, 0);
+        const QRect seg = segmentRect(i).adjusted(kTightPadding, 0, -kTightPadding, 0);
         const bool hasIcon = !s.icon.isNull() && m_iconSize > 0;
         const int iconSpace = hasIcon ? m_iconSize + kGap : 0;
         const QString text = fm.elidedText(s.label, Qt::ElideRight, std::max(0, seg.width() - iconSpace));

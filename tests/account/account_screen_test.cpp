@@ -1,18 +1,26 @@
 #include "account/account_screen.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include "account/login_screen.h"
 #include "account/pin_screens.h"
+#include "config/api_config.h"
 #include "core/box_store.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
+#include "modes/app_modes.h"
 #include "page_fixture.h"
+#include "support/text_runs.h"
 #include "theme/motion.h"
+#include "theme/page_icons.h"
+#include "theme/tovira_theme.h"
 #include "theme/warning_dialog.h"
 #include "toolkit/expand_box.h"
 #include "toolkit/frame_ticker.h"
@@ -67,16 +75,18 @@ protected:
     QTemporaryDir files;
 };
 
-TEST_F(AccountScreenTest, SavingChecksAndSendsThePasswordAsTyped) {
+TEST_F(AccountScreenTest, SavingMeasuresThePasswordAsTypedAndSendsItTrimmed) {
     struct Case {
         const char* typed;
         bool sent;
         const char* fieldError;
+        const char* password;  // empty: none in the request
     };
     const Case cases[] = {
-        {"12345", false, "Password must be at least 6 characters"},
-        {"", true, ""},
-        {"  secret  ", true, ""},
+        {"12345", false, "Password must be at least 6 characters", ""},
+        {"", true, "", ""},
+        {"  secret  ", true, "", "secret"},
+        {"      ", true, "", ""},
     };
     backend.on("update_user_profile",
                fake::Reply::json({{"success", true},
@@ -100,8 +110,8 @@ TEST_F(AccountScreenTest, SavingChecksAndSendsThePasswordAsTyped) {
             const Json body = backend.requestsFor("update_user_profile").front().json();
             EXPECT_EQ(body.value("name", ""), "Lina K");
             EXPECT_EQ(body.value("email", ""), "lina@tovira.example");
-            if (std::string(c.typed).empty()) EXPECT_FALSE(body.contains("password"));
-            else EXPECT_EQ(body.value("password", ""), c.typed);
+            if (std::string(c.password).empty()) EXPECT_FALSE(body.contains("password"));
+            else EXPECT_EQ(body.value("password", ""), c.password);
             EXPECT_TRUE(child<QLineEdit>(page, "new_password")->text().isEmpty());
             EXPECT_EQ(child<QLabel>(page, "profile_name")->text(), "Lina K");
         }
@@ -283,6 +293,127 @@ TEST_F(AccountScreenTest, SectionsStayOpenAcrossALanguageChange) {
     EXPECT_TRUE(page->isSectionOpen("acc_help"));
     EXPECT_TRUE(language->isVisible());
     EXPECT_FALSE(page->isSectionOpen("acc_tools"));
+}
+
+TEST_F(AccountScreenTest, SectionsAndLogoutWearTheirOwnIcons) {
+    AccountScreen* page = openAccount();
+    const std::pair<const char*, PageIcon> sections[] = {{"acc_prefs", PageIcon::Tune},
+                                                         {"acc_security", PageIcon::Shield},
+                                                         {"acc_tools", PageIcon::Tiles},
+                                                         {"acc_help", PageIcon::SupportAgent}};
+    for (const auto& [key, icon] : sections) {
+        auto* tile = child(page, QString::fromLatin1(key) + "_header")->findChild<IconTile*>();
+        ASSERT_NE(tile, nullptr) << key;
+        EXPECT_EQ(tile->icon(), icon) << key;
+    }
+    const Reset leftToRight{+[] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }};
+    for (const bool rtl : {false, true}) {
+        QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        page->refresh();
+        const qreal dpr = page->devicePixelRatioF();
+        QPixmap expected(QSize(20, 20) * dpr);
+        expected.setDevicePixelRatio(dpr);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintPageIcon(p, PageIcon::Logout, QRectF(0, 0, 20, 20), QColor(0xFFEF4444), rtl);
+        }
+        const QImage shown = child(page, "logout")->icon().pixmap(QSize(20, 20), dpr).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  expected.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << (rtl ? "pointing out towards the start" : "a door and an arrow out");
+    }
+}
+
+TEST_F(AccountScreenTest, AsATabItShowsNoBackArrowWhateverOpensOverIt) {
+    backend.on("profile", fake::Reply::json({{"success", true}}));
+    auto* tab = new AccountScreen;
+    auto* shell = new QWidget;
+    (new QVBoxLayout(shell))->addWidget(tab);
+    nav->pushAndRemoveAll(shell);
+    settle();
+    auto* back = child<QWidget>(tab, "page_back");
+    EXPECT_FALSE(back->isVisibleTo(tab));
+    nav->showSheet(new QLabel("sheet"));
+    settle();
+    EXPECT_FALSE(back->isVisibleTo(tab)) << "a sheet over the tab is no page beneath it";
+    nav->showDialog(new QLabel("dialog"));
+    settle();
+    EXPECT_FALSE(back->isVisibleTo(tab));
+    nav->pop();
+    nav->pop();
+    settle();
+
+    AccountScreen* pushed = openAccount();
+    EXPECT_TRUE(child<QWidget>(pushed, "page_back")->isVisibleTo(pushed)) << "pushed, it goes back";
+}
+
+TEST_F(AccountScreenTest, SectionIconsStandOutOnTheirTilesInTheDarkNewYearLook) {
+    const Reset modes{&AppModes::resetForTesting};
+    const Reset theme{&ToviraTheme::resetForTesting};
+    NewYear::enabled().setValue(true);
+    ToviraTheme::refreshPalette();
+    ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode("dark")).ok());
+    AccountScreen* page = openAccount();
+    page->refresh();
+    for (const char* key : {"acc_prefs", "acc_security", "acc_tools", "acc_help"}) {
+        auto* tile = child(page, QString::fromLatin1(key) + "_header")->findChild<IconTile*>();
+        ASSERT_NE(tile, nullptr);
+        // The tile's tint lies over the card.
+        const QColor tint = tile->fillColor();
+        const QColor under = ToviraTheme::lerp(ToviraTheme::surface(), QColor(tint.rgb()), tint.alphaF());
+        EXPECT_GE(ToviraTheme::contrast(tile->iconColor(), under), 3.0) << key;
+    }
+    NewYear::enabled().setValue(false);
+}
+
+TEST_F(AccountScreenTest, TheNewPasswordHintIsNeverCut) {
+    nav->resize(360, 700);  // the narrowest window
+    AccountScreen* page = openAccount();
+    click(page, "edit_profile");
+    auto* field = child<QLineEdit>(page, "new_password");
+    auto* under = child<QLabel>(page, "new_password_hint");
+    for (const char* language : {"en", "tr"}) {
+        SCOPED_TRACE(language);
+        setLanguage(language);
+        settle();
+        const QString hint = AppLanguage::translate(Tk::new_password_hint);
+        if (under->isVisibleTo(page)) {
+            EXPECT_EQ(under->text(), hint) << "in full under the field";
+            EXPECT_TRUE(field->placeholderText().isEmpty());
+        } else {
+            EXPECT_EQ(field->placeholderText(), hint);
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(hint) + 40, field->width()) << "it fits inside";
+        }
+    }
+    EXPECT_TRUE(under->isVisibleTo(page)) << "the Turkish hint is longer than the narrow field";
+    nav->resize(440, 700);
+}
+
+TEST_F(AccountScreenTest, ContactRowsMirrorInRightToLeftWhileTheirNumbersReadLeftToRight) {
+    const Reset leftToRight{+[] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }};
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QGuiApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        AccountScreen* page = openAccount();
+        openSection(page, "acc_help");
+        for (const char* name : {"contact_mail", "contact_phone_1", "terms_title"}) {
+            auto* row = child(page, QString::fromLatin1(name));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight) << name;
+            const QList<TextRuns::Run> runs = TextRuns::of(row);
+            ASSERT_FALSE(runs.isEmpty()) << name;
+            const qreal centre = (runs.front().left + runs.back().right) / 2;
+            EXPECT_EQ(centre > row->width() / 2.0, rtl) << name << ": the text sits at the reading start";
+        }
+        const QList<TextRuns::Run> phone = TextRuns::of(child(page, "contact_phone_1"));
+        QString drawn;
+        for (const TextRuns::Run& r : phone) drawn += r.text;
+        EXPECT_TRUE(drawn.contains(ApiConfig::supportPhone1Display())) << drawn.toStdString();
+        nav->pop();
+        settle();
+    }
 }
 
 TEST_F(AccountScreenTest, ContactRowsOpenMailAndPhoneLinks) {

@@ -5,7 +5,9 @@
 
 #include "account/app_lock_screen.h"
 #include "core/box_store.h"
+#include "modes/app_modes.h"
 #include "pin_fixture.h"
+#include "theme/tovira_theme.h"
 
 namespace {
 
@@ -187,6 +189,19 @@ TEST_F(PinPagesTest, TheKeyboardTypesDigitsOfAnyScriptAndBackspaceButNothingElse
     EXPECT_EQ(page->entry(), QStringLiteral("1395")) << "Space presses the focused key";
 }
 
+TEST_F(PinPagesTest, FilledDotsStandOutOnTheDarkNewYearPage) {
+    const Reset modes{&AppModes::resetForTesting};
+    const Reset theme{&ToviraTheme::resetForTesting};
+    NewYear::enabled().setValue(true);
+    ToviraTheme::refreshPalette();
+    ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode("dark")).ok());
+    PinDots dots;
+    dots.setState(2, false);
+    for (int i = 0; i < 2; ++i) EXPECT_GE(ToviraTheme::contrast(dots.dotColor(i), ToviraTheme::page()), 3.0);
+    EXPECT_EQ(dots.dotColor(2), QColor(Qt::transparent)) << "an empty dot is an outline";
+    NewYear::enabled().setValue(false);
+}
+
 TEST_F(PinPagesTest, TheKeypadReadsLeftToRightInRightToLeftLanguages) {
     nav->setLayoutDirection(Qt::RightToLeft);
     auto* page = open(new EnterPinScreen(false));
@@ -215,8 +230,8 @@ TEST_F(PinPagesTest, ForgotPinPageChecksThePasswordBeforeClearingThePin) {
         {"refused", QStringLiteral("nope"),
          fake::Reply::json({{"success", false}, {"message", "Invalid email or password"}}, 401),
          QStringLiteral("Incorrect password."), false},
-        {"no connection", QStringLiteral("secret"), fake::Reply::drop(),
-         QStringLiteral("Cannot connect to server. Check your internet connection."), false},
+        {"no connection", QStringLiteral("secret"), fake::Reply::drop(), QStringLiteral("Incorrect password."),
+         false},
         {"accepted", QStringLiteral(" secret "),
          fake::Reply::json({{"success", true}, {"user", user}, {"token", "tok-8"}}), QString(), true},
     };
@@ -280,7 +295,7 @@ TEST_F(PinPagesTest, ForgotFromTheEnterPageClearsThePinEvenWhenNoNewOneIsCreated
     }
 }
 
-TEST_F(PinPagesTest, LeavingTheForgotPageKeepsTheEnterPage) {
+TEST_F(PinPagesTest, LeavingTheForgotPageClosesTheEnterPageWithFalseAndKeepsThePin) {
     setPin();
     auto result = std::make_shared<std::optional<RouteResult>>();
     auto* page = open(new EnterPinScreen(false), result);
@@ -288,11 +303,34 @@ TEST_F(PinPagesTest, LeavingTheForgotPageKeepsTheEnterPage) {
     settle();
     ASSERT_NE(top<ResetPinConfirmScreen>(), nullptr);
     EXPECT_TRUE(nav->handleBack());
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
     settle();
-    EXPECT_EQ(top<EnterPinScreen>(), page);
-    EXPECT_FALSE(result->has_value());
+    EXPECT_EQ(routeValue<bool>(**result), false) << "no create page, so no new PIN for the payment";
+    EXPECT_EQ(nav->currentWidget(), home);
     EXPECT_TRUE(LocalAuthStore::hasPinSet());
     EXPECT_EQ(backend.count(QStringLiteral("login")), 0);
+}
+
+TEST_F(PinPagesTest, APinThatCannotBeStoredSaysSoAndLetsTheUserStartAgain) {
+    auto result = std::make_shared<std::optional<RouteResult>>();
+    auto* page = open(new CreatePinScreen(false), result);
+    std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
+                              [] { return QStringLiteral("disk full"); });
+    enter(page, QStringLiteral("1357"));
+    enter(page, QStringLiteral("1357"));
+    ASSERT_TRUE(spinUntil([&] { return !page->confirming() && !page->errorText().isEmpty(); }));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Your PIN could not be saved. Try again."));
+    EXPECT_EQ(page->title()->text(), QStringLiteral("Create a purchase PIN")) << "back to the first entry";
+    EXPECT_FALSE(result->has_value());
+    EXPECT_FALSE(LocalAuthStore::hasPinSet());
+
+    fault.reset();
+    enter(page, QStringLiteral("1357"));
+    EXPECT_TRUE(page->errorText().isEmpty());
+    enter(page, QStringLiteral("1357"));
+    ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(routeValue<bool>(**result), true);
+    EXPECT_TRUE(LocalAuthStore::verifyPin(QStringLiteral("1357")));
 }
 
 }  // namespace

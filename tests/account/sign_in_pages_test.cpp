@@ -1,6 +1,8 @@
 // Signing in, signing up, resetting the password and the required phone
 // number, against the fake backend.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 
 #include "account/forgot_password_screen.h"
 #include "account/login_screen.h"
@@ -8,6 +10,7 @@
 #include "account/signup_screen.h"
 #include "account/terms_screen.h"
 #include "sign_in_fixture.h"
+#include "support/text_runs.h"
 #include "toolkit/snack_bar.h"
 
 namespace {
@@ -45,6 +48,36 @@ TEST(PhoneRules, NumbersPerDialCode) {
     }
     EXPECT_EQ(AuthForm::nationalDigits(QStringLiteral(" 0770-123 4567")), QStringLiteral("7701234567"));
     EXPECT_EQ(AuthForm::dialCodes().first(), QStringLiteral("+964"));
+}
+
+// In Arabic and Kurdish a dial code still reads "+964" after its flag, closed
+// and in the list, whose window takes the application's right to left.
+TEST_F(SignInTest, DialCodesReadLeftToRightInRightToLeftLanguages) {
+    const Reset leftToRight{+[] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }};
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    PhoneField field(QStringLiteral("phone"), true);
+    field.resize(360, 80);
+    field.show();
+    settle();
+    QComboBox* list = field.dialList();
+    // Flag, then the code with its plus first, from the left.
+    const auto readsLeftToRight = [](QWidget* w) {
+        qreal flag = -1, code = -1;
+        for (const TextRuns::Run& r : TextRuns::of(w)) {
+            if (r.text.contains(QStringLiteral("\U0001F1EE\U0001F1F6")) && flag < 0) flag = r.left;
+            if (r.text.contains(QStringLiteral("+964")) && code < 0) code = r.left;
+        }
+        return flag >= 0 && code > flag;
+    };
+    EXPECT_TRUE(readsLeftToRight(list)) << "the closed list";
+    const QFontMetrics fm(list->font());
+    EXPECT_GE(list->width(), fm.horizontalAdvance(list->itemText(0))) << "room for the whole label";
+    list->view()->window()->setLayoutDirection(Qt::RightToLeft);
+    list->showPopup();
+    settle();
+    EXPECT_EQ(list->view()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(readsLeftToRight(list->view()->viewport())) << "the open list";
+    list->hidePopup();
 }
 
 class LoginTest : public SignInTest {
@@ -106,8 +139,7 @@ TEST_F(LoginTest, TheSessionEndedTextShowsUntilTheNextErrorAndASignInLeavesOnlyT
 
     backend.on(QStringLiteral("login"), fake::Reply::json(signedIn()));
     backend.on(QStringLiteral("profile"), fake::Reply::json({{"success", true}, {"user", kUser}}));
-    // Enter submits too.
-    QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
+    click(page->submitButton());
     ASSERT_TRUE(spinUntil([&] { return onShell(); }));
     settle();
     EXPECT_EQ(nav->depth(), 1);
@@ -188,6 +220,55 @@ TEST_F(LoginTest, ForgotCarriesTheTextAsTypedAndSignUpReplacesThePage) {
     }
 }
 
+// The three forms from the keyboard: each opens in its first field, Enter
+// moves on through the fields and sends nothing, and Enter on the main button
+// it ends on presses it.
+TEST_F(SignInTest, EachFormOpensInItsFirstFieldAndOnlyItsButtonSends) {
+    nav.reset();
+    openWindow(nullptr, true);
+    const struct {
+        const char* action;
+        const char* first;
+        std::function<AuthPage*()> open;
+        QStringList typed;  // per field, in order
+    } forms[] = {
+        {"login",
+         "login_email_edit",
+         [] { return new LoginScreen(false); },
+         {QStringLiteral("ali"), QStringLiteral("pw")}},
+        {"signup",
+         "signup_name_edit",
+         [] { return new SignupScreen; },
+         {QStringLiteral("Ali"), QStringLiteral("ali"), QString(), QStringLiteral("7701234567"),
+          QStringLiteral("secret")}},
+        {"reset_password",
+         "forgot_email_edit",
+         [] { return new ForgotPasswordScreen(QString()); },
+         {QStringLiteral("ali"), QStringLiteral("longer pw"), QStringLiteral("longer pw")}},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.action);
+        backend.on(QString::fromLatin1(form.action), fake::Reply::json({{"success", false}, {"message", "No."}}));
+        AuthPage* page = form.open();
+        nav->pushAndRemoveAll(page);
+        ASSERT_TRUE(spinUntil([&] { return page->isAncestorOf(QApplication::focusWidget()); }));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(form.first));
+        for (const QString& text : form.typed) {
+            QWidget* field = QApplication::focusWidget();
+            if (auto* edit = qobject_cast<QLineEdit*>(field)) QTest::keyClicks(edit, text);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_NE(QApplication::focusWidget(), field) << "Enter moves on";
+        }
+        answered();
+        EXPECT_EQ(backend.count(QString::fromLatin1(form.action)), 0) << "no field's Enter sends";
+        auto* main = qobject_cast<BusyButton*>(QApplication::focusWidget());
+        ASSERT_NE(main, nullptr) << "the last field's Enter lands on the main button";
+        QTest::keyClick(main, Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return backend.count(QString::fromLatin1(form.action)) == 1; }));
+        ASSERT_TRUE(spinUntil([&] { return !page->busy(); }));
+    }
+}
+
 class SignupTest : public SignInTest {
 protected:
     SignupScreen* openSignup() {
@@ -265,6 +346,30 @@ TEST_F(SignupTest, TheCodeRoundTripCreatesTheAccountWithItsPhoneAndOpensTheShell
         EXPECT_TRUE(LocalAuthStore::isLoggedIn());
         ASSERT_TRUE(waitFor(LocalAuthStore::logout()).ok());
     }
+}
+
+TEST_F(SignupTest, AnEnterTypedAfterTheSixthDigitDoesNotReachThePhonePage) {
+    nav.reset();
+    openWindow(nullptr, true);
+    fake::Json noPhone = kUser;
+    noPhone["phone"] = "";
+    codeStep(QStringLiteral("signup"), signedIn(noPhone));
+    backend.on(QStringLiteral("profile"), fake::Reply::json({{"success", true}, {"user", noPhone}}));
+    SignupScreen* page = openSignup();
+    fill(page, QString(), QStringLiteral("secret"));
+    click(page->submitButton());
+    auto* dialog = waitForTop<EmailPinDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->codeField(), QStringLiteral("123456"));
+    auto* phone = waitForTop<PhoneRequiredScreen>();
+    ASSERT_NE(phone, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == phone->phoneField()->edit(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(phone->phoneField()->errorText().isEmpty()) << "the habitual Enter was eaten";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(phone->phoneField()->errorText(), QStringLiteral("Please enter your mobile number."))
+        << "only that one";
 }
 
 TEST_F(SignupTest, CancellingTheCodeShowsNoErrorAndARefusalShowsItsText) {

@@ -1,6 +1,7 @@
 // The demo server as its own program, driven through the backend client.
 #include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <map>
 
 #include "api_fixture.h"
@@ -20,19 +21,31 @@ protected:
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         port = probe.serverPort();
         probe.close();
-        server.setProgram(QStringLiteral(TOVIRA_DEMO_BACKEND));
-        server.setArguments({QStringLiteral("--port"), QString::number(port)});
-        server.start();
-        ASSERT_TRUE(server.waitForStarted(10'000));
-        ASSERT_TRUE(spinUntil([this] { return server.canReadLine(); }, 10'000));
-        ASSERT_TRUE(server.readLine().startsWith("listening http://127.0.0.1:" + QByteArray::number(port)));
+        ASSERT_NO_FATAL_FAILURE(launch());
         demoClient.emplace(&RemoteShopApi::setBaseUrlForTesting,
                            QStringLiteral("http://127.0.0.1:%1/quenza_api").arg(port), backend.apiBase());
     }
     void TearDown() override {
+        stop();
+        ApiTest::TearDown();
+    }
+    void launch(const QStringList& more = {}) {
+        server.setProgram(QStringLiteral(TOVIRA_DEMO_BACKEND));
+        server.setArguments(QStringList{QStringLiteral("--port"), QString::number(port)} + more);
+        server.start();
+        ASSERT_TRUE(server.waitForStarted(10'000));
+        ASSERT_TRUE(spinUntil([this] { return server.canReadLine(); }, 10'000));
+        // A state file's note may come first.
+        QByteArray line = server.readLine();
+        if (line.startsWith("tovira-demo-backend: ")) {
+            ASSERT_TRUE(spinUntil([this] { return server.canReadLine(); }, 10'000));
+            line = server.readLine();
+        }
+        ASSERT_TRUE(line.startsWith("listening http://127.0.0.1:" + QByteArray::number(port))) << line.data();
+    }
+    void stop() {
         server.kill();
         server.waitForFinished(5'000);
-        ApiTest::TearDown();
     }
 
     // The code the server printed for `purpose` ("sign-up", "reset").
@@ -123,6 +136,26 @@ TEST_F(DemoBackendTest, ANewcomerSignsUpThroughTheCodeItPrintsAndCanResetThePass
     EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::profile())["user"], "name"), QStringLiteral("Demo User"));
+}
+
+TEST_F(DemoBackendTest, WithAStateFileASignInAndItsBalanceOutliveTheProgram) {
+    QTemporaryDir dir;
+    const QStringList state = {QStringLiteral("--state"), dir.filePath(QStringLiteral("state.json"))};
+    stop();
+    ASSERT_NO_FATAL_FAILURE(launch(state));
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("omar@sendaro.example"), QStringLiteral("omar1234"))),
+              std::nullopt);
+    ASSERT_TRUE(ApiAnswers::succeeded(
+        waitFor(RemoteShopApi::sendMoney(10, QStringLiteral("sara@sendaro.example"), QString()))));
+    stop();
+    ASSERT_NO_FATAL_FAILURE(launch(state));
+    const ApiResult balance = waitFor(RemoteShopApi::balance());
+    ASSERT_TRUE(ApiAnswers::succeeded(balance)) << "the stored sign-in still holds";
+    EXPECT_DOUBLE_EQ(JsonRead::number(balance, "balance"), 50.0);
+
+    stop();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_TRUE(JsonRead::isTrue(waitFor(RemoteShopApi::balance()), "expired")) << "without the file, afresh";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +82,32 @@ TEST_F(StartupTest, OnboardingLastPageHidesSkipAndGetStartedFinishes) {
     click(main);
     EXPECT_NE(waitForTop<LoginScreen>(), nullptr);
     EXPECT_TRUE(LocalAuthStore::getOnboardingDone());
+}
+
+TEST_F(StartupTest, OnboardingGoesOnFromTheKeyboardTabbingOnlyThroughItsTwoButtons) {
+    start();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto* onboarding = waitForTop<OnboardingScreen>();
+    ASSERT_NE(onboarding, nullptr);
+    auto* main = onboarding->findChild<QPushButton*>(QStringLiteral("ob_next"));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == main; })) << "it opens on Next";
+    QStringList stops;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(stops, (QStringList{"ob_skip", "ob_next", "ob_skip"})) << "nothing without a ring between";
+
+    main->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(main, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(onboarding->currentPage(), 1) << "Enter presses Next";
+    QTest::keyClick(main, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(onboarding->currentPage(), 2);
+    QTest::keyClick(main, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_NE(waitForTop<LoginScreen>(), nullptr) << "and Get started";
 }
 
 TEST_F(StartupTest, SignedInWithPinOpensTheLockWhoseUnlockOpensTheShell) {

@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/phone_only.h"
 #include "root/onboarding_screen.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/snack_bar.h"
 
 namespace {
@@ -79,6 +80,24 @@ TEST_F(UpdateScreensTest, PanelFormsAndChips) {
     EXPECT_EQ(latest->text(), QStringLiteral("v1.1.0"));
     EXPECT_EQ(latest->layoutDirection(), Qt::LeftToRight);
     EXPECT_NE(optional.findChild<QPushButton*>(QStringLiteral("update_later")), nullptr);
+}
+
+TEST_F(UpdateScreensTest, UpdateNowIsFilledWithThePrimaryColourUnderItsWhiteLabel) {
+    UpdatePanel panel(release({}), true);
+    panel.resize(388, panel.sizeHint().height());
+    panel.show();
+    settle();
+    auto* now = panel.findChild<QPushButton*>(QStringLiteral("update_now"));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->height(), 56);
+    EXPECT_TRUE(now->styleSheet().isEmpty());
+    const QImage shot = now->grab().toImage();
+    // Beside the label, inside the rounded ends.
+    const QColor fill = shot.pixelColor(shot.width() / 8, shot.height() / 2);
+    EXPECT_EQ(fill.rgb(), ToviraTheme::buttonFill().rgb());
+    const QColor label =
+        panel.findChild<QLabel*>(QStringLiteral("update_now_text"))->palette().color(QPalette::WindowText);
+    EXPECT_GE(ToviraTheme::contrast(label, fill), 3.0);
 }
 
 TEST_F(UpdateScreensTest, UpdateNowOpensTheDownloadPageAndTheLaterButtonClosesTheSheet) {

@@ -172,6 +172,7 @@ TEST_F(DecorationsTest, SuccessSheetShowsTickTitleAmountAndDoneAndClosesOnDone) 
     settle();
     auto* sheet = nav->findChild<SuccessSheet*>();
     ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->geometry().top(), 0) << "the theme's sheets have no drag handle above them";
     EXPECT_NE(sheet->findChild<DrawnTick*>(), nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("success_title"))->text(), QStringLiteral("Paid"));
     QLabel* amount = sheet->findChild<QLabel*>(QStringLiteral("success_amount"));

@@ -77,6 +77,28 @@ TEST_F(HomeTest, TheDashboardShowsTheBalanceHiddenThenRevealedAndFiveOfSevenMove
     EXPECT_EQ(CountBadge::label(home->dashboard()->balanceCard()->cardsBadge()->count()), QStringLiteral("9+"));
 }
 
+TEST_F(HomeTest, TheNameIsCutToTheWidthItHasNowNotTheWidthItHadOnce) {
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    auto* name = named<QLabel>(home, "home_name");
+    ASSERT_NE(name, nullptr);
+    const QString full = QStringLiteral("Konstantina Alexandropoulou-Hassan");
+    Json user = *LocalAuthStore::getCurrentUser();
+    user["name"] = full.toStdString();
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
+    QWidget* window = static_cast<QWidget*>(tovira_view_widget(view));
+    window->resize(340, 700);
+    settle();
+    home->dashboard()->refresh();
+    const QString narrow = name->text();
+    EXPECT_NE(narrow, full) << "cut to the narrow row";
+    window->resize(480, 700);
+    settle();
+    EXPECT_EQ(name->text(), name->fontMetrics().elidedText(full, Qt::ElideRight, name->width()));
+    EXPECT_GT(name->text().size(), narrow.size()) << "the wider row shows more of it";
+}
+
 TEST_F(HomeTest, BadgesPollEverySixtySecondsAndOnEveryReturnWithTheServices) {
     Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     MainShell* shell = startShell();

@@ -14,6 +14,7 @@
 #include "home/product_details.h"
 #include "home/purchase_delivery.h"
 #include "home_fixture.h"
+#include "support/mouse_clicks.h"
 #include "theme/card_request_sheet.h"
 #include "theme/esim_panel.h"
 #include "theme/flow_parts.h"
@@ -213,6 +214,23 @@ TEST_F(PurchaseTest, RefusalsStayInTheSheetAndGatesSendNothing) {
     click(sheet->mainButton());
     EXPECT_EQ(errorOf(sheet), tr(Tk::invalid_product_id));
     EXPECT_EQ(backend.count(QStringLiteral("purchase_shop_cards")), sent);
+}
+
+TEST_F(PurchaseTest, TheSecondClickOfADoubleClickSendsNothingEvenAfterAFastRefusal) {
+    backend.on(QStringLiteral("purchase_shop_cards"),
+               fake::Reply::json({{"success", false}, {"message", "Insufficient balance."}}));
+    CatalogView* view = openTab();
+    ProductDetailsSheet* sheet = openDetails(view, card7());
+    ASSERT_NE(sheet, nullptr);
+    MouseClicks::firstClick(sheet->mainButton());
+    // The refusal is in before the second click comes, 35 ms after the first.
+    ASSERT_TRUE(spinUntil([&] { return !sheet->busy() && !errorOf(sheet).isEmpty(); }));
+    MouseClicks::click(sheet->mainButton(), 35);
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("purchase_shop_cards")), 1);
+    MouseClicks::click(sheet->mainButton(), QApplication::doubleClickInterval() + 50);
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("purchase_shop_cards")), 2) << "a click of its own is a press";
 }
 
 TEST_F(PurchaseTest, ACodeThatComesLaterOpensTheCardRequestSheet) {

@@ -111,7 +111,8 @@ TEST(TableChecker, PassesASoundTableWhateverTheWordOrder) {
 
 TEST(TableChecker, PassesTheShippedTable) {
     const QStringList keys = shippedKeys();
-    ASSERT_EQ(keys.size(), 917);
+    // The 917 keys of the product and pin_save_failed.
+    ASSERT_EQ(keys.size(), 918);
     const auto table = shippedTable();
     ASSERT_EQ(table.size(), 4);
     EXPECT_EQ(TableChecker::problems(keys, table).join(QLatin1Char('\n')).toStdString(), "");

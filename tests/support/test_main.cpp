@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "root/service_hooks.h"
+#include "toolkit/press_rules.h"
 #include "toolkit/text_direction.h"
 
 // One main for every test binary. Test discovery runs the binary without the
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     connectServices();
     // As the app's start-up does: screens tested alone read as in the app.
     TextDirection::install();
+    PressRules::install();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Work a test left queued (a waiter resumed by a closing route, a

@@ -74,4 +74,23 @@ TEST_F(ThemeTest, FocusRingsDarkenOrLightenOnlyWhereNeeded) {
     EXPECT_GT(ToviraTheme::focusRing().lightness(), QColor(0x334155).lightness());
 }
 
+// A mark in the primary (a section's icon, a filled PIN dot) keeps the colour
+// where it reads and is lightened only where it would fade: the New Year
+// primary on the dark page read at 1.65:1.
+TEST_F(ThemeTest, MarksKeepThePrimaryUnlessItWouldFade) {
+    storePalette("tovira");
+    flags(false, false, false, true);
+    ToviraTheme::refreshPalette();
+    themeMode("dark");
+    const QColor primary = ToviraTheme::palette().value().primary;
+    ASSERT_LT(ToviraTheme::contrast(primary, ToviraTheme::page()), 3.0);
+    const QColor mark = ToviraTheme::markOn(primary, ToviraTheme::page());
+    EXPECT_GE(ToviraTheme::contrast(mark, ToviraTheme::page()), 3.0);
+    EXPECT_GT(mark.lightness(), primary.lightness());
+    themeMode("light");
+    EXPECT_EQ(ToviraTheme::markOn(ToviraTheme::palette().value().primary, ToviraTheme::page()),
+              ToviraTheme::palette().value().primary);
+    flags(false, false, false, false);
+}
+
 }  // namespace

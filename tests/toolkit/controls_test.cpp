@@ -1,6 +1,9 @@
+#include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/text_runs.h"
+#include "toolkit/date_picker.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/style.h"
@@ -125,10 +128,57 @@ TEST_F(SegmentedTest, RightToLeftMirrorsTheOrderAndTheArrowKeys) {
     EXPECT_EQ(seg.currentValue(), "system");
 }
 
+TEST_F(SegmentedTest, ALabelUsesThePaddingBeforeItIsCut) {
+    QPixmap dot(18, 18);
+    dot.fill(Qt::black);
+    QFont bold = seg.font();
+    bold.setPixelSize(14);
+    bold.setBold(true);
+    seg.setFont(bold);
+    seg.setIconSize(18);
+    seg.setSegments(
+        {{"system", "Otomatik", QIcon(dot)}, {"light", "Açık", QIcon(dot)}, {"dark", "Koyu", QIcon(dot)}});
+    const int needed = QFontMetrics(bold).horizontalAdvance("Otomatik") + 18 + 8;
+    // Room for the label and icon with a little padding, not with all of it.
+    seg.resize(3 * (needed + 10), 40);
+    QStringList drawn;
+    for (const TextRuns::Run& r : TextRuns::of(&seg)) drawn << r.text;
+    EXPECT_TRUE(drawn.contains("Otomatik")) << drawn.join('|').toStdString();
+    seg.resize(3 * (needed - 20), 40);
+    drawn.clear();
+    for (const TextRuns::Run& r : TextRuns::of(&seg)) drawn << r.text;
+    EXPECT_FALSE(drawn.contains("Otomatik")) << "without room it is cut";
+}
+
 TEST_F(SegmentedTest, SegmentsShareTheWidthWithoutGaps) {
     seg.resize(301, 40);
     EXPECT_EQ(seg.segmentRect(0).left(), 0);
     EXPECT_EQ(seg.segmentRect(0).right() + 1, seg.segmentRect(1).left());
     EXPECT_EQ(seg.segmentRect(1).right() + 1, seg.segmentRect(2).left());
     EXPECT_EQ(seg.segmentRect(2).right(), 300);
+}
+
+// ---- DatePickerDialog ------------------------------------------------------
+
+TEST_F(ToolkitTest, DatePickerDayNamesAreLettersWhereTheirShortNamesWouldBeCut) {
+    DatePickerDialog picker(QDate(2000, 1, 1), QDate(2000, 6, 1), QDate(2001, 1, 1));
+    QCalendarWidget* calendar = picker.calendar();
+    const struct {
+        QLocale locale;
+        int width;
+        QCalendarWidget::HorizontalHeaderFormat format;
+    } cases[] = {
+        {QLocale(QLocale::English), 520, QCalendarWidget::ShortDayNames},
+        {QLocale(QLocale::Arabic), 320, QCalendarWidget::SingleLetterDayNames},
+        {QLocale(QLocale::Arabic), 900, QCalendarWidget::ShortDayNames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString() + " " + std::to_string(c.width));
+        calendar->setLocale(c.locale);
+        picker.resize(c.width, 360);
+        picker.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calendar->horizontalHeaderFormat(), c.format);
+        picker.hide();
+    }
 }

@@ -95,7 +95,7 @@ TEST_F(CardsTest, AnswerKeysKeepOrResetTheState) {
     EXPECT_TRUE(find<QWidget>("bcard_cards")->isVisible());
 }
 
-TEST_F(CardsTest, AFailedLoadShowsTheErrorWithARetry) {
+TEST_F(CardsTest, AFailedLoadShowsTheErrorWithoutARetryAndAPullLoadsAgain) {
     backend.on(QStringLiteral("my_bank_cards"),
                fake::Reply::json({{"success", false}, {"message", "Cards are resting."}}));
     EXPECT_EQ(SecureScreen::count(), 0);
@@ -106,8 +106,11 @@ TEST_F(CardsTest, AFailedLoadShowsTheErrorWithARetry) {
     EXPECT_FALSE(find<QWidget>("bcard_cards")->isVisible());
     EXPECT_FALSE(find<ShimmerRows>("bcard_shimmer")->isVisible());
 
+    EXPECT_EQ(page->findChild<QPushButton*>("bcard_retry"), nullptr);
+    EXPECT_TRUE(find<QWidget>("bcard_load_error")->findChildren<QAbstractButton*>().isEmpty());
+
     serve(Json::array({card(1, "active")}));
-    QTest::mouseClick(find<QPushButton>("bcard_retry"), Qt::LeftButton);
+    QTest::keyClick(page, Qt::Key_F5);
     ASSERT_TRUE(spinUntil([&] { return !page->model()->errorText(); }));
     EXPECT_TRUE(find<QWidget>("bcard_cards")->isVisible());
 

@@ -156,7 +156,10 @@ public:
         refreshTexts();
     }
     void refreshTexts() {
-        m_tile->setColors(m_colour, tintOf(m_colour, 0.12));
+        // The tile is the colour at 12 % over the card; the icon on it must
+        // stand out 3:1, which the New Year primary on the dark card missed.
+        const QColor tile = ToviraTheme::lerp(ToviraTheme::surface(), m_colour, 0.12);
+        m_tile->setColors(ToviraTheme::markOn(m_colour, tile), tintOf(m_colour, 0.12));
         m_title->setText(m_titleText);
         const int room = std::max(60, m_header->width() - 130);
         m_hint->setText(m_hint->fontMetrics().elidedText(m_hintText, Qt::ElideRight, room));
@@ -322,10 +325,10 @@ AccountScreen::AccountScreen(QWidget* parent)
         col->addWidget(s);
         col->addSpacing(snow ? 20 : 12);
     };
-    section(addSection(QStringLiteral("acc_prefs"), int(PageIcon::Update), ToviraTheme::purple(), buildPrefs()));
+    section(addSection(QStringLiteral("acc_prefs"), int(PageIcon::Tune), ToviraTheme::purple(), buildPrefs()));
     m_pinCard = new PinSettingsCard;
     section(addSection(QStringLiteral("acc_security"), int(PageIcon::Shield), kGreen, m_pinCard));
-    section(addSection(QStringLiteral("acc_tools"), int(PageIcon::Cards), kSky, buildTools()));
+    section(addSection(QStringLiteral("acc_tools"), int(PageIcon::Tiles), kSky, buildTools()));
     section(addSection(QStringLiteral("acc_help"), int(PageIcon::SupportAgent), kHelpAmber, buildHelp()));
     col->addSpacing(6);
     m_logout = new QPushButton(column);
@@ -493,6 +496,10 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
     });
     pwRow->addWidget(m_eye);
     col->addLayout(pwRow);
+    m_passwordHint = label(QStringLiteral("new_password_hint"));
+    Theme::text(m_passwordHint, TextRole::Hint, ColorRole::Muted);
+    m_passwordHint->hide();
+    m_password->installEventFilter(this);
     m_passwordError = errorLine(QStringLiteral("new_password_error"));
     for (QLabel* e : {m_nameError, m_emailError, m_passwordError})
         Theme::text(e, TextRole::Error, ColorRole::Error);
@@ -590,8 +597,9 @@ QWidget* AccountScreen::buildHelp() {
         RowButton* b = rowButton(name, box);
         Theme::text(b, TextRole::Action, ColorRole::Ink);
         b->setIconSize(QSize(18, 18));
-        b->setText(text);
-        b->setLayoutDirection(Qt::LeftToRight);
+        // The row mirrors like every other; its address or number inside
+        // reads left to right in every language.
+        b->setText(QStringLiteral("\u2066") + text + QStringLiteral("\u2069"));
         connect(b, &QPushButton::clicked, this, [this, link] { launchUri(link); });
         col->addWidget(b);
         return b;
@@ -682,7 +690,7 @@ void AccountScreen::refreshForm() {
     m_emailLabel->setText(AppLanguage::translate(Tk::email));
     m_emailHint->setText(AppLanguage::translate(Tk::email_locked_hint));
     m_passwordLabel->setText(AppLanguage::translate(Tk::new_password_optional));
-    m_password->setPlaceholderText(AppLanguage::translate(Tk::new_password_hint));
+    placePasswordHint();
     m_name->actions().first()->setIcon(iconPixmap(PageIcon::Person, muted, 18, dpr));
     m_email->actions().first()->setIcon(glyphPixmap(Glyph::Mail, muted, 18, dpr));
     m_email->actions().last()->setIcon(iconPixmap(PageIcon::Lock, muted, 18, dpr));
@@ -763,7 +771,7 @@ void AccountScreen::refresh() {
     }
 
     m_logout->setText(AppLanguage::translate(Tk::logout));
-    m_logout->setIcon(iconPixmap(PageIcon::Forward, kRed, 20, dpr, rtl));
+    m_logout->setIcon(iconPixmap(PageIcon::Logout, kRed, 20, dpr, rtl));
     QColor soft = kRed;
     soft.setAlphaF(0.8);
     m_delete->setText(AppLanguage::translate(Tk::delete_account));
@@ -797,6 +805,22 @@ QCoro::Task<> AccountScreen::openKyc() {
     co_await loadStatus();
 }
 
+void AccountScreen::placePasswordHint() {
+    const QString hint = AppLanguage::translate(Tk::new_password_hint);
+    // The field's own margins and its key icon take this much of its width.
+    constexpr int kAround = 52;
+    const bool fits = m_password->fontMetrics().horizontalAdvance(hint) + kAround <= m_password->width();
+    m_password->setPlaceholderText(fits ? hint : QString());
+    m_passwordHint->setText(hint);
+    m_passwordHint->setVisible(!fits);
+}
+
+bool AccountScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_password && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        placePasswordHint();
+    return TitledPage::eventFilter(watched, event);
+}
+
 bool AccountScreen::validate() {
     const auto mark = [](QLabel* line, std::optional<TextKey> error) {
         line->setVisible(bool(error));
@@ -822,7 +846,9 @@ QCoro::Task<> AccountScreen::save() {
     m_success.clear();
     refresh();
     const QString name = m_name->text().trimmed();
-    const QString password = m_password->text();
+    // Measured with its blanks, sent without them; blanks alone are no
+    // new password.
+    const QString password = m_password->text().trimmed();
     const std::optional<QString> newPassword = password.isEmpty() ? std::nullopt : std::optional(password);
     QPointer<AccountScreen> self(this);
     const std::optional<QString> failed =

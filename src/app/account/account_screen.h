@@ -45,6 +45,9 @@ public:
     bool isSectionOpen(const QString& key) const { return m_open.value(key); }
     void refresh() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildProfileCard();
     QWidget* buildEditForm(QWidget* parent);
@@ -57,6 +60,7 @@ private:
     bool validate();
     void refreshChip();
     void refreshForm();
+    void placePasswordHint();
 
     QCoro::Task<> loadProfile();
     QCoro::Task<> loadStatus();
@@ -99,6 +103,9 @@ private:
     QLabel* m_emailHint = nullptr;
     QLabel* m_emailError = nullptr;
     QLabel* m_passwordLabel = nullptr;
+    // The new password's hint: inside the empty field while it fits there,
+    // else in full under it.
+    QLabel* m_passwordHint = nullptr;
     QLineEdit* m_password = nullptr;
     QPushButton* m_eye = nullptr;
     QLabel* m_passwordError = nullptr;

@@ -1,13 +1,18 @@
 #include "account/auth_form.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
@@ -204,9 +209,15 @@ PhoneField::PhoneField(const QString& name, bool required, QWidget* parent)
     Theme::text(m_dial, TextRole::Toggle);
     // As tall as the number field beside it.
     m_dial->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    for (const CountryCode& c : CountryCode::all()) m_dial->addItem(c.label(), c.dialCode);
-    // Dial codes and numbers read left to right in every language.
+    // Dial codes and numbers read left to right in every language: the flag,
+    // then the code with its plus first, also in the open list, whose window
+    // takes the application's direction.
+    for (const CountryCode& c : CountryCode::all())
+        m_dial->addItem(QStringLiteral("\u2066") + c.label() + QStringLiteral("\u2069"), c.dialCode);
     m_dial->setLayoutDirection(Qt::LeftToRight);
+    m_dial->view()->setLayoutDirection(Qt::LeftToRight);
+    m_dial->installEventFilter(this);
+    fitDialList();
     addLeading(m_dial);
     m_edit->setLayoutDirection(Qt::LeftToRight);
     m_edit->setValidator(new AuthForm::CharFilter(QStringLiteral("[0-9]"), 12, m_edit));
@@ -223,6 +234,20 @@ PhoneField::PhoneField(const QString& name, bool required, QWidget* parent)
 }
 
 QString PhoneField::dialCode() const { return m_dial->currentData().toString(); }
+
+void PhoneField::fitDialList() {
+    // Wide enough for the widest label beside the arrow: "+964" came out
+    // cut to "+96" next to its flag.
+    const QFontMetrics fm(m_dial->font());
+    int widest = 0;
+    for (int i = 0; i < m_dial->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(m_dial->itemText(i)));
+    m_dial->setMinimumWidth(widest + 52);
+}
+
+bool PhoneField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_dial && event->type() == QEvent::FontChange) fitDialList();
+    return AuthField::eventFilter(watched, event);
+}
 
 QString PhoneField::phone() const {
     const QString digits = AuthForm::nationalDigits(m_edit->text().trimmed());
@@ -301,6 +326,9 @@ AuthPage::AuthPage(int bandHeight, QWidget* parent) : View(parent) {
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only controls live here, and a focused one is scrolled into view: the
+    // area itself is no stop on Tab.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto* column = new BandColumn(bandHeight, m_scroll);
     column->setObjectName(QStringLiteral("auth_column"));
     auto* col = new QVBoxLayout(column);
@@ -345,6 +373,44 @@ QPushButton* AuthPage::textButton(const QString& name, QWidget* parent) {
     b->setProperty("variant", QStringLiteral("text"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+void AuthPage::setFields(QList<QWidget*> fields, QAbstractButton* main) {
+    m_fields.clear();
+    for (QWidget* f : fields) m_fields << f;
+    m_main = main;
+}
+
+void AuthPage::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    QPointer<AuthPage> self(this);
+    const bool first = !m_opened;
+    m_opened = true;
+    // Once laid out and on top. Shown again, the page keeps a focus inside
+    // it; the first time, Qt may have handed it the focus of the page it
+    // replaced, on whatever came first.
+    QTimer::singleShot(0, this, [self, first] {
+        if (!self || !self->isVisible() || self->m_fields.isEmpty() || !self->m_fields.front()) return;
+        if (!first && self->isAncestorOf(QApplication::focusWidget())) return;
+        self->m_fields.front()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void AuthPage::keyPressEvent(QKeyEvent* e) {
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QWidget* focused = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] && (m_fields[i] == focused || m_fields[i]->isAncestorOf(focused))) at = i;
+    if (!enter || at < 0) return View::keyPressEvent(e);
+    e->accept();
+    for (qsizetype i = at + 1; i < m_fields.size(); ++i)
+        if (m_fields[i] && m_fields[i]->isVisible() && m_fields[i]->isEnabled()) {
+            m_fields[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    if (m_main && m_main->isVisible()) m_main->setFocus(Qt::TabFocusReason);
 }
 
 void AuthPage::startBusy() {

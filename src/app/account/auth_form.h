@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QValidator>
@@ -13,6 +14,7 @@
 #include "theme/glyphs.h"
 #include "toolkit/view.h"
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -120,7 +122,11 @@ public:
 Q_SIGNALS:
     void dialCodeChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitDialList();
     QComboBox* m_dial;
 };
 
@@ -170,7 +176,15 @@ public:
     QString errorText() const { return m_error; }
     bool busy() const { return m_busy; }
 
+    // The form's fields in reading order and its main button. The page opens
+    // with the focus in the first field; Enter in a field submits nothing
+    // and moves on to the next, from the last to the main button, which
+    // Enter then presses as it does any focused button.
+    void setFields(QList<QWidget*> fields, QAbstractButton* main);
+
 protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     // Busy with no error shown, for the length of a request.
     void startBusy();
     // The request failed with `error`: shown on the page, which takes input again.
@@ -180,6 +194,9 @@ protected:
     QString m_error;
 
 private:
+    QList<QPointer<QWidget>> m_fields;
+    QPointer<QAbstractButton> m_main;
+    bool m_opened = false;
     QScrollArea* m_scroll;
     QWidget* m_cardWidget;
     QVBoxLayout* m_head;

@@ -1,6 +1,8 @@
 #include "account/email_pin_dialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +88,41 @@ QString messageOr(const Json& answer, const QString& fallback) {
 
 const QString kSignupFailed = QStringLiteral("Signup failed.");
 
+// The sixth digit verifies by itself, and a hand used to forms types Enter
+// after it. That Enter is eaten while the check runs and for a moment after
+// the dialog has gone, so it cannot press on the page that follows (the phone
+// page would open with its error). One Enter only; it goes with `owner`.
+class StrayEnter : public QObject {
+public:
+    static constexpr qint64 kAfterMs = 1000;
+
+    explicit StrayEnter(QObject* owner) : QObject(owner) { qApp->installEventFilter(this); }
+    void dialogGone() { m_goneAt = Clock::monotonicMs(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (e->type() == QEvent::KeyRelease) {
+            if (!m_ate) return false;
+            deleteLater();
+            return true;
+        }
+        if (m_ate) return true;
+        if (m_goneAt >= 0 && Clock::monotonicMs() - m_goneAt > kAfterMs) {
+            deleteLater();
+            return false;
+        }
+        m_ate = true;
+        return true;
+    }
+
+private:
+    qint64 m_goneAt = -1;
+    bool m_ate = false;
+};
+
 }  // namespace
 
 QHash<QString, QString> EmailPinTexts::table(const QString& language, bool reset) {
@@ -150,7 +187,11 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
     m_code->setValidator(new AuthForm::CharFilter(QStringLiteral("[0-9]"), 6, m_code));
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_code, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.size() == 6) verify();
+        if (text.size() != 6 || m_busy) return;
+        // Outlives the dialog, with the navigator that shows it.
+        if (!m_strayEnter)
+            m_strayEnter = new StrayEnter(Navigator::of(this) ? static_cast<QObject*>(Navigator::of(this)) : this);
+        verify();
     });
     connect(m_code, &QLineEdit::returnPressed, this, [this] { verify(); });
     col->addWidget(m_code);
@@ -187,7 +228,9 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
     refresh();
 }
 
-EmailPinDialog::~EmailPinDialog() = default;
+EmailPinDialog::~EmailPinDialog() {
+    if (auto* guard = static_cast<StrayEnter*>(m_strayEnter.data())) guard->dialogGone();
+}
 
 QPushButton* EmailPinDialog::verifyButton() const { return m_verify; }
 bool EmailPinDialog::countdownRunning() const { return m_timer && m_timer->isActive(); }
@@ -225,6 +268,7 @@ void EmailPinDialog::tick() {
 
 void EmailPinDialog::close(const Json& answer) {
     *m_outcome = answer;
+    if (auto* guard = static_cast<StrayEnter*>(m_strayEnter.data())) guard->dialogGone();
     if (m_timer) m_timer->stop();
     if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
 }
@@ -247,6 +291,8 @@ QCoro::Task<> EmailPinDialog::verify() {
         if (expired) startCountdown(0);
         refresh();
         m_code->setFocus();
+        // The dialog stays for another code: Enter is its own again.
+        if (m_strayEnter) m_strayEnter->deleteLater();
         co_return;
     }
     close(answer);

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QHash>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ private:
     EmailCodeAction m_onCode;
     QHash<QString, QString> m_texts;
     QTimer* m_timer = nullptr;
+    // Set while a check started by the sixth digit runs.
+    QPointer<QObject> m_strayEnter;
     int m_left = 0;
     bool m_busy = false;
     QString m_message;

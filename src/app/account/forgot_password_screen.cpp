@@ -71,9 +71,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent
     card()->addWidget(m_link);
 
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    for (AuthField* f : {static_cast<AuthField*>(m_email), static_cast<AuthField*>(m_password),
-                         static_cast<AuthField*>(m_repeat)})
-        connect(f->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    // Enter submits nothing here; it moves on through the form.
+    setFields({m_email->edit(), m_password->edit(), m_repeat->edit()}, m_submit);
     refresh();
 }
 

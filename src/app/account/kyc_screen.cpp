@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -910,7 +911,10 @@ bool KycScreen::willPop() {
 
 void KycScreen::keyPressEvent(QKeyEvent* e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_pages->currentWidget() == m_wizardPage) {
-        if (auto* b = qobject_cast<QAbstractButton*>(focusWidget()); b && b != m_main) {
+        // A type card is a choice, taken with Space or a click: Enter on it
+        // goes on, as on a radio button.
+        auto* b = qobject_cast<QAbstractButton*>(focusWidget());
+        if (b && b != m_main && !dynamic_cast<TypeCard*>(b)) {
             if (b->isEnabled()) b->click();
         } else {
             mainPressed();
@@ -1067,5 +1071,25 @@ void KycScreen::redraw() {
     m_main->setLabel(say(review ? Tk::kyc_submit : m_step > 0 ? Tk::kyc_continue : Tk::kyc_start));
     m_main->setIcon(review ? Glyph::Check : Glyph::Forward);
     m_main->setBusy(m_submitting);
+    if (m_pages->currentWidget() == m_wizardPage && current != m_focusedStep && isVisible()) {
+        m_focusedStep = current;
+        focusStep();
+    }
     update();
+}
+
+void KycScreen::focusStep() {
+    // A step opens with the focus on its first control: the chosen type, the
+    // picture frame, the name field; steps without one on the main button.
+    QPointer<KycScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible() || self->m_pages->currentWidget() != self->m_wizardPage) return;
+        const QString s = self->step();
+        QWidget* first = self->m_main;
+        if (s == QLatin1String("type"))
+            first = self->m_docType == kPassport ? self->m_typePassport : self->m_typeId;
+        else if (PhotoFrame* frame = self->m_frames.value(s)) first = frame;
+        else if (s == QLatin1String("details")) first = self->m_name;
+        first->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -107,6 +107,7 @@ private:
     void close();
     void mainPressed();
     void redraw();
+    void focusStep();
 
     QWidget* buildWizard();
     QWidget* buildPending();
@@ -131,6 +132,8 @@ private:
     QString m_message;
     int m_step = 0;
     bool m_watchingRoutes = false;
+    // The step whose first control was last given the focus.
+    QString m_focusedStep;
 
     // Views
     QStackedWidget* m_pages;

@@ -76,8 +76,8 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     foot()->addLayout(row);
 
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    connect(m_email->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
-    connect(m_password->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    // Enter submits nothing here; it moves on through the form.
+    setFields({m_email->edit(), m_password->edit()}, m_submit);
     connect(m_forgot, &QPushButton::clicked, this, [this] {
         if (m_busy) return;
         if (Navigator* nav = Navigator::of(this))

@@ -66,7 +66,7 @@ void PinKey::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 16, 16);
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(ToviraTheme::purple(), 2));
+        p.setPen(QPen(ToviraTheme::focusRing(), 2));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 15, 15);
     }
     const QColor ink = ToviraTheme::ink();
@@ -141,7 +141,8 @@ void PinDots::target(QColor* fill, QColor* outline) const {
         if (m_error) {
             fill[i] = outline[i] = QColor::fromRgba(PinPad::kErrorRed);
         } else if (i < m_filled) {
-            fill[i] = outline[i] = ToviraTheme::purple();
+            // The primary, lightened on a dark page until it stands out.
+            fill[i] = outline[i] = ToviraTheme::markOn(ToviraTheme::purple(), ToviraTheme::page());
         } else {
             fill[i] = Qt::transparent;
             outline[i] = ToviraTheme::muted();

@@ -64,6 +64,8 @@ public:
     explicit PinDots(QWidget* parent = nullptr);
     void setState(int filled, bool error);
     int filled() const { return m_filled; }
+    // The fill dot `i` is moving to.
+    QColor dotColor(int i) const { return m_toFill[i]; }
     bool error() const { return m_error; }
     // What dot i shows once any fade is over.
     QColor fillOf(int i) const;

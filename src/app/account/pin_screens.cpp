@@ -98,8 +98,9 @@ EnterPinScreen::EnterPinScreen(bool verifyCurrent, QWidget* parent)
 QCoro::Task<> EnterPinScreen::forgot() {
     QPointer<EnterPinScreen> self(this);
     const PinPages::ForgotOutcome out = co_await PinPages::resetThenCreate(this);
-    // A reset page left without a reset keeps this page as it was.
-    if (!self || !out.reset) co_return;
+    // The payment waiting on this page learns whether a new PIN came;
+    // leaving the reset page gives none.
+    if (!self) co_return;
     if (Navigator* nav = Navigator::of(self)) nav->popIfCurrent(self, QVariant(out.created));
 }
 
@@ -127,7 +128,7 @@ CreatePinScreen::CreatePinScreen(bool isChange, QWidget* parent)
 void CreatePinScreen::digit(const QString& d) {
     if (m_entry.size() >= PinPad::kLength || m_saving) return;
     m_entry += d;
-    m_mismatch = false;
+    m_problem = Problem::None;
     refresh();
     if (m_entry.size() == PinPad::kLength) complete();
 }
@@ -160,9 +161,11 @@ QCoro::Task<> CreatePinScreen::complete() {
             if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
             co_return;
         }
+        m_problem = Problem::NotSaved;
+    } else {
+        m_problem = Problem::Mismatch;
     }
     Haptics::vibrate();
-    m_mismatch = true;
     m_first.clear();
     m_entry.clear();
     m_confirming = false;
@@ -173,8 +176,11 @@ void CreatePinScreen::refresh() {
     const TextKey heading = m_confirming ? Tk::pin_confirm_title
                             : m_isChange ? Tk::pin_new_title
                                          : Tk::pin_create_title;
-    present(AppLanguage::translate(heading), AppLanguage::translate(Tk::pin_create_subtitle),
-            m_mismatch ? AppLanguage::translate(Tk::pin_mismatch) : QString(), int(m_entry.size()), m_mismatch);
+    const QString problem = m_problem == Problem::Mismatch   ? AppLanguage::translate(Tk::pin_mismatch)
+                            : m_problem == Problem::NotSaved ? AppLanguage::translate(Tk::pin_save_failed)
+                                                             : QString();
+    present(AppLanguage::translate(heading), AppLanguage::translate(Tk::pin_create_subtitle), problem,
+            int(m_entry.size()), m_problem != Problem::None);
     PinPadPage::refresh();
 }
 
@@ -277,11 +283,7 @@ QCoro::Task<> ResetPinConfirmScreen::submit() {
         co_return;
     }
     m_busy = false;
-    // Without a connection the password was never checked: saying it was
-    // wrong would send the user hunting for another one.
-    m_error = *failed == QLatin1String(ApiAnswers::kCannotConnect)
-                  ? *failed
-                  : AppLanguage::translate(Tk::pin_reset_wrong_password);
+    m_error = AppLanguage::translate(Tk::pin_reset_wrong_password);
     refresh();
 }
 

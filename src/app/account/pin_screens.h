@@ -31,8 +31,8 @@ private:
     QPushButton* m_forgot = nullptr;
 };
 
-// Creates a PIN: the first entry, then the same again; a mismatch starts
-// over. Closes with true once the PIN is stored.
+// Creates a PIN: the first entry, then the same again; a mismatch, or a PIN
+// that could not be stored, starts over. Closes with true once it is stored.
 class CreatePinScreen : public PinPadPage {
     Q_OBJECT
 public:
@@ -56,7 +56,8 @@ private:
     QString m_first;
     QString m_entry;
     bool m_confirming = false;
-    bool m_mismatch = false;
+    enum class Problem { None, Mismatch, NotSaved };
+    Problem m_problem = Problem::None;
     bool m_saving = false;
 };
 

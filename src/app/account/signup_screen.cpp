@@ -1,5 +1,6 @@
 #include "account/signup_screen.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -102,9 +103,9 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     connect(m_login, &QPushButton::clicked, this, [this] { backToLogin(); });
     connect(m_terms, &QPushButton::clicked, this, [this] { openTerms(this); });
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    for (AuthField* f : {m_name, static_cast<AuthField*>(m_email), static_cast<AuthField*>(m_phone),
-                         static_cast<AuthField*>(m_password)})
-        connect(f->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    // Enter submits nothing here; it moves on through the form.
+    setFields({m_name->edit(), m_email->edit(), m_phone->dialList(), m_phone->edit(), m_password->edit()},
+              m_submit);
     connect(m_phone, &PhoneField::dialCodeChanged, this, [this] {
         if (!m_phone->errorText().isEmpty()) m_phone->validate();
     });

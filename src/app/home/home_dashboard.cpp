@@ -146,6 +146,9 @@ QWidget* HomeDashboard::buildHeader() {
     m_name = StartStyles::plainLabel(QStringLiteral("home_name"), header);
     Theme::text(m_name, TextRole::ProfileName, ColorRole::Ink);
     m_name->setMinimumWidth(40);
+    // Cut again at every width: cut once before the row was laid out, the
+    // name stayed short with half the row empty.
+    m_name->installEventFilter(this);
     texts->addWidget(m_greeting);
     texts->addWidget(m_name);
     row->addLayout(texts, 1);
@@ -263,6 +266,13 @@ void HomeDashboard::placeOverlays() {
     }
 }
 
+bool HomeDashboard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_name && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        m_name->setText(
+            m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, std::max(40, m_name->width())));
+    return View::eventFilter(watched, event);
+}
+
 void HomeDashboard::resizeEvent(QResizeEvent* e) {
     View::resizeEvent(e);
     placeOverlays();
@@ -300,6 +310,7 @@ void HomeDashboard::refresh() {
     m_greeting->setText(AppLanguage::translate(QString::fromLatin1(HomeState::greetingKey(hour))) +
                         QStringLiteral(" 👋"));
     const QString name = LocalAuthStore::getCurrentUserName();
+    m_fullName = name;
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, m_name->width())));
     m_name->setToolTip(name);
     // A changed name or picture shows at once.

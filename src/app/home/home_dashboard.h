@@ -40,6 +40,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildHeader();
@@ -56,6 +57,7 @@ private:
     HomeSquareButton* m_menu;
     QLabel* m_greeting;
     QLabel* m_name;
+    QString m_fullName;
     QWidget* m_avatarHost;
     QPointer<UserAvatar> m_avatar;
     FadeSwitcher* m_cardPlace;

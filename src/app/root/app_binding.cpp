@@ -8,6 +8,7 @@
 #include "root/startup_error.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/platform_brightness.h"
+#include "toolkit/press_rules.h"
 #include "toolkit/text_direction.h"
 
 namespace {
@@ -91,6 +92,7 @@ void AppBinding::ensureInitialized() {
     PlatformBrightness::current();
     AppLifecycle::notifier();
     TextDirection::install();
+    PressRules::install();
 }
 
 void AppBinding::runApp(QWidget* root) {

@@ -1,6 +1,7 @@
 #include "root/onboarding_screen.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,10 +9,12 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
@@ -42,6 +45,66 @@ constexpr SlideSpec kSlides[OnboardingScreen::kPageCount] = {
 };
 
 QString translated(const char* key) { return AppLanguage::translate(QString::fromLatin1(key)); }
+
+// The two buttons over the brand gradient, painted here so they keep their
+// white look and still show hover, press and the keyboard's focus ring (a
+// style sheet drew none): Skip as white text, the main button filled white
+// with the deep purple text.
+class GradientPageButton : public QPushButton {
+public:
+    enum class Kind { Text, Filled };
+    GradientPageButton(Kind kind, QWidget* parent) : QPushButton(parent), m_kind(kind) {
+        setAttribute(Qt::WA_Hover);
+        setFlat(true);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(Theme::font(role()));
+        return m_kind == Kind::Filled ? QSize(fm.horizontalAdvance(text()) + 24, fm.height() + 32)
+                                      : QSize(fm.horizontalAdvance(text()) + 24, fm.height() + 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const bool keyboardFocus =
+            (opt.state & QStyle::State_HasFocus) && (opt.state & QStyle::State_KeyboardFocusChange);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const qreal radius = m_kind == Kind::Filled ? 16 : 12;
+        const double press = isDown() ? 0.16 : underMouse() ? 0.08 : 0.0;
+        if (m_kind == Kind::Filled) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(Qt::white));
+            p.drawRoundedRect(shape, radius, radius);
+            if (press > 0) {
+                QColor shade = ToviraTheme::purpleDeep();
+                shade.setAlphaF(float(press));
+                p.setBrush(shade);
+                p.drawRoundedRect(shape, radius, radius);
+            }
+        } else if (press > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(white(press + 0.06));
+            p.drawRoundedRect(shape, radius, radius);
+        }
+        const QColor ink = m_kind == Kind::Filled ? ToviraTheme::purpleDeep() : QColor(Qt::white);
+        if (keyboardFocus) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(ink, 2));
+            const qreal in = m_kind == Kind::Filled ? 3 : 1.5;
+            p.drawRoundedRect(shape.adjusted(in, in, -in, -in), radius - in, radius - in);
+        }
+        p.setFont(Theme::font(role()));
+        p.setPen(ink);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    TextRole role() const { return m_kind == Kind::Filled ? TextRole::PrimaryButton : TextRole::Action; }
+    Kind m_kind;
+};
 
 void paintSlideIcon(QPainter& p, Slide::Icon icon, const QRectF& box, const QColor& color) {
     p.save();
@@ -292,10 +355,9 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     auto* top = new QHBoxLayout;
     top->setContentsMargins(16, 8, 16, 0);
     top->addStretch(1);
-    m_skip = new QPushButton(this);
+    m_skip = new GradientPageButton(GradientPageButton::Kind::Text, this);
     m_skip->setObjectName(QStringLiteral("ob_skip"));
     m_skip->setCursor(Qt::PointingHandCursor);
-    Theme::text(m_skip, TextRole::Action);
     m_skipOpacity = new QGraphicsOpacityEffect(m_skip);
     m_skipOpacity->setOpacity(1.0);
     m_skip->setGraphicsEffect(m_skipOpacity);
@@ -323,10 +385,9 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
 
     auto* bottom = new QVBoxLayout;
     bottom->setContentsMargins(24, 26, 24, 24);
-    m_main = new QPushButton(this);
+    m_main = new GradientPageButton(GradientPageButton::Kind::Filled, this);
     m_main->setObjectName(QStringLiteral("ob_next"));
     m_main->setCursor(Qt::PointingHandCursor);
-    Theme::text(m_main, TextRole::PrimaryButton);
     connect(m_main, &QPushButton::clicked, this, [this] {
         if (m_page < kPageCount - 1) next();
         else finish();
@@ -374,14 +435,22 @@ void OnboardingScreen::refresh() {
     for (int i = 0; i < kPageCount; ++i)
         m_slides[size_t(i)]->setTexts(translated(kSlides[i].titleKey), translated(kSlides[i].textKey));
     m_skip->setText(translated("ob_skip"));
-    m_skip->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 8px 12px; }"));
     m_main->setText(translated(m_page < kPageCount - 1 ? "ob_next" : "ob_start"));
-    m_main->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"
-                                         " border-radius: 16px; padding: 16px 12px; }")
-                              .arg(ToviraTheme::purpleDeep().name()));
+    m_skip->updateGeometry();
+    m_main->updateGeometry();
     update();
     View::refresh();
+}
+
+void OnboardingScreen::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    // The main button is the page's first control: Enter or Space goes on.
+    QPointer<QPushButton> main(m_main);
+    QPointer<OnboardingScreen> self(this);
+    QTimer::singleShot(0, this, [self, main] {
+        if (self && main && self->isVisible() && !self->isAncestorOf(QApplication::focusWidget()))
+            main->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void OnboardingScreen::paintEvent(QPaintEvent*) {

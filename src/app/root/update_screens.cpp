@@ -175,6 +175,9 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     m_now->setObjectName(QStringLiteral("update_now"));
     m_now->setProperty("variant", QStringLiteral("filled"));
     m_now->setCursor(Qt::PointingHandCursor);
+    // Drawn by the theme's style like every filled button, in the primary
+    // colour: a style sheet here made Qt draw a pale fill under white text.
+    m_now->setFixedHeight(56);
     // Icon and text in a row of their own: a styled button misplaces its
     // icon right to left.
     auto* nowRow = new QHBoxLayout(m_now);
@@ -186,6 +189,7 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     nowRow->addWidget(m_nowIcon);
     m_nowText = StartStyles::plainLabel(QStringLiteral("update_now_text"), m_now);
     m_nowText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Theme::text(m_nowText, TextRole::MainButton, ColorRole::OnBrand);
     nowRow->addWidget(m_nowText);
     nowRow->addStretch(1);
     connect(m_now, &QPushButton::clicked, this, [this] { start(); });
@@ -240,11 +244,7 @@ void UpdatePanel::refresh() {
     m_notesHeading->setText(AppLanguage::translate(Tk::upd_whats_new));
     m_notes->setText(notes);
 
-    m_now->setStyleSheet(QStringLiteral("QPushButton { min-height: 56px; max-height: 56px; padding: 0px; }"));
     m_nowText->setText(AppLanguage::translate(Tk::upd_now));
-    m_nowText->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; font-family: \"%1\";"
-                                            " font-size: 15px; font-weight: 800; }")
-                                 .arg(QLatin1String(ToviraTheme::kFontFamily)));
     m_nowIcon->setPixmap(downloadIcon(Qt::white));
     if (m_later) m_later->setText(AppLanguage::translate(Tk::upd_later));
     View::refresh();

@@ -16,6 +16,7 @@
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
+#include "toolkit/press_rules.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void FadeInUp::resizeEvent(QResizeEvent*) { apply(); }
 PressableScale::PressableScale(QWidget* child, std::function<void()> onTap, QWidget* parent)
     : ChildWrapper(child, parent), m_anim(new Animation(120, this, QEasingCurve(QEasingCurve::Linear))) {
     connect(m_anim, &Animation::valueChanged, this, &PressableScale::place);
+    PressRules::markSinglePress(this);
     setOnTap(std::move(onTap));
 }
 

@@ -365,6 +365,28 @@ void draw(QPainter& p, PageIcon icon, const QColor& color) {
     case PageIcon::ExpandLess:
         stroke(line({{6, 14.5}, {12, 8.5}, {18, 14.5}}), 2.2);
         break;
+    case PageIcon::Tune:
+        stroke(line({{3.5, 6.5}, {13, 6.5}}));
+        stroke(line({{17, 6.5}, {20.5, 6.5}}));
+        stroke(line({{15, 4}, {15, 9}}));
+        stroke(line({{3.5, 12}, {7, 12}}));
+        stroke(line({{11, 12}, {20.5, 12}}));
+        stroke(line({{9, 9.5}, {9, 14.5}}));
+        stroke(line({{3.5, 17.5}, {11, 17.5}}));
+        stroke(line({{15, 17.5}, {20.5, 17.5}}));
+        stroke(line({{13, 15}, {13, 20}}));
+        break;
+    case PageIcon::Tiles:
+        stroke(rounded({3.5, 3.5, 7, 7}, 1.8));
+        stroke(rounded({13.5, 3.5, 7, 7}, 1.8));
+        stroke(rounded({3.5, 13.5, 7, 7}, 1.8));
+        stroke(rounded({13.5, 13.5, 7, 7}, 1.8));
+        break;
+    case PageIcon::Logout:
+        stroke(line({{10, 4}, {5.5, 4}, {4, 5.5}, {4, 18.5}, {5.5, 20}, {10, 20}}));
+        stroke(line({{9, 12}, {20, 12}}));
+        stroke(line({{16, 8}, {20, 12}, {16, 16}}));
+        break;
     default:
         break;
     }
@@ -377,7 +399,9 @@ void paintPageIcon(QPainter& painter, PageIcon icon, const QRectF& box, const QC
         paintGlyph(painter, g, box, color, rtl);
         return;
     }
-    icon_grid::paintOnGrid(painter, box, false, [&](QPainter& p) { draw(p, icon, color); });
+    // Out of the door towards the end edge.
+    const bool mirror = rtl && icon == PageIcon::Logout;
+    icon_grid::paintOnGrid(painter, box, mirror, [&](QPainter& p) { draw(p, icon, color); });
 }
 
 PageIcon pageIconNamed(const QString& name) {

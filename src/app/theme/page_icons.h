@@ -68,10 +68,13 @@ enum class PageIcon {
     SystemUpdate,
     ExpandMore,
     ExpandLess,
+    Tune,    // sliders: settings to adjust
+    Tiles,   // four rounded squares: a set of tools
+    Logout,  // a door with an arrow out of it
 };
 
-// Draws `icon` centred in the largest square of `box`. Back and Forward
-// point to the start and end edge under `rtl`; the rest never mirror.
+// Draws `icon` centred in the largest square of `box`. Back, Forward and
+// Logout point to the start and end edge under `rtl`; the rest never mirror.
 void paintPageIcon(QPainter& painter, PageIcon icon, const QRectF& box, const QColor& color, bool rtl = false);
 
 // The icon for a rounded icon name of the help and security content; Dot for
@@ -92,6 +95,8 @@ public:
     void setGradient(const QColor& iconColor);
     void setIconScale(double scale);
     PageIcon icon() const { return m_icon; }
+    QColor iconColor() const { return m_iconColor; }
+    QColor fillColor() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -193,7 +193,7 @@ QCoro::Task<> showSuccessSheet(QWidget* context, QString amountText, QString tit
     Haptics::mediumImpact();
     auto* sheet = new SuccessSheet(std::move(amountText), std::move(titleText), std::move(options));
     SheetOptions so;
+    // Like every sheet of the theme, without a drag handle; it still drags down.
     so.scrollControlled = true;
-    so.showDragHandle = true;
     co_await nav->showSheet(sheet, so);
 }

@@ -3,8 +3,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "toolkit/press_rules.h"
+
 TapBox::TapBox(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    PressRules::markSinglePress(this);
     setCursor(Qt::PointingHandCursor);
 }
 

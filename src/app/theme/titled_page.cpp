@@ -187,8 +187,15 @@ void TitledPage::keyPressEvent(QKeyEvent* e) {
 }
 
 void TitledPage::updateBack() {
+    // Back is for a page that was pushed: the route holding this page lies
+    // above another. A tab of the first route shows none, whatever sheet or
+    // dialog opens over it.
     Navigator* nav = Navigator::of(this);
-    m_back->setVisible(nav && nav->canPop() && nav->routes().front().widget != this);
+    bool pushed = false;
+    if (nav)
+        for (const RouteInfo& r : nav->routes())
+            if (r.widget == this || r.widget->isAncestorOf(this)) pushed = r.index > 0;
+    m_back->setVisible(pushed);
 }
 
 void TitledPage::showTitle() {

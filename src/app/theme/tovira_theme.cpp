@@ -73,7 +73,7 @@ Toolkit::Style buildToolkitStyle() {
     Toolkit::Style st;
     st.accent = primary;
     st.onAccent = Qt::white;
-    st.outline = ToviraTheme::border();
+    st.outline = ToviraTheme::controlOutline();
     st.segmentOutline = withAlpha(primary, 0.25);
     st.chipBackground = ToviraTheme::surfaceHigh();
     st.sheetBackground = ToviraTheme::surface();
@@ -266,6 +266,12 @@ QColor ToviraTheme::focusRing() {
 
 QColor ToviraTheme::chipTint() { return lerp(surface(), palette().value().primary, 0.08); }
 
+QColor ToviraTheme::markOn(const QColor& wanted, const QColor& background) {
+    return firstReaching(wanted, ink(), 3.0, {background});
+}
+
+QColor ToviraTheme::controlOutline() { return fieldBorder(); }
+
 QList<ContrastPair> ToviraTheme::contrastPairs() {
     const QColor white(Qt::white);
     const QColor snack = buildToolkitStyle().snackBackground;
@@ -278,6 +284,8 @@ QList<ContrastPair> ToviraTheme::contrastPairs() {
         // Deep text goes on the page and cards; the raised fill carries ink.
         if (bg != surfaceHigh()) out.append({QStringLiteral("deep text") + on, purpleDeep(), bg, 4.5});
         out.append({QStringLiteral("field border") + on, fieldBorder(), bg, 3.0});
+        out.append({QStringLiteral("switch and chip outline") + on, buildToolkitStyle().outline, bg, 3.0});
+        out.append({QStringLiteral("primary icon or mark") + on, markOn(palette().value().primary, bg), bg, 3.0});
         out.append({QStringLiteral("focus ring") + on, focusRing(), bg, 3.0});
     }
     // The palettes give white on the primary; in four of them (gold 3.2:1 the
@@ -285,6 +293,10 @@ QList<ContrastPair> ToviraTheme::contrastPairs() {
     out.append({QStringLiteral("filled button label"), white, buttonFill(), 3.0});
     out.append({QStringLiteral("focus ring on a filled button"), white, buttonFill(), 3.0});
     out.append({QStringLiteral("chip text on its tint"), purpleDeep(), chipTint(), 4.5});
+    // A section's icon on its tile, the primary at 12 % over a card.
+    const QColor tile = lerp(surface(), palette().value().primary, 0.12);
+    out.append(
+        {QStringLiteral("primary icon on its tinted tile"), markOn(palette().value().primary, tile), tile, 3.0});
     out.append({QStringLiteral("snack bar text"), white, snack, 4.5});
     return out;
 }

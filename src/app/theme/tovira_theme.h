@@ -103,6 +103,13 @@ public:
     static QColor focusRing();
     // Coloured text on a chip tinted with the primary.
     static QColor chipTint();
+    // `wanted` as an icon or a control's mark on `background`: stepped
+    // towards the ink only as far as 3:1 needs (the New Year primary on the
+    // dark page read at 1.65:1).
+    static QColor markOn(const QColor& wanted, const QColor& background);
+    // The outline of a switch while off and of a chip: 3:1 on the page and
+    // surfaces, so an enabled control never looks disabled.
+    static QColor controlOutline();
 
     // Every pair of the active palette and brightness.
     static QList<ContrastPair> contrastPairs();

@@ -33,7 +33,6 @@
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_circle.h"
-#include "toolkit/pull_to_refresh.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/swipe_pager.h"
 #include "wallet/bank_card_face.h"
@@ -373,8 +372,6 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
         m_model->load();
         return m_model->loaded();
     });
-    // The retry runs the frame's pull, so it spins like one.
-    m_pull = findChild<PullToRefresh*>(QString(), Qt::FindDirectChildrenOnly);
     const auto add = [col](QWidget* w) { col->insertWidget(col->count() - 1, w); };
 
     m_shimmer = new ShimmerRows(3, content());
@@ -417,15 +414,8 @@ QWidget* BankCardsScreen::buildErrorBox() {
     errCol->setSpacing(12);
     m_errorView = new EmptyState(Glyph::ErrorOutline, QString(), QString(), m_errorBox);
     errCol->addWidget(m_errorView);
-    // A mouse cannot pull the list down: without this a failed load would
-    // leave a dead page.
-    m_retry = new QPushButton(m_errorBox);
-    m_retry->setObjectName(QStringLiteral("bcard_retry"));
-    m_retry->setProperty("variant", QStringLiteral("outlined"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setMinimumHeight(44);
-    connect(m_retry, &QPushButton::clicked, this, [this] { m_pull->refresh(); });
-    errCol->addWidget(m_retry, 0, Qt::AlignHCenter);
+    // No retry button: a pull (the wheel past the top, or F5), leaving and
+    // coming back, or the next scheduled reload loads again.
     return m_errorBox;
 }
 
@@ -796,7 +786,6 @@ QCoro::Task<bool> BankCardsScreen::confirmBlock(BankCard card) {
 void BankCardsScreen::refresh() {
     TitledPage::refresh();
     const qreal dpr = devicePixelRatioF();
-    m_retry->setText(AppLanguage::translate(Tk::try_again));
     if (auto* icon = m_noneCard->findChild<QLabel*>(QStringLiteral("bcard_none_icon")))
         icon->setPixmap(glyphPixmap(Glyph::AddCard, ToviraTheme::purple(), 34, dpr));
     m_noneTitle->setText(AppLanguage::translate(Tk::bcard_none));

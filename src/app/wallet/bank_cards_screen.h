@@ -7,7 +7,6 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class PullToRefresh;
 class ShimmerRows;
 class EmptyState;
 class ProgressCircle;
@@ -55,11 +54,9 @@ private:
 
     BankCardsModel* m_model;
 
-    PullToRefresh* m_pull;
     ShimmerRows* m_shimmer;
     QWidget* m_errorBox;
     EmptyState* m_errorView;
-    QPushButton* m_retry;
     QWidget* m_noneBox;
     QWidget* m_noneCard;
     QLabel* m_noneTitle;

@@ -176,7 +176,8 @@ void FakeBackend::enableDemo() {
         const Json body = r.json();
         const std::string email = field(body, "email");
         auto account = m_demo->accounts.find(email);
-        if (account == m_demo->accounts.end() || account->second.password != field(body, "password"))
+        if (account == m_demo->accounts.end() || account->second.closed ||
+            account->second.password != field(body, "password"))
             return Reply::json(fail("Wrong e-mail or password."));
         select(email);
         return Reply::json({{"success", true}, {"token", m_demo->token.toStdString()}, {"user", m_demo->user}});
@@ -188,7 +189,8 @@ void FakeBackend::enableDemo() {
         const std::string password = field(body, "password");
         if (email.empty() || name.empty() || password.size() < 6)
             return Reply::json(fail("Name, address and a password of 6 or more are needed."));
-        if (m_demo->accounts.count(email)) return Reply::json(fail("This address already has an account."));
+        if (m_demo->accounts.count(email) && !m_demo->accounts[email].closed)
+            return Reply::json(fail("This address already has an account."));
         const Json step = codeStep("sign-up", email, field(body, "email_pin"));
         if (!step.value("success", false)) return Reply::json(step);
         Demo::Account account;
@@ -197,6 +199,12 @@ void FakeBackend::enableDemo() {
         account.user = {{"id", m_demo->nextUserId++},    {"name", name}, {"email", email},
                         {"phone", field(body, "phone")}, {"avatar", ""}, {"balance", 0.0}};
         m_demo->accounts[email] = account;
+        // A closed account signed up again may be the one served already.
+        if (m_demo->current == email) {
+            m_demo->user = account.user;
+            m_demo->activity = account.activity;
+            m_demo->token = account.token;
+        }
         select(email);
         return Reply::json({{"success", true}, {"token", m_demo->token.toStdString()}, {"user", m_demo->user}});
     });
@@ -204,7 +212,8 @@ void FakeBackend::enableDemo() {
         const Json body = r.json();
         const std::string email = field(body, "email");
         const std::string password = field(body, "new_password");
-        if (!m_demo->accounts.count(email)) return Reply::json(fail("No account has this address."));
+        if (!m_demo->accounts.count(email) || m_demo->accounts[email].closed)
+            return Reply::json(fail("No account has this address."));
         if (password.size() < 8) return Reply::json(fail("The new password needs 8 or more characters."));
         const Json step = codeStep("reset", email, field(body, "email_pin"));
         if (!step.value("success", false)) return Reply::json(step);
@@ -248,8 +257,15 @@ void FakeBackend::enableDemo() {
        }));
     on(QStringLiteral("update_user_profile"), guarded([this](const RecordedRequest& r) {
            const Json body = r.json();
-           for (const char* key : {"name", "email", "phone"})
+           const std::string password = field(body, "password");
+           if (body.is_object() && body.contains("password") && password.size() < 6)
+               return fail("A password needs 6 or more characters.");
+           if (body.is_object() && body.contains("name") &&
+               QString::fromStdString(field(body, "name")).trimmed().isEmpty())
+               return fail("Write your name.");
+           for (const char* key : {"name", "phone"})
                if (body.is_object() && body.contains(key) && body[key].is_string()) m_demo->user[key] = body[key];
+           if (!password.empty()) m_demo->accounts[m_demo->current].password = password;
            return Json{{"success", true}, {"user", m_demo->user}};
        }));
     on(QStringLiteral("balance"), guarded([this](const RecordedRequest&) {
@@ -265,9 +281,6 @@ void FakeBackend::enableDemo() {
                items.push_back(e);
            }
            return Json{{"success", true}, {"items", items}};
-       }));
-    on(QStringLiteral("kyc_status"), guarded([](const RecordedRequest&) {
-           return Json{{"success", true}, {"status", "approved"}, {"full_name", "Demo User"}};
        }));
     // Per account: the demo's waiting request, a gift and an invoice newer
     // than their marks (the gift tile stands past the first eight); a tile
@@ -536,6 +549,8 @@ void FakeBackend::enableDemo() {
     enableDemoGifts();
     enableDemoGaming();
     Demo::installMerchants(*this);
+    enableDemoAccount();
+    keepDemoCore();
 }
 
 }  // namespace fake

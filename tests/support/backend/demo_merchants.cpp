@@ -107,6 +107,27 @@ void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
     auto state = std::make_shared<State>();
     FakeBackend* b = &backend;
     auto guarded = b->m_demo->guarded;
+    b->m_demo->keep(
+        "merchants",
+        [state] {
+            Json prices = Json::object();
+            for (const MenuItem& m : state->menu) prices[std::to_string(m.id)] = m.priceIqd;
+            return Json{{"prices", prices},
+                        {"menu_looks", state->menuLooks},
+                        {"charge_status", state->chargeStatus},
+                        {"paid", state->paid},
+                        {"next_payment", state->nextPayment}};
+        },
+        [state](const Json& j) {
+            if (j.contains("prices"))
+                for (MenuItem& m : state->menu)
+                    if (j.at("prices").contains(std::to_string(m.id)))
+                        m.priceIqd = j.at("prices").at(std::to_string(m.id)).get<qint64>();
+            take(j, "menu_looks", state->menuLooks);
+            take(j, "charge_status", state->chargeStatus);
+            take(j, "paid", state->paid);
+            take(j, "next_payment", state->nextPayment);
+        });
 
     backend.on(QStringLiteral("merchant_find"), guarded([state](const RecordedRequest& r) {
                    const QString q = r.query(QStringLiteral("q")).trimmed().toLower();

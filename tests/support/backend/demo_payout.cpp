@@ -84,6 +84,29 @@ void FakeBackend::enableDemoPayout() {
         return list;
     };
     auto guarded = m_demo->guarded;
+    m_demo->keep(
+        "payout",
+        [requests, nextId] {
+            Json users = Json::object();
+            for (const auto& [user, list] : *requests) {
+                Json items = Json::array();
+                for (const Request& r : list)
+                    items.push_back({{"entry", r.entry}, {"at_ms", r.atMs}, {"usd", r.usd}});
+                users[std::to_string(user)] = items;
+            }
+            return Json{{"requests", users}, {"next_id", *nextId}};
+        },
+        [requests, nextId](const Json& j) {
+            if (j.contains("requests")) {
+                std::map<qint64, std::vector<Request>> read;
+                for (const auto& [user, items] : j.at("requests").items())
+                    for (const Json& item : items)
+                        read[std::stoll(user)].push_back(
+                            {item.at("entry"), item.at("at_ms").get<qint64>(), item.at("usd").get<double>()});
+                *requests = std::move(read);
+            }
+            take(j, "next_id", *nextId);
+        });
 
     on(QStringLiteral("payout_info"), guarded([this, userId, seed, settle](const RecordedRequest&) {
            std::vector<Request>& list = seed(userId());

@@ -97,6 +97,52 @@ void FakeBackend::enableDemoRequests() {
     pot.goalAmount = 40;
     pot.history = Json::array({{{"kind", "in"}, {"amount", 20.0}, {"created_at", "2026-01-08 10:00:00"}},
                                {{"kind", "in"}, {"amount", 10.0}, {"created_at", "2026-01-04 09:30:00"}}});
+    m_demo->keep(
+        "requests",
+        [state] {
+            Json requests = Json::array();
+            for (const Request& q : state->requests)
+                requests.push_back({{"id", q.id},
+                                    {"from", q.from},
+                                    {"to", q.to},
+                                    {"amount", q.amount},
+                                    {"fee", q.fee},
+                                    {"note", q.note},
+                                    {"status", q.status},
+                                    {"created_at", q.createdAt}});
+            Json pots = Json::object();
+            for (const auto& [email, p] : state->pots)
+                pots[email] = {{"saved", p.saved},
+                               {"goal_name", p.goalName},
+                               {"goal_amount", p.goalAmount},
+                               {"history", p.history}};
+            return Json{
+                {"requests", requests}, {"next_id", state->nextId}, {"pots", pots}, {"next_ref", state->nextRef}};
+        },
+        [state](const Json& j) {
+            if (j.contains("requests")) {
+                std::vector<Request> read;
+                for (const Json& q : j.at("requests"))
+                    read.push_back({q.at("id").get<qint64>(), q.at("from").get<std::string>(),
+                                    q.at("to").get<std::string>(), q.at("amount").get<double>(),
+                                    q.at("fee").get<double>(), q.at("note").get<std::string>(),
+                                    q.at("status").get<std::string>(), q.at("created_at").get<std::string>()});
+                state->requests = std::move(read);
+            }
+            if (j.contains("pots")) {
+                std::map<std::string, Pot> read;
+                for (const auto& [email, p] : j.at("pots").items()) {
+                    Pot& into = read[email];
+                    take(p, "saved", into.saved);
+                    take(p, "goal_name", into.goalName);
+                    take(p, "goal_amount", into.goalAmount);
+                    take(p, "history", into.history);
+                }
+                state->pots = std::move(read);
+            }
+            take(j, "next_id", state->nextId);
+            take(j, "next_ref", state->nextRef);
+        });
 
     auto userOf = [this](const std::string& email) -> Json& {
         return email == m_demo->current ? m_demo->user : m_demo->accounts[email].user;

@@ -4,9 +4,11 @@
 // demo_wallet.cpp).
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "backend/fake_backend.h"
 
@@ -28,6 +30,8 @@ struct FakeBackend::Demo {
         int cardFails = 0;
         qint64 cardLockedUntilMs = 0;
         qint64 depositCooldownUntilMs = 0;
+        // Deleted: it signs in no more, and its address may sign up again.
+        bool closed = false;
     };
     std::map<std::string, Account> accounts;  // by e-mail
     std::string current;                      // whose user `user` is
@@ -57,8 +61,42 @@ struct FakeBackend::Demo {
     qint64 nextDeposit = 7001;
     // The service badges and seen marks by account ({"badges", "seen"}).
     std::map<std::string, Json> badges;
+    // The identity check of each account, by e-mail; an account without one
+    // has not sent any.
+    struct Kyc {
+        std::string status = "none";
+        std::string reason;
+        qint64 sentAtMs = 0;  // a pending check passes `kycReviewMs` after
+    };
+    std::map<std::string, Kyc> kyc;
+    qint64 kycReviewMs = 20'000;
+    // Pictures by key, as the avatar action serves them.
+    std::map<std::string, QByteArray> avatars;
+    qint64 nextAvatar = 1;
     // The shops to find and pay (demo_merchants.cpp).
     static void installMerchants(FakeBackend& backend);
+
+    // A share of the state that outlives the program when it keeps a file:
+    // `save` writes it, `load` reads it back and throws on a value of the
+    // wrong kind (the whole file then counts as damaged).
+    struct Kept {
+        std::string name;
+        std::function<Json()> save;
+        std::function<void(const Json&)> load;
+    };
+    std::vector<Kept> kept;
+    void keep(std::string name, std::function<Json()> save, std::function<void(const Json&)> load) {
+        kept.push_back({std::move(name), std::move(save), std::move(load)});
+    }
+    QString stateFile;
+    QByteArray written;
 };
+
+// Reads `key` of `from` into `into` when it is there; a value of another
+// kind throws.
+template <typename T>
+void take(const Json& from, const char* key, T& into) {
+    if (from.is_object() && from.contains(key)) into = from.at(key).get<T>();
+}
 
 }  // namespace fake

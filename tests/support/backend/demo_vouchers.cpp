@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "backend/demo_state.h"
 #include "backend/fake_backend.h"
@@ -64,6 +65,21 @@ void FakeBackend::enableDemoVouchers() {
         seeded("adjust_add", "Correction", 1.5, 3988, "2025-12-21 09:00:00"),
         seeded("adjust_sub", "Correction", 0.5, 3989, "2025-12-20 09:00:00"),
     });
+    // Only whether a code was used changes.
+    d.keep(
+        "vouchers",
+        [vouchers] {
+            Json used = Json::array();
+            for (const auto& [code, v] : *vouchers)
+                if (std::string(v.status) == "used") used.push_back(code);
+            return Json{{"used", used}};
+        },
+        [vouchers, seeds = *vouchers](const Json& j) {
+            if (!j.contains("used")) return;
+            std::set<std::string> used;
+            for (const Json& code : j.at("used")) used.insert(code.get<std::string>());
+            for (auto& [code, v] : *vouchers) v.status = used.count(code) ? "used" : seeds.at(code).status;
+        });
     for (const Json& e : older) d.activity.push_back(e);
     d.accounts[kDemoEmail].activity = d.activity;
 

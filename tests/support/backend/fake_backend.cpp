@@ -310,7 +310,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     }
     recorded.connection = connection.toInt();
     m_requests.append(recorded);
-    answer(socket, route(recorded));
+    const Reply reply = route(recorded);
+    saveDemoState();
+    answer(socket, reply);
     return true;
 }
 

@@ -127,6 +127,14 @@ public:
     // Seeded demo data: a signed-up user with balance, activity, catalog,
     // services and answers for the rest of the app's actions.
     void enableDemo();
+    // Demo mode keeps its state (accounts, tokens, balances, purchases, the
+    // wallet's) in `path` across restarts: what the file holds replaces the
+    // seeds now, and every request that changes something writes it again,
+    // whole or not at all. A damaged file leaves the seeds, which is said on
+    // stderr. False when the file cannot be written.
+    bool keepDemoStateIn(const QString& path);
+    // How long a sent identity check stays under review before it passes.
+    void setDemoKycReviewMs(qint64 ms);
     static constexpr const char* kDemoEmail = "demo@sendaro.example";
     static constexpr const char* kDemoPassword = "demo1234";
 
@@ -158,6 +166,9 @@ private:
     void enableDemoVouchers();
     void enableDemoGifts();
     void enableDemoGaming();
+    void enableDemoAccount();
+    void keepDemoCore();
+    void saveDemoState();
 };
 
 // A small PNG, served for the image actions.
