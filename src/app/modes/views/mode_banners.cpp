@@ -7,12 +7,8 @@
 
 #include "art/art_views.h"
 #include "core/app_language.h"
-#include "core/kyc_state.h"
 #include "core/text_keys.h"
-#include "modes/app_modes.h"
-#include "modes/new_year_event.h"
 #include "theme/start_styles.h"
-#include "theme/surfaces.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
@@ -23,14 +19,6 @@ QLabel* label(const QString& name, QWidget* parent, TextRole role, ColorRole col
     l->setWordWrap(true);
     Theme::text(l, role, color);
     return l;
-}
-
-void roundedFill(QWidget* w, const QBrush& brush) {
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(w->rect()), 22, 22);
-    p.fillPath(shape, brush);
 }
 
 }  // namespace
@@ -73,51 +61,3 @@ ZombieBanner::ZombieBanner(QWidget* parent)
 
 GamingBanner::GamingBanner(QWidget* parent)
     : ModeBanner("gaming_banner", new ArenaScene, "gm_title", "gm_sub", parent) {}
-
-NewYearBanner::NewYearBanner(QWidget* parent) : View(parent) {
-    setObjectName(QStringLiteral("newyear_banner"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 18, 20, 18);
-    m_title = label(QStringLiteral("ny_banner_title"), this, TextRole::SheetTitle, ColorRole::OnBrand);
-    m_line = label(QStringLiteral("ny_banner_line"), this, TextRole::Body, ColorRole::OnBrandSoft);
-    col->addWidget(m_title);
-    col->addWidget(m_line);
-    refresh();
-}
-
-void NewYearBanner::refresh() {
-    const QString year = QString::number(NewYear::year());
-    m_title->setText(AppLanguage::translate(Tk::ny_title).replace(QStringLiteral("{year}"), year));
-    const int days = NewYear::daysLeft();
-    m_line->setText(days > 0 ? AppLanguage::translate(Tk::ny_days)
-                                   .replace(QStringLiteral("{n}"), QString::number(days))
-                                   .replace(QStringLiteral("{year}"), year)
-                             : AppLanguage::translate(Tk::ny_wish));
-    View::refresh();
-}
-
-void NewYearBanner::paintEvent(QPaintEvent*) {
-    QLinearGradient g(0, 0, width(), height());
-    g.setColorAt(0, QColor::fromRgba(0xFFB91C1C));
-    g.setColorAt(1, QColor::fromRgba(0xFF166534));
-    roundedFill(this, g);
-}
-
-NewYearGiftCard::NewYearGiftCard(QWidget* parent) : View(parent) {
-    setObjectName(QStringLiteral("newyear_gift_card"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(18, 14, 18, 14);
-    m_line = label(QStringLiteral("ny_gift_line"), this, TextRole::Action, ColorRole::Ink);
-    col->addWidget(m_line);
-    refresh();
-}
-
-void NewYearGiftCard::refresh() {
-    TextKey key = Tk::ny_gift_waiting;
-    if (NewYearEvent::claimed()) key = Tk::ny_gift_code_waiting;
-    else if (NewYearEvent::needsKyc() && !KycState::isApproved()) key = Tk::ny_gift_kyc_waiting;
-    m_line->setText(AppLanguage::translate(key));
-    View::refresh();
-}
-
-void NewYearGiftCard::paintEvent(QPaintEvent*) { RoundCard::paint(this, 22); }
