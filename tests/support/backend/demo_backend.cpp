@@ -505,6 +505,7 @@ void FakeBackend::enableDemo() {
     enableDemoRequests();
     enableDemoVouchers();
     enableDemoGifts();
+    enableDemoNewYear();
     Demo::installMerchants(*this);
 }
 
