@@ -290,6 +290,8 @@ TEST_F(LuckyGiftScreenTest, TheWonCodeGoesToTheVoucherPage) {
     auto* amount = qobject_cast<NewYearGradientText*>(find("ny_luck_amount"));
     ASSERT_NE(amount, nullptr);
     EXPECT_EQ(amount->text(), "25,000 IQD");
+    // The keyboard went with the gift through the spin to its main button.
+    EXPECT_EQ(QApplication::focusWidget(), find("ny_voucher_use"));
     auto* box = qobject_cast<NewYearCodeBox*>(find("ny_voucher_code"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->code(), "NY-25000-QX7K");

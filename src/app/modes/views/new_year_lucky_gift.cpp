@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "account/kyc_screen.h"
@@ -53,19 +55,23 @@ QLabel* line(const QString& name, TextRole role, const QColor& color, QWidget* p
 
 }  // namespace
 
+// The box's picture, with room above it for the lid's flight.
 class LuckyGiftView::Box : public QWidget {
 public:
+    static constexpr int kSide = 220;
+    static constexpr int kLidRoom = 60;
     explicit Box(LuckyGiftView* view) : QWidget(view), m_view(view) {
         setObjectName(QStringLiteral("ny_gift_box"));
-        setFixedSize(220, 220);
+        setFixedSize(kSide, kSide + kLidRoom);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.translate(0, kLidRoom);
         const Picture pic = m_view->picture();
-        GiftPainter(pic.glow, pic.progress, pic.opening, pic.shake).paint(p, QSizeF(size()));
+        GiftPainter(pic.glow, pic.progress, pic.opening, pic.shake).paint(p, QSizeF(kSide, kSide));
     }
 
 private:
@@ -154,8 +160,9 @@ NyButton* LuckyGiftView::plain(const char* name, TextKey label, std::function<vo
 }
 
 void LuckyGiftView::render() {
+    // The keyboard stays with the gift across its states, the spin too,
+    // which has no button of its own.
     const bool hadFocus = m_content->isAncestorOf(QApplication::focusWidget()) || m_focusMain;
-    m_focusMain = false;
     while (QLayoutItem* item = m_contentLay->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -255,7 +262,18 @@ void LuckyGiftView::render() {
     }
     }
     m_box->update();
+    m_focusMain = hadFocus && !m_main;
     if (hadFocus && m_main) m_main->setFocus();
+    // On a short window the state's button may lie below the fold.
+    if (QPointer<QWidget> main = m_main.data())
+        QTimer::singleShot(0, this, [main] {
+            if (!main) return;
+            for (QWidget* p = main->parentWidget(); p; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                    area->ensureWidgetVisible(main, 0, 24);
+                    return;
+                }
+        });
 }
 
 void LuckyGiftView::useCode(const QString& code) {
