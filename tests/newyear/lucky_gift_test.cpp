@@ -2,6 +2,8 @@
 // the identity check and the code's way to the voucher page.
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <stdexcept>
@@ -334,4 +336,26 @@ TEST_F(LuckyGiftScreenTest, VerifyOpensTheIdentityWizard) {
     QTest::keyClick(screen, Qt::Key_Escape);
     settle();
     EXPECT_TRUE(!screen);
+}
+
+// On a short window the page scrolls so that the won state's button shows.
+TEST_F(LuckyGiftScreenTest, TheWonButtonIsScrolledIntoView) {
+    backend.on(
+        QStringLiteral("newyear_gift_claim"),
+        fake::Reply::json({{"success", true}, {"amount_iqd", 5000}, {"voucher", {{"code", "NY-5000-AB"}}}}));
+    nav->resize(440, 480);
+    settle();
+    click(find("ny_luck"));
+    answered();
+    advance(LuckyGiftModel::kSpinMs, 500);
+    settle();
+    QWidget* use = find("ny_voucher_use");
+    ASSERT_NE(use, nullptr);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* p = use->parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    const QRect shown(use->mapTo(scroll->viewport(), QPoint(0, 0)), use->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y() << " of " << scroll->viewport()->height();
 }

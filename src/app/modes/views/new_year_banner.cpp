@@ -83,7 +83,9 @@ NewYearVoucherRow::NewYearVoucherRow(const QString& code, QWidget* parent) : Vie
     col->addWidget(m_line);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(new NewYearCodeBox(code, true, this), 1, Qt::AlignLeft | Qt::AlignVCenter);
+    // The code at the start of the room left, shrinking when there is little.
+    row->addWidget(new NewYearCodeBox(code, true, this), 0, Qt::AlignVCenter);
+    row->addStretch(1);
     m_use = new NyButton(QStringLiteral("ny_voucher_use"), NyButton::Kind::Gold, TextRole::Heading, this);
     m_use->setFixedButtonHeight(40);
     m_use->setOnPress([this] { openNewYearVoucher(Navigator::of(this), m_code); });

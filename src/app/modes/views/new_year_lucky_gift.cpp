@@ -268,6 +268,8 @@ void LuckyGiftView::render() {
     if (QPointer<QWidget> main = m_main.data())
         QTimer::singleShot(0, this, [main] {
             if (!main) return;
+            // The new state's views take their places first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             for (QWidget* p = main->parentWidget(); p; p = p->parentWidget())
                 if (auto* area = qobject_cast<QScrollArea*>(p)) {
                     area->ensureWidgetVisible(main, 0, 24);
