@@ -141,6 +141,11 @@ void NyButton::setTextOpacity(double opacity) {
     update();
 }
 
+void NyButton::setInk(const QColor& ink) {
+    m_ink = ink;
+    update();
+}
+
 void NyButton::setFixedButtonHeight(int h) {
     m_height = h;
     updateGeometry();
@@ -172,7 +177,7 @@ void NyButton::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = r.height() / 2;
     QColor fill;
-    QColor ink = m_kind == Kind::Gold ? navy() : white(m_textOpacity);
+    QColor ink = m_kind == Kind::Gold ? (m_ink.isValid() ? m_ink : navy()) : white(m_textOpacity);
     if (m_kind == Kind::Gold) {
         fill = gold();
         if (isPressed()) fill = QColor::fromRgba(0xFFE3A514);

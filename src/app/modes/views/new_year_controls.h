@@ -44,6 +44,8 @@ public:
     void setIcon(NyIcon icon);
     // The text's colour on a text button (white at this opacity).
     void setTextOpacity(double opacity);
+    // The text and icon colour on a gold button (navy unless set).
+    void setInk(const QColor& ink);
     void setFixedButtonHeight(int h);
     void setOnPress(std::function<void()> press) { m_press = std::move(press); }
     // Presses it as a click would (for Enter on a page).
@@ -66,6 +68,7 @@ private:
     QString m_text;
     NyIcon m_icon;
     double m_textOpacity = 1;
+    QColor m_ink;
     int m_height = 44;
     std::function<void()> m_press;
 };

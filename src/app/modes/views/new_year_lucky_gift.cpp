@@ -198,6 +198,7 @@ void LuckyGiftView::render() {
     case Luck::Ready: {
         NyButton* luck = gold("ny_luck", Tk::ny_luck, [this] { m_model->go(); });
         luck->setIcon(NyIcons::sparkles());
+        luck->setInk(QColor::fromRgba(0xFF0F1B4D));
         centred(luck);
         m_main = luck;
         break;
