@@ -1,10 +1,13 @@
-// Building each receipt PDF in memory (layout, fonts, the PDF writer). The
-// goal is under 10 ms for a transaction receipt; the app module's objects
-// come in at the preset's build type, so take figures from a release build.
+// Building each receipt PDF in memory (layout, fonts, the PDF writer), and
+// the printer's bytes of a receipt whose name lines are pictures. The goal is
+// under 10 ms for each PDF. Nearly all the time is Qt's PDF engine and
+// FreeType embedding the faces, so the preset's build type changes little;
+// prefer CPU time and repetitions on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include "receipts/pos_printer_service.h"
 #include "receipts/receipt_service.h"
 
 namespace {
@@ -56,6 +59,34 @@ void BM_PurchaseReceipt(benchmark::State& state) {
             ReceiptService::buildDocument(QStringLiteral("Sara"), kTime, cards, QStringLiteral("$125.00")));
 }
 BENCHMARK(BM_PurchaseReceipt)->Unit(benchmark::kMillisecond);
+
+// The same receipt in the four languages' scripts.
+void BM_PurchaseReceiptMixedScripts(benchmark::State& state) {
+    const Json cards = Json::array(
+        {{{"name", "\u015Eeker Kart\u0131 25"}, {"secret_code", "1234-5678-9012"}},
+         {{"name", "\u0628\u0637\u0627\u0642\u0629 \u0634\u062D\u0646"}, {"secret_code", "2234-5678-9012"}},
+         {{"name", "\u06A9\u0627\u0631\u062A\u06CC \u0626\u06CC\u0646\u062A\u06D5\u0631\u0646\u06CE\u062A"},
+          {"secret_code", "3234-5678-9012"}}});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReceiptService::buildDocument(QStringLiteral("\u0623\u062D\u0645\u062F"), kTime,
+                                                               cards, QStringLiteral("\u221213,100 IQD")));
+}
+BENCHMARK(BM_PurchaseReceiptMixedScripts)->Unit(benchmark::kMillisecond);
+
+void BM_EscPosArabicNames(benchmark::State& state) {
+    const PosPrinterService::Receipt r{
+        QStringLiteral("\u0623\u062D\u0645\u062F"),
+        kTime,
+        PosPrinterService::kDefaultHeading,
+        {Json{{"name", "\u06A9\u0627\u0631\u062A\u06CC \u0626\u06CC\u0646\u062A\u06D5\u0631\u0646\u06CE\u062A"},
+              {"category", "internet"},
+              {"secret_code", "1234-5678-9012"}}},
+        QStringLiteral("13,100 IQD"),
+        0,
+        0};
+    for (auto _ : state) benchmark::DoNotOptimize(PosPrinterService::buildEscPosBytesForTesting(r));
+}
+BENCHMARK(BM_EscPosArabicNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

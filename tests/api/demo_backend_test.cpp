@@ -1,6 +1,7 @@
 // The demo server as its own program, driven through the backend client.
 #include <QProcess>
 #include <QTcpServer>
+#include <map>
 
 #include "api_fixture.h"
 #include "theme/wallet_limits.h"
@@ -347,4 +348,90 @@ TEST_F(DemoBackendTest, MoneySentMovesBothBalancesAndShowsInBothActivities) {
               std::nullopt);
     EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 118.0);
     EXPECT_EQ(waitFor(RemoteShopApi::walletActivity(5))["items"][0]["kind"], "received");
+}
+
+TEST_F(DemoBackendTest, AGiftCardMovesTheBalanceAndShowsOnBothSidesWithTheCodeForTheFriendOnly) {
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    // Giftable: no bundle, nothing out of stock, the Korek card on request.
+    const GiftCardsAnswer cards = readGiftCards(waitFor(RemoteShopApi::getDigitalProducts(QStringLiteral("all"))));
+    ASSERT_TRUE(cards.outcome.ok);
+    std::map<qint64, bool> onRequest;
+    for (const GiftProduct& p : cards.products) onRequest[p.id] = p.onRequest;
+    EXPECT_EQ(onRequest.count(8), 0u) << "a bundle";
+    EXPECT_EQ(onRequest.count(4), 0u) << "out of stock";
+    ASSERT_EQ(onRequest.count(6), 1u);
+    EXPECT_TRUE(onRequest[6]);
+    EXPECT_FALSE(onRequest[13]);
+
+    const struct {
+        qint64 id;
+        const char* to;
+    } refused[] = {{8, "sara@sendaro.example"},
+                   {4, "sara@sendaro.example"},
+                   {13, "nobody@sendaro.example"},
+                   {13, "demo@sendaro.example"},
+                   {999, "sara@sendaro.example"}};
+    for (const auto& r : refused)
+        EXPECT_FALSE(
+            readGiftCard(waitFor(RemoteShopApi::giftCard(r.id, QString::fromLatin1(r.to), QString()))).outcome.ok)
+            << r.id << r.to;
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 125.5);
+
+    const GiftCardAnswer now = readGiftCard(
+        waitFor(RemoteShopApi::giftCard(13, QStringLiteral("+9647700000002"), QStringLiteral("Enjoy"))));
+    ASSERT_TRUE(now.outcome.ok);
+    EXPECT_EQ(now.to, QStringLiteral("Sara Ali"));
+    EXPECT_FALSE(now.pending);
+    const GiftCardAnswer later =
+        readGiftCard(waitFor(RemoteShopApi::giftCard(6, QStringLiteral("sara@sendaro.example"), QString())));
+    ASSERT_TRUE(later.outcome.ok);
+    EXPECT_TRUE(later.pending);
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 125.5 - 1.1 - 7.75);
+    const GiftHistoryAnswer mine = readGiftHistory(waitFor(RemoteShopApi::giftHistory()));
+    ASSERT_GE(mine.sent.size(), 2u);
+    EXPECT_EQ(mine.sent[1].productName, QStringLiteral("PUBG 60 UC"));
+    EXPECT_EQ(mine.sent[1].name, QStringLiteral("Sara Ali"));
+    EXPECT_EQ(mine.sent[1].message, QStringLiteral("Enjoy"));
+    EXPECT_EQ(mine.sent[1].code, QString()) << "the sender never sees the code";
+    EXPECT_EQ(mine.sent[0].state(), GiftRecord::State::Pending);
+    EXPECT_EQ(waitFor(RemoteShopApi::walletActivity(5))["items"][0]["kind"], "gift_sent");
+
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+              std::nullopt);
+    const GiftHistoryAnswer hers = readGiftHistory(waitFor(RemoteShopApi::giftHistory()));
+    ASSERT_GE(hers.received.size(), 2u);
+    EXPECT_EQ(hers.received[0].state(), GiftRecord::State::Pending);
+    EXPECT_EQ(hers.received[0].code, QString()) << "on request: the code comes later";
+    EXPECT_EQ(hers.received[1].name, QStringLiteral("Demo User"));
+    EXPECT_FALSE(hers.received[1].code.isEmpty());
+    EXPECT_EQ(hers.received[1].state(), GiftRecord::State::Done);
+    EXPECT_EQ(waitFor(RemoteShopApi::walletActivity(5))["items"][0]["kind"], "gift_received");
+}
+
+TEST_F(DemoBackendTest, TheBadgesCountUntilATileIsSeenAndOneTileIsUnderMaintenance) {
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    const ApiResult services = waitFor(RemoteShopApi::servicesConfig());
+    ASSERT_TRUE(ApiAnswers::succeeded(services));
+    int locked = 0;
+    for (auto it = services["items"].begin(); it != services["items"].end(); ++it)
+        if (JsonRead::isTrue(it.value(), "locked")) {
+            ++locked;
+            EXPECT_FALSE(JsonRead::textOr(it.value(), "note").trimmed().isEmpty()) << it.key();
+        }
+    EXPECT_EQ(locked, 1);
+
+    const ApiResult before = waitFor(RemoteShopApi::serviceBadges());
+    ASSERT_TRUE(ApiAnswers::succeeded(before));
+    EXPECT_GT(JsonRead::number(before["badges"], "gift"), 0);
+    const QString mark = JsonRead::textOr(before["seen"], "gift");
+    EXPECT_FALSE(mark.isEmpty());
+
+    EXPECT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::serviceSeen(QStringLiteral("gift")))));
+    const ApiResult after = waitFor(RemoteShopApi::serviceBadges());
+    EXPECT_EQ(JsonRead::number(after["badges"], "gift"), 0);
+    EXPECT_GT(JsonRead::textOr(after["seen"], "gift"), mark);
+    // The other counts stay.
+    EXPECT_EQ(after["badges"]["request"], before["badges"]["request"]);
 }

@@ -216,7 +216,7 @@ TEST_F(HomeTest, TheTapGameHidesTheBalanceAndClosesItselfAfterFiveQuietSeconds) 
     home->toggleBalance();
     click(named(home, "open_tap_game"));
     EXPECT_TRUE(home->balanceHidden());
-    ASSERT_NE(named(home, "tap_game"), nullptr);
+    ASSERT_NE(named(home, "game"), nullptr);
     click(named(home, "open_gaming_zone"));
     EXPECT_FALSE(home->gameOpen());
     EXPECT_TRUE(home->zoneOpen());

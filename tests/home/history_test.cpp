@@ -9,10 +9,12 @@
 #include "home/history_entry_card.h"
 #include "home/history_screen.h"
 #include "home_fixture.h"
+#include "support/text_runs.h"
 #include "theme/card_request_sheet.h"
 #include "theme/decorations.h"
 #include "theme/esim_panel.h"
 #include "theme/pos_print_button.h"
+#include "toolkit/text_direction.h"
 
 namespace {
 
@@ -218,6 +220,28 @@ TEST_F(HistoryTest, TheCatalogsHistoryButtonOpensTheScreenWithItsCategory) {
     EXPECT_TRUE(shows(page, "history_back"));
 }
 
+// The server's note reads in its own direction in the Arabic history: from
+// the start edge to its own full stop, never ".Loaded onto the number".
+TEST_F(HistoryTest, AnEnglishNoteInTheArabicHistoryReadsToItsFullStop) {
+    serve(Json::array({{{"kind", "bundle"},
+                        {"status", "done"},
+                        {"number", "07701234567"},
+                        {"product_name", "Korek 15 GB"},
+                        {"price", 9.5},
+                        {"note", "Loaded onto the number."}}}));
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ar"))).ok());
+    HistoryScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    auto* note = named<QLabel>(cards(page).value(0), "history_note");
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(note->layoutDirection(), Qt::RightToLeft);
+    const QList<TextRuns::Run> runs = TextRuns::of(note);
+    const auto sentence =
+        std::find_if(runs.begin(), runs.end(), [](const TextRuns::Run& r) { return r.text.contains("number."); });
+    ASSERT_NE(sentence, runs.end());
+    EXPECT_GT(sentence->right, note->width() - 4) << "at the right, the start edge of the page";
+}
+
 TEST_F(HistoryTest, EachKindOfEntryShowsItsParts) {
     const Json items = Json::array({
         pendingRequest(),
@@ -261,14 +285,15 @@ TEST_F(HistoryTest, EachKindOfEntryShowsItsParts) {
     EXPECT_EQ(textOf(list[2], "history_status"), AppLanguage::translate(QStringLiteral("bundle_status_pending")));
     // A sent gift: its price and "gift_to" line, no print even with a code.
     EXPECT_EQ(textOf(list[3], "history_price"), CurrencyService::format(5));
-    EXPECT_EQ(textOf(list[3], "history_gift_line"), AppLanguage::translate(Tk::gift_to) + QStringLiteral(" Sara"));
+    EXPECT_EQ(textOf(list[3], "history_gift_line"),
+              AppLanguage::translate(Tk::gift_to) + " " + TextDirection::isolate("Sara"));
     EXPECT_EQ(textOf(list[3], "history_gift_message"), QStringLiteral("\u00ABEnjoy\u00BB"));
     EXPECT_EQ(list[3]->printButton(), nullptr);
     // A received gift: the badge instead of a price, the eSIM panel, print.
     EXPECT_EQ(named(list[4], "history_price"), nullptr);
     EXPECT_TRUE(textOf(list[4], "history_gift_badge").endsWith(AppLanguage::translate(Tk::gift_badge)));
     EXPECT_EQ(textOf(list[4], "history_gift_line"),
-              AppLanguage::translate(Tk::gift_from) + QStringLiteral(" Omar"));
+              AppLanguage::translate(Tk::gift_from) + " " + TextDirection::isolate("Omar"));
     EXPECT_NE(list[4]->findChild<EsimPanel*>(), nullptr);
     EXPECT_NE(list[4]->printButton(), nullptr);
     // A request in a state of its own: the key with that state, in amber.

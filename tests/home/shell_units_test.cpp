@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QToolTip>
 #include <climits>
 #include <cmath>
 #include <limits>
 
+#include "core/local_auth_store.h"
 #include "home/card_decor_painter.h"
+#include "home/catalog_card.h"
 #include "home/home_screen.h"
+#include "support/store_fixture.h"
 
 TEST(HomeGreeting, FollowsTheHourBoundaries) {
     struct Case {
@@ -102,4 +108,52 @@ TEST(CardDecor, RepaintsOnlyWhenOneOfTheThreeFlagsChanges) {
     EXPECT_EQ(view.repaintsAsked(), asked);
     view.setPainter(CardDecorPainter(true, false, false));
     EXPECT_EQ(view.repaintsAsked(), asked + 1);
+}
+
+// The options tooltip reads right for every count: the number before the
+// word, or after a label where the noun changes with the number.
+class OptionsTip : public StoreFixture<> {};
+
+TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
+    ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    struct Case {
+        const char* locale;
+        int variants;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"en", 2, "2 options"},
+        {"en", 11, "11 options"},
+        {"tr", 3, QStringLiteral("3 se\u00E7enek")},
+        {"ar", 2, QStringLiteral("\u0627\u0644\u062E\u064A\u0627\u0631\u0627\u062A: 2")},
+        {"ar", 11, QStringLiteral("\u0627\u0644\u062E\u064A\u0627\u0631\u0627\u062A: 11")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(c.locale))).ok());
+        ProductGroup group;
+        group.title = "Zain";
+        for (int i = 0; i < c.variants; ++i) group.variants.push_back(Json{{"id", i}, {"category", "mobile"}});
+        group.product = group.variants.front();
+        CatalogCard card(group, QString(), false);
+        card.resize(160, 220);
+        card.show();
+        // The tooltip is asked for when it shows, in the language of then.
+        QHelpEvent ask(QEvent::ToolTip, QPoint(10, 10), card.mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(&card, &ask);
+        EXPECT_EQ(QToolTip::text(), c.tip) << c.locale << " " << c.variants;
+        QToolTip::hideText();
+    }
+
+    // A card made before a change of language speaks the new one.
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("en"))).ok());
+    ProductGroup group;
+    group.variants = {Json{{"id", 1}}, Json{{"id", 2}}};
+    group.product = group.variants.front();
+    CatalogCard card(group, QString(), false);
+    card.show();
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("ar"))).ok());
+    QHelpEvent ask(QEvent::ToolTip, QPoint(10, 10), card.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&card, &ask);
+    EXPECT_EQ(QToolTip::text(), cases[3].tip);
+    QToolTip::hideText();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "config/api_config.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
@@ -82,6 +83,34 @@ TEST_F(RightToLeftTexts, ALabelStartingWithALatinWordIsLaidOutRightToLeft) {
             EXPECT_GT(right, label->width() - 8) << "aligned to the right";
             EXPECT_LE(firstArabic->right, firstLatin->left + 0.5) << "the Latin word comes first, at the right";
             delete label;
+        }
+    }
+}
+
+// The support numbers of the terms' contact paragraph, put in from the build
+// settings, read left to right in their groups inside the right-to-left
+// sentence: 0770 000 0001, never 0001 000 0770.
+TEST_F(RightToLeftTexts, PhoneNumbersInARightToLeftParagraphReadInOrder) {
+    for (const char* code : {"ar", "ku"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        auto* label = new QLabel(AppLanguage::translate(Tk::terms_contact_b), &host);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(0, 0, label->sizeHint().width() + 200, label->sizeHint().height());
+        QList<TextRuns::Run> runs = TextRuns::of(label);
+        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+        // Digits are drawn left to right within a run: the digits of all the
+        // runs from the left edge are the numbers as the eye reads them.
+        QString digits;
+        for (const TextRuns::Run& r : runs)
+            for (QChar c : r.text)
+                if (c.isDigit()) digits += c;
+        for (const QString& phone : {ApiConfig::supportPhone1(), ApiConfig::supportPhone2()}) {
+            QString want = phone;
+            want.remove(QLatin1Char(' '));
+            EXPECT_TRUE(digits.contains(want)) << digits.toStdString() << " lacks " << want.toStdString();
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "core/currency_service.h"
 #include "receipts/activity_receipt.h"
 #include "receipts_fixture.h"
+#include "support/text_runs.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/document_share.h"
@@ -143,6 +144,37 @@ TEST_F(ActivityRowTest, RowsShowStatusSubtitleAmountAndSecondLine) {
     Json timed = sentEntry();
     timed["at"] = "2026-03-15 11:05:00";
     EXPECT_EQ(ActivityRow(timed, true).secondLine().size(), 5);
+}
+
+// An English note in the Arabic app reads to its own full stop, from the
+// start edge, in the row and on the receipt sheet; never ".Loaded onto the
+// number".
+TEST_F(ActivityRowTest, TheServersWordsReadInTheirOwnDirectionInAnArabicApp) {
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale("ar")).ok());
+    nav->setLayoutDirection(Qt::RightToLeft);
+    const QString note = "Loaded onto the number.";
+    const Json e{{"kind", "received"}, {"title", "Sara"}, {"note", JsonRead::utf8(note)}, {"amount", 5}};
+    const auto sentence = [](const QList<TextRuns::Run>& runs) {
+        return std::find_if(runs.begin(), runs.end(),
+                            [](const TextRuns::Run& r) { return r.text.contains("number."); });
+    };
+
+    ActivityReceipt* sheet = openSheet(e);
+    ASSERT_NE(sheet, nullptr);
+    auto* row = nav->findChild<ActivityRow*>();
+    ASSERT_EQ(row->subtitle(), note);
+    const QList<TextRuns::Run> rowRuns = TextRuns::of(row);
+    const auto inRow = sentence(rowRuns);
+    ASSERT_NE(inRow, rowRuns.end());
+    // Beside the badge, at the right: the start of the text column.
+    EXPECT_GT(inRow->right, row->width() - 80);
+
+    QLabel* value = nullptr;
+    for (auto* l : sheet->findChildren<QLabel*>("receipt_value"))
+        if (l->text() == note) value = l;
+    ASSERT_NE(value, nullptr);
+    const QList<TextRuns::Run> valueRuns = TextRuns::of(value);
+    EXPECT_NE(sentence(valueRuns), valueRuns.end());
 }
 
 TEST_F(ActivityRowTest, ReceiptLinesFollowTheKind) {

@@ -1,7 +1,12 @@
+#include <QPainter>
 #include <QRegularExpression>
+#include <bit>
+#include <variant>
 
 #include "receipts/card_barcode.h"
+#include "receipts/raster_line.h"
 #include "receipts_fixture.h"
+#include "support/text_runs.h"
 
 namespace {
 
@@ -36,6 +41,108 @@ QStringList lines(const QByteArray& bytes) {
 }
 
 QByteArray qrModuleSize(int s) { return QByteArray("\x1D\x28\x6B\x03\x00\x31\x43", 7) + char(s); }
+
+// What a printer makes of a stream, read back command by command: the texts
+// and pictures it prints, in order, with the style commands left out.
+struct Printed {
+    enum Kind { Init, Feed, Text, LineFeed, Raster, Qr, Cut } kind;
+    QByteArray text;  // a text line's bytes
+    int width = 0;    // a raster's width and height in dots
+    int height = 0;
+    int inked = 0;  // a raster's dark dots
+};
+
+// Every command of the stream, or an error naming the byte where reading
+// stopped: a stream a printer would choke on.
+std::variant<QList<Printed>, std::string> readEscPos(const QByteArray& b) {
+    QList<Printed> out;
+    const auto at = [&b](qsizetype i) { return i < b.size() ? uchar(b[i]) : -1; };
+    const auto fail = [](qsizetype i, const char* what) {
+        return std::string(what) + " at byte " + std::to_string(i);
+    };
+    QByteArray text;
+    bool inLine = false;
+    for (qsizetype i = 0; i < b.size();) {
+        const int c = at(i);
+        if (c == 0x0A) {
+            out.push_back({inLine ? Printed::Text : Printed::LineFeed, text});
+            text.clear();
+            inLine = false;
+            ++i;
+        } else if (c >= 0x20 && c != 0x7F) {
+            if (!inLine) return fail(i, "text outside a line");
+            text += char(c);
+            ++i;
+        } else if (c == 0x1B && at(i + 1) == 0x40) {
+            out.push_back({Printed::Init, {}});
+            i += 2;
+        } else if (c == 0x1B && at(i + 1) == 0x4A && at(i + 2) >= 1 && at(i + 2) <= 200) {
+            out.push_back({Printed::Feed, {}, at(i + 2)});
+            i += 3;
+        } else if (c == 0x1B && at(i + 1) == 0x24 && at(i + 2) == 0 && at(i + 3) == 0) {
+            inLine = true;
+            i += 4;
+        } else if (c == 0x1B && (at(i + 1) == 0x61 || at(i + 1) == 0x45) && at(i + 2) >= 0) {
+            i += 3;
+        } else if (c == 0x1D && at(i + 1) == 0x21 && at(i + 2) >= 0) {
+            i += 3;
+        } else if (c == 0x1C && at(i + 1) == 0x2E) {
+            i += 2;
+        } else if (c == 0x1D && at(i + 1) == 0x28 && at(i + 2) == 0x6B && at(i + 4) >= 0) {
+            const int n = at(i + 3) + 256 * at(i + 4);
+            if (i + 5 + n > b.size()) return fail(i, "QR function past the end");
+            if (at(i + 6) == 0x51) out.push_back({Printed::Qr, {}});
+            i += 5 + n;
+        } else if (c == 0x1D && at(i + 1) == 0x76 && at(i + 2) == 0x30 && at(i + 3) == 0 && at(i + 7) >= 0) {
+            const int rowBytes = at(i + 4) + 256 * at(i + 5), rows = at(i + 6) + 256 * at(i + 7);
+            const qsizetype size = qsizetype(rowBytes) * rows;
+            if (rowBytes == 0 || rows == 0 || i + 8 + size > b.size()) return fail(i, "raster past the end");
+            int inked = 0;
+            for (qsizetype k = 0; k < size; ++k) inked += std::popcount(uchar(b[i + 8 + k]));
+            out.push_back({Printed::Raster, {}, rowBytes * 8, rows, inked});
+            i += 8 + size;
+        } else if (c == 0x1D && at(i + 1) == 0x56 && at(i + 2) == 0x30) {
+            out.push_back({Printed::Cut, {}});
+            i += 3;
+        } else {
+            return fail(i, "unknown command");
+        }
+    }
+    if (inLine) return std::string("a line without its end");
+    return out;
+}
+
+// The printed items alone, one word each: "text:...", "raster <width>", "qr",
+// "feed", "lf", "init", "cut".
+QStringList shapeOf(const QList<Printed>& printed) {
+    QStringList out;
+    for (const Printed& p : printed) {
+        switch (p.kind) {
+        case Printed::Init:
+            out << "init";
+            break;
+        case Printed::Feed:
+            out << "feed";
+            break;
+        case Printed::Text:
+            out << "text:" + QString::fromLatin1(p.text);
+            break;
+        case Printed::LineFeed:
+            out << "lf";
+            break;
+        case Printed::Raster:
+            out << QStringLiteral("raster %1").arg(p.width);
+            break;
+        case Printed::Qr:
+            out << "qr";
+            break;
+        case Printed::Cut:
+            out << "cut";
+            break;
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -145,14 +252,93 @@ TEST_F(EscPosTest, TextIsLatinOneAfterNormalising) {
     // ’ and ´ become ', » a double quote, • a full stop; the rest is one byte a character.
     EXPECT_TRUE(bytes.contains(textLine(QByteArray("\x1B\x61\x31\x1B\x45\x01", 6), "Caf\xE9 'a' \"b\xAB . \xFF")));
 
-    // One character beyond U+00FF anywhere fails the whole build, never a "?".
-    const std::vector<Receipt> bad = {
+    // A line beyond Latin-1 prints as a picture, never with a "?"; QR data
+    // beyond it fails the whole build, since the code would not scan.
+    const std::vector<Receipt> pictured = {
         receipt({}, QStringLiteral("\u0633\u0627\u0631\u0627")),
         receipt({Json{{"name", "ok"}, {"secret_code", "\u20AC5"}}}),
-        receipt({Json{{"name", "ok"}, {"secret_code", "LPA:1$\u0100$X"}}}),
         receipt({}, QString(), QStringLiteral("Receipt \U0001F600")),
     };
-    for (const Receipt& r : bad) EXPECT_FALSE(PosPrinterService::buildEscPosBytesForTesting(r).has_value());
+    for (const Receipt& r : pictured) {
+        const QByteArray b = build(r);
+        EXPECT_TRUE(b.contains(QByteArray("\x1D\x76\x30\x00", 4)));
+        EXPECT_FALSE(lines(b).join(QString()).contains('?'));
+    }
+    EXPECT_FALSE(PosPrinterService::buildEscPosBytesForTesting(
+                     receipt({Json{{"name", "ok"}, {"secret_code", "LPA:1$\u0100$X"}}}))
+                     .has_value());
+}
+
+TEST_F(EscPosTest, ArabicAndKurdishLinesPrintAsPicturesInAStreamThePrinterReads) {
+    const QString kurdish =
+        QStringLiteral("\u06A9\u0627\u0631\u062A\u06CC \u0626\u06CC\u0646\u062A\u06D5\u0631\u0646\u06CE\u062A");
+    Receipt r =
+        receipt({Json{{"name", JsonRead::utf8(kurdish)}, {"category", "internet"}, {"secret_code", "ABCD-1234"}},
+                 Json{{"name", "Online card"}, {"category", "online"}, {"secret_code", "EF-12"}}},
+                QStringLiteral("\u0623\u062D\u0645\u062F"));
+    r.total = QStringLiteral("\u20AC12.50");
+    const auto read = readEscPos(build(r));
+    ASSERT_TRUE(std::holds_alternative<QList<Printed>>(read)) << std::get<std::string>(read);
+    const QList<Printed>& printed = std::get<QList<Printed>>(read);
+    const QStringList shape = shapeOf(printed);
+    const QString rule = "text:" + QString(32, '-');
+    EXPECT_EQ(shape.first(), "init");
+    EXPECT_EQ(shape.mid(shape.size() - 7),
+              QStringList({"text:tovira.example", "lf", "lf", "lf", "lf", "lf", "cut"}));
+    // The name where the customer line goes, the Kurdish product where its
+    // name line goes, the euro total where the total goes: each a picture of
+    // the head's width; the lines around them stay text.
+    const qsizetype date = shape.indexOf("text:2026-03-15 14:05");
+    ASSERT_GE(date, 0);
+    EXPECT_EQ(shape.mid(date, 3), QStringList({"text:2026-03-15 14:05", "raster 384", rule}));
+    EXPECT_EQ(shape.mid(date + 2, 6),
+              QStringList({rule, "feed", "raster 384", "text:CODE", "text:ABCD-1234", "feed"}));
+    EXPECT_TRUE(shape.contains("text:2. Online card"));
+    const qsizetype thanks = shape.indexOf("text:Thank you for shopping with Tovira");
+    EXPECT_EQ(shape.mid(thanks - 2, 2), QStringList({"raster 384", rule}));
+    int pictures = 0;
+    for (const Printed& p : printed) {
+        if (p.kind != Printed::Raster || p.width != RasterLine::kHeadDots) continue;
+        ++pictures;
+        EXPECT_GE(p.height, RasterLine::kLineDots);
+        EXPECT_GT(p.inked, 50) << "a picture with its letters";
+    }
+    EXPECT_EQ(pictures, 3);
+    // The online card's barcode stays a raster of its own.
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [](const Printed& p) {
+        return p.kind == Printed::Raster && p.width < RasterLine::kHeadDots && p.height == CardBarcode::kHeight;
+    }));
+}
+
+// Read from the painted layout, not from pixels: which run of text is drawn
+// where across the head.
+TEST(RasterLineTest, LinesReadInTheirOwnDirectionAtThePrintersSize) {
+    const QString name = QStringLiteral("\u0623\u062D\u0645\u062F");
+    const auto runsOf = [](const QString& text, const RasterLine::Look& look) {
+        return TextRuns::ofPainting(QSize(RasterLine::kHeadDots, 200),
+                                    [&](QPainter& p) { RasterLine::paint(p, text, look); });
+    };
+    const auto holding = [](const QList<TextRuns::Run>& runs, const QString& part) {
+        const auto it =
+            std::find_if(runs.begin(), runs.end(), [&](const TextRuns::Run& r) { return r.text.contains(part); });
+        return it == runs.end() ? TextRuns::Run{} : *it;
+    };
+
+    // Arabic numbering reads from the right: the number is right of the name.
+    const auto numbered = runsOf("2. " + name, {true, true, 1, 1});
+    EXPECT_GT(holding(numbered, "2").left, holding(numbered, name).right - 1);
+    // A plain line starts at the right edge in Arabic and at the left in Latin.
+    EXPECT_NEAR(holding(runsOf(name, {}), name).right, RasterLine::kHeadDots, 1);
+    EXPECT_NEAR(holding(runsOf(QStringLiteral("\u20AC5 Euro"), {}), "Euro").left, 0, 30);
+    // A centred line is centred.
+    const auto centred = holding(runsOf(name, {true, false, 1, 1}), name);
+    EXPECT_NEAR((centred.left + centred.right) / 2, RasterLine::kHeadDots / 2, 1);
+
+    // Double height is twice as tall; a text wider than the head wraps.
+    const QImage one = RasterLine::image(name, {true, false, 1, 1});
+    EXPECT_EQ(one.width(), RasterLine::kHeadDots);
+    EXPECT_EQ(RasterLine::image(name, {true, true, 2, 1}).height(), 2 * one.height());
+    EXPECT_GE(RasterLine::image(QStringList(12, name).join(' '), {true, false, 2, 2}).height(), 4 * one.height());
 }
 
 TEST_F(EscPosTest, BarcodesFollowTheCardsAtTheFoot) {

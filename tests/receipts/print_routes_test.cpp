@@ -215,13 +215,21 @@ TEST_F(PrintRoutesTest, PrintOnPosReportsInTheSnackBarEvenAfterTheViewCloses) {
     // Nobody signed in: the store's own name for the user.
     EXPECT_TRUE(usb.sent[0].bytes.contains(QByteArray("\x1C\x2E", 2) + "User\n"));
 
-    // A name the printer cannot write: a failed print with its text, nothing sent.
+    // A name in Arabic script prints, as a picture of its line.
     ASSERT_TRUE(
         waitFor(LocalAuthStore::saveCurrentUser(Json{{"id", 7}, {"name", "\u0633\u0627\u0631\u0627"}})).ok());
     nav.snackBars()->removeAll();
     waitFor(printOnPos(nav.currentWidget(), kGiftCard, "$10.00"));
+    EXPECT_EQ(snackText(nav), "Sent to POS printer.");
+    ASSERT_EQ(usb.sent.size(), 2);
+    EXPECT_TRUE(usb.sent[1].bytes.contains(QByteArray("2026-03-15 14:05\n\x1C\x2E\x1D\x76\x30\x00", 23)));
+
+    // A code the printer cannot put in a QR code: a failed print with its
+    // text, nothing sent.
+    nav.snackBars()->removeAll();
+    waitFor(printOnPos(nav.currentWidget(), {Json{{"name", "E"}, {"secret_code", "LPA:1$\u0100$X"}}}, "$10.00"));
     EXPECT_EQ(snackText(nav), "Could not print to the POS printer.");
-    EXPECT_EQ(usb.sent.size(), 1);
+    EXPECT_EQ(usb.sent.size(), 2);
 
     ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(Json{{"id", 7}, {"name", "Sara"}})).ok());
     nav.snackBars()->removeAll();

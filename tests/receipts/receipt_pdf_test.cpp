@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -52,14 +53,16 @@ class ReceiptPdfTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     // Runs a poppler tool on the bytes; its standard output.
-    QString poppler(const QString& tool, const QByteArray& pdf, QStringList args) {
+    QString poppler(const QString& tool, const QByteArray& pdf, QStringList args, bool outputArgument = true) {
         const QString path = dir.filePath("in.pdf");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(pdf);
         f.close();
         QProcess p;
-        p.start(tool, args << path << "-");
+        args << path;
+        if (outputArgument) args << "-";
+        p.start(tool, args);
         if (!p.waitForFinished(30000)) return {};
         return QString::fromUtf8(p.readAllStandardOutput());
     }
@@ -142,6 +145,72 @@ TEST_F(ReceiptPdfTest, InvoiceAndPurchaseReceiptAreA5) {
     EXPECT_GT(first.first, second.first);
     EXPECT_NEAR(first.second, 419.53 - 56.69, 3);
     EXPECT_NEAR(xOf("card").second, 419.53 - 56.69, 3);
+}
+
+// The purchase receipt is written in Noto Naskh Arabic Regular alone, bold
+// texts too; Noto Sans Regular stands in only for the Latin letters Naskh
+// lacks and Noto Sans Math for the minus. Names and products in Turkish,
+// Arabic and Kurdish come back whole from the page.
+TEST_F(ReceiptPdfTest, ThePurchaseReceiptKeepsToNaskhRegularAndLosesNoLetter) {
+    const QString turkish = QStringLiteral("\u015Eeker Kart\u0131 \u011E\u0130");  // Şeker Kartı Ğİ
+    const QString arabic = QStringLiteral("\u0628\u0637\u0627\u0642\u0629");       // بطاقة
+    const QString kurdish = QStringLiteral("\u06A9\u0627\u0631\u062A\u06CC");      // کارتی
+    const QString customer = QStringLiteral("\u0623\u062D\u0645\u062F");           // أحمد
+    const QByteArray pdf = ReceiptService::buildDocument(
+        customer, receiptTime(),
+        Json::array({{{"name", JsonRead::utf8(turkish)}, {"secret_code", "1234-5678"}},
+                     {{"name", JsonRead::utf8(arabic + " " + kurdish)}, {"secret_code", "9999"}}}),
+        kMinus + "$10.00");
+    QStringList fonts = baseFonts(pdf);
+    fonts.sort();
+    EXPECT_EQ(fonts, QStringList({"NotoNaskhArabic-Regular", "NotoSans-Regular", "NotoSansMath-Regular"}));
+    const QString text = poppler("pdftotext", pdf, {"-enc", "UTF-8"}).normalized(QString::NormalizationForm_KC);
+    // Naskh's digits take a full stop of their own, which has no letter to
+    // read back: "$10.00" comes back as "$10 00".
+    for (const QString& part : {turkish, arabic, kurdish, customer, QString("1234-5678"), kMinus + "$10",
+                                QString("Tovira - Receipt"), QString("Secret Code")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    const QString listed = poppler("pdffonts", pdf, {}, false);
+    EXPECT_EQ(listed.count("Noto"), 3) << listed.toStdString();
+    EXPECT_FALSE(listed.contains("Bold")) << listed.toStdString();
+}
+
+// The faces go in cut down to what receipts carry: every letter of the four
+// languages stays, with the digits, the minus and the signs money needs.
+TEST(ReceiptFacesTest, KeepEveryCharacterReceiptsCarry) {
+    const auto face = [](const char* file) {
+        QFile f(QStringLiteral(":/google_fonts/%1.ttf").arg(QLatin1String(file)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        return QRawFont(f.readAll(), 12);
+    };
+    const QRawFont naskh = face("NotoNaskhArabic-Regular"), sans = face("NotoSans-Regular"),
+                   bold = face("NotoSans-Bold"), math = face("NotoSansMath-Regular");
+    ASSERT_TRUE(naskh.isValid() && sans.isValid() && bold.isValid() && math.isValid());
+    QString arabic;  // the letters, hamza to yeh, the marks and the punctuation
+    for (char16_t c = 0x0621; c <= 0x0652; ++c)
+        if (c < 0x063B || c > 0x063F) arabic += QChar(c);
+    arabic += QStringLiteral("\u060C\u061B\u061F");
+    const QString kurdish =  // پ چ ژ ڤ ک گ ڕ ڵ ۆ ێ ە ھ ی
+        QStringLiteral("\u067E\u0686\u0698\u06A4\u06A9\u06AF\u0695\u06B5\u06C6\u06CE\u06D5\u06BE\u06CC");
+    QString digits;
+    for (char16_t c = 0x0660; c <= 0x0669; ++c) digits += QChar(c);
+    for (char16_t c = 0x06F0; c <= 0x06F9; ++c) digits += QChar(c);
+    QString latin;
+    for (char16_t c = 0x21; c <= 0x7E; ++c) latin += QChar(c);
+    for (char16_t c = 0xA1; c <= 0x17F; ++c)
+        if (QChar(c).isLetterOrNumber() || QChar(c).isPunct() || QChar(c).isSymbol()) latin += QChar(c);
+    const QString signs = QStringLiteral("\u20AC\u20BA\u2022\u2026\u2014\u00B7");
+
+    const auto lacking = [](const QRawFont& font, const QString& text) {
+        QString missing;
+        for (QChar c : text)
+            if (!font.supportsCharacter(c)) missing += c;
+        return missing.toStdString();
+    };
+    EXPECT_EQ(lacking(naskh, arabic + kurdish + digits + QStringLiteral("\u200C")), "");  // and ZWNJ
+    EXPECT_EQ(lacking(sans, latin + signs), "");
+    EXPECT_EQ(lacking(bold, latin + signs), "");
+    EXPECT_EQ(lacking(math, kMinus), "");
 }
 
 TEST_F(ReceiptPdfTest, PrintingPutsTheInvoiceOnA5WhateverThePrinterProposed) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -80,6 +81,20 @@ private:
 inline QList<Run> of(QWidget* w) {
     detail::Device device(w->size());
     w->render(&device);
+    QList<Run> runs;
+    for (const Run& r : device.engine.runs)
+        if (!r.text.trimmed().isEmpty()) runs.push_back(r);
+    return runs;
+}
+
+// Every text run that `paint` draws on a device of `size`.
+template <class Paint>
+inline QList<Run> ofPainting(QSize size, Paint paint) {
+    detail::Device device(size);
+    {
+        QPainter p(&device);
+        paint(p);
+    }
     QList<Run> runs;
     for (const Run& r : device.engine.runs)
         if (!r.text.trimmed().isEmpty()) runs.push_back(r);

@@ -1,3 +1,5 @@
+#include "toolkit/text_direction.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -178,6 +180,65 @@ TEST_F(TextDirectionTest, DialogTitleAndButtonsFollowTheHost) {
         ASSERT_GE(l.latinLeft, 0);
         EXPECT_GE(l.latinLeft, l.arabicRight - 0.5);
     }
+}
+
+// An English note in an Arabic page: aligned to the page's start edge, at
+// the right, and read left to right to its own full stop; never
+// ".Loaded onto the number".
+TEST_F(TextDirectionTest, OutsideTextReadsInItsOwnDirectionAtTheAppsStartEdge) {
+    const QString note = QStringLiteral("Loaded onto the number.");
+    for (const Maker& m : {kMakers[0], kMakers[1], kMakers[2]}) {
+        SCOPED_TRACE(m.what);
+        QWidget* w = place(m, Qt::RightToLeft);
+        auto* label = qobject_cast<QLabel*>(w);
+        label->setText(note);
+        settle();
+        // Unmarked, it is a paragraph of the app's direction: the full stop
+        // goes to the left end.
+        const auto stopAlone = [](const QList<TextRuns::Run>& runs) {
+            return std::any_of(runs.begin(), runs.end(), [](const TextRuns::Run& r) { return r.text == "."; });
+        };
+        EXPECT_TRUE(stopAlone(TextRuns::of(w)));
+
+        TextDirection::markOutside(label);
+        settle();
+        const QList<TextRuns::Run> runs = TextRuns::of(w);
+        EXPECT_FALSE(stopAlone(runs));
+        const auto sentence = std::find_if(runs.begin(), runs.end(),
+                                           [](const TextRuns::Run& r) { return r.text.contains("number."); });
+        ASSERT_NE(sentence, runs.end());
+        EXPECT_GT(sentence->right, w->width() - 40) << "at the start edge of the page";
+
+        // A Kurdish text in the same label reads right to left from its first
+        // word, at the right edge, whatever Latin word comes later.
+        const QString first = QStringLiteral("\u06A9\u06C6\u062F\u06CC");
+        label->setText(first + QStringLiteral(" QR \u067E\u06CC\u0634\u0627\u0646 \u0628\u062F\u06D5."));
+        settle();
+        const QList<TextRuns::Run> kurdish = TextRuns::of(w);
+        const auto start = std::find_if(kurdish.begin(), kurdish.end(),
+                                        [&](const TextRuns::Run& r) { return r.text.contains(first); });
+        ASSERT_NE(start, kurdish.end());
+        EXPECT_GT(start->right, w->width() - 40);
+    }
+}
+
+TEST(TextDirectionOwn, TheFirstStrongLetterOutsideIsolatesDecides) {
+    struct Case {
+        QString text;
+        Qt::LayoutDirection want;
+    };
+    const Case cases[] = {
+        {"Loaded onto the number.", Qt::LeftToRight},
+        {QStringLiteral("\u0628\u0637\u0627\u0642\u0629 card"), Qt::RightToLeft},
+        {QStringLiteral("12 \u06A9\u0627\u0631\u062A"), Qt::RightToLeft},
+        {"0770 000 0001", Qt::LayoutDirectionAuto},
+        {"", Qt::LayoutDirectionAuto},
+        {QStringLiteral("\u2066Omar\u2069 \u0623\u062D\u0645\u062F"), Qt::RightToLeft},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextDirection::ownDirection(c.text, Qt::LayoutDirectionAuto), c.want) << c.text.toStdString();
+    EXPECT_EQ(TextDirection::isolate("Omar"), QStringLiteral("\u2068Omar\u2069"));
+    EXPECT_EQ(TextDirection::isolate(QString()), QString());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/print_to.h"
 #include "support/screen_fixture.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/text_direction.h"
 #include "wallet/gift_history_model.h"
 
 namespace {
@@ -68,7 +69,8 @@ TEST_F(GiftHistoryScreenTest, ItOpensOnReceivedWithTheNewMarkTheCountAndTheCode)
         EXPECT_EQ(texts(page, "gift_status_text"),
                   (QStringList{tr(Tk::gift_state_cancelled), tr(Tk::gift_state_done)}));
         EXPECT_EQ(texts(page, "gift_who"),
-                  (QStringList{tr(Tk::gift_from) + " Sara Ali", tr(Tk::gift_from) + " Omar"}));
+                  (QStringList{tr(Tk::gift_from) + " " + TextDirection::isolate("Sara Ali"),
+                               tr(Tk::gift_from) + " " + TextDirection::isolate("Omar")}));
         EXPECT_EQ(texts(page, "gift_code_text"), QStringList{"ITUN-4821-7730"});
         EXPECT_EQ(texts(page, "gift_message_text"), QStringList{"Happy birthday!"});
         EXPECT_EQ(texts(page, "gift_date")[1], QString()) << "no created_at, no date";
@@ -87,7 +89,7 @@ TEST_F(GiftHistoryScreenTest, TheSentTabFromTheKeyboardShowsNoCodeAndItsOwnWords
     EXPECT_TRUE(page->model()->onSent());
     EXPECT_EQ(texts(page, "gift_product"), QStringList{"Zain 5"});
     EXPECT_EQ(texts(page, "gift_status_text"), QStringList{tr(Tk::gift_state_refunded)});
-    EXPECT_EQ(texts(page, "gift_who"), QStringList{tr(Tk::gift_to) + " Omar Khaled"});
+    EXPECT_EQ(texts(page, "gift_who"), QStringList{tr(Tk::gift_to) + " " + TextDirection::isolate("Omar Khaled")});
     EXPECT_EQ(named(page, "gift_code"), nullptr) << "the sender never sees the friend's code";
     EXPECT_TRUE(texts(page, "gift_new_text").isEmpty());
     EXPECT_EQ(texts(page, "gift_tab_received_count_text"), QStringList{"1"}) << "the count stays";

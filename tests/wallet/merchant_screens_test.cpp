@@ -11,6 +11,7 @@
 #include "toolkit/biometrics.h"
 #include "toolkit/haptics.h"
 #include "toolkit/one_shot_timer.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/view.h"
 #include "wallet/merchant_find_model.h"
 #include "wallet/merchant_find_screen.h"
@@ -266,7 +267,7 @@ TEST_F(MerchantScreensTest, AFixedChargePaysTheAmountItShows) {
     EXPECT_EQ(text(pay, "merchant_charge_amount"), "2,501 IQD");
     EXPECT_EQ(text(pay, "merchant_charge_usd"), "≈ $1.91");
     EXPECT_EQ(text(pay, "merchant_charge_note"), "December");
-    EXPECT_EQ(text(pay, "merchant_charge_line"), "2 × Line");
+    EXPECT_EQ(text(pay, "merchant_charge_line"), "2 × " + TextDirection::isolate("Line"));
     EXPECT_EQ(text(pay, "merchant_charge_line_sum"), "2,501");
     EXPECT_FALSE(named(pay, "merchant_open")->isVisible());
     key(Qt::Key_Return);

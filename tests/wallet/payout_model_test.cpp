@@ -274,6 +274,9 @@ TEST_F(PayoutModelTest, LoadKeepsBanksWithANameAndRequestsOfTheKind) {
     EXPECT_DOUBLE_EQ(CurrencyService::iqdPerUsd(), 1500);
     loadWith({{"success", false}, {"rate", -3}});
     EXPECT_EQ(m.notice(), tr(Tk::try_again));
+    // A blank message is no message: never an empty box.
+    loadWith({{"success", false}, {"message", " "}});
+    EXPECT_EQ(m.notice(), tr(Tk::try_again));
     EXPECT_DOUBLE_EQ(CurrencyService::iqdPerUsd(), 1500);
 }
 

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include "core/app_language.h"
+#include "core/text_keys.h"
 #include "wallet/card_top_up_answers.h"
 #include "wallet/deposit_answers.h"
 #include "wallet/exchange_rate_answers.h"
@@ -52,6 +54,26 @@ TEST(AnswerRead, OnlyTheBooleanTrueSucceedsAndOnlyATextIsAMessage) {
         const AnswerRead::Outcome o = AnswerRead::outcome(j(c.answer));
         EXPECT_EQ(o.ok, c.ok) << c.answer;
         EXPECT_EQ(s(o.message), c.message) << c.answer;
+    }
+}
+
+// A refusal never leaves an empty red box: a blank message reads as none.
+TEST(AnswerRead, ARefusalShowsItsMessageElseTryAgain) {
+    const QString tryAgain = AppLanguage::translate(Tk::try_again);
+    struct Case {
+        const char* answer;
+        QString shown;
+    };
+    for (const Case& c :
+         {Case{R"({"success":false,"message":"Card frozen"})", QStringLiteral("Card frozen")},
+          Case{R"({"success":false})", tryAgain}, Case{R"({"success":false,"message":""})", tryAgain},
+          Case{R"({"success":false,"message":"  \n"})", tryAgain},
+          Case{R"({"success":false,"message":null})", tryAgain},
+          Case{R"({"success":false,"message":7})", tryAgain}}) {
+        const AnswerRead::Outcome o = AnswerRead::outcome(j(c.answer));
+        EXPECT_EQ(s(o.refusal()), s(c.shown)) << c.answer;
+        EXPECT_EQ(s(o.messageOr(QStringLiteral("fallback"))), c.shown == tryAgain ? "fallback" : s(c.shown))
+            << c.answer;
     }
 }
 

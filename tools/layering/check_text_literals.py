@@ -21,9 +21,12 @@ import sys
 # theme/ owns the table and the helpers the rule names.
 OWNER = "theme/"
 
-# Not views: a printed document's type is set in points for paper, and the
-# start-up error shows when the theme could not be read.
+# Not views: a printed document's type is set in points for paper (the
+# printer's raster lines in its dots), and the start-up error shows when the
+# theme could not be read.
 EXEMPT = {
+    "receipts/raster_line.cpp",
+    "receipts/receipt_fonts.cpp",
     "receipts/receipt_service.cpp",
     "root/startup_error.cpp",
 }

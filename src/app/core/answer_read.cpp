@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/app_language.h"
+#include "core/text_keys.h"
+
 namespace AnswerRead {
 
 namespace {
@@ -17,6 +20,12 @@ qint64 clamped(double whole) {
     return qint64(whole);
 }
 }  // namespace
+
+QString Outcome::messageOr(const QString& fallback) const {
+    return message && !message->trimmed().isEmpty() ? *message : fallback;
+}
+
+QString Outcome::refusal() const { return messageOr(AppLanguage::translate(Tk::try_again)); }
 
 Outcome outcome(const ApiResult& r) { return {ApiAnswers::succeeded(r), textIfText(r, "message")}; }
 

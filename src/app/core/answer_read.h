@@ -14,7 +14,11 @@ namespace AnswerRead {
 struct Outcome {
     bool ok = false;                 // `success` is exactly true
     std::optional<QString> message;  // `message`, only when it is a text
-    QString messageOr(const QString& fallback) const { return message.value_or(fallback); }
+    // The message, or the fallback when there is none or it is blank: a
+    // refusal never shows an empty box.
+    QString messageOr(const QString& fallback) const;
+    // The message, else "try_again".
+    QString refusal() const;
 };
 Outcome outcome(const ApiResult& r);
 

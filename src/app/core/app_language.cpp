@@ -29,9 +29,24 @@ QString settingFor(QStringView name) {
     return {};
 }
 
+// Digits in groups ("0770 000 0001", "+964 770"): in a right-to-left
+// sentence the bidi rules would order the groups from the right.
+bool isGroupedNumber(QStringView value) {
+    bool digit = false;
+    for (QChar c : value) {
+        if (c.isDigit()) {
+            digit = true;
+        } else if (!QStringView(u" +-()./").contains(c)) {
+            return false;
+        }
+    }
+    return digit;
+}
+
 // Texts that name build settings carry markers such as @MAIL_DOMAIN@, so one
 // setting serves all four languages. One pass: a substituted value (a mail
-// address has an "@") is never read as the start of another marker.
+// address has an "@") is never read as the start of another marker. A
+// grouped number goes in isolated left to right, as amounts do.
 QString withSettings(const QString& text) {
     if (!text.contains(QLatin1Char('@'))) return text;
     QString out;
@@ -47,7 +62,11 @@ QString withSettings(const QString& text) {
             out += QLatin1Char('@');
             i = at + 1;
         } else {
-            out += value;
+            if (isGroupedNumber(value)) {
+                out += QChar(0x2066) + value + QChar(0x2069);
+            } else {
+                out += value;
+            }
             i = end + 1;
         }
     }

@@ -46,6 +46,12 @@ const Json* entryOf(const QString& key) {
 
 const QStringList& ServicesConfig::order() { return state().order; }
 
+void ServicesConfig::resetForTesting() {
+    state().order.clear();
+    state().items.clear();
+    state().modesChanged = false;
+}
+
 bool ServicesConfig::modesChanged() { return state().modesChanged; }
 
 void ServicesConfig::setModesSink(ModesSink sink) { state().modesSink = std::move(sink); }

@@ -55,6 +55,9 @@ public:
         return out;
     }
 
+    // Test seam: no configuration, as before the first answer or cache.
+    static void resetForTesting();
+
 private:
     static const QStringList& order();
 };

@@ -1,8 +1,10 @@
 #include "home/catalog_card.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QToolTip>
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
@@ -217,7 +219,15 @@ CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, 
     m_picture = new CatalogPicture(this, std::move(pictureUrl),
                                    CatalogArt::keyOf(CatalogArt::fallbackImageForCategory(category)));
     setAccessibleName(m_group.title);
-    if (m_group.variants.size() >= 2) setToolTip(optionsTip());
+}
+
+// The options tooltip is made when it shows, in the language of that moment.
+bool CatalogCard::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && m_group.variants.size() >= 2) {
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), optionsTip(), this);
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 bool CatalogCard::showsRank() const {
@@ -231,8 +241,12 @@ bool CatalogCard::allBundles() const {
 }
 
 QString CatalogCard::optionsTip() const {
-    return QString::number(m_group.variants.size()) + QLatin1Char(' ') +
-           AppLanguage::translate(Tk::options_suffix);
+    const QString count = QString::number(m_group.variants.size());
+    const QString word = AppLanguage::translate(Tk::options_suffix);
+    // Where the noun takes another form for each number (Arabic), the text
+    // is a label the count follows.
+    if (word.endsWith(QLatin1Char(':'))) return word + QLatin1Char(' ') + count;
+    return count + QLatin1Char(' ') + word;
 }
 
 QString CatalogCard::priceText() const {

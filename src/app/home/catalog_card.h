@@ -70,6 +70,7 @@ public:
     QString priceText() const;
 
 protected:
+    bool event(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
 
 private:

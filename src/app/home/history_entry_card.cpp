@@ -20,6 +20,7 @@
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/text_direction.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
     m_title = StartStyles::plainLabel(QStringLiteral("history_entry_title"), this);
     Theme::text(m_title, TextRole::ItemTitle, ColorRole::Ink);
     m_title->setWordWrap(true);
+    TextDirection::markOutside(m_title);
     head->addWidget(m_title, 1, Qt::AlignVCenter);
     if (!e.isReceivedGift()) {
         m_price = StartStyles::plainLabel(QStringLiteral("history_price"), this);
@@ -185,6 +187,7 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
             m_giftMessage = StartStyles::plainLabel(QStringLiteral("history_gift_message"), m_giftBox);
             Theme::text(m_giftMessage, TextRole::Detail, ColorRole::Pink);
             m_giftMessage->setWordWrap(true);
+            TextDirection::markOutside(m_giftMessage);
             giftCol->addWidget(m_giftMessage);
         }
         col->addWidget(m_giftBox);
@@ -229,6 +232,7 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
             m_note = StartStyles::plainLabel(QStringLiteral("history_note"), this);
             Theme::text(m_note, TextRole::Meta, ColorRole::Muted);
             m_note->setWordWrap(true);
+            TextDirection::markOutside(m_note);
             row->addWidget(m_note, 1, Qt::AlignVCenter);
         } else {
             row->addStretch(1);
@@ -284,9 +288,10 @@ void HistoryEntryCard::refresh() {
         m_badge->setText(QStringLiteral("\U0001F381 ") + AppLanguage::translate(Tk::gift_badge));
     }
     if (m_giftLine) {
-        m_giftLine->setText(e.isReceivedGift()
-                                ? AppLanguage::translate(Tk::gift_from) + QLatin1Char(' ') + e.giftFrom
-                                : AppLanguage::translate(Tk::gift_to) + QLatin1Char(' ') + e.giftTo);
+        m_giftLine->setText(
+            e.isReceivedGift()
+                ? AppLanguage::translate(Tk::gift_from) + QLatin1Char(' ') + TextDirection::isolate(e.giftFrom)
+                : AppLanguage::translate(Tk::gift_to) + QLatin1Char(' ') + TextDirection::isolate(e.giftTo));
     }
     if (m_giftMessage) {
         m_giftMessage->setText(QStringLiteral("\u00AB") + e.giftMessage + QStringLiteral("\u00BB"));

@@ -2,8 +2,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
+#include <optional>
 
+#include "theme/glyphs.h"
 #include "theme/icon_grid.h"
+#include "theme/page_icons.h"
 
 namespace {
 
@@ -172,12 +176,187 @@ void draw(QPainter& p, HomeIcon icon, const QColor& color) {
         fill(rounded({7.5, 18, 9, 2.6}, 1.2));
         break;
     }
+    case HomeIcon::Globe: {
+        stroke(ring({12, 12}, 9), 1.8);
+        QPainterPath meridian;
+        meridian.addEllipse(QRectF(8, 3, 8, 18));
+        stroke(meridian, 1.6);
+        stroke(line({{3, 12}, {21, 12}}), 1.6);
+        stroke(line({{4.6, 7.5}, {19.4, 7.5}}), 1.4);
+        stroke(line({{4.6, 16.5}, {19.4, 16.5}}), 1.4);
+        break;
+    }
+    case HomeIcon::Storefront: {
+        // An awning with three scallops over the shop and its door.
+        stroke(line({{3, 9}, {4.6, 4}, {19.4, 4}, {21, 9}}), 1.8);
+        QPainterPath awning;
+        awning.moveTo(3, 9);
+        for (int i = 0; i < 3; ++i) {
+            const double x = 3 + i * 6;
+            awning.cubicTo(x, 12, x + 6, 12, x + 6, 9);
+        }
+        stroke(awning, 1.8);
+        stroke(line({{5, 11.5}, {5, 20}, {19, 20}, {19, 11.5}}), 1.8);
+        stroke(line({{10, 20}, {10, 15}, {14, 15}, {14, 20}}), 1.6);
+        break;
+    }
+    case HomeIcon::GiftCard:
+        stroke(rounded({2.5, 6.5, 19, 13.5}, 2), 1.8);
+        stroke(line({{2.5, 12}, {21.5, 12}}), 1.6);
+        stroke(line({{12, 12}, {8.5, 8.2}, {7.2, 10}, {12, 12}, {15.5, 8.2}, {16.8, 10}, {12, 12}}), 1.5);
+        stroke(line({{12, 12}, {9, 16}}), 1.6);
+        stroke(line({{12, 12}, {15, 16}}), 1.6);
+        break;
+    case HomeIcon::Construction:
+        // A road-works barrier: a striped board on two legs, a lamp on top.
+        stroke(rounded({3, 8, 18, 6.5}, 1.2), 1.7);
+        for (double x : {6.5, 11.0, 15.5}) stroke(line({{x, 14.5}, {x + 3.5, 8}}), 1.6);
+        stroke(line({{6, 14.5}, {6, 20.5}}), 1.8);
+        stroke(line({{18, 14.5}, {18, 20.5}}), 1.8);
+        stroke(line({{4, 20.5}, {8, 20.5}}), 1.8);
+        stroke(line({{16, 20.5}, {20, 20.5}}), 1.8);
+        fill(ring({12, 5}, 1.8));
+        break;
+    case HomeIcon::ExpandMore:
+        stroke(line({{6, 9}, {12, 15}, {18, 9}}), 2.2);
+        break;
+    case HomeIcon::Settings: {
+        stroke(ring({12, 12}, 6.2), 1.8);
+        stroke(ring({12, 12}, 2.6), 1.7);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            stroke(line({{12 + 6.4 * std::cos(a), 12 + 6.4 * std::sin(a)},
+                         {12 + 9.2 * std::cos(a), 12 + 9.2 * std::sin(a)}}),
+                   2.6);
+        }
+        break;
+    }
+    case HomeIcon::Help: {
+        stroke(ring({12, 12}, 9), 1.8);
+        QPainterPath q;
+        q.moveTo(9.2, 9.6);
+        q.cubicTo(9.2, 6.2, 14.8, 6.2, 14.8, 9.4);
+        q.cubicTo(14.8, 11.6, 12, 11.8, 12, 14);
+        stroke(q, 1.9);
+        fill(ring({12, 17}, 1.2));
+        break;
+    }
+    case HomeIcon::History: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(3.5, 3.5, 17, 17), 200);
+        arc.arcTo(QRectF(3.5, 3.5, 17, 17), 200, -300);
+        stroke(arc, 1.8);
+        stroke(line({{1.8, 10.2}, {4.2, 13.4}, {7.2, 11}}), 1.8);
+        stroke(line({{12, 7.5}, {12, 12}, {15, 14}}), 1.8);
+        break;
+    }
+    case HomeIcon::QrCode:
+        for (const QRectF& r : {QRectF(3, 3, 7, 7), QRectF(14, 3, 7, 7), QRectF(3, 14, 7, 7)}) {
+            stroke(rounded(r, 1), 1.6);
+            fill(rounded(r.adjusted(2.3, 2.3, -2.3, -2.3), 0.4));
+        }
+        for (const QRectF& r :
+             {QRectF(14, 14, 3, 3), QRectF(18, 18, 3, 3), QRectF(18, 14, 3, 2), QRectF(14, 19, 2, 2)})
+            fill(rounded(r, 0.4));
+        break;
+    case HomeIcon::Contrast: {
+        stroke(ring({12, 12}, 9), 1.8);
+        QPainterPath half;
+        half.moveTo(12, 3);
+        half.arcTo(QRectF(3, 3, 18, 18), 90, -180);
+        half.closeSubpath();
+        fill(half);
+        break;
+    }
+    case HomeIcon::Link:
+        stroke(rounded({2.5, 8, 10, 8}, 4), 1.8);
+        stroke(rounded({11.5, 8, 10, 8}, 4), 1.8);
+        break;
+    case HomeIcon::Logout:
+        stroke(line({{11, 4}, {5, 4}, {5, 20}, {11, 20}}), 1.8);
+        stroke(line({{9.5, 12}, {20, 12}}), 1.9);
+        stroke(line({{16, 8}, {20, 12}, {16, 16}}), 1.9);
+        break;
+    case HomeIcon::Call: {
+        QPainterPath h;
+        h.moveTo(6.6, 3.5);
+        h.lineTo(9.5, 3.5);
+        h.lineTo(10.8, 7.8);
+        h.lineTo(8.6, 9.8);
+        h.cubicTo(9.8, 12.4, 11.6, 14.2, 14.2, 15.4);
+        h.lineTo(16.2, 13.2);
+        h.lineTo(20.5, 14.5);
+        h.lineTo(20.5, 17.4);
+        h.cubicTo(20.5, 19.1, 19.1, 20.5, 17.4, 20.5);
+        h.cubicTo(10.3, 20.5, 3.5, 13.7, 3.5, 6.6);
+        h.cubicTo(3.5, 4.9, 4.9, 3.5, 6.6, 3.5);
+        stroke(h, 1.7);
+        break;
+    }
+    case HomeIcon::RadioOff:
+        stroke(ring({12, 12}, 9), 2.0);
+        break;
+    default:
+        break;
+    }
+}
+
+// The icons that are a flow glyph or a page icon already.
+std::optional<Glyph> glyphOf(HomeIcon icon) {
+    switch (icon) {
+    case HomeIcon::Wifi:
+        return Glyph::Wifi;
+    case HomeIcon::Smartphone:
+        return Glyph::Phone;
+    case HomeIcon::SimCard:
+        return Glyph::SimCard;
+    case HomeIcon::Send:
+        return Glyph::Send;
+    case HomeIcon::Wallet:
+        return Glyph::Wallet;
+    case HomeIcon::Savings:
+        return Glyph::Savings;
+    case HomeIcon::Redeem:
+        return Glyph::Gift;
+    case HomeIcon::AddCard:
+        return Glyph::AddCard;
+    case HomeIcon::Payments:
+        return Glyph::Payments;
+    case HomeIcon::Bank:
+        return Glyph::Bank;
+    case HomeIcon::Mail:
+        return Glyph::Mail;
+    case HomeIcon::CheckCircle:
+        return Glyph::CheckCircle;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<PageIcon> pageIconOf(HomeIcon icon) {
+    switch (icon) {
+    case HomeIcon::Chat:
+        return PageIcon::Chat;
+    case HomeIcon::Book:
+        return PageIcon::Book;
+    case HomeIcon::Shield:
+        return PageIcon::Shield;
+    default:
+        return std::nullopt;
     }
 }
 
 }  // namespace
 
 void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& color, bool rtl) {
+    if (const auto g = glyphOf(icon)) {
+        paintGlyph(p, *g, box, color);
+        return;
+    }
+    if (const auto page = pageIconOf(icon)) {
+        paintPageIcon(p, *page, box, color);
+        return;
+    }
     icon_grid::paintOnGrid(p, box, rtl && icon == HomeIcon::Forward,
                            [&](QPainter& grid) { draw(grid, icon, color); });
 }

@@ -1,5 +1,6 @@
 #include "home/main_shell.h"
 
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -106,6 +107,16 @@ MainShell::MainShell(QWidget* parent)
     NewYear::enabled().listen([barCap] { barCap->refresh(); }, barCap);
     m_drawer = new ZelDrawer;
     m_scaffold->setDrawer(m_drawer);
+    // The menu key (or F10) opens the drawer as the headers' menu buttons do,
+    // while the shell is the page in front.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            Navigator* nav = Navigator::of(this);
+            if (nav && nav->isCurrent(this)) m_scaffold->openDrawer();
+        });
+    }
     showTab(0);
 
     checkKyc();

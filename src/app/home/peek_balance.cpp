@@ -31,6 +31,14 @@ QSize PeekBalance::sizeHint() const {
     return {fm.horizontalAdvance(shownText()) + 8 + 20 + 12, std::max(fm.height(), 20) + 8};
 }
 
+void PeekBalance::hideNow() {
+    m_hideTimer->cancel();
+    if (!m_shown) return;
+    m_shown = false;
+    updateGeometry();
+    update();
+}
+
 void PeekBalance::toggle() {
     m_hideTimer->cancel();
     m_shown = !m_shown;

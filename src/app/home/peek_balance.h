@@ -14,6 +14,8 @@ public:
 
     explicit PeekBalance(QWidget* parent = nullptr);
     bool isShown() const { return m_shown; }
+    // Back to the bullets at once, the timer cancelled.
+    void hideNow();
     // The text drawn now: the amount or the bullets.
     QString shownText() const;
     QSize sizeHint() const override;

@@ -29,6 +29,7 @@
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/text_direction.h"
 
 using namespace ActivityText;
 
@@ -47,6 +48,12 @@ const QColor kOrange(0xF97316);
 const QColor kAmber(0xF59E0B);
 const QColor kPink(0xDB2777);
 const QString kRule = QString(16, QChar(0x2014));
+
+ReceiptLine outside(const QString& label, const QString& value) {
+    ReceiptLine line{label, value};
+    line.outside = true;
+    return line;
+}
 
 void showSnack(QWidget* w, const QString& text) {
     SnackBarHost* host = SnackBarHost::of(w);
@@ -72,10 +79,10 @@ ReceiptGroups activityReceiptLines(const ActivityEntry& e) {
     QList<ReceiptLine> what;
     what.append({txt("rcpt_type"), typeName(e)});
     what.append({txt("det_status"), st.text, false, false, st.colour});
-    if (in(kind, {"sent", "gift_sent"}) && !name.isEmpty()) what.append({txt("det_to"), name});
-    if (in(kind, {"received", "gift_received"}) && !name.isEmpty()) what.append({txt("det_from"), name});
+    if (in(kind, {"sent", "gift_sent"}) && !name.isEmpty()) what.append(outside(txt("det_to"), name));
+    if (in(kind, {"received", "gift_received"}) && !name.isEmpty()) what.append(outside(txt("det_from"), name));
     if (!phone.isEmpty()) what.append({txt("det_phone"), phone, true, false, {}, true});
-    if (!product.isEmpty()) what.append({txt("rcpt_product"), product});
+    if (!product.isEmpty()) what.append(outside(txt("rcpt_product"), product));
     if (!category.isEmpty()) what.append({txt("rcpt_category"), categoryName(category)});
     if (kind == u"bundle" && !reference.isEmpty())
         what.append({txt("rcpt_number"), reference, true, false, {}, true});
@@ -86,11 +93,11 @@ ReceiptGroups activityReceiptLines(const ActivityEntry& e) {
         if (JsonRead::isTrue(e, "offer")) what.append({QString(), txt("gift_offer"), false, false, kAmber});
     }
     if (kind == u"deposit") {
-        what.append({txt("det_method"), title});
+        what.append(outside(txt("det_method"), title));
         if (!reference.isEmpty()) what.append({txt("det_reference"), reference, true, false, {}, true});
     }
     if (kind == u"payout") {
-        what.append({txt(textOf(e, "payout_kind") == u"bank" ? "det_method" : "det_receiver"), title});
+        what.append(outside(txt(textOf(e, "payout_kind") == u"bank" ? "det_method" : "det_receiver"), title));
         if (!reference.isEmpty()) what.append({txt("det_account"), reference, true, false, {}, true});
     }
 
@@ -121,7 +128,7 @@ ReceiptGroups activityReceiptLines(const ActivityEntry& e) {
                           : in(kind, {"adjust_add", "adjust_sub"})                  ? "rcpt_reason"
                           : in(kind, {"gift_sent", "gift_received"})                ? "rcpt_message"
                                                                                     : "det_note";
-        when.append({txt(key), note});
+        when.append(outside(txt(key), note));
     }
     when.append({txt("det_time"), ActivityText::when(e), true});
     if (const QString decided = textOf(e, "decided_at"); !decided.isEmpty())
@@ -280,6 +287,7 @@ public:
             lay->addWidget(m_value, 6, Qt::AlignTop);
         }
         if (m_value) m_value->setObjectName(QStringLiteral("receipt_value"));
+        if (m_value && line.outside) TextDirection::markOutside(m_value);
         restyle();
     }
     void restyle() {
@@ -457,7 +465,7 @@ void ActivityReceipt::build() {
     badgeRow->addWidget(badgeHolder);
     badgeRow->addStretch();
     h->addLayout(badgeRow);
-    auto* headline = new QLabel(label(m_entry), head);
+    auto* headline = new QLabel(shownLabel(m_entry), head);
     headline->setObjectName(QStringLiteral("receipt_headline"));
     headline->setTextFormat(Qt::PlainText);
     headline->setWordWrap(true);

@@ -17,6 +17,7 @@ struct ReceiptLine {
     bool strong = false;
     QColor colour = QColor();  // invalid: ink
     bool copyable = false;
+    bool outside = false;  // the server's or the user's words: read in their own direction
 };
 using ReceiptGroups = QList<QList<ReceiptLine>>;
 

@@ -14,6 +14,7 @@
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
+#include "toolkit/text_direction.h"
 
 using namespace ActivityText;
 
@@ -45,7 +46,7 @@ ActivityRow::ActivityRow(ActivityEntry entry, bool timeOnly, QWidget* parent)
     connect(this, &ActivityRow::activated, this, &ActivityRow::open);
 }
 
-QString ActivityRow::headline() const { return label(m_entry); }
+QString ActivityRow::headline() const { return shownLabel(m_entry); }
 
 QString ActivityRow::subtitle() const {
     const QString type = typeName(m_entry);
@@ -169,11 +170,17 @@ void ActivityRow::paintEvent(QPaintEvent*) {
         }
         const QRect subRect(left, text.center().y() + 2, std::max(0, right - left + 1),
                             m_pill ? m_pill->height() : sm.height());
+        const bool isCard = activityIsCard(m_entry);
         const bool ltr = sub == textOf(m_entry, "phone") || sub == textOf(m_entry, "reference");
         p.setFont(subFont());
         p.setPen(ToviraTheme::muted());
         int flags = int(start);
-        if (ltr && !activityIsCard(m_entry)) flags |= Qt::TextForceLeftToRight;
+        if (ltr && !isCard) flags |= Qt::TextForceLeftToRight;
+        // A note is the server's or the user's words: their own direction.
+        else if (!isCard && sub == textOf(m_entry, "note"))
+            flags |= TextDirection::ownDirection(sub, layoutDirection()) == Qt::RightToLeft
+                         ? Qt::TextForceRightToLeft
+                         : Qt::TextForceLeftToRight;
         p.drawText(subRect, flags, sm.elidedText(sub, Qt::ElideRight, subRect.width()));
     }
 

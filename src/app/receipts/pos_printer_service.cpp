@@ -12,6 +12,7 @@
 #include "core/local_auth_store.h"
 #include "core/text_keys.h"
 #include "receipts/card_barcode.h"
+#include "receipts/raster_line.h"
 #include "receipts/sim_recharge.h"
 #include "theme/esim_panel.h"
 #include "toolkit/clock.h"
@@ -43,7 +44,7 @@ constexpr Style kTitle{true, true, 2, 2};
 class EscPosStream {
 public:
     QByteArray out;
-    bool ok = true;  // false once a text had a character beyond Latin-1
+    bool ok = true;  // false once QR data had a character beyond Latin-1
 
     void reset() {
         put({0x1B, 0x40});
@@ -58,10 +59,16 @@ public:
         }
     }
 
+    // A line Latin-1 cannot hold goes out as a picture of itself.
     void line(const QString& text, const Style& style) {
+        const QString printed = normalised(text);
+        if (!fitsLatin1(printed)) {
+            raster(RasterLine::image(printed, {style.centre, style.bold, style.height, style.width}));
+            return;
+        }
         put({0x1B, 0x24, 0x00, 0x00});
         styleBlock(style);
-        out += latin1(normalised(text));
+        out += latin1(printed);
         put({0x0A});
     }
 
@@ -124,6 +131,10 @@ private:
     }
 
     // Checked by code point: QString::toLatin1 would write "?" without a word.
+    static bool fitsLatin1(const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    }
+
     QByteArray latin1(const QString& text) {
         QByteArray bytes;
         bytes.reserve(text.size());
@@ -340,7 +351,7 @@ QCoro::Task<PosPrintOutcome> PosPrinterService::print(QString customerName, QDat
                           LocalAuthStore::getPosTopMarginMm(),
                           LocalAuthStore::getPosBottomMarginMm()};
     const std::optional<QByteArray> bytes = buildEscPosBytes(receipt);
-    // A receipt the printer cannot show (a name in Arabic script) is a failed
+    // A receipt the printer cannot take (QR data beyond Latin-1) is a failed
     // print the user hears about, not a silent one.
     if (!bytes) co_return PosPrintOutcome::failed;
     if (LocalAuthStore::getPosPrinterMode() == QLatin1String("wifi")) {

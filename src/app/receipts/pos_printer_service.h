@@ -15,7 +15,7 @@
 enum class PosPrintOutcome {
     success,         // the bytes were handed to a printer
     noPrinterFound,  // no address set, no USB printer, or a socket error
-    failed,          // a printer was found but the send failed, or the receipt cannot be printed
+    failed,          // a printer was found but the send failed, or the receipt cannot be built
 };
 
 // "PosPrintOutcome." and the value's name.
@@ -58,8 +58,9 @@ public:
     };
 
     // Test seams.
-    // The bytes of a receipt, or nothing when a text has a character beyond
-    // Latin-1.
+    // The bytes of a receipt, or nothing when QR data has a character beyond
+    // Latin-1. A text line Latin-1 cannot hold is printed as a raster picture
+    // of the line (receipts/raster_line).
     static std::optional<QByteArray> buildEscPosBytesForTesting(const Receipt& receipt) {
         return buildEscPosBytes(receipt);
     }

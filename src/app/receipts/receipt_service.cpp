@@ -1,8 +1,6 @@
 #include "receipts/receipt_service.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -16,6 +14,7 @@
 #include "config/api_config.h"
 #include "core/app_dates.h"
 #include "receipts/card_barcode.h"
+#include "receipts/receipt_fonts.h"
 #include "toolkit/document_share.h"
 
 namespace {
@@ -27,55 +26,8 @@ const QColor kStrongRule(0xBDBDBD);
 const QColor kLightRule(0xE0E0E0);
 const QColor kDash(0x9E9E9E);
 
-// ---- fonts: compiled in from the assets; Helvetica when one is missing.
-
-struct Faces {
-    QString naskh;
-    QString sans;
-    QString sansBold;
-    QString math;  // only for U+2212, which neither Noto face carries
-};
-
-QString loadFace(const char* name) {
-    QFile file(QStringLiteral(":/google_fonts/%1.ttf").arg(QLatin1String(name)));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString() : families.constFirst();
-}
-
-// Loaded once for the run.
-const Faces& faces() {
-    static const Faces f{loadFace("NotoNaskhArabic-Regular"), loadFace("NotoSans-Regular"),
-                         loadFace("NotoSans-Bold"), loadFace("NotoSansMath-Regular")};
-    return f;
-}
-
-QString orHelvetica(const QString& family) { return family.isEmpty() ? QStringLiteral("Helvetica") : family; }
-
-// The page face of the receipt and invoice: Noto Naskh Arabic, with Noto
-// Sans for the Latin letters it lacks.
-QFont naskh(double pt) {
-    const Faces& f = faces();
-    QFont font;
-    font.setFamilies({orHelvetica(f.naskh), orHelvetica(f.sans), orHelvetica(f.math)});
-    font.setPointSizeF(pt);
-    font.setStyleStrategy(QFont::PreferOutline);
-    return font;
-}
-
-// The transaction receipt's faces: Noto Sans (Bold), then Naskh Arabic.
-QFont sans(double pt, bool bold) {
-    const Faces& f = faces();
-    QFont font;
-    const QString face = bold ? f.sansBold : f.sans;
-    font.setFamilies({orHelvetica(face), orHelvetica(f.naskh), orHelvetica(f.math)});
-    // Both Noto Sans files are one family: the weight picks the face.
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setPointSizeF(pt);
-    font.setStyleStrategy(QFont::PreferOutline);
-    return font;
-}
+using ReceiptFonts::naskh;
+using ReceiptFonts::sans;
 
 Qt::LayoutDirection dirOf(const QString& text) {
     return ReceiptService::isRtl(text) ? Qt::RightToLeft : Qt::LeftToRight;
@@ -330,22 +282,18 @@ const double kA5Margin = 20 * kMm;
 const double kRollW = 80 * kMm;
 const double kRollMargin = 5 * kMm;
 
-QFont bolded(QFont f) {
-    f.setBold(true);
-    return f;
-}
-
 Blocks receiptBlocks(const QString& customer, const QDateTime& time, const Json& cards, const QString& total) {
     Blocks b;
-    // Naskh is both faces: "bold" texts use the same face, made bold.
-    add<TextBlock>(b, text(QStringLiteral("Tovira - Receipt"), bolded(naskh(16)), Qt::AlignHCenter));
+    // Naskh Regular is the page's base and bold face alike: the texts marked
+    // bold keep the regular face.
+    add<TextBlock>(b, text(QStringLiteral("Tovira - Receipt"), naskh(16), Qt::AlignHCenter));
     add<Space>(b, 8);
     add<TextBlock>(b, text(QStringLiteral("Date: ") + AppDates::format(time), naskh(10)));
     if (!customer.isEmpty()) add<TextBlock>(b, text(QStringLiteral("Customer: ") + customer, naskh(10)));
     add<Space>(b, 10);
     auto table = std::make_unique<Table>();
     table->rows.push_back(
-        {text(QStringLiteral("Item"), bolded(naskh(11))), text(QStringLiteral("Secret Code"), bolded(naskh(11)))});
+        {text(QStringLiteral("Item"), naskh(11)), text(QStringLiteral("Secret Code"), naskh(11))});
     if (cards.is_array()) {
         for (const Json& card : cards) {
             const QString name = JsonRead::textOr(card, "name", QString());
@@ -355,7 +303,7 @@ Blocks receiptBlocks(const QString& customer, const QDateTime& time, const Json&
     }
     b.push_back(std::move(table));
     add<Space>(b, 10);
-    add<TextBlock>(b, text(QStringLiteral("Total: ") + total, bolded(naskh(12)), Qt::AlignRight));
+    add<TextBlock>(b, text(QStringLiteral("Total: ") + total, naskh(12), Qt::AlignRight));
     add<Space>(b, 16);
     add<TextBlock>(b, text(QStringLiteral("Thank you for your purchase - Tovira"), naskh(9), Qt::AlignHCenter));
     return b;
@@ -363,7 +311,7 @@ Blocks receiptBlocks(const QString& customer, const QDateTime& time, const Json&
 
 void invoiceRow(Blocks& b, const QString& label, const QString& value, bool strong = false) {
     Para l = text(label, strong ? naskh(12) : naskh(10), Qt::AlignLeft, strong ? QColor(Qt::black) : kGrey);
-    Para v = text(value, strong ? bolded(naskh(13)) : naskh(10.5), Qt::AlignRight);
+    Para v = text(value, strong ? naskh(13, true) : naskh(10.5), Qt::AlignRight);
     v.dir = dirOf(value);
     add<DetailRow>(b, std::move(l), std::move(v), 110.0, 5.0);
 }
@@ -377,7 +325,7 @@ InvoiceLayout invoiceBlocks(const QString& customer, const QDateTime& time, cons
                             const QString& number, const QString& total) {
     InvoiceLayout l;
     Blocks& b = l.body;
-    add<Spread>(b, text(QStringLiteral("Tovira"), bolded(naskh(20)), Qt::AlignLeft, kAccent),
+    add<Spread>(b, text(QStringLiteral("Tovira"), naskh(20, true), Qt::AlignLeft, kAccent),
                 text(QStringLiteral("INVOICE"), naskh(14), Qt::AlignRight));
     add<Space>(b, 6);
     add<Rule>(b, kStrongRule, 1.0, false, 5.0);

@@ -7,6 +7,7 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/text_direction.h"
 
 namespace ActivityText {
 namespace {
@@ -134,10 +135,15 @@ QString typeName(const ActivityEntry& entry) {
     return out.trimmed();
 }
 
-QString label(const ActivityEntry& entry) {
+namespace {
+
+// The title is the server's (a name, a product, a method): where it is
+// shown, it is isolated inside the app's words.
+QString composedLabel(const ActivityEntry& entry, bool isolateTitle) {
     const QString kind = kindOf(entry);
     QString t = textOf(entry, "title");
     t.remove(QChar(0x2026));
+    if (isolateTitle) t = TextDirection::isolate(t);
     QString out;
     if (is(kind, "sent")) out = tr("act_sent") + u' ' + t;
     else if (is(kind, "received")) out = tr("act_received") + u' ' + t;
@@ -157,6 +163,11 @@ QString label(const ActivityEntry& entry) {
     else out = typeName(entry);
     return out.trimmed();
 }
+
+}  // namespace
+
+QString label(const ActivityEntry& entry) { return composedLabel(entry, false); }
+QString shownLabel(const ActivityEntry& entry) { return composedLabel(entry, true); }
 
 StatusLook statusLook(const ActivityEntry& entry) {
     const QString st = status(entry);

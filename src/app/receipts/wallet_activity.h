@@ -60,6 +60,9 @@ Look look(const QString& kind, const QString& status);
 QString kindOf(const ActivityEntry& entry);
 QString typeName(const ActivityEntry& entry);
 QString label(const ActivityEntry& entry);
+// The label as a view shows it: the server's part isolated, so it reads in
+// its own direction among the app's words.
+QString shownLabel(const ActivityEntry& entry);
 StatusLook statusLook(const ActivityEntry& entry);
 QString categoryName(const QString& category);
 // The kind's prefix, "-" and `ref` padded to 6 digits; empty below 1.

@@ -9,6 +9,7 @@
 #include "home/history_screen.h"
 #include "home/home_screen.h"
 #include "home/main_shell.h"
+#include "home/zel_drawer.h"
 #include "receipts/pos_print.h"
 #include "root/tovira_app.h"
 #include "root/update_screens.h"
@@ -42,6 +43,8 @@ void connectServices() {
             return new AccountScreen;
         }
     });
+    ZelDrawer::setCatalogPages(
+        [](const QString& category, bool bestOnly) -> QWidget* { return new HomeScreen(category, bestOnly); });
     CatalogView::setHistoryOpener([](const QString& category) -> QWidget* { return new HistoryScreen(category); });
     // The account page opens these wallet pages, which live above it.
     AccountScreen::setSendMoneyPage([] { return new SendMoneyScreen; });

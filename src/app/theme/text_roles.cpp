@@ -126,6 +126,14 @@ constexpr Row kTable[] = {
     {TextRole::SantaGreeting, {15, 900}},
     {TextRole::SantaNote, {17, 800, 1.5}},
     {TextRole::SantaButton, {15, 900}},
+    {TextRole::GameTitle, {17, 900, 0, 1.2}},
+    {TextRole::GamePrize, {28, 900}},
+    {TextRole::GamePitch, {12.5, 700, 1.4}},
+    {TextRole::GameBadge, {11.5, 900, 0, 0.5}},
+    {TextRole::GameClock, {20, 900}},
+    {TextRole::GameButton, {15, 900, 0, 0.5}},
+    {TextRole::BannerLine, {12.5, 400, 1.4}},
+    {TextRole::GameHint, {12, 600}},
 };
 constexpr int kRoles = int(std::size(kTable));
 constexpr size_t kColors = size_t(ColorRole::FormError) + 1;

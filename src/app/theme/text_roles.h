@@ -115,6 +115,14 @@ enum class TextRole {
     SantaGreeting,     // 15/900
     SantaNote,         // 17/800, 1.5 lines
     SantaButton,       // 15/900
+    GameTitle,         // 17/900, spaced 1.2: a game card's title
+    GamePrize,         // 28/900: a game's prize pool
+    GamePitch,         // 12.5/700, 1.4 lines: what a game card offers
+    GameBadge,         // 11.5/900, spaced 0.5: a game's status
+    GameClock,         // 20/900: a game's countdown figures
+    GameButton,        // 15/900, spaced 0.5: a game card's main button
+    BannerLine,        // 12.5/400, 1.4 lines: the line under a mode banner's title
+    GameHint,          // 12/600: how a game is played
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.

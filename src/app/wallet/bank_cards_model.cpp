@@ -1,6 +1,5 @@
 #include "wallet/bank_cards_model.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -79,12 +78,7 @@ BankCardsModel::BankCardsModel(std::unique_ptr<BankCardsSource> source, QObject*
       m_revealTimer(new OneShotTimer(this)),
       m_reload(new OneShotTimer(this)) {}
 
-BankCardsModel::~BankCardsModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_loadWaiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+BankCardsModel::~BankCardsModel() = default;
 
 const BankCard* BankCardsModel::current() const {
     if (m_cards.empty()) return nullptr;
@@ -116,47 +110,23 @@ std::optional<Json> BankCardsModel::detailsOf(qint64 id) const {
     return *it;
 }
 
-QString BankCardsModel::failureText(const AnswerRead::Outcome& outcome) {
-    const QString message = outcome.messageOr(QString());
-    return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
-}
+namespace {}  // namespace
 
-namespace {
-
-struct LoadsEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
-
-}  // namespace
-
-QCoro::Task<> BankCardsModel::loaded() {
-    if (m_loadsRunning == 0) co_return;
-    LoadsEnd end{&m_loadWaiters};
-    co_await end;
-}
-
-void BankCardsModel::finishLoads() {
-    if (--m_loadsRunning > 0) return;
-    // As a coroutine awaiting the load would have been, in the same turn.
-    for (std::coroutine_handle<> h : std::exchange(m_loadWaiters, {})) h.resume();
-}
+QCoro::Task<> BankCardsModel::loaded() { return m_loads.idle(); }
 
 void BankCardsModel::load() { runLoad(); }
 
 QCoro::Task<> BankCardsModel::runLoad() {
-    ++m_loadsRunning;
+    m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->myBankCards());
     apply(BankCardsAnswer::read(answer));
-    finishLoads();
+    m_loads.end();
 }
 
 void BankCardsModel::apply(const BankCardsAnswer& answer) {
     m_loading = false;
     if (!answer.outcome.ok) {
-        m_error = failureText(answer.outcome);
+        m_error = answer.outcome.refusal();
     } else {
         m_error.reset();
         m_loadedAtMs = Clock::monotonicMs();
@@ -184,11 +154,11 @@ void BankCardsModel::tick() {
         m_reloadScheduled = true;
         m_reload->start(2000, [this] {
             [](BankCardsModel* self) -> QCoro::Task<> {
-                ++self->m_loadsRunning;
+                self->m_loads.begin();
                 const ApiResult answer = co_await self->m_life(self->m_source->myBankCards());
                 self->m_reloadScheduled = false;
                 self->apply(BankCardsAnswer::read(answer));
-                self->finishLoads();
+                self->m_loads.end();
             }(this);
         });
     }
@@ -216,13 +186,13 @@ QCoro::Task<> BankCardsModel::runAdd(SendGuard::Hold hold) {
     m_issuing = false;
     hold.release();
     if (!answer.outcome.ok) {
-        Q_EMIT notice(failureText(answer.outcome));
+        Q_EMIT notice(answer.outcome.refusal());
         co_return;
     }
-    ++m_loadsRunning;
+    m_loads.begin();
     const ApiResult list = co_await m_life(m_source->myBankCards());
     apply(BankCardsAnswer::read(list));
-    finishLoads();
+    m_loads.end();
     if (m_cards.empty()) co_return;
     m_index = int(m_cards.size()) - 1;
     Q_EMIT moved(m_index, 400);
@@ -256,7 +226,7 @@ QCoro::Task<> BankCardsModel::runToggle(SendGuard::Hold hold) {
     if (answer.outcome.ok && answer.card) m_details.insert(id, *answer.card);
     if (!answer.outcome.ok) {
         Q_EMIT changed();
-        Q_EMIT notice(failureText(answer.outcome));
+        Q_EMIT notice(answer.outcome.refusal());
         co_return;
     }
     m_revealTimer->cancel();
@@ -308,15 +278,15 @@ QCoro::Task<> BankCardsModel::runChange(SendGuard::Hold hold, QString op) {
     m_details.remove(card.id);
     Q_EMIT changed();
     if (!answer.outcome.ok) {
-        Q_EMIT notice(failureText(answer.outcome));
+        Q_EMIT notice(answer.outcome.refusal());
         co_return;
     }
     Haptics::mediumImpact();
     Q_EMIT notice(AppLanguage::translate(QStringLiteral("bcard_done_") + op));
-    ++m_loadsRunning;
+    m_loads.begin();
     const ApiResult list = co_await m_life(m_source->myBankCards());
     apply(BankCardsAnswer::read(list));
-    finishLoads();
+    m_loads.end();
     for (int i = 0; i < int(m_cards.size()); ++i) {
         if (m_cards[size_t(i)].id == card.id) {
             m_index = i;

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "core/api_result.h"
 #include "core/json.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
 
 class OneShotTimer;
@@ -155,11 +155,9 @@ private:
     QCoro::Task<> runToggle(SendGuard::Hold hold);
     QCoro::Task<> runChange(SendGuard::Hold hold, QString op);
     void apply(const BankCardsAnswer& answer);
-    void finishLoads();
     void startTick();
     void tick();
     void revealTick();
-    static QString failureText(const AnswerRead::Outcome& outcome);
 
     Lifeline m_life;
     std::unique_ptr<BankCardsSource> m_source;
@@ -182,8 +180,7 @@ private:
     bool m_issuing = false;
     bool m_detailsLoading = false;
     QString m_op;
-    int m_loadsRunning = 0;
-    std::vector<std::coroutine_handle<>> m_loadWaiters;
+    LoadCount m_loads;
     OneShotTimer* m_tick;
     OneShotTimer* m_revealTimer;
     OneShotTimer* m_reload;

@@ -190,9 +190,7 @@ void CardTopUpModel::finish(const CardTopUpAnswer& answer, SendGuard::Hold& hold
         Q_EMIT succeeded(amount, answer.last4);
         return;
     }
-    QString message = answer.outcome.messageOr(QString());
-    // Never an empty box: the refusal still shows.
-    if (message.isEmpty()) message = AppLanguage::translate(Tk::try_again);
+    QString message = answer.outcome.refusal();
     if (const std::optional<QString> left = answer.triesLeftLine())
         message += u'\n' + AppLanguage::translate(Tk::ctop_tries_left).replace(QStringLiteral("{n}"), *left);
     m_error = message;

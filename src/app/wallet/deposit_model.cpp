@@ -1,6 +1,5 @@
 #include "wallet/deposit_model.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <utility>
@@ -31,13 +30,6 @@ QString commas(qint64 whole) {
     return whole < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-struct LoadsEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
-
 }  // namespace
 
 std::unique_ptr<DepositSource> DepositSource::remote() { return std::make_unique<RemoteDeposits>(); }
@@ -48,13 +40,7 @@ DepositModel::DepositModel(std::unique_ptr<DepositSource> source, QObject* paren
       m_send([this] { Q_EMIT changed(); }),
       m_cooldown(new OneShotTimer(this)) {}
 
-DepositModel::~DepositModel() {
-    m_cooldown->cancel();
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_loadWaiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+DepositModel::~DepositModel() { m_cooldown->cancel(); }
 
 qint64 DepositModel::wholeIqd(const QString& typed) {
     QString text = typed.trimmed();
@@ -106,36 +92,22 @@ double DepositModel::cooldownProgress() const {
     return std::clamp(1.0 - double(m_cooldownLeft) / total, 0.0, 1.0);
 }
 
-QString DepositModel::failureText(const AnswerRead::Outcome& outcome) {
-    const QString message = outcome.messageOr(QString());
-    return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
-}
-
-QCoro::Task<> DepositModel::loaded() {
-    if (m_loadsRunning == 0) co_return;
-    LoadsEnd end{&m_loadWaiters};
-    co_await end;
-}
-
-void DepositModel::finishLoads() {
-    if (--m_loadsRunning > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_loadWaiters, {})) h.resume();
-}
+QCoro::Task<> DepositModel::loaded() { return m_loads.idle(); }
 
 void DepositModel::load() { runLoad(); }
 
 QCoro::Task<> DepositModel::runLoad() {
-    ++m_loadsRunning;
+    m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->depositInfo());
     apply(readDepositInfo(answer));
-    finishLoads();
+    m_loads.end();
 }
 
 void DepositModel::apply(const DepositInfoAnswer& answer) {
     if (answer.rate) CurrencyService::setIqdPerUsd(*answer.rate);
     m_loading = false;
     if (!answer.outcome.ok) {
-        m_error = failureText(answer.outcome);
+        m_error = answer.outcome.refusal();
     } else {
         m_methods = answer.methods;
         m_deposits = answer.deposits;
@@ -253,7 +225,7 @@ QCoro::Task<> DepositModel::runSend(SendGuard::Hold hold, qint64 iqd, QString me
         load();
         Q_EMIT deposited(commas(iqd) + QStringLiteral(" IQD"));
     } else {
-        m_error = failureText(answer.outcome);
+        m_error = answer.outcome.refusal();
         hold.release();
     }
 }

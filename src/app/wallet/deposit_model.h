@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "core/api_result.h"
 #include "toolkit/image_picker.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
 #include "wallet/deposit_answers.h"
 
@@ -129,8 +129,6 @@ private:
     void send();
     std::optional<QString> stepProblem() const;
     std::optional<QString> sendProblem() const;
-    void finishLoads();
-    static QString failureText(const AnswerRead::Outcome& outcome);
 
     Lifeline m_life;
     std::unique_ptr<DepositSource> m_source;
@@ -151,6 +149,5 @@ private:
     qint64 m_cooldownLeft = 0;
     qint64 m_cooldownTotal = kDefaultCooldownTotal;
     OneShotTimer* m_cooldown;
-    int m_loadsRunning = 0;
-    std::vector<std::coroutine_handle<>> m_loadWaiters;
+    LoadCount m_loads;
 };

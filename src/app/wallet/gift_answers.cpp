@@ -1,6 +1,9 @@
 #include "wallet/gift_answers.h"
 
+#include <QUrl>
 #include <algorithm>
+
+#include "core/remote_shop_api.h"
 
 using JsonRead::isTrue;
 using JsonRead::number;
@@ -15,6 +18,10 @@ std::vector<GiftRecord> records(const ApiResult& r, std::string_view key) {
                        textOr(g, "image_url")});
     return out;
 }
+QUrl origin(const QUrl& url) {
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
 }  // namespace
 
 RecipientAnswer readRecipient(const ApiResult& r) {
@@ -39,6 +46,19 @@ GiftCardsAnswer readGiftCards(const ApiResult& r) {
                               textOr(p, "image_url"), textOr(p, "category"), textOr(p, "group_tag"), onRequest});
     }
     return a;
+}
+
+QString giftPictureAddress(const QString& imageUrl) {
+    const QString u = imageUrl.trimmed();
+    if (u.isEmpty()) return {};
+    const QUrl api(RemoteShopApi::actionsUrl());
+    const QUrl given(u, QUrl::StrictMode);
+    const bool absolute = given.isValid() && !given.host().isEmpty();
+    if (absolute && given.scheme() == QLatin1String("https")) return u;
+    if (absolute && given.scheme() == QLatin1String("http") && origin(given) == origin(api)) return u;
+    QString path = u;
+    while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+    return origin(api).toString(QUrl::StripTrailingSlash) + QLatin1Char('/') + path;
 }
 
 GiftCardAnswer readGiftCard(const ApiResult& r) {

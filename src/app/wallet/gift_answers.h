@@ -34,6 +34,11 @@ struct GiftCardsAnswer {
 };
 GiftCardsAnswer readGiftCards(const ApiResult& r);
 
+// Where a card's picture is fetched: an https address as given, or http on
+// the API's own origin; anything else is a path on that origin. Empty for no
+// picture.
+QString giftPictureAddress(const QString& imageUrl);
+
 struct GiftCardAnswer {
     AnswerRead::Outcome outcome;
     std::optional<QString> to;  // gift.to; the look-up's name stands in without it

@@ -1,7 +1,5 @@
 #include "wallet/gift_history_model.h"
 
-#include <QCoreApplication>
-#include <QUrl>
 #include <algorithm>
 #include <utility>
 
@@ -16,17 +14,6 @@ public:
     QCoro::Task<ApiResult> giftHistory() override { return RemoteShopApi::giftHistory(); }
 };
 
-struct LoadEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
-
-QUrl origin(const QUrl& url) {
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-}
-
 }  // namespace
 
 std::unique_ptr<GiftHistorySource> GiftHistorySource::remote() { return std::make_unique<RemoteGiftHistory>(); }
@@ -35,12 +22,7 @@ GiftHistoryModel::GiftHistoryModel(std::optional<QString> seenMark, std::unique_
                                    QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_seenMark(std::move(seenMark)) {}
 
-GiftHistoryModel::~GiftHistoryModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_waiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+GiftHistoryModel::~GiftHistoryModel() = default;
 
 void GiftHistoryModel::setOnSent(bool sent) {
     if (m_onSent == sent) return;
@@ -65,29 +47,14 @@ const char* GiftHistoryModel::statusKey(const GiftRecord& gift, bool onSent) {
     return onSent ? "gift_state_delivered" : "gift_state_done";
 }
 
-QString GiftHistoryModel::pictureAddress(const QString& imageUrl) {
-    const QString u = imageUrl.trimmed();
-    if (u.isEmpty()) return {};
-    const QUrl api(RemoteShopApi::actionsUrl());
-    const QUrl given(u, QUrl::StrictMode);
-    const bool absolute = given.isValid() && !given.host().isEmpty();
-    if (absolute && given.scheme() == QLatin1String("https")) return u;
-    if (absolute && given.scheme() == QLatin1String("http") && origin(given) == origin(api)) return u;
-    QString path = u;
-    while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
-    return origin(api).toString(QUrl::StripTrailingSlash) + QLatin1Char('/') + path;
-}
+QString GiftHistoryModel::pictureAddress(const QString& imageUrl) { return giftPictureAddress(imageUrl); }
 
 void GiftHistoryModel::load() { runLoad(); }
 
-QCoro::Task<> GiftHistoryModel::loaded() {
-    if (m_running == 0) co_return;
-    LoadEnd end{&m_waiters};
-    co_await end;
-}
+QCoro::Task<> GiftHistoryModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> GiftHistoryModel::runLoad() {
-    ++m_running;
+    m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->giftHistory());
     GiftHistoryAnswer read = readGiftHistory(answer);
     m_loading = false;
@@ -96,13 +63,8 @@ QCoro::Task<> GiftHistoryModel::runLoad() {
         m_received = std::move(read.received);
         m_sent = std::move(read.sent);
     } else {
-        m_notice = read.outcome.messageOr(AppLanguage::translate(Tk::try_again));
+        m_notice = read.outcome.refusal();
     }
     Q_EMIT changed();
-    finishLoad();
-}
-
-void GiftHistoryModel::finishLoad() {
-    if (--m_running > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_waiters, {})) h.resume();
+    m_loads.end();
 }

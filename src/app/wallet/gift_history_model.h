@@ -4,13 +4,13 @@
 
 #include <QObject>
 #include <QString>
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/api_result.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "wallet/gift_answers.h"
 
 // Where the gift history comes from; tests hand the model a fake.
@@ -48,9 +48,7 @@ public:
     // The status pill's words: a refund reads "cancelled" to the friend and
     // "money back" to the sender.
     static const char* statusKey(const GiftRecord& gift, bool onSent);
-    // Where the card's picture is fetched: an https address as given, or http
-    // on the API's own origin; anything else is a path on that origin. Empty
-    // for no picture.
+    // giftPictureAddress (wallet/gift_answers), shared with the gift page.
     static QString pictureAddress(const QString& imageUrl);
 
     void load();
@@ -64,7 +62,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runLoad();
-    void finishLoad();
 
     Lifeline m_life;
     std::unique_ptr<GiftHistorySource> m_source;
@@ -74,6 +71,5 @@ private:
     std::vector<GiftRecord> m_received;
     std::vector<GiftRecord> m_sent;
     bool m_onSent = false;
-    int m_running = 0;
-    std::vector<std::coroutine_handle<>> m_waiters;
+    LoadCount m_loads;
 };

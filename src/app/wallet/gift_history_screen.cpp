@@ -21,6 +21,7 @@
 #include "toolkit/clipboard.h"
 #include "toolkit/network_images.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/text_direction.h"
 #include "wallet/gift_history_model.h"
 #include "wallet/wallet_library.h"
 
@@ -350,6 +351,7 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
     nameRow->setSpacing(6);
     auto* product = label("gift_product", TextRole::RowTitle, ColorRole::Ink, card);
     product->setText(g.productName);
+    TextDirection::markOutside(product);
     product->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameRow->addWidget(product, 1);
     if (!onSent && m_model->isNew(g)) {
@@ -360,7 +362,8 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
     middle->addLayout(nameRow);
     auto* who = label("gift_who", TextRole::Detail, ColorRole::Muted, card);
     m_texts.push_back([who, onSent, name = g.name] {
-        who->setText(translated(onSent ? Tk::gift_to : Tk::gift_from) + QLatin1Char(' ') + name);
+        who->setText(translated(onSent ? Tk::gift_to : Tk::gift_from) + QLatin1Char(' ') +
+                     TextDirection::isolate(name));
     });
     who->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle->addWidget(who);
@@ -397,6 +400,7 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
         quote->setText(QStringLiteral("\u201C"));
         auto* words = label("gift_message_text", TextRole::Body, ColorRole::Ink, panel);
         words->setWordWrap(true);
+        TextDirection::markOutside(words);
         words->setText(g.message);
         row->addWidget(quote, 0, Qt::AlignTop);
         row->addWidget(words, 1);

@@ -1,6 +1,5 @@
 #include "wallet/invoices_model.h"
 
-#include <QCoreApplication>
 #include <utility>
 
 #include "core/app_language.h"
@@ -16,13 +15,6 @@ public:
     }
 };
 
-struct LoadEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
-
 }  // namespace
 
 std::unique_ptr<InvoicesSource> InvoicesSource::remote() { return std::make_unique<RemoteInvoices>(); }
@@ -31,23 +23,14 @@ InvoicesModel::InvoicesModel(std::optional<QString> seenMark, std::unique_ptr<In
                              QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_seenMark(std::move(seenMark)) {}
 
-InvoicesModel::~InvoicesModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_waiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+InvoicesModel::~InvoicesModel() = default;
 
 void InvoicesModel::load() { runLoad(); }
 
-QCoro::Task<> InvoicesModel::loaded() {
-    if (m_running == 0) co_return;
-    LoadEnd end{&m_waiters};
-    co_await end;
-}
+QCoro::Task<> InvoicesModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> InvoicesModel::runLoad() {
-    ++m_running;
+    m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->purchaseHistory());
     InvoicesAnswer read = readInvoices(answer);
     m_loading = false;
@@ -55,13 +38,8 @@ QCoro::Task<> InvoicesModel::runLoad() {
         m_notice.reset();
         m_items = std::move(read.items);
     } else {
-        m_notice = read.outcome.messageOr(AppLanguage::translate(Tk::try_again));
+        m_notice = read.outcome.refusal();
     }
     Q_EMIT changed();
-    finishLoad();
-}
-
-void InvoicesModel::finishLoad() {
-    if (--m_running > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_waiters, {})) h.resume();
+    m_loads.end();
 }

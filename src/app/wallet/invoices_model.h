@@ -4,13 +4,13 @@
 
 #include <QObject>
 #include <QString>
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/api_result.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "wallet/invoice_answers.h"
 
 // Where the invoices come from; tests hand the model a fake.
@@ -52,7 +52,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runLoad();
-    void finishLoad();
 
     Lifeline m_life;
     std::unique_ptr<InvoicesSource> m_source;
@@ -60,6 +59,5 @@ private:
     bool m_loading = true;
     std::optional<QString> m_notice;
     std::vector<Invoice> m_items;
-    int m_running = 0;
-    std::vector<std::coroutine_handle<>> m_waiters;
+    LoadCount m_loads;
 };

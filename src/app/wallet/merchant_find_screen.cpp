@@ -18,6 +18,7 @@
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_circle.h"
+#include "toolkit/text_direction.h"
 #include "wallet/merchant_find_model.h"
 #include "wallet/merchant_logo.h"
 #include "wallet/merchant_pay_screen.h"
@@ -78,6 +79,7 @@ public:
         m_name->setTextFormat(Qt::PlainText);
         m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         m_name->setMinimumWidth(1);
+        TextDirection::markOutside(m_name);
         m_fullName = shop.name;
         Theme::text(m_name, TextRole::RowTitle, ColorRole::Ink);
         m_nameBox = new QWidget(this);

@@ -17,6 +17,7 @@
 #include "toolkit/haptics.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_circle.h"
+#include "toolkit/text_direction.h"
 #include "wallet/merchant_logo.h"
 #include "wallet/merchant_pay_model.h"
 #include "wallet/merchant_texts.h"
@@ -167,8 +168,10 @@ QWidget* MerchantPayScreen::buildForm() {
     auto* shopTexts = new QVBoxLayout;
     shopTexts->setSpacing(2);
     m_shopName = label(TextRole::CardTitle, ColorRole::Ink, "merchant_shop_name");
+    TextDirection::markOutside(m_shopName);
     shopTexts->addWidget(m_shopName);
     m_shopCity = label(TextRole::Detail, ColorRole::Muted, "merchant_shop_city");
+    TextDirection::markOutside(m_shopCity);
     shopTexts->addWidget(m_shopCity);
     auto* verifiedRow = new QHBoxLayout;
     verifiedRow->setSpacing(4);
@@ -194,6 +197,7 @@ QWidget* MerchantPayScreen::buildForm() {
     m_chargeUsd = label(TextRole::Detail, ColorRole::Muted, "merchant_charge_usd");
     fixedCol->addWidget(m_chargeUsd);
     m_chargeNote = label(TextRole::Body, ColorRole::Ink, "merchant_charge_note");
+    TextDirection::markOutside(m_chargeNote);
     fixedCol->addWidget(m_chargeNote);
     m_chargeLines = new QWidget;
     m_chargeLinesLayout = new QVBoxLayout(m_chargeLines);
@@ -391,6 +395,7 @@ void MerchantPayScreen::rebuildItems() {
                   label(TextRole::Value, ColorRole::Ink, "merchant_item_qty"),
                   stepButton(QStringLiteral("merchant_plus_%1").arg(item.id))};
         r.name->setText(item.name);
+        TextDirection::markOutside(r.name);
         r.qty->setWordWrap(false);
         r.qty->setMinimumWidth(22);
         r.qty->setAlignment(Qt::AlignCenter);
@@ -436,7 +441,8 @@ void MerchantPayScreen::renderForm() {
             auto* row = new QHBoxLayout(box);
             row->setContentsMargins(0, 0, 0, 0);
             QLabel* what = label(TextRole::Body, ColorRole::Ink, "merchant_charge_line");
-            what->setText(MerchantTexts::number(line.qty) + QStringLiteral(" × ") + line.name);
+            what->setText(MerchantTexts::number(line.qty) + QStringLiteral(" × ") +
+                          TextDirection::isolate(line.name));
             row->addWidget(what, 1);
             QLabel* sum = label(TextRole::Value, ColorRole::Ink, "merchant_charge_line_sum");
             sum->setWordWrap(false);

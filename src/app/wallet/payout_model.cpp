@@ -1,6 +1,5 @@
 #include "wallet/payout_model.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -24,17 +23,6 @@ public:
 };
 
 QString translated(TextKey key) { return AppLanguage::translate(key); }
-
-QString failureText(const AnswerRead::Outcome& outcome) {
-    return outcome.message.value_or(translated(Tk::try_again));
-}
-
-struct LoadsEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
 
 }  // namespace
 
@@ -67,12 +55,7 @@ PayoutModel::PayoutModel(bool toBank, std::unique_ptr<PayoutSource> source, QObj
     }
 }
 
-PayoutModel::~PayoutModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_loadWaiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+PayoutModel::~PayoutModel() = default;
 
 QString PayoutModel::kind() const { return m_toBank ? QStringLiteral("bank") : QStringLiteral("cash"); }
 
@@ -163,31 +146,22 @@ void PayoutModel::setNotice(std::optional<QString> text) {
 
 // ---- loading
 
-QCoro::Task<> PayoutModel::loaded() {
-    if (m_loadsRunning == 0) co_return;
-    LoadsEnd end{&m_loadWaiters};
-    co_await end;
-}
-
-void PayoutModel::finishLoads() {
-    if (--m_loadsRunning > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_loadWaiters, {})) h.resume();
-}
+QCoro::Task<> PayoutModel::loaded() { return m_loads.idle(); }
 
 void PayoutModel::load() { runLoad(); }
 
 QCoro::Task<> PayoutModel::runLoad() {
-    ++m_loadsRunning;
+    m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->payoutInfo());
     apply(readPayoutInfo(answer, kind()));
-    finishLoads();
+    m_loads.end();
 }
 
 void PayoutModel::apply(const PayoutInfoAnswer& answer) {
     if (answer.rate) CurrencyService::setIqdPerUsd(*answer.rate);
     m_loading = false;
     if (!answer.outcome.ok) {
-        setNotice(failureText(answer.outcome));
+        setNotice(answer.outcome.refusal());
         return;
     }
     m_balance = answer.balance;
@@ -271,7 +245,7 @@ QCoro::Task<> PayoutModel::runSend(SendGuard::Hold hold) {
     const ApiResult raw = co_await m_life(m_source->requestPayout(std::move(order)));
     const PayoutRequestAnswer answer = readPayoutRequest(raw);
     if (!answer.outcome.ok) {
-        m_notice = failureText(answer.outcome);
+        m_notice = answer.outcome.refusal();
         co_return;  // the hold tells the screen
     }
     m_amount.clear();
@@ -367,6 +341,7 @@ QCoro::Task<> PayoutModel::runCancel(PayoutRequestRecord request) {
     const PayoutCancelAnswer answer = readPayoutCancel(raw);
     m_cancelling.remove(request.id);
     Q_EMIT changed();
-    Q_EMIT snack(answer.ok ? translated(Tk::po_cancel_done) : answer.message.value_or(translated(Tk::try_again)));
+    Q_EMIT snack(answer.ok ? translated(Tk::po_cancel_done)
+                           : AnswerRead::Outcome{answer.ok, answer.message}.refusal());
     load();
 }

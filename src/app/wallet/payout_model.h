@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "core/api_result.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
 #include "wallet/payout_answers.h"
 #include "wallet/saved_bank_accounts.h"
@@ -152,7 +152,6 @@ private:
     std::optional<QString> problemAt(int step) const;
     std::optional<QString> sendProblem() const;
     void setNotice(std::optional<QString> text);
-    void finishLoads();
 
     Lifeline m_life;
     std::unique_ptr<PayoutSource> m_source;
@@ -176,6 +175,5 @@ private:
     std::vector<PayoutBank> m_banks;
     std::vector<BankAccount> m_saved;
     bool m_saving = false;
-    int m_loadsRunning = 0;
-    std::vector<std::coroutine_handle<>> m_loadWaiters;
+    LoadCount m_loads;
 };

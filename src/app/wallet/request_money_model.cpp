@@ -1,6 +1,5 @@
 #include "wallet/request_money_model.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -38,18 +37,6 @@ public:
     }
 };
 
-QString failureText(const AnswerRead::Outcome& outcome) {
-    const QString message = outcome.messageOr(QString());
-    return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
-}
-
-struct LoadsEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
-
 }  // namespace
 
 std::unique_ptr<RequestMoneySource> RequestMoneySource::remote() { return std::make_unique<RemoteRequests>(); }
@@ -57,12 +44,7 @@ std::unique_ptr<RequestMoneySource> RequestMoneySource::remote() { return std::m
 RequestMoneyModel::RequestMoneyModel(std::unique_ptr<RequestMoneySource> source, QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_send([this] { Q_EMIT changed(); }) {}
 
-RequestMoneyModel::~RequestMoneyModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_loadWaiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+RequestMoneyModel::~RequestMoneyModel() = default;
 
 RequestMoneyModel::PayFigures RequestMoneyModel::payFigures(const MoneyRequest& request, double iqdPerUsd) {
     return {AnswerRead::rounded(request.amount * iqdPerUsd), AnswerRead::rounded(request.fee * iqdPerUsd)};
@@ -80,19 +62,10 @@ void RequestMoneyModel::start() {
 
 void RequestMoneyModel::load() { runLoad(); }
 
-QCoro::Task<> RequestMoneyModel::loaded() {
-    if (m_loadsRunning == 0) co_return;
-    LoadsEnd end{&m_loadWaiters};
-    co_await end;
-}
-
-void RequestMoneyModel::endLoad() {
-    if (--m_loadsRunning > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_loadWaiters, {})) h.resume();
-}
+QCoro::Task<> RequestMoneyModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> RequestMoneyModel::runLoad() {
-    ++m_loadsRunning;
+    m_loads.begin();
     const MoneyRequestsAnswer answer = readMoneyRequests(co_await m_life(m_source->listMoneyRequests()));
     if (answer.ok) {
         m_incoming = answer.incoming;
@@ -101,7 +74,7 @@ QCoro::Task<> RequestMoneyModel::runLoad() {
         Q_EMIT listsChanged();
         Q_EMIT changed();
     }
-    endLoad();
+    m_loads.end();
 }
 
 void RequestMoneyModel::showIncoming(bool incoming) {
@@ -139,7 +112,7 @@ QCoro::Task<> RequestMoneyModel::runSend(SendGuard::Hold hold, MoneyRequestForm 
     const RequestMoneyAnswer answer =
         readRequestMoney(co_await m_life(m_source->requestMoney(usd, recipient, form.note.trimmed())));
     if (!answer.outcome.ok) {
-        m_error = failureText(answer.outcome);
+        m_error = answer.outcome.refusal();
         hold.release();
         co_return;
     }
@@ -182,5 +155,5 @@ QCoro::Task<> RequestMoneyModel::runAct(SendGuard::Hold hold, MoneyRequest reque
     Q_EMIT changed();
     load();
     if (outcome.ok && action == RequestAction::Pay) Q_EMIT paid(CurrencyService::format(request.amount));
-    else if (!outcome.ok) Q_EMIT notice(failureText(outcome));
+    else if (!outcome.ok) Q_EMIT notice(outcome.refusal());
 }

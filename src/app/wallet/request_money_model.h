@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "core/api_result.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
 #include "wallet/request_money_answers.h"
 
@@ -111,7 +111,6 @@ private:
     QCoro::Task<> runSend(SendGuard::Hold hold, MoneyRequestForm form);
     QCoro::Task<> runAct(SendGuard::Hold hold, MoneyRequest request, RequestAction action);
     SendGuard& guardOf(qint64 id);
-    void endLoad();
 
     Lifeline m_life;
     std::unique_ptr<RequestMoneySource> m_source;
@@ -128,6 +127,5 @@ private:
     std::vector<MoneyRequest> m_incoming;
     std::vector<MoneyRequest> m_outgoing;
     QSet<qint64> m_acting;
-    int m_loadsRunning = 0;
-    std::vector<std::coroutine_handle<>> m_loadWaiters;
+    LoadCount m_loads;
 };

@@ -28,6 +28,7 @@
 #include "toolkit/progress_circle.h"
 #include "toolkit/segmented_control.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/text_direction.h"
 
 namespace {
 
@@ -96,12 +97,14 @@ public:
         texts->setSpacing(Theme::space(Space::Hair));
         m_name = StartStyles::plainLabel(QStringLiteral("request_name"), this);
         Theme::text(m_name, TextRole::ItemTitle, ColorRole::Ink);
+        TextDirection::markOutside(m_name);
         m_name->setText(request.name);
         texts->addWidget(m_name);
         if (!request.note.isEmpty()) {
             m_note = StartStyles::plainLabel(QStringLiteral("request_note"), this);
             Theme::text(m_note, TextRole::Small, ColorRole::Muted);
             m_note->setWordWrap(true);
+            TextDirection::markOutside(m_note);
             m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 2 + 2);
             texts->addWidget(m_note);
         }
@@ -398,7 +401,7 @@ void PayRequestDialog::refresh() {
     m_text->setText(say(Tk::confirm_pay_request)
                         .replace(QStringLiteral("{amount}"),
                                  kIsolate + CurrencyService::format(m_request.amount) + kPopIsolate)
-                        .replace(QStringLiteral("{name}"), m_request.name));
+                        .replace(QStringLiteral("{name}"), TextDirection::isolate(m_request.name)));
     m_cancel->setText(say(Tk::cancel));
     m_pay->setText(say(Tk::pay));
     View::refresh();

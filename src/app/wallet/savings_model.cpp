@@ -1,6 +1,5 @@
 #include "wallet/savings_model.h"
 
-#include <QCoreApplication>
 #include <utility>
 
 #include "core/app_language.h"
@@ -25,18 +24,6 @@ public:
     QCoro::Task<> loadRate() override { return WalletLibrary::loadRate(); }
 };
 
-QString failureText(const AnswerRead::Outcome& outcome) {
-    const QString message = outcome.messageOr(QString());
-    return message.isEmpty() ? AppLanguage::translate(Tk::try_again) : message;
-}
-
-struct LoadsEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
-
 const QChar kIsolate(0x2066), kPopIsolate(0x2069);
 
 }  // namespace
@@ -46,12 +33,7 @@ std::unique_ptr<SavingsSource> SavingsSource::remote() { return std::make_unique
 SavingsModel::SavingsModel(std::unique_ptr<SavingsSource> source, QObject* parent)
     : QObject(parent), m_source(std::move(source)) {}
 
-SavingsModel::~SavingsModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_loadWaiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+SavingsModel::~SavingsModel() = default;
 
 QString SavingsModel::goalAmountText(double goalUsd, double iqdPerUsd) {
     if (!(goalUsd > 0)) return {};
@@ -61,37 +43,28 @@ QString SavingsModel::goalAmountText(double goalUsd, double iqdPerUsd) {
 void SavingsModel::start() { runStart(); }
 
 QCoro::Task<> SavingsModel::runStart() {
-    ++m_loadsRunning;
+    m_loads.begin();
     co_await m_life(m_source->loadRate());
-    endLoad();
+    m_loads.end();
     load();
 }
 
 void SavingsModel::load() { runLoad(); }
 
-QCoro::Task<> SavingsModel::loaded() {
-    if (m_loadsRunning == 0) co_return;
-    LoadsEnd end{&m_loadWaiters};
-    co_await end;
-}
-
-void SavingsModel::endLoad() {
-    if (--m_loadsRunning > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_loadWaiters, {})) h.resume();
-}
+QCoro::Task<> SavingsModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> SavingsModel::runLoad() {
-    ++m_loadsRunning;
+    m_loads.begin();
     SavingsAnswer answer = readSavings(co_await m_life(m_source->savings()));
     m_loading = false;
     if (answer.outcome.ok) {
         m_error.reset();
         m_pot = std::move(answer);
     } else {
-        m_error = failureText(answer.outcome);
+        m_error = answer.outcome.refusal();
     }
     Q_EMIT changed();
-    endLoad();
+    m_loads.end();
 }
 
 void SavingsModel::editGoal() {
@@ -108,7 +81,7 @@ QCoro::Task<> SavingsModel::runGoal(SendGuard::Hold hold) {
     const AnswerRead::Outcome outcome = AnswerRead::outcome(co_await m_life(m_source->setSavingsGoal(name, usd)));
     hold.release();
     if (outcome.ok) load();
-    else Q_EMIT notice(failureText(outcome));
+    else Q_EMIT notice(outcome.refusal());
 }
 
 void SavingsModel::move(bool intoSavings) {
@@ -184,7 +157,7 @@ QCoro::Task<> SavingsMoveModel::runSend(SendGuard::Hold hold) {
     const AnswerRead::Outcome outcome = AnswerRead::outcome(
         co_await m_life(m_source->moveSavings(m_into ? QStringLiteral("in") : QStringLiteral("out"), usd, m_all)));
     if (!outcome.ok) {
-        m_error = failureText(outcome);
+        m_error = outcome.refusal();
         hold.release();
         co_return;
     }

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "core/api_result.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
 #include "wallet/savings_answers.h"
 
@@ -87,7 +87,6 @@ private:
     QCoro::Task<> runLoad();
     QCoro::Task<> runGoal(SendGuard::Hold hold);
     QCoro::Task<> runMove(SendGuard::Hold hold, bool intoSavings);
-    void endLoad();
 
     Lifeline m_life;
     std::unique_ptr<SavingsSource> m_source;
@@ -98,8 +97,7 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     SavingsAnswer m_pot;
-    int m_loadsRunning = 0;
-    std::vector<std::coroutine_handle<>> m_loadWaiters;
+    LoadCount m_loads;
 };
 
 // The state of the two-step move: the amount (typed dinars) or all of it,

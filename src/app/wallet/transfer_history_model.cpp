@@ -1,7 +1,5 @@
 #include "wallet/transfer_history_model.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <utility>
 
 #include "core/app_dates.h"
@@ -19,13 +17,6 @@ public:
     }
 };
 
-struct LoadsEnd {
-    std::vector<std::coroutine_handle<>>* waiters;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) { waiters->push_back(h); }
-    void await_resume() const noexcept {}
-};
-
 }  // namespace
 
 std::unique_ptr<TransferHistorySource> TransferHistorySource::remote() {
@@ -36,12 +27,7 @@ TransferHistoryModel::TransferHistoryModel(bool allKinds, std::unique_ptr<Transf
                                            QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_allKinds(allKinds) {}
 
-TransferHistoryModel::~TransferHistoryModel() {
-    // Never inside the destructor: whoever waits may be going too.
-    for (std::coroutine_handle<> h : m_waiters)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
-}
+TransferHistoryModel::~TransferHistoryModel() = default;
 
 QStringList TransferHistoryModel::filters() const {
     QStringList keys = {u"all"_qs, u"in"_qs, u"out"_qs};
@@ -98,14 +84,10 @@ void TransferHistoryModel::refresh() {
     runLoad(++m_run);
 }
 
-QCoro::Task<> TransferHistoryModel::loaded() {
-    if (m_loadsRunning == 0) co_return;
-    LoadsEnd end{&m_waiters};
-    co_await end;
-}
+QCoro::Task<> TransferHistoryModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> TransferHistoryModel::runLoad(int run) {
-    ++m_loadsRunning;
+    m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->activity(m_allKinds));
     // Only the latest load shows.
     if (run == m_run) {
@@ -113,12 +95,7 @@ QCoro::Task<> TransferHistoryModel::runLoad(int run) {
         m_loading = false;
         Q_EMIT listChanged();
     }
-    finishLoad();
-}
-
-void TransferHistoryModel::finishLoad() {
-    if (--m_loadsRunning > 0) return;
-    for (std::coroutine_handle<> h : std::exchange(m_waiters, {})) h.resume();
+    m_loads.end();
 }
 
 void TransferHistoryModel::setFilter(const QString& key) {

@@ -6,13 +6,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/api_result.h"
 #include "toolkit/lifeline.h"
+#include "toolkit/load_count.h"
 #include "wallet/transfer_history_answers.h"
 
 // Where the transfer history's request goes; tests hand it a fake.
@@ -82,7 +82,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runLoad(int run);
-    void finishLoad();
 
     Lifeline m_life;
     std::unique_ptr<TransferHistorySource> m_source;
@@ -93,7 +92,6 @@ private:
     bool m_started = false;
     bool m_loading = false;
     int m_run = 0;
-    int m_loadsRunning = 0;
-    std::vector<std::coroutine_handle<>> m_waiters;
+    LoadCount m_loads;
     std::optional<TransferHistoryAnswer> m_answer;
 };

@@ -100,7 +100,7 @@ QCoro::Task<> VoucherModel::runAction(SendGuard::Hold hold, Action action, QStri
         m_message = AppLanguage::translate(QStringLiteral("voucher_") + a.status);
         m_ok = false;
     } else {
-        m_message = a.outcome.messageOr(AppLanguage::translate(Tk::try_again));
+        m_message = a.outcome.refusal();
         m_ok = false;
     }
     if (valid && !redeeming) {

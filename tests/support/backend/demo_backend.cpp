@@ -216,9 +216,16 @@ void FakeBackend::enableDemo() {
                                                    {"build", 72},
                                                    {"min_build", 72},
                                                    {"url", "https://tovira.example/#desktop"}}));
+    // One tile under maintenance, with the note its sheet shows.
     on(QStringLiteral("tovira_services"),
        Reply::json(
-           {{"success", true}, {"order", Json::array()}, {"items", Json::object()}, {"modes", Json::object()}}));
+           {{"success", true},
+            {"order", Json::array()},
+            {"items",
+             {{"svc_esim",
+               {{"locked", true},
+                {"note", " New eSIM plans are being loaded. The eSIM shop opens again tomorrow at 8. "}}}}},
+            {"modes", Json::object()}}));
     on(QStringLiteral("tovira_modes"), Reply::json({{"success", true}, {"modes", Json::object()}}));
     on(QStringLiteral("get_exchange_rate"), Reply::json({{"success", true}, {"usd_to_iqd", 1310}}));
     on(QStringLiteral("list_shop_cards"), [this](const RecordedRequest& r) {
@@ -262,8 +269,30 @@ void FakeBackend::enableDemo() {
     on(QStringLiteral("kyc_status"), guarded([](const RecordedRequest&) {
            return Json{{"success", true}, {"status", "approved"}, {"full_name", "Demo User"}};
        }));
-    on(QStringLiteral("service_badges"), guarded([](const RecordedRequest&) {
-           return Json{{"success", true}, {"badges", Json::object()}, {"seen", Json::object()}};
+    // Per account: the demo's waiting request, a gift and an invoice newer
+    // than their marks (the gift tile stands past the first eight); a tile
+    // seen counts 0 and its mark moves to now.
+    auto badgesOf = [this]() -> Json& {
+        auto found = m_demo->badges.find(m_demo->current);
+        if (found != m_demo->badges.end()) return found->second;
+        Json seeded = {{"badges", Json::object()}, {"seen", Json::object()}};
+        if (m_demo->current == kDemoEmail)
+            seeded = {{"badges", {{"request", 1}, {"deposit", 0}, {"gift", 1}, {"invoices", 1}}},
+                      {"seen", {{"gift", "2026-12-12 00:00:00"}, {"invoices", "2026-12-10 00:00:00"}}}};
+        return m_demo->badges[m_demo->current] = seeded;
+    };
+    on(QStringLiteral("service_badges"), guarded([badgesOf](const RecordedRequest&) {
+           const Json& mine = badgesOf();
+           return Json{{"success", true}, {"badges", mine["badges"]}, {"seen", mine["seen"]}};
+       }));
+    on(QStringLiteral("service_seen"), guarded([badgesOf](const RecordedRequest& r) {
+           const std::string key = field(r.json(), "service");
+           if (key.empty()) return fail("Which service?");
+           Json& mine = badgesOf();
+           mine["badges"][key] = 0;
+           mine["seen"][key] =
+               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+           return Json{{"success", true}};
        }));
     // Pending card requests and bundles whose time has come are done.
     auto settleHistory = [this] {
@@ -506,6 +535,7 @@ void FakeBackend::enableDemo() {
     enableDemoVouchers();
     enableDemoGifts();
     enableDemoNewYear();
+    enableDemoGaming();
     Demo::installMerchants(*this);
 }
 

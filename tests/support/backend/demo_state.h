@@ -62,6 +62,8 @@ struct FakeBackend::Demo {
     std::map<std::string, std::string> newYearCodes;  // by e-mail
     std::function<void(const std::string& code, double usd)> addVoucher;
     std::function<bool(const std::string& code)> voucherUsed;
+    // The service badges and seen marks by account ({"badges", "seen"}).
+    std::map<std::string, Json> badges;
     // The shops to find and pay (demo_merchants.cpp).
     static void installMerchants(FakeBackend& backend);
 };

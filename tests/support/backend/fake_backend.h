@@ -161,6 +161,7 @@ private:
     void enableDemoVouchers();
     void enableDemoGifts();
     void enableDemoNewYear();
+    void enableDemoGaming();
 };
 
 // A small PNG, served for the image actions.

@@ -1,0 +1,179 @@
+#include "modes/views/gaming_zone_model.h"
+
+#include <utility>
+
+#include "core/app_language.h"
+#include "core/currency_service.h"
+#include "core/remote_shop_api.h"
+#include "core/text_keys.h"
+#include "toolkit/clock.h"
+#include "toolkit/haptics.h"
+#include "toolkit/one_shot_timer.h"
+
+namespace {
+
+class RemoteGamingZone : public GamingZoneSource {
+public:
+    QCoro::Task<ApiResult> gamingZone() override { return RemoteShopApi::gamingZone(); }
+    QCoro::Task<ApiResult> enterGaming() override { return RemoteShopApi::enterGaming(); }
+};
+
+QString say(TextKey key) { return AppLanguage::translate(key); }
+
+QString orText(const QString& given, TextKey fallback) { return given.isEmpty() ? say(fallback) : given; }
+
+}  // namespace
+
+std::unique_ptr<GamingZoneSource> GamingZoneSource::remote() { return std::make_unique<RemoteGamingZone>(); }
+
+GamingZoneModel::GamingZoneModel(std::unique_ptr<GamingZoneSource> source, QObject* parent)
+    : QObject(parent),
+      m_source(std::move(source)),
+      m_guard([this] { Q_EMIT changed(); }),
+      m_ticker(new OneShotTimer(this)),
+      m_retry(new OneShotTimer(this)) {}
+
+GamingZoneModel::~GamingZoneModel() = default;
+
+void GamingZoneModel::start() {
+    if (std::exchange(m_started, true)) return;
+    load();
+}
+
+void GamingZoneModel::load() {
+    m_lastLoadMono = Clock::monotonicMs();
+    runLoad();
+}
+
+QCoro::Task<> GamingZoneModel::runLoad() {
+    const ApiResult answer = co_await m_life(m_source->gamingZone());
+    GamingZoneAnswer round = readGamingZone(answer);
+    m_loading = false;
+    // A failed answer keeps what the card showed, and shows no error.
+    if (round.ok) {
+        m_entered = round.entered;
+        if (round.now) m_offsetMs = round.now->toMSecsSinceEpoch() - Clock::nowMs();
+        m_round = std::move(round);
+    }
+    arm();
+    Q_EMIT changed();
+}
+
+void GamingZoneModel::arm() {
+    m_ticker->cancel();
+    m_retry->cancel();
+    if (!m_round.endsAt) return;
+    if (timeLeftMs()) m_ticker->start(kTickMs, [this] { tick(); });
+    else retryLater();
+}
+
+void GamingZoneModel::tick() {
+    if (!timeLeftMs()) {
+        // The draw moment passed: the card says the round is over meanwhile.
+        load();
+        Q_EMIT changed();
+        return;
+    }
+    m_ticker->start(kTickMs, [this] { tick(); });
+    Q_EMIT ticked();
+}
+
+// After an answer that still carries a past moment.
+void GamingZoneModel::retryLater() {
+    const qint64 wait = m_lastLoadMono + kRetryMs - Clock::monotonicMs();
+    if (wait <= 0) load();
+    else m_retry->start(wait, [this] { load(); });
+}
+
+bool GamingZoneModel::ticking() const { return m_ticker->isPending(); }
+bool GamingZoneModel::retrying() const { return m_retry->isPending(); }
+
+void GamingZoneModel::press() {
+    std::optional<SendGuard::Hold> hold = m_guard.take();
+    if (!hold) return;
+    if (canJoin()) {
+        join(std::move(*hold));
+        return;
+    }
+    hold->release();
+    if (m_entered) Q_EMIT notice(say(Tk::gaming_zone_entered_msg));
+    else if (m_round.status == QLatin1String("timeout")) Q_EMIT notice(say(Tk::gaming_zone_over));
+    else Q_EMIT notice(say(Tk::gaming_zone_soon_toast));
+}
+
+QCoro::Task<> GamingZoneModel::join(SendGuard::Hold hold) {
+    const QString question = say(Tk::gaming_zone_fee_confirm).replace(QStringLiteral("{amount}"), feeText());
+    if (!m_steps.confirm) co_return;
+    const bool yes = co_await m_life(m_steps.confirm(question));
+    if (!yes) co_return;
+    m_sending = true;
+    Q_EMIT changed();
+    Haptics::mediumImpact();
+    const ApiResult answer = co_await m_life(m_source->enterGaming());
+    const EnterGamingAnswer a = readEnterGaming(answer);
+    m_sending = false;
+    QString message;
+    if (a.outcome.ok) {
+        m_entered = true;
+        message = say(Tk::gaming_zone_joined);
+    } else {
+        message = a.outcome.messageOr(say(Tk::try_again));
+    }
+    hold.release();
+    if (a.outcome.ok && a.balance) Q_EMIT balance(*a.balance);
+    Q_EMIT notice(message);
+}
+
+QString GamingZoneModel::title() const { return orText(m_round.title, Tk::gaming_zone_title); }
+QString GamingZoneModel::pitch() const { return orText(m_round.pitch, Tk::gaming_zone_pitch); }
+QString GamingZoneModel::buttonText() const { return orText(m_round.button, Tk::gaming_zone_join); }
+
+QString GamingZoneModel::backgroundUrl() const {
+    return m_round.bgKey.isEmpty() ? QString() : RemoteShopApi::gamingBgUrl(m_round.bgKey);
+}
+
+std::optional<qint64> GamingZoneModel::timeLeftMs() const {
+    if (!m_round.endsAt) return std::nullopt;
+    const qint64 left = m_round.endsAt->toMSecsSinceEpoch() - (Clock::nowMs() + m_offsetMs);
+    if (left < 0) return std::nullopt;
+    return left;
+}
+
+GamingZoneModel::Badge GamingZoneModel::badge() const {
+    if (m_entered) return Badge::Entered;
+    if (m_round.status == QLatin1String("active")) return Badge::Live;
+    if (m_round.status == QLatin1String("timeout")) return Badge::Ended;
+    return Badge::Soon;
+}
+
+GamingZoneModel::Deadline GamingZoneModel::deadline() const {
+    if (m_round.status == QLatin1String("timeout")) return Deadline::RoundOver;
+    if (!m_round.endsAt) return Deadline::NoDeadline;
+    if (!timeLeftMs()) return Deadline::RoundOver;
+    return Deadline::Countdown;
+}
+
+GamingZoneModel::Button GamingZoneModel::button() const {
+    if (canJoin()) return m_sending ? Button::Sending : Button::Join;
+    if (m_sending) return Button::Sending;
+    if (m_entered) return Button::Entered;
+    return Button::Other;
+}
+
+GamingZoneModel::Parts GamingZoneModel::split(qint64 ms) {
+    const qint64 s = std::max<qint64>(0, ms) / 1000;
+    return {s / 86'400, s / 3600 % 24, s / 60 % 60, s % 60};
+}
+
+std::array<QString, 4> GamingZoneModel::figures(const Parts& parts) {
+    auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
+    return {two(parts.days), two(parts.hours), two(parts.minutes), two(parts.seconds)};
+}
+
+QString GamingZoneModel::drawMoment() const {
+    if (!m_round.endsAt) return {};
+    return m_round.endsAt->toLocalTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm"));
+}
+
+QString GamingZoneModel::poolText() const { return CurrencyService::formatIqd(double(m_round.prizePoolIqd)); }
+QString GamingZoneModel::feeText() const { return CurrencyService::formatIqd(double(m_round.entryFeeIqd)); }

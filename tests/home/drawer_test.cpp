@@ -1,0 +1,343 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <functional>
+
+#include "account/account_screen.h"
+#include "account/help_screen.h"
+#include "account/login_screen.h"
+#include "account/security_screen.h"
+#include "home/peek_balance.h"
+#include "home/shell_scaffold.h"
+#include "home/zel_drawer.h"
+#include "home_fixture.h"
+#include "modes/views/sound_screen.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/frame_ticker.h"
+#include "toolkit/snack_bar.h"
+#include "wallet/deposit_screen.h"
+#include "wallet/my_qr_code_screen.h"
+#include "wallet/request_money_screen.h"
+#include "wallet/savings_screen.h"
+#include "wallet/send_money_screen.h"
+#include "wallet/transfer_history_screen.h"
+#include "wallet/voucher_screen.h"
+
+// The drawer of the signed-in shell.
+class DrawerTest : public HomeTest {
+protected:
+    void open() {
+        shell = startShell();
+        ASSERT_NE(shell, nullptr);
+        drawer = shell->drawer();
+        ASSERT_NE(drawer, nullptr);
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    }
+    void openDrawer() {
+        MainShell::openDrawer();
+        settle();
+    }
+    bool drawerOpen() const { return shell->scaffold()->isDrawerOpen(); }
+    QAbstractButton* button(const QString& name) const { return drawer->findChild<QAbstractButton*>(name); }
+    // Opens the drawer and the group an entry sits in, then clicks the entry.
+    void press(const QString& entry) {
+        if (!drawerOpen()) openDrawer();
+        QAbstractButton* b = button(entry);
+        ASSERT_NE(b, nullptr) << qPrintable(entry);
+        if (!b->isVisibleTo(drawer)) {
+            for (const char* g : {"menu_shop", "menu_wallet", "menu_settings", "menu_help"}) {
+                auto* head = button(QStringLiteral("drawer_group_") + QLatin1String(g) + QStringLiteral("_head"));
+                if (!drawer->isGroupOpen(QString::fromLatin1(g)) && head->parentWidget()->isAncestorOf(b))
+                    click(head);
+            }
+        }
+        ASSERT_TRUE(b->isVisibleTo(drawer)) << qPrintable(entry);
+        click(b);
+    }
+    QString snackText() const {
+        QWidget* bar = nav()->snackBars()->current();
+        auto* text = bar ? bar->findChild<QLabel*>(QStringLiteral("snack_bar_text")) : nullptr;
+        return text ? text->text() : QString();
+    }
+
+    FakeClipboard clipboard;
+    Seam clipboardSeam{&Clipboard::setBackendForTesting, &clipboard};
+    MainShell* shell = nullptr;
+    ZelDrawer* drawer = nullptr;
+};
+
+TEST_F(DrawerTest, EveryEntryThatGoesSomewhereClosesTheDrawerAndOpensItsPage) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    using Check = std::function<bool(QWidget*)>;
+    auto catalog = [](const char* category, bool best) -> Check {
+        return [category, best](QWidget* w) {
+            auto* h = qobject_cast<HomeScreen*>(w);
+            return h && h->category() == QString::fromLatin1(category) && h->bestOnly() == best;
+        };
+    };
+    auto is = []<class T>(T*) -> Check { return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; }; };
+    auto history = [](QWidget* w) {
+        auto* h = qobject_cast<TransferHistoryScreen*>(w);
+        return h && h->allMoneyHistory();
+    };
+    const std::pair<const char*, Check> cases[] = {
+        {"drawer_tile_all_cards", catalog("all", false)},
+        {"drawer_tile_svc_deposit", is(static_cast<DepositScreen*>(nullptr))},
+        {"drawer_tile_quick_send", is(static_cast<SendMoneyScreen*>(nullptr))},
+        {"drawer_tile_tab_history", history},
+        {"drawer_item_all_cards", catalog("all", false)},
+        {"drawer_item_svc_internet", catalog("internet", false)},
+        {"drawer_item_svc_online", catalog("online", false)},
+        {"drawer_item_svc_mobile", catalog("mobile", false)},
+        {"drawer_item_svc_esim", catalog("esim", false)},
+        {"drawer_item_best_sellers", catalog("all", true)},
+        {"drawer_item_svc_send", is(static_cast<SendMoneyScreen*>(nullptr))},
+        {"drawer_item_svc_request", is(static_cast<RequestMoneyScreen*>(nullptr))},
+        {"drawer_item_svc_saving", is(static_cast<SavingsScreen*>(nullptr))},
+        {"drawer_item_svc_redeem", is(static_cast<VoucherScreen*>(nullptr))},
+        {"drawer_item_svc_deposit", is(static_cast<DepositScreen*>(nullptr))},
+        {"drawer_item_money_history", history},
+        {"drawer_item_my_qr_code",
+         [](QWidget* w) {
+             auto* q = qobject_cast<MyQrCodeScreen*>(w);
+             return q && q->userId() == 7;
+         }},
+        {"drawer_help", is(static_cast<HelpScreen*>(nullptr))},
+        {"drawer_security", is(static_cast<SecurityScreen*>(nullptr))},
+        {"drawer_sound", is(static_cast<SoundScreen*>(nullptr))},
+        {"drawer_item_my_account", is(static_cast<AccountScreen*>(nullptr))},
+    };
+    for (const auto& [entry, check] : cases) {
+        ASSERT_NO_FATAL_FAILURE(press(QString::fromLatin1(entry)));
+        EXPECT_FALSE(drawerOpen()) << entry;
+        ASSERT_EQ(depth(), 2) << entry;
+        EXPECT_TRUE(check(top())) << entry;
+        nav()->pop();
+        settle();
+    }
+}
+
+TEST_F(DrawerTest, TheScanTheContactsAndAUserWithoutAnIdLeaveTheDrawerOpenAndAFailedLinkSaysNothing) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Case {
+        const char* entry;
+        const char* link;
+    };
+    for (const Case& c : {Case{"drawer_item_contact_call", "tel:+9647700000001"},
+                          Case{"drawer_item_contact_whatsapp", "https://wa.me/9647700000001"},
+                          Case{"drawer_item_contact_email", "mailto:support@tovira.example"}}) {
+        links.opened.clear();
+        ASSERT_NO_FATAL_FAILURE(press(QString::fromLatin1(c.entry)));
+        ASSERT_EQ(links.opened.size(), 1) << c.entry;
+        EXPECT_EQ(links.opened.front(), QUrl(QString::fromLatin1(c.link))) << c.entry;
+        EXPECT_TRUE(drawerOpen()) << c.entry;
+    }
+    links.accept = false;
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_contact_call")));
+    EXPECT_TRUE(drawerOpen());
+    EXPECT_EQ(nav()->snackBars()->current(), nullptr);
+    EXPECT_EQ(depth(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_scan_qr_code")));
+    EXPECT_TRUE(drawerOpen());
+    EXPECT_EQ(snackText(), AppLanguage::translate(Tk::phone_only));
+    EXPECT_EQ(depth(), 1);
+
+    // Nobody's id stored: the QR entry does nothing at all.
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"name", "Lina"}})).ok());
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_my_qr_code")));
+    EXPECT_TRUE(drawerOpen());
+    EXPECT_EQ(depth(), 1);
+
+    // The shop link goes to the clipboard; the drawer closes and says so.
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_copy_shop_link")));
+    EXPECT_EQ(clipboard.value, QStringLiteral("https://tovira.example"));
+    EXPECT_FALSE(drawerOpen());
+    EXPECT_EQ(snackText(), AppLanguage::translate(Tk::link_copied));
+}
+
+TEST_F(DrawerTest, AGroupStaysAsItWasLeftAcrossOpeningsUnderItsTranslatedTitleAndANewLanguageClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    openDrawer();
+    EXPECT_FALSE(drawer->isGroupOpen(QStringLiteral("menu_shop")));
+    EXPECT_EQ(ZelDrawer::storageKey(QStringLiteral("menu_shop")), QStringLiteral("drawer_Shop"));
+    click(button(QStringLiteral("drawer_group_menu_shop_head")));
+    EXPECT_TRUE(drawer->isGroupOpen(QStringLiteral("menu_shop")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(drawerOpen());
+    openDrawer();
+    EXPECT_TRUE(drawer->isGroupOpen(QStringLiteral("menu_shop")));
+    EXPECT_FALSE(drawer->isGroupOpen(QStringLiteral("menu_wallet")));
+
+    waitFor(AppLanguage::setLocale(QStringLiteral("ar")));
+    settle();
+    EXPECT_EQ(ZelDrawer::storageKey(QStringLiteral("menu_shop")),
+              QStringLiteral("drawer_") + AppLanguage::translate(Tk::menu_shop));
+    EXPECT_FALSE(drawer->isGroupOpen(QStringLiteral("menu_shop")));
+    // And back: the English key still holds its state.
+    waitFor(AppLanguage::setLocale(QStringLiteral("en")));
+    settle();
+    EXPECT_TRUE(drawer->isGroupOpen(QStringLiteral("menu_shop")));
+}
+
+TEST_F(DrawerTest, TheSoundCardAndTheSettingsValuesAreReadEachTimeTheDrawerOpens) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Case {
+        bool sound;
+        const char* tune;
+        const char* locale;
+        const char* line;
+        const char* language;
+    };
+    const Case cases[] = {
+        {false, "bells", "en", "Off", "English"},
+        {true, "bells", "en", "On · Winter bells", "English"},
+        {true, "harp", "ku", nullptr, "کوردی"},
+    };
+    for (const Case& c : cases) {
+        waitFor(AppSound::setOn(c.sound));
+        waitFor(AppSound::select(QString::fromLatin1(c.tune)));
+        waitFor(AppLanguage::setLocale(QString::fromLatin1(c.locale)));
+        openDrawer();
+        auto* sub = drawer->findChild<QLabel*>(QStringLiteral("drawer_sound_sub"));
+        ASSERT_NE(sub, nullptr);
+        const QString expected =
+            c.line ? QString::fromUtf8(c.line)
+                   : AppLanguage::translate(Tk::sound_drawer_on)
+                         .replace(QStringLiteral("{name}"), AppLanguage::translate(QStringLiteral("sound_harp")));
+        EXPECT_EQ(sub->toolTip(), expected) << c.tune << c.locale;
+        EXPECT_EQ(drawer->findChild<QLabel*>(QStringLiteral("drawer_item_language_value"))->text(),
+                  QString::fromUtf8(c.language));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+    }
+    waitFor(CurrencyService::setCurrency(QStringLiteral("TRY")));
+    waitFor(ToviraTheme::setThemeMode(QStringLiteral("dark")));
+    openDrawer();
+    EXPECT_EQ(drawer->findChild<QLabel*>(QStringLiteral("drawer_item_currency_value"))->text(),
+              QStringLiteral("TRY"));
+    EXPECT_EQ(drawer->findChild<QLabel*>(QStringLiteral("drawer_item_theme_label_value"))->text(),
+              AppLanguage::translate(Tk::theme_dark));
+    EXPECT_EQ(drawer->findChild<QLabel*>(QStringLiteral("drawer_footer"))->text(),
+              QStringLiteral("Tovira · ") + AppLanguage::translate(Tk::app_version) + QStringLiteral(" 1.0.71"));
+}
+
+TEST_F(DrawerTest, AfterLogoutTheSignInPageIsAloneAndBackCannotReturnToTheShell) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    nav()->push(new DepositScreen);  // a page under it all, gone as well
+    settle();
+    nav()->popUntilFirst();
+    settle();
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_logout")));
+    ASSERT_NE(waitForTop<LoginScreen>(), nullptr);
+    EXPECT_EQ(depth(), 1);
+    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(topAs<LoginScreen>()->sessionEnded());
+    QTest::keyClick(nav(), Qt::Key_Escape);
+    settle();
+    EXPECT_NE(topAs<LoginScreen>(), nullptr);
+    EXPECT_EQ(depth(), 1);
+    EXPECT_EQ(MainShell::current(), nullptr);
+    EXPECT_EQ(secrets->removals, 1);
+}
+
+TEST_F(DrawerTest, TheKeysOpenTheDrawerKeepTabInsideItAndEscapeOrAClickOutsideClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shell, Qt::Key_F10);
+    settle();
+    ASSERT_TRUE(drawerOpen());
+    EXPECT_EQ(QApplication::focusWidget(), drawer->peekBalance());
+    // Round and round, never out of the drawer.
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(drawer->isAncestorOf(QApplication::focusWidget())) << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(drawerOpen());
+    EXPECT_EQ(depth(), 1);
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shell, Qt::Key_Menu);
+    settle();
+    ASSERT_TRUE(drawerOpen());
+    // The peek starts hidden on every opening.
+    click(drawer->peekBalance());
+    EXPECT_TRUE(drawer->peekBalance()->isShown());
+    QWidget* scrim = shell->scaffold()->findChild<QWidget*>(QStringLiteral("drawer_scrim"));
+    QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(scrim->width() - 10, scrim->height() / 2));
+    settle();
+    EXPECT_FALSE(drawerOpen());
+    openDrawer();
+    EXPECT_FALSE(drawer->peekBalance()->isShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+
+    // Not from a page over the shell.
+    nav()->push(new DepositScreen);
+    settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : top(), Qt::Key_F10);
+    settle();
+    EXPECT_FALSE(drawerOpen());
+}
+
+TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto frame = [this](int ms) {
+        clock.advance(ms);
+        FrameTicker::tickForTesting();
+        settle();
+    };
+    AnimationPreference::setDisabledForTesting(false);
+    ShellScaffold* frameBox = shell->scaffold();
+    openDrawer();
+    frame(0);
+    EXPECT_EQ(drawer->width(), ZelDrawer::kWidth);
+    EXPECT_LT(drawer->geometry().left(), 0);
+    frame(ShellScaffold::kSlideMs);
+    EXPECT_EQ(drawer->geometry().left(), 0);
+    frameBox->closeDrawer();
+    frame(ShellScaffold::kSlideMs / 2);
+    EXPECT_TRUE(drawer->isVisible());
+    EXPECT_LT(drawer->geometry().left(), 0);
+    frame(ShellScaffold::kSlideMs);
+    EXPECT_FALSE(drawer->isVisible());
+
+    AnimationPreference::setDisabledForTesting(true);
+    waitFor(AppLanguage::setLocale(QStringLiteral("ar")));
+    settle();
+    openDrawer();
+    EXPECT_EQ(drawer->geometry().right(), frameBox->width() - 1);
+}
+
+TEST_F(DrawerTest, ThePeekShowsTheStoredBalanceForFiveSecondsAndASecondTapHidesItAtOnce) {
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"balance", "12.5"}})).ok());
+    openDrawer();
+    PeekBalance* peek = drawer->peekBalance();
+    EXPECT_EQ(peek->shownText(), QStringLiteral("••••••"));
+    click(peek);
+    EXPECT_EQ(peek->shownText(), CurrencyService::format(12.5));
+    clock.advance(PeekBalance::kShowMs - 1);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_TRUE(peek->isShown());
+    clock.advance(1);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_FALSE(peek->isShown());
+    // A second tap hides it at once and takes its timer along: shown again
+    // a moment later, it stays its own five seconds.
+    click(peek);
+    clock.advance(1000);
+    click(peek);
+    EXPECT_FALSE(peek->isShown());
+    clock.advance(1000);
+    click(peek);
+    clock.advance(PeekBalance::kShowMs - 2000);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_TRUE(peek->isShown());
+    clock.advance(2000);
+    OneShotTimer::fireDueForTesting();
+    EXPECT_FALSE(peek->isShown());
+}
