@@ -202,7 +202,7 @@ protected:
                 p.setBrush(c);
                 p.drawRoundedRect(pill, 2, 2);
             }
-        } else {
+        } else if (!m_route->dialog.transparent) {
             const qreal rad = m_route->dialog.radius >= 0 ? m_route->dialog.radius : st.dialogRadius;
             p.setPen(Qt::NoPen);
             p.setBrush(st.dialogBackground.isValid() ? st.dialogBackground : palette().color(QPalette::Window));

@@ -69,6 +69,8 @@ struct TOOLKIT_EXPORT DialogOptions {
     bool barrierDismissible = true;
     QColor scrim;       // invalid: the toolkit style's
     qreal radius = -1;  // negative: the toolkit style's
+    // The content paints its own surface.
+    bool transparent = false;
     RouteOptions route;
 };
 

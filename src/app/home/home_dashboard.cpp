@@ -21,6 +21,7 @@
 #include "modes/app_modes.h"
 #include "modes/views/game_overlays.h"
 #include "modes/views/mode_banners.h"
+#include "modes/views/new_year_banner.h"
 #include "modes/views/new_year_watchers.h"
 #include "receipts/user_avatar.h"
 #include "theme/decorations.h"
@@ -222,7 +223,8 @@ void HomeDashboard::syncModes() {
     if (zb) addBanner(new ZombieBanner);
     if (gm) addBanner(new GamingBanner);
     if (ny) addBanner(new NewYearBanner);
-    else if (season) addBanner(new NewYearGiftCard);
+    // The card keeps its own gap, and has none while it is empty.
+    else if (season) m_modeLay->addWidget(new NewYearGiftCard(m_modeSlot));
 
     for (auto& w : m_over)
         if (w) w->deleteLater();

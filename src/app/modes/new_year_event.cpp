@@ -151,4 +151,9 @@ std::optional<QString> NewYearEvent::usableCode(const std::optional<Json>& v) {
     return code;
 }
 
+bool NewYearEvent::giftOffered() {
+    const EventState& s = state();
+    return s.giftOpen && !s.claimed && (s.eligible || s.needsKyc);
+}
+
 std::optional<QString> NewYearEvent::voucherToUse() { return usableCode(state().voucher); }

@@ -43,6 +43,10 @@ public:
     // Claims the gift and answers the server's map (success, code, ...).
     static QCoro::Task<Json> claim();
 
+    // The gift can be opened now by this account, or will be once its
+    // identity check is approved.
+    static bool giftOffered();
+
     static std::optional<QString> usableCode(const std::optional<Json>& voucher);
     static std::optional<QString> voucherToUse();
 

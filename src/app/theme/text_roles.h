@@ -96,6 +96,25 @@ enum class TextRole {
     CardCountdown,     // 28/900, spaced: the time until a new card is ready
     WalletHint,        // 12.5/600, 1.4 lines: the line that explains a wallet block
     CardEntry,         // 17/900, spaced: a card's details being typed
+    // The New Year views
+    CountdownTitle,    // 18/700: the line over the New Year countdown
+    CountdownNumber,   // 112/900, 1.0 lines: the seconds left
+    CelebrationYear,   // 96/900, 1.0 lines: the year that began
+    CelebrationWish,   // 22/900, 1.45 lines
+    LuckButton,        // 18/900: the lucky gift's button
+    LuckStatus,        // 17/800: the gift while it spins
+    LuckHeading,       // 16/700: over the gift won
+    LuckText,          // 15/700, 1.5 lines: why the gift waits or did not open
+    GiftAmount,        // 40/900: the gift won
+    GiftNote,          // 14/500, 1.45 lines: how to use the gift
+    YearWatermark,     // 84/900, 1.0 lines: the year behind the banner
+    BannerWish,        // 12/500, 1.35 lines
+    GiftLine,          // 14/800: the gift card's line
+    VoucherCode,       // 15/900, spaced by 1: a code in a row
+    VoucherCodeLarge,  // 22/900, spaced by 2: a code won
+    SantaGreeting,     // 15/900
+    SantaNote,         // 17/800, 1.5 lines
+    SantaButton,       // 15/900
     GameTitle,         // 17/900, spaced 1.2: a game card's title
     GamePrize,         // 28/900: a game's prize pool
     GamePitch,         // 12.5/700, 1.4 lines: what a game card offers

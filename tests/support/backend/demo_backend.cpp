@@ -547,6 +547,7 @@ void FakeBackend::enableDemo() {
     enableDemoRequests();
     enableDemoVouchers();
     enableDemoGifts();
+    enableDemoNewYear();
     enableDemoGaming();
     Demo::installMerchants(*this);
     enableDemoAccount();

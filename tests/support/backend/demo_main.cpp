@@ -1,7 +1,9 @@
 // tovira-demo-backend: the fake backend in demo mode, for running the app
-// against seeded data.  Usage: tovira-demo-backend [--port N] [--state FILE]
-// With a state file what changes survives a restart; without, all is in memory.
+// against seeded data.  Usage: tovira-demo-backend [--port N] [--state FILE] [--new-year-in S]
+// With a state file what changes survives a restart; without, all is in memory. --new-year-in
+// places the New Year moment S seconds after the start.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 #include <cstdio>
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     quint16 port = 0;
     QString state;
+    qint64 newYearInS = -1;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--port") && i + 1 < args.size()) {
@@ -23,8 +26,16 @@ int main(int argc, char** argv) {
             port = quint16(value);
         } else if (args[i] == QLatin1String("--state") && i + 1 < args.size()) {
             state = args[++i];
+        } else if (args[i] == QLatin1String("--new-year-in") && i + 1 < args.size()) {
+            bool ok = false;
+            newYearInS = args[++i].toLongLong(&ok);
+            if (!ok || newYearInS < 0 || newYearInS > 86400) {
+                std::fprintf(stderr, "tovira-demo-backend: --new-year-in takes 0 to 86400 seconds, not %s\n",
+                             qPrintable(args[i]));
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "usage: tovira-demo-backend [--port N] [--state FILE]\n");
+            std::fprintf(stderr, "usage: tovira-demo-backend [--port N] [--state FILE] [--new-year-in SECONDS]\n");
             return 2;
         }
     }
@@ -34,6 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovira-demo-backend: cannot write the state file %s\n", qPrintable(state));
         return 1;
     }
+    if (newYearInS >= 0) server.setDemoNewYearMs(QDateTime::currentMSecsSinceEpoch() + newYearInS * 1000);
     if (!server.start(port)) {
         std::fprintf(stderr, "tovira-demo-backend: cannot listen on 127.0.0.1:%u\n", unsigned(port));
         return 1;

@@ -59,6 +59,13 @@ struct FakeBackend::Demo {
     // The sign-in check around a route's answer.
     std::function<Handler(std::function<Json(const RecordedRequest&)>)> guarded;
     qint64 nextDeposit = 7001;
+    // The New Year moment, 0 for the season's own; each account's gift
+    // voucher once claimed (demo_new_year.cpp). A gift's code is redeemed as
+    // any voucher: the voucher part takes it and tells its state.
+    qint64 newYearMs = 0;
+    std::map<std::string, std::string> newYearCodes;  // by e-mail
+    std::function<void(const std::string& code, double usd)> addVoucher;
+    std::function<bool(const std::string& code)> voucherUsed;
     // The service badges and seen marks by account ({"badges", "seen"}).
     std::map<std::string, Json> badges;
     // The identity check of each account, by e-mail; an account without one

@@ -50,6 +50,12 @@ void FakeBackend::enableDemoVouchers() {
         {"OLD-2025", {5.0, 0, "expired"}},
     });
 
+    d.addVoucher = [vouchers](const std::string& code, double usd) { (*vouchers)[code] = {usd, 0, "valid"}; };
+    d.voucherUsed = [vouchers](const std::string& code) {
+        auto it = vouchers->find(code);
+        return it != vouchers->end() && std::string(it->second.status) == "used";
+    };
+
     const Json older = Json::array({
         seeded("newyear_gift", "New Year gift", 2.0, 3990, "2026-01-01 00:05:00"),
         seeded("milestone_gift", "Shop gift", 1.9, 3991, "2025-12-30 14:00:00"),

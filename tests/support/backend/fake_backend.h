@@ -137,6 +137,9 @@ public:
     void setDemoKycReviewMs(qint64 ms);
     static constexpr const char* kDemoEmail = "demo@sendaro.example";
     static constexpr const char* kDemoPassword = "demo1234";
+    // Moves the demo's New Year moment (milliseconds since the epoch), so the
+    // countdown and the gift can be seen on any day of the season.
+    void setDemoNewYearMs(qint64 ms);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -165,6 +168,7 @@ private:
     void enableDemoRequests();
     void enableDemoVouchers();
     void enableDemoGifts();
+    void enableDemoNewYear();
     void enableDemoGaming();
     void enableDemoAccount();
     void keepDemoCore();

@@ -14,17 +14,14 @@
 #include "art/art_views.h"
 #include "art/gaming_fx.h"
 #include "core/app_language.h"
-#include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "modes/app_sound.h"
-#include "modes/new_year_event.h"
 #include "modes/views/game_icons.h"
 #include "modes/views/glow_text.h"
 #include "modes/views/overlay_painters.h"
 #include "theme/mode_switch_rows.h"
 #include "theme/start_styles.h"
-#include "theme/surfaces.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/style.h"
@@ -33,21 +30,6 @@ namespace {
 
 using Art::argb;
 using Art::withAlpha;
-
-QLabel* label(const QString& name, QWidget* parent, TextRole role, ColorRole color) {
-    auto* l = StartStyles::plainLabel(name, parent);
-    l->setWordWrap(true);
-    Theme::text(l, role, color);
-    return l;
-}
-
-void roundedFill(QWidget* w, const QBrush& brush) {
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(w->rect()), 22, 22);
-    p.fillPath(shape, brush);
-}
 
 QPainterPath stadium(const QRectF& r) {
     QPainterPath p;
@@ -494,51 +476,3 @@ GamingBanner::GamingBanner(QWidget* parent)
                   {"gaming", "gm_play", withAlpha(argb(0xFF05041A), 0.6), withAlpha(argb(0xFF22D3EE), 0.9),
                    argb(0xFF22D3EE), argb(0xFFE879F9), true, argb(0xFF0B0820), argb(0xFFCFFAFE)}},
                  SceneKind::Arena, parent) {}
-
-NewYearBanner::NewYearBanner(QWidget* parent) : View(parent) {
-    setObjectName(QStringLiteral("newyear_banner"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 18, 20, 18);
-    m_title = label(QStringLiteral("ny_banner_title"), this, TextRole::SheetTitle, ColorRole::OnBrand);
-    m_line = label(QStringLiteral("ny_banner_line"), this, TextRole::Body, ColorRole::OnBrandSoft);
-    col->addWidget(m_title);
-    col->addWidget(m_line);
-    refresh();
-}
-
-void NewYearBanner::refresh() {
-    const QString year = QString::number(NewYear::year());
-    m_title->setText(AppLanguage::translate(Tk::ny_title).replace(QStringLiteral("{year}"), year));
-    const int days = NewYear::daysLeft();
-    m_line->setText(days > 0 ? AppLanguage::translate(Tk::ny_days)
-                                   .replace(QStringLiteral("{n}"), QString::number(days))
-                                   .replace(QStringLiteral("{year}"), year)
-                             : AppLanguage::translate(Tk::ny_wish));
-    View::refresh();
-}
-
-void NewYearBanner::paintEvent(QPaintEvent*) {
-    QLinearGradient g(0, 0, width(), height());
-    g.setColorAt(0, QColor::fromRgba(0xFFB91C1C));
-    g.setColorAt(1, QColor::fromRgba(0xFF166534));
-    roundedFill(this, g);
-}
-
-NewYearGiftCard::NewYearGiftCard(QWidget* parent) : View(parent) {
-    setObjectName(QStringLiteral("newyear_gift_card"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(18, 14, 18, 14);
-    m_line = label(QStringLiteral("ny_gift_line"), this, TextRole::Action, ColorRole::Ink);
-    col->addWidget(m_line);
-    refresh();
-}
-
-void NewYearGiftCard::refresh() {
-    TextKey key = Tk::ny_gift_waiting;
-    if (NewYearEvent::claimed()) key = Tk::ny_gift_code_waiting;
-    else if (NewYearEvent::needsKyc() && !KycState::isApproved()) key = Tk::ny_gift_kyc_waiting;
-    m_line->setText(AppLanguage::translate(key));
-    View::refresh();
-}
-
-void NewYearGiftCard::paintEvent(QPaintEvent*) { RoundCard::paint(this, 22); }

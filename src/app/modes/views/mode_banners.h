@@ -128,32 +128,3 @@ class GamingBanner : public ModeBanner {
 public:
     explicit GamingBanner(QWidget* parent = nullptr);
 };
-
-// The New Year greeting with the days left, while New Year mode is on.
-class NewYearBanner : public View {
-    Q_OBJECT
-public:
-    explicit NewYearBanner(QWidget* parent = nullptr);
-    void refresh() override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QLabel* m_title;
-    QLabel* m_line;
-};
-
-// In the season without the mode: the New Year gift's state in one line.
-class NewYearGiftCard : public View {
-    Q_OBJECT
-public:
-    explicit NewYearGiftCard(QWidget* parent = nullptr);
-    void refresh() override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QLabel* m_line;
-};
