@@ -189,6 +189,9 @@ TEST_F(GamingZoneModelTest, TheBadgeAndATapFollowJoinedThenStatus) {
         if (!c.tapSays) {
             EXPECT_EQ(calls.questions.size(), 1u);
             EXPECT_TRUE(notices.isEmpty());
+            // Answered, so the join that asked ends with this case.
+            for (auto& q : calls.questions) q.second->complete(false);
+            drain();
         } else {
             EXPECT_TRUE(calls.questions.empty());
             EXPECT_EQ(notices, QStringList{say(*c.tapSays)});
