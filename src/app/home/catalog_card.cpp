@@ -211,13 +211,24 @@ PressableScale* wrap(QWidget* card, std::function<void()> onTap, const QString& 
 }  // namespace CatalogTap
 
 CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, QWidget* parent)
-    : QWidget(parent), m_group(std::move(group)), m_bestOnly(bestOnly) {
+    : QWidget(parent), m_picture(nullptr) {
     setObjectName(QStringLiteral("catalog_card"));
-    const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
-    m_picture = new CatalogPicture(this, std::move(pictureUrl),
-                                   CatalogArt::keyOf(CatalogArt::fallbackImageForCategory(category)));
+    setGroup(std::move(group), pictureUrl, bestOnly);
+}
+
+void CatalogCard::setGroup(ProductGroup group, const QString& pictureUrl, bool bestOnly) {
+    m_group = std::move(group);
+    m_bestOnly = bestOnly;
+    const QString& category = m_group.representative().category;
+    if (!m_picture || m_picture->url() != pictureUrl) {
+        delete m_picture;
+        m_picture = new CatalogPicture(this, pictureUrl,
+                                       CatalogArt::keyOf(CatalogArt::fallbackImageForCategory(category)));
+    }
     setAccessibleName(m_group.title);
+    setToolTip(QString());
     if (m_group.variants.size() >= 2) setToolTip(optionsTip());
+    update();
 }
 
 bool CatalogCard::showsRank() const {
@@ -226,7 +237,7 @@ bool CatalogCard::showsRank() const {
 }
 
 bool CatalogCard::allBundles() const {
-    const int bundles = CatalogData::bundlesIn(m_group.variants);
+    const int bundles = CatalogData::bundlesIn(m_group);
     return bundles >= 1 && bundles >= m_group.variants.size();
 }
 
@@ -235,9 +246,7 @@ QString CatalogCard::optionsTip() const {
            AppLanguage::translate(Tk::options_suffix);
 }
 
-QString CatalogCard::priceText() const {
-    return CurrencyService::format(CatalogData::priceFrom(JsonRead::at(m_group.product, "price")));
-}
+QString CatalogCard::priceText() const { return CurrencyService::format(m_group.representative().price); }
 
 void CatalogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -291,9 +300,9 @@ void CatalogCard::paintEvent(QPaintEvent*) {
 
     // The lower part: category and badge, title, price and the go sign.
     const QRectF lower(r.left() + 12, upper.bottom() + 8, r.width() - 24, r.height() - upperH - 16);
-    const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
+    const QString& category = m_group.representative().category;
     const int total = int(m_group.variants.size());
-    const int bundles = CatalogData::bundlesIn(m_group.variants);
+    const int bundles = CatalogData::bundlesIn(m_group);
     const QFont small = Theme::font(TextRole::Category);
     p.setFont(small);
     p.setPen(ToviraTheme::purpleDeep());
