@@ -49,7 +49,7 @@ QCoro::Task<> InvoicesModel::loaded() {
 QCoro::Task<> InvoicesModel::runLoad() {
     ++m_running;
     const ApiResult answer = co_await m_life(m_source->purchaseHistory());
-    InvoicesAnswer read = readInvoices(answer);
+    InvoicesAnswer read = readInvoices(answer, size_t(kLimit));
     m_loading = false;
     if (read.outcome.ok) {
         m_notice.reset();
