@@ -2,15 +2,19 @@
 // the splash's first frame on screen, the CPU time it took until then (all
 // threads), the shared objects mapped then and the peak memory of the first
 // second, over several runs. Each run is a fresh process with an empty home folder
-// (a first start). The baseline, run in turn with it, is a bare Qt window
-// of the same size: the floor of a first frame here. Needs a display: run
-// it under xvfb-run -a.
+// (a first start). Two baselines run in turn with it: a bare Qt window of
+// the same size, the floor of a first frame here, and the same window with
+// one line of text, since the first text of a process sets up the font
+// database (fontconfig), which a first frame with words cannot skip. Needs a
+// display: run it under xvfb-run -a.
 //
 //   startup_bench [runs]        drives the runs and prints the figures
 //   startup_bench --probe       one run (the host program with a stopwatch)
 //   startup_bench --probe-bare  one run of the bare window
+//   startup_bench --probe-text  one run of the window with a line of text
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -108,11 +112,12 @@ int probe(int argc, char** argv) {
     return code;
 }
 
-// A plain window of the host's size, painted once.
-int probeBare(int argc, char** argv) {
+// A plain window of the host's size, painted once, with a line of text or not.
+int probeBare(int argc, char** argv, bool text) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QWidget window;
+    if (text) (new QLabel(QStringLiteral("Tovira"), &window))->move(20, 20);
     window.setWindowTitle(QStringLiteral("Tovira"));
     window.setGeometry(80, 20, 440, 700);
     Stopwatch watch(&window);
@@ -128,7 +133,10 @@ struct Run {
     int objects = -1;
 };
 
-Run runOnce(const QString& self, bool bare) {
+enum class What { App, Bare, Text };
+const char* const kWhat[] = {"app", "bare", "text"};
+
+Run runOnce(const QString& self, What what) {
     QTemporaryDir home;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -137,7 +145,9 @@ Run runOnce(const QString& self, bool bare) {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     p.setProcessEnvironment(env);
     p.setProgram(self);
-    p.setArguments({bare ? QStringLiteral("--probe-bare") : QStringLiteral("--probe")});
+    p.setArguments({what == What::App    ? QStringLiteral("--probe")
+                    : what == What::Bare ? QStringLiteral("--probe-bare")
+                                         : QStringLiteral("--probe-text")});
     const qint64 t0 = monotonicNs();
     p.start();
     Run r;
@@ -168,7 +178,8 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--probe") return probe(argc, argv);
-    if (argc > 1 && QByteArray(argv[1]) == "--probe-bare") return probeBare(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--probe-bare") return probeBare(argc, argv, false);
+    if (argc > 1 && QByteArray(argv[1]) == "--probe-text") return probeBare(argc, argv, true);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "startup_bench needs a display; run it under xvfb-run -a\n");
         return 2;
@@ -178,18 +189,18 @@ int main(int argc, char** argv) {
     struct Series {
         std::vector<double> shown, frame, peak, cpu;
         int objects = -1;
-    } series[2];  // the app, the bare window
+    } series[3];
     std::printf("run  what   shown ms  first frame ms  CPU ms  objects  peak MB\n");
     for (int i = 0; i < runs; ++i) {
-        for (int bare = 0; bare < 2; ++bare) {
-            const Run r = runOnce(QCoreApplication::applicationFilePath(), bare);
-            std::printf("%3d  %-5s  %8.1f  %14.1f  %6.1f  %7d  %7.1f\n", i + 1, bare ? "bare" : "app", r.shownMs,
-                        r.frameMs, r.cpuMs, r.objects, r.peakMb);
+        for (int w = 0; w < 3; ++w) {
+            const Run r = runOnce(QCoreApplication::applicationFilePath(), What(w));
+            std::printf("%3d  %-5s  %8.1f  %14.1f  %6.1f  %7d  %7.1f\n", i + 1, kWhat[w], r.shownMs, r.frameMs,
+                        r.cpuMs, r.objects, r.peakMb);
             if (r.frameMs < 0) {
                 std::fprintf(stderr, "run %d drew no frame\n", i + 1);
                 return 1;
             }
-            Series& s = series[bare];
+            Series& s = series[w];
             s.shown.push_back(r.shownMs);
             s.frame.push_back(r.frameMs);
             s.peak.push_back(r.peakMb);
@@ -197,16 +208,19 @@ int main(int argc, char** argv) {
             s.objects = r.objects;
         }
     }
-    for (int bare = 0; bare < 2; ++bare) {
-        const Series& s = series[bare];
+    const char* const names[] = {"app", "bare window", "window with text"};
+    for (int w = 0; w < 3; ++w) {
+        const Series& s = series[w];
         std::printf(
             "median %s: shown %.1f ms, first frame %.1f ms (min %.1f, max %.1f), CPU %.1f ms, %d shared "
             "objects, peak %.1f MB (max %.1f)\n",
-            bare ? "bare window" : "app", median(s.shown), median(s.frame),
-            *std::min_element(s.frame.begin(), s.frame.end()), *std::max_element(s.frame.begin(), s.frame.end()),
-            median(s.cpu), s.objects, median(s.peak), *std::max_element(s.peak.begin(), s.peak.end()));
+            names[w], median(s.shown), median(s.frame), *std::min_element(s.frame.begin(), s.frame.end()),
+            *std::max_element(s.frame.begin(), s.frame.end()), median(s.cpu), s.objects, median(s.peak),
+            *std::max_element(s.peak.begin(), s.peak.end()));
     }
-    std::printf("app / bare window: first frame %.2fx, CPU %.2fx\n",
-                median(series[0].frame) / median(series[1].frame), median(series[0].cpu) / median(series[1].cpu));
+    for (int w = 1; w < 3; ++w)
+        std::printf("app / %s: first frame %.2fx, CPU %.2fx\n", names[w],
+                    median(series[0].frame) / median(series[w].frame),
+                    median(series[0].cpu) / median(series[w].cpu));
     return 0;
 }
