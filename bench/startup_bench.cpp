@@ -1,13 +1,22 @@
 // Start-up of the host program: from the moment the process is started to
-// the splash's first frame on screen, and the peak memory of the first
-// second, over several runs. Each run is a fresh process with an empty home
-// folder (a first start). Needs a display: run it under xvfb-run -a.
+// the splash's first frame on screen, the CPU time it took until then (all
+// threads), the shared objects mapped then and the peak memory of the first
+// second, over several runs. Each run is a fresh process with an empty home folder
+// (a first start). Two baselines run in turn with it: a bare Qt window of
+// the same size, the floor of a first frame here, and the same window with
+// one line of text, since the first text of a process sets up the font
+// database (fontconfig), which a first frame with words cannot skip. Needs a
+// display: run it under xvfb-run -a.
 //
 //   startup_bench [runs]        drives the runs and prints the figures
 //   startup_bench --probe       one run (the host program with a stopwatch)
+//   startup_bench --probe-bare  one run of the bare window
+//   startup_bench --probe-text  one run of the window with a line of text
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -35,6 +44,20 @@ qint64 statusKb(const char* field) {
     return -1;
 }
 
+// The shared objects the process has mapped.
+int mappedObjects() {
+    QFile f(QStringLiteral("/proc/self/maps"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    QSet<QByteArray> files;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('/');
+        if (at < 0) continue;
+        const QByteArray path = line.mid(at);
+        if (path.contains(".so")) files.insert(path);
+    }
+    return int(files.size());
+}
+
 // Prints when the window is shown and when it first paints.
 class Stopwatch : public QObject {
 public:
@@ -49,8 +72,11 @@ protected:
         if (e->type() == QEvent::Paint && m_shown && !m_painted && o->isWidgetType() &&
             static_cast<QWidget*>(o)->window() == m_window) {
             m_painted = true;
-            std::printf("frame %lld %lld\n", static_cast<long long>(monotonicNs()),
-                        static_cast<long long>(statusKb("VmHWM:")));
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::printf("frame %lld %lld %d %lld\n", static_cast<long long>(monotonicNs()),
+                        static_cast<long long>(statusKb("VmHWM:")), mappedObjects(),
+                        static_cast<long long>(cpu.tv_sec) * 1'000'000'000 + cpu.tv_nsec);
             std::fflush(stdout);
             QTimer::singleShot(1000, [] {
                 std::printf("peak %lld\n", static_cast<long long>(statusKb("VmHWM:")));
@@ -86,12 +112,31 @@ int probe(int argc, char** argv) {
     return code;
 }
 
+// A plain window of the host's size, painted once, with a line of text or not.
+int probeBare(int argc, char** argv, bool text) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QWidget window;
+    if (text) (new QLabel(QStringLiteral("Tovira"), &window))->move(20, 20);
+    window.setWindowTitle(QStringLiteral("Tovira"));
+    window.setGeometry(80, 20, 440, 700);
+    Stopwatch watch(&window);
+    app.installEventFilter(&watch);
+    window.show();
+    return app.exec();
+}
+
 struct Run {
     double shownMs = -1, frameMs = -1;
     double peakMb = -1;
+    double cpuMs = -1;
+    int objects = -1;
 };
 
-Run runOnce(const QString& self) {
+enum class What { App, Bare, Text };
+const char* const kWhat[] = {"app", "bare", "text"};
+
+Run runOnce(const QString& self, What what) {
     QTemporaryDir home;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -100,7 +145,9 @@ Run runOnce(const QString& self) {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     p.setProcessEnvironment(env);
     p.setProgram(self);
-    p.setArguments({QStringLiteral("--probe")});
+    p.setArguments({what == What::App    ? QStringLiteral("--probe")
+                    : what == What::Bare ? QStringLiteral("--probe-bare")
+                                         : QStringLiteral("--probe-text")});
     const qint64 t0 = monotonicNs();
     p.start();
     Run r;
@@ -112,7 +159,11 @@ Run runOnce(const QString& self) {
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split(' ');
         if (f.value(0) == "shown") r.shownMs = double(f.value(1).toLongLong() - t0) / 1e6;
-        if (f.value(0) == "frame") r.frameMs = double(f.value(1).toLongLong() - t0) / 1e6;
+        if (f.value(0) == "frame") {
+            r.frameMs = double(f.value(1).toLongLong() - t0) / 1e6;
+            r.objects = f.value(3).toInt();
+            r.cpuMs = double(f.value(4).toLongLong()) / 1e6;
+        }
         if (f.value(0) == "peak") r.peakMb = double(f.value(1).toLongLong()) / 1024.0;
     }
     return r;
@@ -127,28 +178,49 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--probe") return probe(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--probe-bare") return probeBare(argc, argv, false);
+    if (argc > 1 && QByteArray(argv[1]) == "--probe-text") return probeBare(argc, argv, true);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "startup_bench needs a display; run it under xvfb-run -a\n");
         return 2;
     }
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    std::vector<double> shown, frame, peak;
-    std::printf("run  shown ms  first frame ms  peak MB\n");
+    struct Series {
+        std::vector<double> shown, frame, peak, cpu;
+        int objects = -1;
+    } series[3];
+    std::printf("run  what   shown ms  first frame ms  CPU ms  objects  peak MB\n");
     for (int i = 0; i < runs; ++i) {
-        const Run r = runOnce(QCoreApplication::applicationFilePath());
-        std::printf("%3d  %8.1f  %14.1f  %7.1f\n", i + 1, r.shownMs, r.frameMs, r.peakMb);
-        if (r.frameMs < 0) {
-            std::fprintf(stderr, "run %d drew no frame\n", i + 1);
-            return 1;
+        for (int w = 0; w < 3; ++w) {
+            const Run r = runOnce(QCoreApplication::applicationFilePath(), What(w));
+            std::printf("%3d  %-5s  %8.1f  %14.1f  %6.1f  %7d  %7.1f\n", i + 1, kWhat[w], r.shownMs, r.frameMs,
+                        r.cpuMs, r.objects, r.peakMb);
+            if (r.frameMs < 0) {
+                std::fprintf(stderr, "run %d drew no frame\n", i + 1);
+                return 1;
+            }
+            Series& s = series[w];
+            s.shown.push_back(r.shownMs);
+            s.frame.push_back(r.frameMs);
+            s.peak.push_back(r.peakMb);
+            s.cpu.push_back(r.cpuMs);
+            s.objects = r.objects;
         }
-        shown.push_back(r.shownMs);
-        frame.push_back(r.frameMs);
-        peak.push_back(r.peakMb);
     }
-    std::printf("median: shown %.1f ms, first frame %.1f ms (min %.1f, max %.1f), peak %.1f MB (max %.1f)\n",
-                median(shown), median(frame), *std::min_element(frame.begin(), frame.end()),
-                *std::max_element(frame.begin(), frame.end()), median(peak),
-                *std::max_element(peak.begin(), peak.end()));
+    const char* const names[] = {"app", "bare window", "window with text"};
+    for (int w = 0; w < 3; ++w) {
+        const Series& s = series[w];
+        std::printf(
+            "median %s: shown %.1f ms, first frame %.1f ms (min %.1f, max %.1f), CPU %.1f ms, %d shared "
+            "objects, peak %.1f MB (max %.1f)\n",
+            names[w], median(s.shown), median(s.frame), *std::min_element(s.frame.begin(), s.frame.end()),
+            *std::max_element(s.frame.begin(), s.frame.end()), median(s.cpu), s.objects, median(s.peak),
+            *std::max_element(s.peak.begin(), s.peak.end()));
+    }
+    for (int w = 1; w < 3; ++w)
+        std::printf("app / %s: first frame %.2fx, CPU %.2fx\n", names[w],
+                    median(series[0].frame) / median(series[w].frame),
+                    median(series[0].cpu) / median(series[w].cpu));
     return 0;
 }

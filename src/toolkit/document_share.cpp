@@ -1,16 +1,17 @@
 #include "toolkit/document_share.h"
 
+#include <dlfcn.h>
 #include <qcoro/qcorosignal.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include "toolkit/print_module.h"
+#include "toolkit/system_library.h"
 
 namespace {
 
@@ -108,32 +109,17 @@ namespace DocumentPrint {
 
 void setPrinterForTesting(QPrinter* printer) { testPrinter() = printer; }
 
+// Qt PrintSupport comes with the module beside the toolkit, opened on the
+// first print.
 QCoro::Task<QString> print(QPageSize page, std::function<bool(QPainter&, QPrinter&)> paint) {
-    std::unique_ptr<QPrinter> owned;
-    QPrinter* printer = testPrinter();
-    if (!printer) {
-        owned = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        owned->setPageSize(page);
-        // Deleted after its answer, as the save dialog is.
-        QPointer<QPrintDialog> dialog = new QPrintDialog(owned.get(), dialogParent());
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->open();
-        QPrintDialog* d = dialog;
-        const int result = co_await qCoro(d, &QDialog::finished);
-        if (dialog) dialog->deleteLater();
-        if (result != QDialog::Accepted) co_return QString();
-        printer = owned.get();
-    }
-    // The document's own page, whatever the dialog proposed; painted in points.
-    printer->setFullPage(true);
-    printer->setPageSize(page);
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    printer->setResolution(72);
-    QPainter painter;
-    if (!painter.begin(printer)) co_return QStringLiteral("The printer could not be opened.");
-    const bool ok = paint(painter, *printer);
-    painter.end();
-    co_return ok ? QString() : QStringLiteral("The document could not be printed.");
+    static const PrintModule* module = [] {
+        void* handle = openModuleBeside(reinterpret_cast<const void*>(&setPrinterForTesting), kPrintModuleFile);
+        auto* entry = handle ? reinterpret_cast<PrintModuleEntry>(::dlsym(handle, kPrintModuleEntry)) : nullptr;
+        return entry ? entry() : nullptr;
+    }();
+    if (!module) co_return QStringLiteral("Printing is not available.");
+    QString error = co_await module->print(page, std::move(paint), testPrinter(), dialogParent());
+    co_return error;
 }
 
 }  // namespace DocumentPrint

@@ -17,9 +17,11 @@
 #include "app_fixture.h"
 #include "home/main_shell.h"
 #include "modes/app_sound.h"
+#include "root/app_binding.h"
 #include "root/onboarding_screen.h"
 #include "root/splash_screen.h"
 #include "root/startup_error.h"
+#include "toolkit/one_shot_timer.h"
 
 namespace {
 
@@ -244,6 +246,74 @@ TEST_F(StartupTest, EngineDrawsTheFirstFrameOnceTheRootIsThere) {
     ASSERT_TRUE(spinUntil([&] { return queuedRan; }));
     EXPECT_EQ(seen.frames, 1) << "a next-frame callback runs once";
     EXPECT_EQ(tovira_engine_exit_code(engine), 0);
+}
+
+// The runner's way: the engine's view in a host that shows on the first frame.
+class FirstFrameTest : public StartupTest {
+protected:
+    void startHidden() {
+        QApplication::setWindowIcon(QIcon());
+        host = std::make_unique<QWidget>();
+        host->resize(440, 700);
+        ToviraEngineProject project{};
+        project.struct_size = int(sizeof project);
+        project.app_module_path = TOVIRA_APP_MODULE;
+        engine = tovira_engine_create(&project);
+        ASSERT_NE(engine, nullptr);
+        view = tovira_view_create(engine, 440, 700);
+        ASSERT_NE(view, nullptr);
+        auto* content = static_cast<QWidget*>(tovira_view_widget(view));
+        content->setParent(host.get());
+        content->setGeometry(host->rect());
+        ASSERT_TRUE(spinUntil([] { return AppBinding::root() != nullptr; }));
+    }
+    // Runs what was queued so far, and the requests it sent.
+    void drain() {
+        bool ran = false;
+        QTimer::singleShot(0, [&ran] { ran = true; });
+        ASSERT_TRUE(spinUntil([&] { return ran; }));
+        answered();
+    }
+    bool started() const { return versionChecks() > 0 || backend.ratesRequests() > 0; }
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+};
+
+TEST_F(FirstFrameTest, TheNetworkServicesAndTheWindowIconWaitForTheFirstFrameOnScreen) {
+    ASSERT_NO_FATAL_FAILURE(startHidden());
+    bool framed = false;
+    tovira_view_set_next_frame_callback(
+        view, [](void* user) { *static_cast<bool*>(user) = true; }, &framed);
+    ASSERT_TRUE(spinUntil([&] { return framed; }));
+    ASSERT_NO_FATAL_FAILURE(drain());
+    EXPECT_FALSE(started()) << "a frame drawn into an image for the host is not on screen";
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+
+    host->show();
+    ASSERT_TRUE(spinUntil([&] { return versionChecks() == 1 && backend.ratesRequests() == 1; }));
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_GE(QApplication::windowIcon().availableSizes().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(drain());
+    EXPECT_EQ(versionChecks(), 1) << "once";
+}
+
+TEST_F(FirstFrameTest, WithoutAFrameTheyStartAfterASecondAndNotAtAllOnceTheRootWent) {
+    ASSERT_NO_FATAL_FAILURE(startHidden());
+    clock.advance(999);
+    OneShotTimer::fireDueForTesting();
+    ASSERT_NO_FATAL_FAILURE(drain());
+    EXPECT_FALSE(started());
+    clock.advance(1);
+    OneShotTimer::fireDueForTesting();
+    ASSERT_TRUE(spinUntil([&] { return versionChecks() == 1; }));
+    stop();
+
+    backend.clearRequests();
+    ASSERT_NO_FATAL_FAILURE(startHidden());
+    stop();
+    clock.advance(1000);
+    EXPECT_EQ(OneShotTimer::fireDueForTesting(), 0);
+    ASSERT_NO_FATAL_FAILURE(drain());
+    EXPECT_EQ(versionChecks(), 0);
 }
 
 TEST_F(StartupTest, EngineRefusesARecordWithoutAnEntryPoint) {

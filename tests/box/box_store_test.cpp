@@ -78,8 +78,13 @@ mode_t modeOf(const QString& path) {
     return st.st_mode & 0777;
 }
 
+// Compactions sync on the test's thread at once, so a write that crosses the
+// thresholds ends with the box file replaced; the tests of the sync's own
+// timing hold the jobs or give them to the thread pool.
 class BoxTest : public ::testing::Test {
 protected:
+    Seam syncAtOnce{&BoxStore::setSyncRunnerForTesting, [](std::function<void()> job) { job(); }};
+
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         BoxStore::setFolder(dir.path());
@@ -526,6 +531,194 @@ TEST_F(BoxTest, FailedCompactionLeavesTheBoxFileWhole) {
     EXPECT_EQ(b->getText("k0"), "trigger");
     EXPECT_EQ(b->getText("k1"), "again");
     EXPECT_EQ(b->liveCount(), 10);
+}
+
+// The sync jobs a test holds back and runs when it wants.
+struct HeldSyncs {
+    std::vector<std::function<void()>> jobs;
+    void runAll() {
+        for (auto& job : std::exchange(jobs, {})) job();
+    }
+};
+
+// A box past the thresholds of 10 live keys: 60 dead entries, so the next
+// replacement compacts.
+void fillToTheThreshold(Box* b, const std::function<BoxResult(const QString&, const QString&)>& put) {
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(put(QString("k%1").arg(i), "v").ok());
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(put(QString("k%1").arg(i % 10), QString::number(i)).ok());
+    ASSERT_EQ(b->deadCount(), 60);
+}
+
+TEST_F(BoxTest, WritesGoOnWhileACompactionSyncsAndACrashAtAnyStepKeepsThem) {
+    HeldSyncs held;
+    Seam holding{&BoxStore::setSyncRunnerForTesting,
+                 [&held](std::function<void()> job) { held.jobs.push_back(std::move(job)); },
+                 [](std::function<void()> job) { job(); }};
+    Box* b = open();
+    fillToTheThreshold(b, [&](const QString& k, const QString& v) { return put(b, k, v); });
+    std::map<QString, QString> expected;
+    for (int i = 0; i < 10; ++i) expected[QString("k%1").arg(i)] = QString::number(50 + i);
+    auto check = [](Box* box, const std::map<QString, QString>& want) {
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->liveCount(), int(want.size()));
+        for (const auto& [k, v] : want) EXPECT_EQ(box->getText(k, "<none>"), v) << k.toStdString();
+    };
+
+    // The write that crosses the thresholds completes before the sync: the
+    // compaction file holds the live frames, the box file is untouched.
+    ASSERT_TRUE(put(b, "k3", "trigger").ok());
+    expected["k3"] = "trigger";
+    ASSERT_EQ(held.jobs.size(), 1u);
+    QByteArray copied;
+    for (const char* k : {"k0", "k1", "k2", "k4", "k5", "k6", "k7", "k8", "k9", "k3"})
+        copied += textFrame(k, expected[k].toUtf8());
+    const QString compaction = BoxStore::compactionPath(kSession);
+    EXPECT_EQ(readAll(compaction), copied);
+    const qint64 copyEnd = file().size();
+    EXPECT_EQ(b->deadCount(), 61);
+
+    // Meanwhile the box file takes the writes; no second compaction starts.
+    ASSERT_TRUE(put(b, "k1", "during").ok());
+    ASSERT_TRUE(put(b, "fresh", "new").ok());
+    ASSERT_TRUE(waitFor(b->remove("k2")).ok());
+    for (int i = 0; i < 70; ++i) ASSERT_TRUE(put(b, "k4", QString::number(i)).ok());
+    expected["k1"] = "during";
+    expected["fresh"] = "new";
+    expected.erase("k2");
+    expected["k4"] = "69";
+    EXPECT_EQ(held.jobs.size(), 1u);
+    check(b, expected);
+    // What a crash now would leave on disk.
+    const QByteArray crashedBox = file();
+    const QByteArray crashedCompaction = readAll(compaction);
+    const auto crashedState = expected;
+
+    // The sync ends: the copy plus what came since replaces the box file,
+    // and the dead frames carried over start the next compaction.
+    held.runAll();
+    ASSERT_TRUE(spinUntil([&] { return b->deadCount() != 133; }));
+    EXPECT_EQ(file(), copied + crashedBox.mid(copyEnd));
+    EXPECT_EQ(b->deadCount(), 72) << "k1, k2 and k4's 70 since the copy";
+    check(b, expected);
+    const QByteArray switchedBox = file();
+    ASSERT_EQ(held.jobs.size(), 1u);
+    held.runAll();
+    ASSERT_TRUE(spinUntil([&] { return b->deadCount() == 0; }));
+    QByteArray compacted;
+    for (const char* k : {"k0", "k5", "k6", "k7", "k8", "k9", "k3", "k1", "fresh", "k4"})
+        compacted += textFrame(k, expected[k].toUtf8());
+    EXPECT_EQ(file(), compacted) << "live frames in the order they were first written";
+    EXPECT_TRUE(put(b, "after", "switch").ok());
+    expected["after"] = "switch";
+    check(reopen(), expected);
+
+    // Crashes: while the sync ran (both files there), and right after a switch.
+    QTemporaryDir crashDir;
+    ASSERT_TRUE(crashDir.isValid());
+    const QString crashBox = crashDir.path() + "/" + kSession + BoxStore::kExtension;
+    const struct {
+        const char* when;
+        QByteArray box;
+        std::optional<QByteArray> compaction;
+        std::map<QString, QString> state;
+    } crashes[] = {
+        {"during the sync", crashedBox, crashedCompaction, crashedState},
+        {"after the switch", switchedBox, std::nullopt, crashedState},
+    };
+    for (const auto& c : crashes) {
+        SCOPED_TRACE(c.when);
+        waitFor(BoxStore::closeAllForTesting());
+        BoxStore::setFolder(crashDir.path());
+        writeAll(crashBox, c.box);
+        if (c.compaction) writeAll(crashBox + "c", *c.compaction);
+        testing::internal::CaptureStdout();
+        Box* box = open();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        check(box, c.state);
+        EXPECT_FALSE(QFileInfo::exists(crashBox + "c"));
+    }
+}
+
+TEST_F(BoxTest, AFailedSyncLeavesTheBoxFileAndTheNextWriteTriesAgain) {
+    HeldSyncs held;
+    Seam holding{&BoxStore::setSyncRunnerForTesting,
+                 [&held](std::function<void()> job) { held.jobs.push_back(std::move(job)); },
+                 [](std::function<void()> job) { job(); }};
+    std::optional<Seam> fault(std::in_place, &BoxStore::setSyncFaultForTesting,
+                              [] { return QStringLiteral("Input/output error"); });
+    Box* b = open();
+    fillToTheThreshold(b, [&](const QString& k, const QString& v) { return put(b, k, v); });
+    ASSERT_TRUE(put(b, "k0", "trigger").ok());
+    ASSERT_TRUE(put(b, "k1", "during").ok());
+    const QByteArray before = file();
+    held.runAll();
+    ASSERT_TRUE(spinUntil([&] { return !QFileInfo::exists(BoxStore::compactionPath(kSession)); }));
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(b->deadCount(), 62);
+
+    fault.reset();
+    ASSERT_TRUE(put(b, "k2", "again").ok());
+    ASSERT_EQ(held.jobs.size(), 1u);
+    held.runAll();
+    ASSERT_TRUE(spinUntil([&] { return b->deadCount() == 0; }));
+    EXPECT_EQ(file().size(), 7 * textFrame("k9", "69").size() + textFrame("k0", "trigger").size() +
+                                 textFrame("k1", "during").size() + textFrame("k2", "again").size());
+    b = reopen();
+    EXPECT_EQ(b->getText("k0"), "trigger");
+    EXPECT_EQ(b->getText("k1"), "during");
+    EXPECT_EQ(b->getText("k2"), "again");
+    EXPECT_EQ(b->getText("k9"), "59");
+}
+
+TEST_F(BoxTest, ForcedCompactionEndsWithTheSwitchAndACloseEndsAHeldOne) {
+    HeldSyncs held;
+    Seam holding{&BoxStore::setSyncRunnerForTesting,
+                 [&held](std::function<void()> job) { held.jobs.push_back(std::move(job)); },
+                 [](std::function<void()> job) { job(); }};
+    Box* b = open();
+    put(b, "auth_token", "s3cr3t-token");
+    put(b, "app_locale", "ar");
+    waitFor(b->remove("auth_token"));
+    auto done = watch(b->compact());
+    ASSERT_TRUE(spinUntil([&] { return held.jobs.size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done->has_value()) << "not before the new file replaced the old";
+    EXPECT_TRUE(file().contains("s3cr3t-token"));
+    held.runAll();
+    ASSERT_TRUE(spinUntil([&] { return done->has_value(); }));
+    EXPECT_TRUE((*done)->ok());
+    EXPECT_EQ(file(), textFrame("app_locale", "ar"));
+
+    // A close while a sync is held: the box file stays whole, the compaction file goes.
+    put(b, "app_locale", "en");
+    auto closing = watch(b->compact());
+    ASSERT_TRUE(spinUntil([&] { return held.jobs.size() == 1; }));
+    waitFor(BoxStore::closeAllForTesting());
+    ASSERT_TRUE(spinUntil([&] { return closing->has_value(); }));
+    EXPECT_EQ((*closing)->error, "Box has already been closed.");
+    BoxStore::setFolder(dir.path());
+    EXPECT_FALSE(QFileInfo::exists(BoxStore::compactionPath(kSession)));
+    EXPECT_FALSE(QFileInfo::exists(BoxStore::lockPath(kSession)));
+    EXPECT_EQ(file(), textFrame("app_locale", "ar") + textFrame("app_locale", "en"));
+    held.runAll();  // a late job finds nothing to do
+    QCoreApplication::processEvents();
+    EXPECT_EQ(open()->getText("app_locale"), "en");
+}
+
+TEST_F(BoxTest, OnTheThreadPoolTheCompactionLandsWithoutTheWriterWaiting) {
+    Seam pool{&BoxStore::setSyncRunnerForTesting, std::function<void(std::function<void()>)>{},
+              [](std::function<void()> job) { job(); }};
+    Box* b = open();
+    fillToTheThreshold(b, [&](const QString& k, const QString& v) { return put(b, k, v); });
+    ASSERT_TRUE(put(b, "k0", "trigger").ok());
+    ASSERT_TRUE(spinUntil([&] { return b->deadCount() == 0; }));
+    QByteArray expected;
+    for (int i = 1; i < 10; ++i)
+        expected += textFrame(QString("k%1").arg(i).toUtf8(), QByteArray::number(60 + i - 10));
+    expected += textFrame("k0", "trigger");
+    EXPECT_EQ(file(), expected);
+    EXPECT_FALSE(QFileInfo::exists(BoxStore::compactionPath(kSession)));
+    EXPECT_EQ(reopen()->getText("k0"), "trigger");
 }
 
 TEST_F(BoxTest, CompactingAFileThatShrankUnderneathFailsWithUnexpectedEof) {

@@ -18,6 +18,15 @@ QList<qint64> ids(const QList<Json>& list) {
     return out;
 }
 
+// What the view shows for an answer and its filters.
+QList<ProductGroup> groupsOf(Json answer, const QString& category, const QString& search, bool bestOnly) {
+    const auto products = CatalogData::read(std::move(answer));
+    QList<ProductGroup> groups =
+        CatalogData::groupProducts(products, CatalogData::filter(*products, category, search, bestOnly), "Card");
+    if (bestOnly) CatalogData::sortByRank(groups);
+    return groups;
+}
+
 }  // namespace
 
 struct ReaderCase {
@@ -51,14 +60,17 @@ TEST(CatalogReaders, PriceStockAndRankOfOddValues) {
         SCOPED_TRACE(c.what);
         EXPECT_DOUBLE_EQ(CatalogData::priceFrom(c.value), c.price);
         EXPECT_EQ(CatalogData::stockOf({{"available_stock", c.value}}), c.stock);
-        ProductGroup g;
-        g.product = {{"best_rank", c.value}};
-        EXPECT_EQ(CatalogData::rankOf(g), c.rank);
+        EXPECT_EQ(CatalogData::rankOf(Json{{"best_rank", c.value}}), c.rank);
+        // Read once into the answer's products, the same.
+        const auto read = CatalogData::read(
+            {{"products", {{{"price", c.value}, {"available_stock", c.value}, {"best_rank", c.value}}}}});
+        ASSERT_EQ(read->size(), 1);
+        EXPECT_DOUBLE_EQ((*read)[0].price, c.price);
+        EXPECT_EQ((*read)[0].stock, c.stock);
+        EXPECT_EQ(CatalogData::rankOf(CatalogData::groupProducts(read, "Card").front()), c.rank);
     }
     EXPECT_EQ(CatalogData::stockOf(Json::object()), 0);
-    ProductGroup g;
-    g.product = Json::object();
-    EXPECT_EQ(CatalogData::rankOf(g), 0);
+    EXPECT_EQ(CatalogData::rankOf(Json::object()), 0);
     // Only a JSON number counts on a tile.
     EXPECT_EQ(CatalogData::numericRank({{"best_rank", "2"}}), 0);
     EXPECT_EQ(CatalogData::numericRank({{"best_rank", 7.9}}), 7);
@@ -194,26 +206,27 @@ TEST(CatalogGrouping, FiltersGroupsAndOrders) {
     };
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.what);
-        QList<ProductGroup> groups =
-            CatalogData::groupProducts(CatalogData::filter(c.products, c.category, c.search, c.bestOnly), "Card");
-        if (c.bestOnly) CatalogData::sortByRank(groups);
+        const QList<ProductGroup> groups = groupsOf(c.products, c.category, c.search, c.bestOnly);
         ASSERT_EQ(groups.size(), c.groups.size());
         for (int i = 0; i < groups.size(); ++i) {
-            EXPECT_EQ(ids(groups[i].variants), c.groups[i]);
+            EXPECT_EQ(ids(groups[i].variantMaps()), c.groups[i]);
             EXPECT_EQ(groups[i].title, c.titles[i]);
-            EXPECT_EQ(JsonRead::whole(groups[i].product, "id"), c.representatives[i]);
+            EXPECT_EQ(JsonRead::whole(groups[i].productMap(), "id"), c.representatives[i]);
             EXPECT_EQ(groups[i].stock, c.stocks[i]);
         }
     }
 }
 
 TEST(CatalogGrouping, RankTextStillRanksWithBestOnlyOffAndAnUntitledGroupUsesTheFallback) {
-    QList<ProductGroup> groups = CatalogData::groupProducts(
-        CatalogData::filter({{"products", {p(1, "b", 1, 1, "2")}}}, "all", "", false), "Card");
+    QList<ProductGroup> groups = groupsOf({{"products", {p(1, "b", 1, 1, "2")}}}, "all", "", false);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(CatalogData::rankOf(groups[0]), 2);
-    groups = CatalogData::groupProducts({Json{{"price", 1}}}, "Card");
+    groups = groupsOf({{"products", {{{"price", 1}}}}}, "all", "", false);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups[0].title, QStringLiteral("Card"));
     EXPECT_EQ(CatalogData::bundlesIn({Json{{"needs_number", true}}, Json{{"needs_number", "true"}}}), 1);
+    groups = groupsOf({{"products", {{{"group_tag", "x"}, {"needs_number", true}}, {{"group_tag", "x"}}}}}, "all",
+                      "", false);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(CatalogData::bundlesIn(groups[0]), 1);
 }

@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "home/brand_page.h"
@@ -49,9 +50,81 @@ TEST_F(CatalogTest, ThreeGroupsShowAsThreeCardsAndFiltersSendNoRequest) {
     ASSERT_EQ(cards(view).size(), 1);
     EXPECT_EQ(cards(view).front()->group().title, QStringLiteral("KOREK"));
     // The cheapest variant is out of stock: the card shows the one in stock.
-    EXPECT_EQ(JsonRead::whole(cards(view).front()->group().product, "id"), 3);
+    EXPECT_EQ(JsonRead::whole(cards(view).front()->group().productMap(), "id"), 3);
     click(named(view, "catalog_search_clear"));
     EXPECT_EQ(cards(view).size(), 3);
+    EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 1);
+}
+
+TEST_F(CatalogTest, AKeystrokeKeepsTheCellsThatStillShowAndTheirTapsFollowTheirGroup) {
+    Json list = Json::array();
+    int id = 0;
+    for (const char* tag : {"zain", "korek", "asia", "kora", "steam", "xbox"})
+        for (int v = 0; v < 2; ++v) list.push_back(item(++id, tag, 2 + v, 1));
+    backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json({{"success", true}, {"products", list}}));
+    CatalogView* view = openCatalogTab();
+    ASSERT_NE(view, nullptr);
+    auto* grid = named<CatalogGrid>(view, "catalog_grid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->count(), 6);
+    ASSERT_EQ(grid->builtCount(), 6);
+    QList<QPointer<QWidget>> before;
+    for (int i = 0; i < 6; ++i) before << grid->cellAt(i);
+    auto titleAt = [&](int i) {
+        auto* card = grid->cellAt(i) ? grid->cellAt(i)->findChild<CatalogCard*>() : nullptr;
+        return card ? card->group().title : QStringLiteral("<none>");
+    };
+    auto* search = named<QLineEdit>(view, "catalog_search");
+
+    // "k" keeps two groups: the first two cells stay and show them, the rest go.
+    QTest::keyClicks(search, QStringLiteral("k"));
+    settle();
+    EXPECT_EQ(named<CatalogGrid>(view, "catalog_grid"), grid);
+    ASSERT_EQ(grid->count(), 2);
+    EXPECT_EQ(grid->cellAt(0), before[0]);
+    EXPECT_EQ(grid->cellAt(1), before[1]);
+    EXPECT_EQ(titleAt(0), QStringLiteral("KOREK"));
+    EXPECT_EQ(titleAt(1), QStringLiteral("KORA"));
+    for (int i = 2; i < 6; ++i) EXPECT_TRUE(before[i].isNull()) << i;
+    EXPECT_EQ(cards(view).size(), 2);
+
+    // A key that shows the same groups touches no card.
+    const CatalogPicture* picture = grid->cellAt(0)->findChild<CatalogCard*>()->picture();
+    QTest::keyClicks(search, QStringLiteral("or"));
+    settle();
+    EXPECT_EQ(grid->cellAt(0)->findChild<CatalogCard*>()->picture(), picture);
+
+    // The tap of a kept cell opens the group it shows now.
+    click(grid->cellAt(1)->findChild<CatalogCard*>());
+    auto* page = waitForTop<BrandPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->variants().size(), 2);
+    EXPECT_EQ(JsonRead::text(page->variants()[0], "group_tag"), QStringLiteral("kora"));
+    nav()->pop();
+    settle();
+
+    // Taking the search back keeps the two cells and builds the others again.
+    click(named(view, "catalog_search_clear"));
+    ASSERT_EQ(grid->count(), 6);
+    ASSERT_TRUE(spinUntil([&] { return grid->builtCount() == 6; }));
+    EXPECT_EQ(grid->cellAt(0), before[0]);
+    EXPECT_EQ(grid->cellAt(1), before[1]);
+    EXPECT_EQ(titleAt(0), QStringLiteral("ZAIN"));
+    EXPECT_EQ(titleAt(5), QStringLiteral("XBOX"));
+
+    // Best sellers re-sort the same cells, each card told best-only is on.
+    click(named(view, "catalog_best"));
+    EXPECT_EQ(grid->cellAt(0), before[0]);
+    EXPECT_EQ(titleAt(0), QStringLiteral("ZAIN"));
+    EXPECT_TRUE(grid->cellAt(3)->findChild<CatalogCard*>()->bestOnly());
+    // No match: the empty state; a new match builds a new grid.
+    QTest::keyClicks(search, QStringLiteral("nothing"));
+    settle();
+    EXPECT_NE(named(view, "catalog_empty"), nullptr);
+    EXPECT_EQ(named<CatalogGrid>(view, "catalog_grid"), nullptr);
+    click(named(view, "catalog_search_clear"));
+    ASSERT_NE(named<CatalogGrid>(view, "catalog_grid"), nullptr);
+    EXPECT_EQ(named<CatalogGrid>(view, "catalog_grid")->count(), 6);
     EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 1);
 }
 

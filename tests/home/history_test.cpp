@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -14,6 +15,7 @@
 #include "theme/decorations.h"
 #include "theme/esim_panel.h"
 #include "theme/pos_print_button.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/text_direction.h"
 
 namespace {
@@ -176,11 +178,28 @@ protected:
         settle();
         return page;
     }
+    // The cards built so far, top to bottom.
     static QList<HistoryEntryCard*> cards(HistoryScreen* page) {
         QList<HistoryEntryCard*> out;
         for (HistoryEntryCard* c : page->findChildren<HistoryEntryCard*>())
             if (c->isVisibleTo(page)) out.push_back(c);
+        std::sort(out.begin(), out.end(), [page](QWidget* a, QWidget* b) {
+            return a->mapTo(page, QPoint()).y() < b->mapTo(page, QPoint()).y();
+        });
         return out;
+    }
+    // Every card, the list scrolled through so that each is built.
+    QList<HistoryEntryCard*> everyCard(HistoryScreen* page) {
+        auto* list = named<LazyColumn>(page, "history_list");
+        auto* bar = named<QScrollArea>(page, "history_scroll")->verticalScrollBar();
+        const int at = bar->value();
+        while (list && list->builtCount() < list->count() && bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + 200);
+            settle();
+        }
+        bar->setValue(at);
+        settle();
+        return cards(page);
     }
     static bool shows(QWidget* page, const char* name) {
         QWidget* w = named(page, name);
@@ -264,7 +283,7 @@ TEST_F(HistoryTest, EachKindOfEntryShowsItsParts) {
     serve(items);
     HistoryScreen* page = open();
     ASSERT_NE(page, nullptr);
-    const auto list = cards(page);
+    const auto list = everyCard(page);
     ASSERT_EQ(list.size(), 6);
     EXPECT_TRUE(page->pending());
 
@@ -317,7 +336,7 @@ TEST_F(HistoryTest, ThePollRunsOnlyWhileARequestIsPendingAndKeepsTheListInPlace)
     auto* bar = named<QScrollArea>(page, "history_scroll")->verticalScrollBar();
     ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 300; }));
     bar->setValue(300);
-    HistoryEntryCard* first = cards(page).front();
+    const QPointer<HistoryEntryCard> first = cards(page).front();
 
     // Nothing before ten seconds.
     pass(9'999);
@@ -333,10 +352,12 @@ TEST_F(HistoryTest, ThePollRunsOnlyWhileARequestIsPendingAndKeepsTheListInPlace)
     // The same answer leaves the cards as they were.
     ASSERT_TRUE(spinUntil([&] { return page->polling(); }));
     answered();
-    EXPECT_EQ(cards(page).front(), first);
+    EXPECT_EQ(cards(page).front(), first.data());
     EXPECT_EQ(bar->value(), 300);
 
-    // The request is delivered: the list changes in place and the poll stops.
+    // The request is delivered: its card changes in place, the others stay,
+    // and the poll stops.
+    const QPointer<HistoryEntryCard> second = cards(page)[1];
     items[0]["status"] = "done";
     items[0]["secret_code"] = "PS-1";
     serve(items);
@@ -346,9 +367,37 @@ TEST_F(HistoryTest, ThePollRunsOnlyWhileARequestIsPendingAndKeepsTheListInPlace)
     EXPECT_EQ(bar->value(), 300);
     EXPECT_FALSE(page->polling());
     EXPECT_EQ(cards(page).front()->entry().secretCode, QStringLiteral("PS-1"));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(cards(page)[1], second.data());
     pass(30'000);
     answered();
     EXPECT_EQ(loads(), 3);
+}
+
+TEST_F(HistoryTest, TheListKeepsTheFirstFiftyOfALongAnswerAndBuildsTheirCardsAsTheyComeIntoView) {
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    Json items = Json::array();
+    for (int i = 0; i < 5000; ++i) items.push_back(codeCard(i));
+    // A pending request past the fiftieth entry is not the page's.
+    items[60] = pendingRequest(61);
+    serve(items);
+    HistoryScreen* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->entries().size(), HistoryScreen::kLimit);
+    EXPECT_EQ(page->entries().front().title, QStringLiteral("Zain 0"));
+    EXPECT_EQ(page->entries().back().title, QStringLiteral("Zain 49"));
+    EXPECT_FALSE(page->pending());
+    EXPECT_FALSE(page->polling());
+    auto* list = named<LazyColumn>(page, "history_list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 50);
+    EXPECT_LT(list->builtCount(), 15) << "only the cards near the view are built";
+    const auto all = everyCard(page);
+    ASSERT_EQ(all.size(), 50);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(all[i]->entry().title, QStringLiteral("Zain %1").arg(i));
+    EXPECT_EQ(
+        backend.requestsFor(QStringLiteral("list_shop_purchase_history")).front().query(QStringLiteral("limit")),
+        QStringLiteral("50"));
 }
 
 TEST_F(HistoryTest, ThePollStopsWhenThePageCloses) {

@@ -7,6 +7,9 @@
 
 #include "support/async.h"
 
+// Qt Multimedia is a module of its own beside the app's, opened when needed.
+TEST(QtAudioPlayer, OpensItsEngineFromTheModuleBesideTheApp) { EXPECT_TRUE(AudioPlayer::engineAvailable()); }
+
 // Without an audio device a play must end quietly, or the tune would count as
 // playing for ever and block every later automatic play.
 TEST(QtAudioPlayer, WithoutADeviceAPlayEndsQuietly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -50,4 +51,28 @@ TEST(DocumentShareDialog, TheFileChosenInTheDialogIsWrittenAndACancelWritesNothi
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(waitFor(std::move(cancelled)), QString());
     EXPECT_FALSE(QFile::exists(other));
+}
+
+// The real print dialog, from the print module beside the toolkit: a cancel
+// prints nothing and answers no error.
+TEST(DocumentPrintDialog, TheRealDialogOpensFromItsModuleAndACancelPrintsNothing) {
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    bool painted = false;
+    auto printed = DocumentPrint::print(QPageSize(QPageSize::A5), [&painted](QPainter&, QPrinter&) {
+        painted = true;
+        return true;
+    });
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->inherits("QPrintDialog"))
+                dialog = d;
+        return dialog != nullptr;
+    }));
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(waitFor(std::move(printed)), QString());
+    EXPECT_FALSE(painted);
 }

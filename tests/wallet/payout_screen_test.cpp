@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "account/auth_form.h"
@@ -15,6 +17,7 @@
 #include "theme/flow_parts.h"
 #include "theme/success_sheet.h"
 #include "toolkit/biometrics.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/snack_bar.h"
 #include "wallet/payout_tiles.h"
 #include "wallet/saved_bank_accounts.h"
@@ -216,6 +219,32 @@ TEST_F(PayoutScreenTest, CashStartsWithTheUsersPhoneAndSendsThePlace) {
         JsonRead::dumpText(lastBody("payout_request")),
         R"({"kind":"cash","amount_iqd":50000,"method":"","account":"07701234567","holder":"Lina","note":"Erbil"})");
     EXPECT_DOUBLE_EQ(screen->model()->balance(), 80);  // the reload's
+}
+
+// A long history builds its tiles as the sheet scrolls; a late one cancels too.
+TEST_F(PayoutScreenTest, ALongHistoryBuildsItsTilesAsTheSheetScrolls) {
+    Json requests = Json::array();
+    for (int i = 1; i <= 80; ++i) requests.push_back(payoutRequest(i, "bank", i == 80 ? "pending" : "paid"));
+    serve(requests);
+    open(true);
+    click(find("payout_history"));
+    auto* sheet = nav->findChild<FlowHistorySheet*>();
+    ASSERT_NE(sheet, nullptr);
+    auto* tiles = sheet->findChild<LazyColumn*>();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(tiles->count(), 80);
+    EXPECT_LT(tiles->builtCount(), 30);
+    auto* bar = sheet->findChild<QScrollArea*>()->verticalScrollBar();
+    for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("payout_request_80")), nullptr);
+    EXPECT_LT(tiles->builtCount(), 80) << "the middle of the list was never in view";
+    backend.on(QStringLiteral("payout_cancel"), fake::Reply::json({{"success", true}}));
+    click(sheet->findChild<QPushButton*>("payout_cancel_80"));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(nav->findChild<FlowHistorySheet*>(), nullptr);
 }
 
 // The history lists the flow's own kind with each status's look; only a

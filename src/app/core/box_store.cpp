@@ -6,19 +6,24 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <vector>
+
+#include "toolkit/completion.h"
 
 namespace {
 
@@ -339,6 +344,8 @@ struct StoreState {
     // Closed boxes stay allocated so pointers callers kept answer "closed".
     std::vector<std::unique_ptr<BoxFile>> closed;
     std::function<QString()> writeFault;
+    std::function<QString()> syncFault;
+    std::function<void(std::function<void()>)> syncRunner;
 };
 
 StoreState& store() {
@@ -352,6 +359,55 @@ QString effectiveFolder() {
     if (f.isEmpty()) return f;
     return QDir::cleanPath(f);
 }
+
+// A compaction file holding the live frames, waiting for its sync before it
+// replaces the box file. Writes meanwhile go on to the box file; the frames
+// they add are carried over when it is replaced.
+struct PendingCompaction {
+    int fd = -1;
+    QString path;
+    qint64 snapshotEnd = 0;  // the box file's length when the live frames were copied
+    qint64 size = 0;         // the compaction file's length after the copy
+    int deadAtSnapshot = 0;
+    std::vector<std::pair<qint64, qint64>> moved;  // old offset, new offset; by old offset
+    std::function<QString()> fault;
+    std::shared_ptr<Toolkit::Completion<BoxResult>> finished = std::make_shared<Toolkit::Completion<BoxResult>>();
+
+    // Runs the sync once, on whichever thread comes first.
+    void sync() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_started) return;
+            m_started = true;
+        }
+        QString failure = fault ? fault() : QString();
+        if (failure.isEmpty() && ::fdatasync(fd) != 0) failure = osError(errno);
+        {
+            std::lock_guard lock(m_mutex);
+            m_error = std::move(failure);
+            m_done = true;
+        }
+        m_cv.notify_all();
+    }
+    bool done() {
+        std::lock_guard lock(m_mutex);
+        return m_done;
+    }
+    // The sync's error, once it has run (here if nobody else ran it).
+    QString waitForSync() {
+        sync();
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_done; });
+        return m_error;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_started = false;
+    bool m_done = false;
+    QString m_error;
+};
 
 class BoxFile final : public Box {
 public:
@@ -377,7 +433,7 @@ public:
         co_return write(Op{key, {}, std::move(value), {}});
     }
     QCoro::Task<BoxResult> remove(const QString& key) override { co_return write(Op{key, {}, std::nullopt, {}}); }
-    QCoro::Task<BoxResult> compact() override { co_return compactNow(); }
+    QCoro::Task<BoxResult> compact() override;
 
     QString openFiles(const QString& folder);
     void releaseFiles(bool deleteLock);
@@ -385,7 +441,9 @@ public:
 private:
     QString lockBox(const QString& lockPath);
     BoxResult write(Op op);
-    BoxResult compactNow();
+    BoxResult startCompaction();
+    BoxResult finishCompaction();
+    BoxResult abandonCompaction(BoxResult why);
     QString validate(Op& op) const;
 
     QString m_name;
@@ -399,6 +457,7 @@ private:
     int m_dead = 0;
     qint64 m_writeOffset = 0;
     QByteArray m_buffer;
+    std::shared_ptr<PendingCompaction> m_pending;
 };
 
 // Takes the lock before any other file of the box is touched, so a second
@@ -481,6 +540,10 @@ QString BoxFile::openFiles(const QString& folder) {
 }
 
 void BoxFile::releaseFiles(bool deleteLock) {
+    if (m_pending) {
+        m_pending->waitForSync();
+        abandonCompaction({kClosedError});
+    }
     m_open = false;
     m_entries.clear();
     m_buffer = QByteArray();
@@ -562,13 +625,28 @@ BoxResult BoxFile::write(Op op) {
     }
 
     const double live = double(m_entries.size());
-    if (m_dead > 60 && (live == 0 || m_dead / live > 0.15)) return compactNow();
+    if (!m_pending && m_dead > 60 && (live == 0 || m_dead / live > 0.15)) return startCompaction();
     return {};
 }
 
-BoxResult BoxFile::compactNow() {
+QCoro::Task<BoxResult> BoxFile::compact() {
+    // One under way first: the frames it carries over may hold old values.
+    while (m_pending) {
+        auto finished = m_pending->finished;
+        co_await Toolkit::awaitCompletion(finished);
+    }
+    BoxResult r = startCompaction();
+    if (!r.ok() || !m_pending) co_return r;
+    auto finished = m_pending->finished;
+    co_return co_await Toolkit::awaitCompletion(finished);
+}
+
+// Copies the live frames into the compaction file and hands its sync to a
+// thread; the file replaces the box file once the sync is done, so the
+// caller of the write that started it does not wait for the disk.
+BoxResult BoxFile::startCompaction() {
     if (!m_open) return {kClosedError};
-    if (m_dead == 0) return {};
+    if (m_dead == 0 || m_pending) return {};
 
     std::vector<Entry*> frames;
     frames.reserve(m_entries.size());
@@ -597,7 +675,10 @@ BoxResult BoxFile::compactNow() {
         writeBuf.clear();
         return true;
     };
+    auto pending = std::make_shared<PendingCompaction>();
+    pending->moved.reserve(frames.size());
     for (const Entry* e : frames) {
+        pending->moved.emplace_back(e->offset, written + writeBuf.size());
         qint64 pos = e->offset;
         qint64 left = e->length;
         while (left > 0) {
@@ -618,27 +699,84 @@ BoxResult BoxFile::compactNow() {
         }
     }
     if (!flush()) return fail(osError(errno));
-    // The new file must be whole on disk before it replaces the old one.
-    if (::fsync(out) != 0) return fail(osError(errno));
-    if (::rename(native(compactionPath).constData(), native(m_boxPath).constData()) != 0)
-        return fail(osError(errno));
-    // The rename is atomic either way; syncing the folder makes it durable.
-    const QString folder = QFileInfo(m_boxPath).absolutePath();
-    if (int dir = openRetry(folder, O_RDONLY | O_DIRECTORY); dir >= 0) {
-        ::fsync(dir);
-        closeFd(dir);
+
+    pending->fd = out;
+    pending->path = compactionPath;
+    pending->snapshotEnd = m_writeOffset;
+    pending->size = written;
+    pending->deadAtSnapshot = m_dead;
+    pending->fault = store().syncFault;
+    m_pending = pending;
+
+    // The new file must be whole on disk before it replaces the old one, or a
+    // power cut could leave an empty box under the old name.
+    BoxFile* self = this;
+    auto job = [pending, self] {
+        pending->sync();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [pending, self] {
+                    if (self->m_pending == pending) self->finishCompaction();
+                },
+                Qt::QueuedConnection);
+    };
+    if (store().syncRunner) store().syncRunner(std::move(job));
+    else QThreadPool::globalInstance()->start(std::move(job));
+    if (m_pending == pending && pending->done()) return finishCompaction();
+    return {};
+}
+
+// Replaces the box file with the synced compaction file, carrying over the
+// frames written since the copy. The rename needs no sync of its own: if a
+// crash loses it, the old file is still there, whole.
+BoxResult BoxFile::finishCompaction() {
+    const std::shared_ptr<PendingCompaction> p = m_pending;
+    if (QString error = p->waitForSync(); !error.isEmpty())
+        return abandonCompaction({QStringLiteral("Could not compact box: ") + error});
+
+    const qint64 tail = m_writeOffset - p->snapshotEnd;
+    QByteArray buf(qsizetype(std::min<qint64>(tail, kCopyBlock)), Qt::Uninitialized);
+    for (qint64 done = 0; done < tail;) {
+        const qint64 got =
+            readSome(m_fd, buf.data(), std::min<qint64>(buf.size(), tail - done), p->snapshotEnd + done);
+        if (got <= 0 || !writeAll(p->fd, buf.constData(), got, p->size + done))
+            return abandonCompaction({QStringLiteral("Could not compact box: ") +
+                                      (got == 0 ? QStringLiteral("Unexpected EOF.") : osError(errno))});
+        done += got;
     }
+    if (::rename(native(p->path).constData(), native(m_boxPath).constData()) != 0)
+        return abandonCompaction({QStringLiteral("Could not compact box: ") + osError(errno)});
 
     closeFd(m_fd);
-    m_fd = out;
-    qint64 offset = 0;
-    for (Entry* e : frames) {
-        e->offset = offset;
-        offset += e->length;
+    m_fd = std::exchange(p->fd, -1);
+    for (auto& [key, e] : m_entries) {
+        if (e.offset < 0) continue;
+        if (e.offset >= p->snapshotEnd) {
+            e.offset = p->size + (e.offset - p->snapshotEnd);
+        } else {
+            const auto it =
+                std::lower_bound(p->moved.begin(), p->moved.end(), std::make_pair(e.offset, qint64(-1)));
+            if (it != p->moved.end() && it->first == e.offset) e.offset = it->second;
+        }
     }
-    m_writeOffset = offset;
-    m_dead = 0;
+    m_writeOffset = p->size + tail;
+    m_dead -= p->deadAtSnapshot;
+    m_pending.reset();
+    p->finished->complete({});
+
+    const double live = double(m_entries.size());
+    if (m_dead > 60 && (live == 0 || m_dead / live > 0.15)) return startCompaction();
     return {};
+}
+
+// The box file stays as it was; the next write past the thresholds tries again.
+BoxResult BoxFile::abandonCompaction(BoxResult why) {
+    const std::shared_ptr<PendingCompaction> p = std::exchange(m_pending, nullptr);
+    closeFd(p->fd);
+    ::unlink(native(p->path).constData());
+    p->finished->complete(why);
+    return why;
 }
 
 BoxStore::OpenResult openNow(const QString& requested, BoxKind kind) {
@@ -711,3 +849,9 @@ QCoro::Task<> BoxStore::closeAllForTesting() {
 }
 
 void BoxStore::setWriteFaultForTesting(std::function<QString()> fault) { store().writeFault = std::move(fault); }
+
+void BoxStore::setSyncFaultForTesting(std::function<QString()> fault) { store().syncFault = std::move(fault); }
+
+void BoxStore::setSyncRunnerForTesting(std::function<void(std::function<void()>)> runner) {
+    store().syncRunner = std::move(runner);
+}

@@ -13,7 +13,10 @@
 // user's data and must stay readable across versions.
 //
 // Every operation runs on the UI thread. Get is served from memory; writes
-// are visible at once and complete when their frame is in the file.
+// are visible at once and complete when their frame is in the file. A write
+// past the compaction thresholds copies the live frames into the compaction
+// file and completes; that file replaces the box file once a thread has
+// synced it to disk, carrying over what was written meanwhile.
 
 using BoxValue = std::variant<QString, qint64>;
 
@@ -48,7 +51,8 @@ public:
     // Writes a deletion frame only when the key has a value.
     virtual QCoro::Task<BoxResult> remove(const QString& key) = 0;
     // Rewrites the file with one frame per live key now, whatever the
-    // thresholds say (used where an old value must leave the disk).
+    // thresholds say (used where an old value must leave the disk); completes
+    // once the new file has replaced the old one.
     virtual QCoro::Task<BoxResult> compact() = 0;
 };
 
@@ -84,4 +88,12 @@ public:
     // Called before each append to a box file; returning an error text makes
     // the append fail with it, as a refused file write would.
     static void setWriteFaultForTesting(std::function<QString()> fault);
+    // Called before each compaction file is synced (on the thread that syncs
+    // it); an error text fails the sync with it.
+    static void setSyncFaultForTesting(std::function<QString()> fault);
+    // Runs the sync jobs of compactions in place of the thread pool: a job
+    // syncs the file and posts the replacement to the event loop. Run at once,
+    // the compaction ends inside the write that started it; held back, the
+    // box keeps writing to the old file meanwhile. A close runs a held job.
+    static void setSyncRunnerForTesting(std::function<void(std::function<void()> job)> runner);
 };

@@ -11,6 +11,7 @@
 
 #include "core/local_auth_store.h"
 #include "toolkit/clock.h"
+#include "toolkit/system_library.h"
 
 // PIN records: "pbkdf2-sha256$<rounds>$<salt>$<digest>" with base64 salt and
 // digest. A 4-digit PIN has few possibilities, so only a slow salted hash
@@ -46,26 +47,39 @@ PinState& pinState() {
     return s;
 }
 
+// libcrypto is opened on the first PIN that is set or checked. Without it
+// nothing hashes, compares or makes a salt: every check fails, no record is made.
+SystemLibrary& crypto() {
+    static SystemLibrary library(TOVIRA_CRYPTO_SONAME);
+    return library;
+}
+
 QByteArray pbkdf2(const QString& pin, const QByteArray& salt, int rounds) {
+    auto* derive = crypto().function<decltype(PKCS5_PBKDF2_HMAC)>("PKCS5_PBKDF2_HMAC");
+    auto* sha256 = crypto().function<decltype(EVP_sha256)>("EVP_sha256");
+    if (!derive || !sha256) return QByteArray();
     const QByteArray utf8 = pin.toUtf8();
     QByteArray out(kDigestBytes, '\0');
-    const int ok = PKCS5_PBKDF2_HMAC(
-        utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-        int(salt.size()), rounds, EVP_sha256(), kDigestBytes, reinterpret_cast<unsigned char*>(out.data()));
+    const int ok =
+        derive(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+               int(salt.size()), rounds, sha256(), kDigestBytes, reinterpret_cast<unsigned char*>(out.data()));
     return ok == 1 ? out : QByteArray();
 }
 
 // The old unsalted form: SHA-256 of the PIN's UTF-8 bytes in lower-case hex.
 QByteArray legacyDigestHex(const QString& pin) {
+    auto* sha256 = crypto().function<decltype(SHA256)>("SHA256");
+    if (!sha256) return QByteArray();
     const QByteArray utf8 = pin.toUtf8();
     unsigned char md[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(utf8.constData()), size_t(utf8.size()), md);
+    sha256(reinterpret_cast<const unsigned char*>(utf8.constData()), size_t(utf8.size()), md);
     return QByteArray(reinterpret_cast<const char*>(md), SHA256_DIGEST_LENGTH).toHex();
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    return a.size() == b.size() && !a.isEmpty() &&
-           CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    auto* compare = crypto().function<decltype(CRYPTO_memcmp)>("CRYPTO_memcmp");
+    return compare && a.size() == b.size() && !a.isEmpty() &&
+           compare(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 bool isLegacyRecord(const QString& record) {
@@ -80,7 +94,8 @@ bool isLegacyRecord(const QString& record) {
 // Empty when the random source fails: no record is better than a weak one.
 QString makeRecord(const QString& pin) {
     QByteArray salt(kSaltBytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return QString();
+    auto* random = crypto().function<decltype(RAND_bytes)>("RAND_bytes");
+    if (!random || random(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1) return QString();
     const int rounds = pinState().rounds;
     const QByteArray digest = pbkdf2(pin, salt, rounds);
     if (digest.isEmpty()) return QString();

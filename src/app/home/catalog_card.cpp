@@ -213,12 +213,22 @@ PressableScale* wrap(QWidget* card, std::function<void()> onTap, const QString& 
 }  // namespace CatalogTap
 
 CatalogCard::CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, QWidget* parent)
-    : QWidget(parent), m_group(std::move(group)), m_bestOnly(bestOnly) {
+    : QWidget(parent), m_picture(nullptr) {
     setObjectName(QStringLiteral("catalog_card"));
-    const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
-    m_picture = new CatalogPicture(this, std::move(pictureUrl),
-                                   CatalogArt::keyOf(CatalogArt::fallbackImageForCategory(category)));
+    setGroup(std::move(group), pictureUrl, bestOnly);
+}
+
+void CatalogCard::setGroup(ProductGroup group, const QString& pictureUrl, bool bestOnly) {
+    m_group = std::move(group);
+    m_bestOnly = bestOnly;
+    const QString& category = m_group.representative().category;
+    if (!m_picture || m_picture->url() != pictureUrl) {
+        delete m_picture;
+        m_picture = new CatalogPicture(this, pictureUrl,
+                                       CatalogArt::keyOf(CatalogArt::fallbackImageForCategory(category)));
+    }
     setAccessibleName(m_group.title);
+    update();
 }
 
 // The options tooltip is made when it shows, in the language of that moment.
@@ -236,7 +246,7 @@ bool CatalogCard::showsRank() const {
 }
 
 bool CatalogCard::allBundles() const {
-    const int bundles = CatalogData::bundlesIn(m_group.variants);
+    const int bundles = CatalogData::bundlesIn(m_group);
     return bundles >= 1 && bundles >= m_group.variants.size();
 }
 
@@ -249,9 +259,7 @@ QString CatalogCard::optionsTip() const {
     return count + QLatin1Char(' ') + word;
 }
 
-QString CatalogCard::priceText() const {
-    return CurrencyService::format(CatalogData::priceFrom(JsonRead::at(m_group.product, "price")));
-}
+QString CatalogCard::priceText() const { return CurrencyService::format(m_group.representative().price); }
 
 void CatalogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -305,9 +313,9 @@ void CatalogCard::paintEvent(QPaintEvent*) {
 
     // The lower part: category and badge, title, price and the go sign.
     const QRectF lower(r.left() + 12, upper.bottom() + 8, r.width() - 24, r.height() - upperH - 16);
-    const QString category = JsonRead::textOr(m_group.product, "category", QStringLiteral("online"));
+    const QString& category = m_group.representative().category;
     const int total = int(m_group.variants.size());
-    const int bundles = CatalogData::bundlesIn(m_group.variants);
+    const int bundles = CatalogData::bundlesIn(m_group);
     const QFont small = Theme::font(TextRole::Category);
     p.setFont(small);
     p.setPen(ToviraTheme::purpleDeep());

@@ -62,7 +62,10 @@ class CatalogCard : public QWidget {
     Q_OBJECT
 public:
     CatalogCard(ProductGroup group, QString pictureUrl, bool bestOnly, QWidget* parent = nullptr);
+    // Shows another group in the same card; a picture already shown stays.
+    void setGroup(ProductGroup group, const QString& pictureUrl, bool bestOnly);
     const ProductGroup& group() const { return m_group; }
+    bool bestOnly() const { return m_bestOnly; }
     const CatalogPicture* picture() const { return m_picture; }
     bool showsRank() const;
     bool allBundles() const;

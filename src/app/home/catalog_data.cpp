@@ -45,83 +45,83 @@ int countOf(const Json& v) {
 
 int stockOf(const Json& product) { return countOf(JsonRead::at(product, "available_stock")); }
 
-int rankOf(const ProductGroup& group) {
-    const Json& v = JsonRead::at(group.product, "best_rank");
-    if (v.is_number()) return v.is_number_float() ? cutToward0(v.get<double>()) : clampWhole(JsonRead::whole(v));
-    if (v.is_null()) return 0;
-    return wholeText(JsonRead::text(v)).value_or(0);
-}
-
 int numericRank(const Json& product) {
     const Json& v = JsonRead::at(product, "best_rank");
     if (!v.is_number()) return 0;
     return v.is_number_float() ? cutToward0(v.get<double>()) : clampWhole(JsonRead::whole(v));
 }
 
+int rankOf(const Json& product) {
+    const Json& v = JsonRead::at(product, "best_rank");
+    if (v.is_number()) return v.is_number_float() ? cutToward0(v.get<double>()) : clampWhole(JsonRead::whole(v));
+    if (v.is_null()) return 0;
+    return wholeText(JsonRead::text(v)).value_or(0);
+}
+
+int rankOf(const ProductGroup& group) { return group.representative().rank; }
+
 int bundlesIn(const QList<Json>& variants) {
     return int(std::count_if(variants.begin(), variants.end(),
                              [](const Json& p) { return JsonRead::isTrue(p, "needs_number"); }));
 }
 
-QList<Json> productsOf(const Json& answer) {
-    QList<Json> out;
-    const Json& list = JsonRead::at(answer, "products");
-    if (!list.is_array()) return out;
-    for (const Json& p : list)
-        if (p.is_object()) out.push_back(p);
-    return out;
+int bundlesIn(const ProductGroup& group) {
+    return int(std::count_if(group.variants.begin(), group.variants.end(),
+                             [&group](int i) { return (*group.products)[i].needsNumber; }));
 }
 
-QList<Json> filter(const Json& products, const QString& category, const QString& search, bool bestOnly) {
-    QList<Json> out;
+std::shared_ptr<const CatalogProducts> read(Json answer) {
+    return std::make_shared<CatalogProducts>(std::move(answer));
+}
+
+std::vector<int> filter(const CatalogProducts& products, const QString& category, const QString& search,
+                        bool bestOnly) {
+    std::vector<int> out;
+    out.reserve(size_t(products.size()));
     const QString wanted = category.toLower();
-    for (const Json& p : productsOf(products)) {
-        if (wanted != QLatin1String("all") && textOf(p, "category").trimmed().toLower() != wanted) continue;
-        if (!search.isEmpty()) {
-            const QString hay = (textOf(p, "name") + QLatin1Char(' ') + textOf(p, "group_tag")).toLower();
-            if (!hay.contains(search)) continue;
-        }
-        if (bestOnly) {
-            const Json& rank = JsonRead::at(p, "best_rank");
-            if (!rank.is_number() || !(rank.get<double>() > 0)) continue;
-        }
-        out.push_back(p);
+    const bool all = wanted == QLatin1String("all");
+    for (int i = 0; i < products.size(); ++i) {
+        const CatalogProduct& p = products[i];
+        if (!all && p.categoryMatch != wanted) continue;
+        if (!search.isEmpty() && !p.haystack.contains(search)) continue;
+        if (bestOnly && !p.bestRanked) continue;
+        out.push_back(i);
     }
     return out;
 }
 
-QList<ProductGroup> groupProducts(const QList<Json>& products, const QString& untitled) {
+QList<ProductGroup> groupProducts(const std::shared_ptr<const CatalogProducts>& products,
+                                  const std::vector<int>& kept, const QString& untitled) {
     QList<ProductGroup> groups;
-    QHash<QString, qsizetype> index;
-    for (const Json& p : products) {
-        const QString cat = JsonRead::textOr(p, "category", QStringLiteral("online")).trimmed();
-        QString tag = textOf(p, "group_tag").trimmed().toLower();
-        if (tag.isEmpty()) {
-            const Json& id = JsonRead::at(p, "id");
-            tag = QStringLiteral("product-") + (id.is_null() ? textOf(p, "name") : JsonRead::text(id));
-        }
-        const QString key = cat + QLatin1Char(':') + tag;
-        auto it = index.constFind(key);
-        if (it == index.constEnd()) {
-            it = index.insert(key, groups.size());
-            groups.push_back({});
-        }
-        groups[*it].variants.push_back(p);
-    }
-    for (ProductGroup& g : groups) {
-        std::stable_sort(g.variants.begin(), g.variants.end(), [](const Json& a, const Json& b) {
-            return priceFrom(JsonRead::at(a, "price")) < priceFrom(JsonRead::at(b, "price"));
-        });
-        const auto inStock =
-            std::find_if(g.variants.begin(), g.variants.end(), [](const Json& v) { return stockOf(v) > 0; });
-        g.product = inStock != g.variants.end() ? *inStock : g.variants.front();
-        const QString tag = textOf(g.product, "group_tag").trimmed();
-        g.title = !tag.isEmpty() ? tag.toUpper() : JsonRead::textOr(g.product, "name", untitled);
+    if (!products || kept.empty()) return groups;
+    std::vector<char> keep(size_t(products->size()), 0);
+    for (int i : kept) keep[size_t(i)] = 1;
+    std::vector<char> seen(size_t(products->groupCount()), 0);
+    for (int i : kept) {
+        const int g = products->groupOf(i);
+        if (std::exchange(seen[size_t(g)], 1)) continue;
+        ProductGroup group;
+        group.products = products;
+        for (int v : products->byPrice(g))
+            if (keep[size_t(v)]) group.variants.push_back(v);
+        const auto inStock = std::find_if(group.variants.begin(), group.variants.end(),
+                                          [&](int v) { return (*products)[v].stock > 0; });
+        group.product = inStock != group.variants.end() ? *inStock : group.variants.front();
+        const CatalogProduct& rep = group.representative();
+        group.title = rep.titled ? rep.title : untitled;
         qint64 sum = 0;
-        for (const Json& v : g.variants) sum += stockOf(v);
-        g.stock = clampWhole(sum);
+        for (int v : group.variants) sum += (*products)[v].stock;
+        group.stock = clampWhole(sum);
+        groups.push_back(std::move(group));
     }
     return groups;
+}
+
+QList<ProductGroup> groupProducts(const std::shared_ptr<const CatalogProducts>& products,
+                                  const QString& untitled) {
+    std::vector<int> all(size_t(products ? products->size() : 0));
+    for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
+    return groupProducts(products, all, untitled);
 }
 
 void sortByRank(QList<ProductGroup>& groups) {
@@ -149,3 +149,74 @@ QString categoryLabel(const QString& category) {
 }
 
 }  // namespace CatalogData
+
+namespace {
+
+const Json& productList(const Json& answer) { return JsonRead::at(answer, "products"); }
+
+}  // namespace
+
+CatalogProducts::CatalogProducts(Json answer) : m_answer(std::move(answer)) {
+    using namespace CatalogData;
+    const Json& list = productList(m_answer);
+    if (!list.is_array()) return;
+    QHash<QString, int> groups;
+    m_items.reserve(list.size());
+    for (size_t at = 0; at < list.size(); ++at) {
+        const Json& p = list[at];
+        if (!p.is_object()) continue;
+        CatalogProduct item;
+        item.at = int(at);
+        const Json& name = JsonRead::at(p, "name");
+        const QString nameText = name.is_null() ? QString() : JsonRead::text(name);
+        const QString tagText = textOf(p, "group_tag");
+        item.haystack = (nameText + QLatin1Char(' ') + tagText).toLower();
+        const QString categoryText = textOf(p, "category");
+        item.categoryMatch = categoryText.trimmed().toLower();
+        item.category = JsonRead::textOr(p, "category", QStringLiteral("online"));
+        item.imageUrl = textOf(p, "image_url");
+        const QString tag = tagText.trimmed();
+        item.title = !tag.isEmpty() ? tag.toUpper() : nameText;
+        item.titled = !tag.isEmpty() || !name.is_null();
+        item.price = priceFrom(JsonRead::at(p, "price"));
+        item.stock = stockOf(p);
+        item.rank = CatalogData::rankOf(p);
+        const Json& rank = JsonRead::at(p, "best_rank");
+        item.bestRanked = rank.is_number() && rank.get<double>() > 0;
+        item.needsNumber = JsonRead::isTrue(p, "needs_number");
+
+        // A product joins the group of its category (as written, trimmed) and
+        // tag; one without a tag is a group of its own.
+        QString groupTag = tag.toLower();
+        if (groupTag.isEmpty()) {
+            const Json& id = JsonRead::at(p, "id");
+            groupTag = QStringLiteral("product-") + (id.is_null() ? nameText : JsonRead::text(id));
+        }
+        const QString key = item.category.trimmed() + QLatin1Char(':') + groupTag;
+        auto it = groups.constFind(key);
+        if (it == groups.constEnd()) {
+            it = groups.insert(key, int(m_byPrice.size()));
+            m_byPrice.emplace_back();
+        }
+        m_byPrice[size_t(*it)].push_back(int(m_items.size()));
+        m_groupOf.push_back(*it);
+        m_items.push_back(std::move(item));
+    }
+    for (std::vector<int>& g : m_byPrice)
+        std::stable_sort(g.begin(), g.end(),
+                         [this](int a, int b) { return m_items[size_t(a)].price < m_items[size_t(b)].price; });
+}
+
+const Json& CatalogProducts::map(int i) const { return productList(m_answer)[size_t(m_items[size_t(i)].at)]; }
+
+QList<Json> ProductGroup::variantMaps() const {
+    QList<Json> out;
+    out.reserve(variants.size());
+    for (int v : variants) out.push_back(products->map(v));
+    return out;
+}
+
+bool ProductGroup::sameAs(const ProductGroup& other) const {
+    return products == other.products && product == other.product && variants == other.variants &&
+           title == other.title;
+}

@@ -5,15 +5,35 @@
 #include <algorithm>
 
 CatalogGrid::CatalogGrid(int count, Builder build, double ratio, int fixedColumns, QWidget* parent)
+    : CatalogGrid(count, std::move(build), {}, ratio, fixedColumns, parent) {}
+
+CatalogGrid::CatalogGrid(int count, Builder build, Updater update, double ratio, int fixedColumns, QWidget* parent)
     : QWidget(parent),
       m_cells(qMax(0, count), nullptr),
       m_build(std::move(build)),
+      m_update(std::move(update)),
       m_ratio(ratio),
       m_fixed(fixedColumns) {
     setObjectName(QStringLiteral("catalog_grid"));
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
+}
+
+void CatalogGrid::reset(int count) {
+    count = qMax(0, count);
+    for (int i = count; i < m_cells.size(); ++i)
+        if (QWidget* c = m_cells[i]) {
+            c->hide();
+            c->deleteLater();
+        }
+    const int kept = int(qMin<qsizetype>(count, m_cells.size()));
+    m_cells.resize(count, nullptr);
+    if (m_update)
+        for (int i = 0; i < kept; ++i)
+            if (m_cells[i]) m_update(m_cells[i], i);
+    updateGeometry();
+    buildShown();
 }
 
 int CatalogGrid::columnsAt(int w) const { return m_fixed > 0 ? m_fixed : columnsFor(w - 32); }

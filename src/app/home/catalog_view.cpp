@@ -295,15 +295,18 @@ void CatalogView::startLoad() {
     [](QPointer<CatalogView> view, int loadRun) -> QCoro::Task<> {
         CatalogLoad load = co_await view->loadProducts();
         if (!view || loadRun != view->m_run) co_return;
+        view->m_products =
+            load.outcome == CatalogLoad::Loaded ? CatalogData::read(std::move(load.answer)) : nullptr;
+        load.answer = Json();
         view->m_load = std::move(load);
         view->showContent();
     }(self, run);
 }
 
 QList<ProductGroup> CatalogView::groups() const {
-    if (!m_load || m_load->outcome != CatalogLoad::Loaded) return {};
+    if (!m_load || m_load->outcome != CatalogLoad::Loaded || !m_products) return {};
     QList<ProductGroup> groups = CatalogData::groupProducts(
-        CatalogData::filter(m_load->answer, m_selectedCategory, m_search, m_bestOnly), untitled());
+        m_products, CatalogData::filter(*m_products, m_selectedCategory, m_search, m_bestOnly), untitled());
     if (m_bestOnly) CatalogData::sortByRank(groups);
     return groups;
 }
@@ -330,10 +333,21 @@ QWidget* CatalogView::buildErrorState(const CatalogLoad& failure) {
 }
 
 void CatalogView::showContent() {
+    const bool loaded = m_load && m_load->outcome == CatalogLoad::Loaded;
+    m_shown = loaded ? groups() : QList<ProductGroup>{};
+    const bool snow = NewYear::enabled().value();
+    // A grid on screen stays: a filter or a new answer updates its cells.
+    if (loaded && !m_shown.isEmpty() && m_grid) {
+        m_grid->setGaps(snow ? 20 : 12, snow ? 24 : 16, 24);
+        m_grid->reset(int(m_shown.size()));
+        return;
+    }
     if (m_content) {
         m_contentLay->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
         m_content = nullptr;
+        m_grid = nullptr;
     }
     if (!m_load) {
         auto* wrap = new QWidget;
@@ -342,35 +356,54 @@ void CatalogView::showContent() {
         l->setContentsMargins(16, 16, 16, 24);
         l->addWidget(new ShimmerGrid);
         m_content = wrap;
-    } else if (m_load->outcome != CatalogLoad::Loaded) {
+    } else if (!loaded) {
         m_content = buildErrorState(*m_load);
+    } else if (m_shown.isEmpty()) {
+        const TextKey key = !m_search.isEmpty() ? Tk::no_search_results
+                            : m_bestOnly        ? Tk::no_best_sellers
+                                                : Tk::no_products_available;
+        auto* state = new EmptyState(Glyph::Inbox, AppLanguage::translate(key));
+        state->setObjectName(QStringLiteral("catalog_empty"));
+        m_content = state;
     } else {
-        const QList<ProductGroup> list = groups();
-        if (list.isEmpty()) {
-            const TextKey key = !m_search.isEmpty() ? Tk::no_search_results
-                                : m_bestOnly        ? Tk::no_best_sellers
-                                                    : Tk::no_products_available;
-            auto* state = new EmptyState(Glyph::Inbox, AppLanguage::translate(key));
-            state->setObjectName(QStringLiteral("catalog_empty"));
-            m_content = state;
-        } else {
-            const bool snow = NewYear::enabled().value();
-            auto build = [this, list](int i) -> QWidget* {
-                const ProductGroup& g = list[i];
-                const QString category = JsonRead::textOr(g.product, "category", QStringLiteral("online"));
-                auto* card = new CatalogCard(
-                    g, resolveImageUrl(JsonRead::textOr(g.product, "image_url"), category), m_bestOnly);
-                auto* press = CatalogTap::wrap(
-                    card, [this, g] { showProductGroupDetails(g); }, QStringLiteral("catalog_card_press"));
-                return new SnowCap(press, 18, 14, i + 40, true);
-            };
-            auto* grid = new CatalogGrid(int(list.size()), build, kCellRatio, 0);
-            grid->setGaps(snow ? 20 : 12, snow ? 24 : 16, 24);
-            m_content = grid;
-        }
+        m_grid = new CatalogGrid(
+            int(m_shown.size()), [this](int i) { return buildCell(i); },
+            [this](QWidget* cell, int i) { updateCell(cell, i); }, kCellRatio, 0);
+        m_grid->setGaps(snow ? 20 : 12, snow ? 24 : 16, 24);
+        m_content = m_grid;
     }
     m_contentLay->addWidget(m_content);
     m_content->show();
+}
+
+// A cell is the card in its press wrapper under its snow cap, whose seed
+// follows the cell's place in the grid.
+QWidget* CatalogView::buildCell(int index) {
+    const ProductGroup& g = m_shown[index];
+    const CatalogProduct& rep = g.representative();
+    auto* card = new CatalogCard(g, resolveImageUrl(rep.imageUrl, rep.category), m_bestOnly);
+    QPointer<CatalogCard> tapped(card);
+    auto* press = CatalogTap::wrap(
+        card,
+        [this, tapped] {
+            if (tapped) showProductGroupDetails(tapped->group());
+        },
+        QStringLiteral("catalog_card_press"));
+    return new SnowCap(press, 18, 14, index + 40, true);
+}
+
+void CatalogView::updateCell(QWidget* cell, int index) {
+    auto* card = cell->findChild<CatalogCard*>();
+    if (!card) return;
+    const ProductGroup& g = m_shown[index];
+    if (!card->group().sameAs(g) || card->bestOnly() != m_bestOnly) {
+        const CatalogProduct& rep = g.representative();
+        card->setGroup(g, resolveImageUrl(rep.imageUrl, rep.category), m_bestOnly);
+    }
+    if (QWidget* press = card->parentWidget()) {
+        press->setAccessibleName(card->accessibleName());
+        press->setToolTip(card->toolTip());
+    }
 }
 
 QCoro::Task<std::variant<std::optional<QList<Json>>, CatalogLoad>> CatalogView::reloadBrandVariants(
@@ -379,8 +412,8 @@ QCoro::Task<std::variant<std::optional<QList<Json>>, CatalogLoad>> CatalogView::
     CatalogLoad load = co_await loadProducts();
     if (load.outcome != CatalogLoad::Loaded) co_return load;
     if (!self) co_return std::optional<QList<Json>>{};
-    for (const ProductGroup& g : CatalogData::groupProducts(CatalogData::productsOf(load.answer), untitled()))
-        if (g.title == title) co_return std::optional<QList<Json>>{g.variants};
+    for (const ProductGroup& g : CatalogData::groupProducts(CatalogData::read(std::move(load.answer)), untitled()))
+        if (g.title == title) co_return std::optional<QList<Json>>{g.variantMaps()};
     co_return std::optional<QList<Json>>{};
 }
 
@@ -394,7 +427,7 @@ QCoro::Task<> CatalogView::showProductDetails(Json product) {
 void CatalogView::showProductGroupDetails(const ProductGroup& group) {
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
-    const QString groupCategory = JsonRead::textOr(group.product, "category", QStringLiteral("online"));
+    const QString groupCategory = group.representative().category;
     QPointer<CatalogView> self(this);
     BrandPage::Callbacks cb;
     cb.logoFor = [self, groupCategory](const Json& v) {
@@ -413,5 +446,5 @@ void CatalogView::showProductGroupDetails(const ProductGroup& group) {
             co_return BrandPage::Reloaded{*list, true};
         co_return BrandPage::Reloaded{std::nullopt, false};
     };
-    nav->push(new BrandPage(group.title, groupCategory, group.variants, std::move(cb)));
+    nav->push(new BrandPage(group.title, groupCategory, group.variantMaps(), std::move(cb)));
 }

@@ -72,6 +72,8 @@ public:
 private:
     void buildHeader(QVBoxLayout* lay);
     void showContent();
+    QWidget* buildCell(int index);
+    void updateCell(QWidget* cell, int index);
     QWidget* buildErrorState(const CatalogLoad& failure);
     void onSearchEdited(const QString& text);
 
@@ -80,6 +82,9 @@ private:
     bool m_bestOnly;
     QString m_search;
     std::optional<CatalogLoad> m_load;
+    // The last answer's products, read once; the groups the grid shows.
+    std::shared_ptr<const CatalogProducts> m_products;
+    QList<ProductGroup> m_shown;
     int m_run = 0;
     QScrollArea* m_scroll;
     QLabel* m_banner;
@@ -92,6 +97,7 @@ private:
     QPushButton* m_clear;
     QVBoxLayout* m_contentLay;
     QWidget* m_content = nullptr;
+    CatalogGrid* m_grid = nullptr;
 };
 
 // The best-sellers chip: a trophy and its label, filled with the primary

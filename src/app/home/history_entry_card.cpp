@@ -20,6 +20,7 @@
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/plain_text_label.h"
 #include "toolkit/text_direction.h"
 
 namespace {
@@ -110,9 +111,19 @@ QString PurchaseEntry::receiptTotal() const {
     return CurrencyService::format(price);
 }
 
-// ---- the screen
-
 // ---- its card
+
+namespace {
+
+// A wrapped plain text, laid out once per width however often it is asked.
+QLabel* wrappedLabel(const QString& name, QWidget* parent) {
+    auto* label = new PlainTextLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
 
 // The 40-pixel circle on the brand gradient with the entry's white sign.
 class HistoryEntryCard::Emblem : public QWidget {
@@ -155,9 +166,8 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
     head->setSpacing(12);
     m_emblem = new Emblem(e, this);
     head->addWidget(m_emblem, 0, Qt::AlignVCenter);
-    m_title = StartStyles::plainLabel(QStringLiteral("history_entry_title"), this);
+    m_title = wrappedLabel(QStringLiteral("history_entry_title"), this);
     Theme::text(m_title, TextRole::ItemTitle, ColorRole::Ink);
-    m_title->setWordWrap(true);
     TextDirection::markOutside(m_title);
     head->addWidget(m_title, 1, Qt::AlignVCenter);
     if (!e.isReceivedGift()) {
@@ -179,14 +189,12 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
         auto* giftCol = new QVBoxLayout(m_giftBox);
         giftCol->setContentsMargins(12, 10, 12, 10);
         giftCol->setSpacing(4);
-        m_giftLine = StartStyles::plainLabel(QStringLiteral("history_gift_line"), m_giftBox);
+        m_giftLine = wrappedLabel(QStringLiteral("history_gift_line"), m_giftBox);
         Theme::text(m_giftLine, TextRole::LabelStrong, ColorRole::Pink);
-        m_giftLine->setWordWrap(true);
         giftCol->addWidget(m_giftLine);
         if (!e.giftMessage.isEmpty()) {
-            m_giftMessage = StartStyles::plainLabel(QStringLiteral("history_gift_message"), m_giftBox);
+            m_giftMessage = wrappedLabel(QStringLiteral("history_gift_message"), m_giftBox);
             Theme::text(m_giftMessage, TextRole::Detail, ColorRole::Pink);
-            m_giftMessage->setWordWrap(true);
             TextDirection::markOutside(m_giftMessage);
             giftCol->addWidget(m_giftMessage);
         }
@@ -229,9 +237,8 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
         Theme::text(m_pill, TextRole::Pill);
         row->addWidget(m_pill, 0, Qt::AlignVCenter);
         if (!e.note.isEmpty()) {
-            m_note = StartStyles::plainLabel(QStringLiteral("history_note"), this);
+            m_note = wrappedLabel(QStringLiteral("history_note"), this);
             Theme::text(m_note, TextRole::Meta, ColorRole::Muted);
-            m_note->setWordWrap(true);
             TextDirection::markOutside(m_note);
             row->addWidget(m_note, 1, Qt::AlignVCenter);
         } else {

@@ -28,6 +28,7 @@ struct PurchaseEntry {
     QString category;
 
     static PurchaseEntry from(const Json& item);
+    bool operator==(const PurchaseEntry&) const = default;
 
     bool isBundle() const { return kind == QLatin1String("bundle"); }
     bool isCardRequest() const { return kind == QLatin1String("card_request"); }

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/app_dates.h"
 #include "core/app_language.h"
@@ -18,6 +19,7 @@
 #include "theme/card_request_sheet.h"
 #include "theme/decorations.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/one_shot_timer.h"
 #include "toolkit/progress_circle.h"
 
@@ -57,11 +59,11 @@ HistoryScreen::HistoryScreen(QString category, QWidget* parent)
     emptyCol->addWidget(m_empty);
     col->addWidget(m_emptyBox);
 
-    m_list = new QWidget(content);
+    m_list = new LazyColumn(content);
     m_list->setObjectName(QStringLiteral("history_list"));
-    m_listLay = new QVBoxLayout(m_list);
-    m_listLay->setContentsMargins(16, 16, 16, 16);
-    m_listLay->setSpacing(10);
+    m_list->setMargins(QMargins(16, 16, 16, 16));
+    m_list->setSpacing(10);
+    m_list->setEstimate(220);
     col->addWidget(m_list);
     col->addStretch(1);
 
@@ -118,21 +120,20 @@ void HistoryScreen::startLoad(bool keepShown) {
     }(QPointer<HistoryScreen>(this), run);
 }
 
+// Only the entries the page asked for are kept, however many came.
 void HistoryScreen::apply(const ApiResult& answer) {
-    Json items = Json::array();
+    QList<PurchaseEntry> entries;
     const Json& list = JsonRead::at(answer, "items");
     if (JsonRead::isTrue(answer, "success") && list.is_array())
-        for (const Json& item : list)
-            if (item.is_object()) items.push_back(item);
-    m_pending = false;
-    for (const Json& item : items)
-        if (PurchaseEntry::from(item).isPendingRequest()) m_pending = true;
-    const bool changed = m_loading || items != m_items;
+        for (const Json& item : list) {
+            if (entries.size() == kLimit) break;
+            if (item.is_object()) entries.push_back(PurchaseEntry::from(item));
+        }
+    m_pending =
+        std::any_of(entries.begin(), entries.end(), [](const PurchaseEntry& e) { return e.isPendingRequest(); });
+    const bool changed = m_loading || entries != m_entries;
     m_loading = false;
-    if (changed) {
-        m_items = std::move(items);
-        rebuildList();
-    }
+    if (changed) showEntries(std::move(entries));
     showState();
     if (!m_pending) m_poll->cancel();
     else if (!m_poll->isPending()) m_poll->start(kPollMs, [this] { poll(); });
@@ -149,31 +150,24 @@ void HistoryScreen::showState() {
 }
 
 // The cards are swapped inside the same scrolled column, so the scroll
-// position stays where the user left it.
-void HistoryScreen::rebuildList() {
+// position stays where the user left it; an entry that did not change keeps
+// its card.
+void HistoryScreen::showEntries(QList<PurchaseEntry> entries) {
     const int scrolled = scrollArea()->verticalScrollBar()->value();
-    while (QLayoutItem* item = m_listLay->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_entries.clear();
-    for (const Json& item : m_items) {
-        PurchaseEntry entry = PurchaseEntry::from(item);
-        m_entries.push_back(entry);
-        auto* card = new HistoryEntryCard(entry, m_list);
-        QWidget* shown = card;
-        if (entry.isPendingRequest()) {
-            auto* tap = new PressableScale(
-                card, [this, entry] { openRequest(entry); }, m_list);
-            tap->setObjectName(QStringLiteral("history_request_tap"));
-            shown = tap;
-        }
-        m_listLay->addWidget(shown);
-    }
+    const QList<PurchaseEntry> before = std::exchange(m_entries, std::move(entries));
+    m_list->reset(
+        int(m_entries.size()), [this](int i) { return buildCard(i); },
+        [&](int i) { return i < before.size() && before[i] == m_entries[i]; });
     scrollArea()->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* HistoryScreen::buildCard(int index) {
+    const PurchaseEntry& entry = m_entries[index];
+    auto* card = new HistoryEntryCard(entry);
+    if (!entry.isPendingRequest()) return card;
+    auto* tap = new PressableScale(card, [this, entry] { openRequest(entry); });
+    tap->setObjectName(QStringLiteral("history_request_tap"));
+    return tap;
 }
 
 QCoro::Task<> HistoryScreen::openRequest(PurchaseEntry entry) {

@@ -11,13 +11,15 @@
 #include "theme/titled_page.h"
 
 class EmptyState;
+class LazyColumn;
 class OneShotTimer;
 class ProgressCircle;
-class QVBoxLayout;
 
-// What the user bought in the shop, newest first as the backend sends it.
-// While a card request is pending the list reloads every 10 seconds, keeping
-// what is shown (and where it is scrolled to) until the new answer comes.
+// What the user bought in the shop, newest first as the backend sends it:
+// the first 50 entries of an answer, their cards built as they come into
+// view. While a card request is pending the list reloads every 10 seconds,
+// keeping what is shown (and where it is scrolled to) until the new answer
+// comes; the cards of entries that did not change stay.
 class HistoryScreen : public TitledPage {
     Q_OBJECT
 public:
@@ -47,7 +49,8 @@ private:
     void startLoad(bool keepShown);
     void apply(const ApiResult& answer);
     void showState();
-    void rebuildList();
+    void showEntries(QList<PurchaseEntry> entries);
+    QWidget* buildCard(int index);
     void poll();
     QCoro::Task<> openRequest(PurchaseEntry entry);
 
@@ -55,7 +58,6 @@ private:
     bool m_pending = false;
     bool m_loading = true;
     int m_run = 0;
-    Json m_items = Json::array();
     QList<PurchaseEntry> m_entries;
     OneShotTimer* m_poll;
 
@@ -63,6 +65,5 @@ private:
     QWidget* m_spinnerBox;
     QWidget* m_emptyBox;
     EmptyState* m_empty;
-    QWidget* m_list;
-    QVBoxLayout* m_listLay;
+    LazyColumn* m_list;
 };

@@ -1,16 +1,17 @@
 #include "modes/audio_player.h"
 
-#include <QAudioDevice>
+#include <dlfcn.h>
+
 #include <QFile>
-#include <QMediaDevices>
 #include <QPointer>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 #include <optional>
 
+#include "modes/sound_engine.h"
 #include "toolkit/clock.h"
+#include "toolkit/system_library.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ std::optional<qint64> wavLengthMs(const QString& path) {
     return std::nullopt;
 }
 
+// Qt Multimedia's engine from its module, opened on the first sound; null
+// when the module cannot be had, and then nothing plays.
+std::unique_ptr<SoundEngine> makeEngine() {
+    static void* module = openModuleBeside(reinterpret_cast<const void*>(&makeEngine), kSoundModuleFile);
+    auto* factory = module ? reinterpret_cast<SoundEngineFactory>(::dlsym(module, kSoundEngineFactory)) : nullptr;
+    return std::unique_ptr<SoundEngine>(factory ? factory() : nullptr);
+}
+
 // QSoundEffect decodes the bundled PCM WAV itself. Without an audio device it
 // claims to play for ever, so a play is skipped there, and a watchdog past
 // the sound's length ends any play that never reports its end.
@@ -50,11 +59,11 @@ public:
         m_watchdog.setSingleShot(true);
         connect(&m_watchdog, &QTimer::timeout, this, [this] { end(); });
     }
-
     void play(const QString& asset, double volume, quint64 tag) override {
         stop();
         const QString path = resourcePath(asset);
-        if (QMediaDevices::defaultAudioOutput().isNull()) {
+        if (!m_engine) m_engine = makeEngine();
+        if (!m_engine || !m_engine->hasOutput()) {
             finishLater(tag);
             return;
         }
@@ -63,55 +72,50 @@ public:
             QTimer::singleShot(0, this, [this, tag] { emit failed(tag, QStringLiteral("unreadable sound")); });
             return;
         }
-        auto* effect = new QSoundEffect(this);
-        m_effect = effect;
+        m_active = true;
         m_tag = tag;
         m_started = false;
-        connect(effect, &QSoundEffect::playingChanged, this, [this, effect] {
-            if (effect != m_effect) return;
-            if (effect->isPlaying()) {
-                m_started = true;
-            } else if (m_started) {
-                end();
-            }
-        });
-        connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
-            if (effect != m_effect || effect->status() != QSoundEffect::Error) return;
-            const quint64 t = m_tag;
-            drop();
-            emit failed(t, QStringLiteral("sound could not be played"));
-        });
-        effect->setLoopCount(1);
-        effect->setVolume(float(qBound(0.0, volume, 1.0)));
-        effect->setSource(QUrl(QStringLiteral("qrc") + path));
-        effect->play();
+        const quint64 run = ++m_run;
+        const QPointer<QtAudioPlayer> self(this);
+        m_engine->play(
+            QUrl(QStringLiteral("qrc") + path), volume,
+            [self, run](bool playing) {
+                if (!self || !self->isRun(run)) return;
+                if (playing) self->m_started = true;
+                else if (self->m_started) self->end();
+            },
+            [self, run] {
+                if (!self || !self->isRun(run)) return;
+                const quint64 t = self->m_tag;
+                self->drop();
+                emit self->failed(t, QStringLiteral("sound could not be played"));
+            });
         m_watchdog.start(Clock::scaled(*length + 2000));
     }
 
     void stop() override { drop(); }
 
 private:
+    bool isRun(quint64 run) const { return m_active && run == m_run; }
     void finishLater(quint64 tag) {
         QTimer::singleShot(0, this, [this, tag] { emit finished(tag); });
     }
     void end() {
-        if (!m_effect) return;
+        if (!m_active) return;
         const quint64 t = m_tag;
         drop();
         emit finished(t);
     }
     void drop() {
         m_watchdog.stop();
-        if (m_effect) {
-            QSoundEffect* e = m_effect;
-            m_effect = nullptr;
-            e->disconnect(this);
-            e->stop();
-            e->deleteLater();
-        }
+        if (!m_active) return;
+        m_active = false;
+        m_engine->stop();
     }
 
-    QPointer<QSoundEffect> m_effect;
+    std::unique_ptr<SoundEngine> m_engine;
+    bool m_active = false;
+    quint64 m_run = 0;
     quint64 m_tag = 0;
     bool m_started = false;
     QTimer m_watchdog;
@@ -120,6 +124,8 @@ private:
 }  // namespace
 
 AudioPlayer::~AudioPlayer() = default;
+
+bool AudioPlayer::engineAvailable() { return makeEngine() != nullptr; }
 
 std::unique_ptr<AudioPlayer> AudioPlayer::create() {
     if (factory()) return factory()();

@@ -20,8 +20,11 @@ public:
     virtual void play(const QString& asset, double volume, quint64 tag = 0) = 0;
     virtual void stop() = 0;
 
-    // A real player, or the test factory's.
+    // A real player, or the test factory's. The real one opens Qt
+    // Multimedia's module on its first play.
     static std::unique_ptr<AudioPlayer> create();
+    // Whether that module can be opened (opening it if it is not yet).
+    static bool engineAvailable();
 
     // The resource path of a bundled sound: ":/sounds/x.wav". The sounds are
     // shipped as WAV whatever extension a caller names.

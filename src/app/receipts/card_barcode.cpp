@@ -4,17 +4,29 @@
 
 #include <memory>
 
+#include "toolkit/system_library.h"
+
 namespace {
+
+// libzint is opened on the first barcode.
+SystemLibrary& zint() {
+    static SystemLibrary library(TOVIRA_ZINT_SONAME);
+    return library;
+}
 
 // The symbol's modules as the encoder lays them out (every element a whole
 // number of modules), or nothing when it refuses the text.
 std::optional<std::vector<bool>> code128Modules(const QByteArray& ascii) {
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    auto* create = zint().function<decltype(ZBarcode_Create)>("ZBarcode_Create");
+    auto* release = zint().function<decltype(ZBarcode_Delete)>("ZBarcode_Delete");
+    auto* encode = zint().function<decltype(ZBarcode_Encode)>("ZBarcode_Encode");
+    if (!create || !release || !encode) return std::nullopt;
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(create(), release);
     if (!symbol) return std::nullopt;
     symbol->symbology = BARCODE_CODE128;
     symbol->input_mode = DATA_MODE;
-    const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(ascii.constData()),
-                                   int(ascii.size()));
+    const int rc =
+        encode(symbol.get(), reinterpret_cast<const unsigned char*>(ascii.constData()), int(ascii.size()));
     if (rc >= ZINT_ERROR || symbol->rows < 1 || symbol->width < 1) return std::nullopt;
     std::vector<bool> modules(size_t(symbol->width));
     const unsigned char* row = symbol->encoded_data[0];

@@ -1,5 +1,6 @@
 #include "root/app_binding.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QResizeEvent>
 #include <QTimer>
@@ -7,6 +8,7 @@
 
 #include "root/startup_error.h"
 #include "toolkit/app_lifecycle.h"
+#include "toolkit/one_shot_timer.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/press_rules.h"
 #include "toolkit/text_direction.h"
@@ -104,6 +106,50 @@ void AppBinding::runApp(QWidget* root) {
         s.pendingRoot = root;
     }
 }
+
+namespace {
+
+// Watches for the first paint of a shown window that holds the engine's view
+// (or the waiting root), then runs the work one event later, once that frame
+// is out.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(std::function<void()> work, QObject* owner)
+        : QObject(owner), m_work(std::move(work)), m_latest(new OneShotTimer(this)) {
+        qApp->installEventFilter(this);
+        m_latest->start(kLatestMs, [this] { run(); });
+    }
+    ~FirstFrameWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint || m_done || !o->isWidgetType()) return false;
+        QWidget* window = static_cast<QWidget*>(o)->window();
+        QWidget* root = AppBinding::root();
+        if (window->isVisible() && root && window->isAncestorOf(root)) {
+            m_done = true;
+            QTimer::singleShot(0, this, [this] { run(); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kLatestMs = 1000;
+
+    void run() {
+        qApp->removeEventFilter(this);
+        if (auto work = std::exchange(m_work, nullptr)) work();
+        deleteLater();
+    }
+
+    std::function<void()> m_work;
+    OneShotTimer* m_latest;
+    bool m_done = false;
+};
+
+}  // namespace
+
+void AppBinding::afterFirstFrame(std::function<void()> work) { new FirstFrameWatch(std::move(work), root()); }
 
 void AppBinding::fail(const QString& message) {
     state().exitCode = 1;

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "runner/engine_api.h"
 
@@ -53,6 +54,11 @@ public:
 
     // The root goes into the engine's view, or waits for the view to come.
     static void runApp(QWidget* root);
+    // Runs `work` once the root has first been painted on screen (a frame
+    // drawn into an image for the host does not count), or after a second
+    // at the latest: what the first frame does not need waits for it. The
+    // work goes with the root if the root goes first.
+    static void afterFirstFrame(std::function<void()> work);
     // Start-up cannot go on: `message` becomes the only thing shown, and the
     // process is to end with exit code 1.
     static void fail(const QString& message);

@@ -2,6 +2,8 @@
 // that live as long as the process, and hands the root view to the engine.
 #include <qcoro/qcorotask.h>
 
+#include <QApplication>
+
 #include "core/app_update.h"
 #include "core/coin_store.h"
 #include "core/connectivity_service.h"
@@ -15,6 +17,7 @@
 #include "root/service_hooks.h"
 #include "root/startup_error.h"
 #include "root/tovira_app.h"
+#include "theme/tovira_logo.h"
 
 namespace {
 
@@ -38,12 +41,18 @@ QCoro::Task<> startApp() {
 
     // The modes start from the settings, so only now.
     AppSound::followModes();
-    initPush();
-    ConnectivityService::init();
-    CurrencyService::refreshRates();
     ServicesConfig::setModesSink([](const Json& modes) { return AppModes::update(modes); });
-    AppUpdate::check(true);
     AppBinding::runApp(new ToviraApp);
+    // None of these is awaited, and the first frame needs none: their network
+    // set-up and the window's icon (drawn at every size the desktop may ask
+    // for) wait for it, so it comes sooner.
+    AppBinding::afterFirstFrame([] {
+        initPush();
+        ConnectivityService::init();
+        CurrencyService::refreshRates();
+        AppUpdate::check(true);
+        QApplication::setWindowIcon(toviraIcon());
+    });
 }
 
 }  // namespace

@@ -86,8 +86,6 @@ void DesktopFrame::paintEvent(QPaintEvent*) {
 ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("tovira_app"));
     setWindowTitle(QStringLiteral("Tovira"));
-    // For the host's window too, at every size the desktop asks for.
-    QApplication::setWindowIcon(toviraIcon());
 
     auto* navigator = new Navigator;
     navigator->setObjectName(QStringLiteral("root_navigator"));

@@ -23,6 +23,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/frame_ticker.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/navigator.h"
 
 namespace {
@@ -667,6 +668,12 @@ void FlowHistoryButton::paintEvent(QPaintEvent*) {
 
 // ---- history sheet
 
+FlowHistorySheet::FlowHistorySheet(FlowHistoryRowsOf rows, QString title, QWidget* parent)
+    : FlowHistorySheet(FlowHistoryItems{}, std::move(title), parent) {
+    m_rows = std::move(rows);
+    refresh();
+}
+
 FlowHistorySheet::FlowHistorySheet(FlowHistoryItems items, QString title, QWidget* parent)
     : View(parent), m_items(std::move(items)), m_title(std::move(title)) {
     setObjectName(QStringLiteral("flow_history_sheet"));
@@ -698,7 +705,25 @@ void FlowHistorySheet::refresh() {
         m_content = nullptr;
     }
     const QList<QWidget*> rows = m_items ? m_items(this) : QList<QWidget*>{};
-    if (rows.isEmpty()) {
+    const FlowHistoryRows lazy = m_rows ? m_rows(this) : FlowHistoryRows{};
+    if (lazy.count > 0) {
+        auto* list = new LazyColumn;
+        list->setEstimate(90);
+        list->reset(lazy.count, [build = lazy.build](int i) -> QWidget* {
+            QWidget* row = build(i);
+            if (i == 0 || !row) return row;
+            auto* below = new QWidget;
+            auto* stack = new QVBoxLayout(below);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            QWidget* d = divider(below);
+            paintDivider(d);
+            stack->addWidget(d);
+            stack->addWidget(row);
+            return below;
+        });
+        m_content = new FlowCard(list, 4);
+    } else if (rows.isEmpty()) {
         QLabel* none = StartStyles::plainLabel(QStringLiteral("flow_nothing_yet"));
         none->setText(AppLanguage::translate(Tk::flow_nothing_yet));
         none->setAlignment(Qt::AlignCenter);
@@ -726,12 +751,26 @@ void FlowHistorySheet::refresh() {
     m_body->insertWidget(1, m_content);
 }
 
-QCoro::Task<> showFlowHistory(QWidget* context, FlowHistoryItems items, QString title) {
-    Navigator* nav = context ? Navigator::of(context) : nullptr;
-    if (!nav) co_return;
+namespace {
+
+SheetOptions historySheetOptions() {
     SheetOptions so;
     so.scrollControlled = true;
     so.showDragHandle = true;
     so.fraction = SheetOptions::Fraction{0.6, 0.35, 0.92};
-    co_await nav->showSheet(new FlowHistorySheet(std::move(items), std::move(title)), so);
+    return so;
+}
+
+}  // namespace
+
+QCoro::Task<> showFlowHistory(QWidget* context, FlowHistoryItems items, QString title) {
+    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    if (!nav) co_return;
+    co_await nav->showSheet(new FlowHistorySheet(std::move(items), std::move(title)), historySheetOptions());
+}
+
+QCoro::Task<> showFlowHistory(QWidget* context, FlowHistoryRowsOf rows, QString title) {
+    Navigator* nav = context ? Navigator::of(context) : nullptr;
+    if (!nav) co_return;
+    co_await nav->showSheet(new FlowHistorySheet(std::move(rows), std::move(title)), historySheetOptions());
 }

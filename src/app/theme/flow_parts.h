@@ -242,16 +242,24 @@ private:
 // Rows for the history sheet; called with the sheet each time it is drawn,
 // so the list follows the caller's data.
 using FlowHistoryItems = std::function<QList<QWidget*>(QWidget* sheet)>;
+// Rows built as they come into view: how many, and the one at an index.
+struct FlowHistoryRows {
+    int count = 0;
+    std::function<QWidget*(int index)> build;
+};
+using FlowHistoryRowsOf = std::function<FlowHistoryRows(QWidget* sheet)>;
 
 // The history sheet's content.
 class FlowHistorySheet : public View {
     Q_OBJECT
 public:
     FlowHistorySheet(FlowHistoryItems items, QString title, QWidget* parent = nullptr);
+    FlowHistorySheet(FlowHistoryRowsOf rows, QString title, QWidget* parent = nullptr);
     void refresh() override;
 
 private:
     FlowHistoryItems m_items;
+    FlowHistoryRowsOf m_rows;
     QString m_title;
     QLabel* m_titleLabel;
     QVBoxLayout* m_body;
@@ -261,3 +269,4 @@ private:
 // Opens the draggable history sheet (60 % of the window, 35 % to 92 %) and
 // completes when it closes.
 QCoro::Task<> showFlowHistory(QWidget* context, FlowHistoryItems items, QString title);
+QCoro::Task<> showFlowHistory(QWidget* context, FlowHistoryRowsOf rows, QString title);

@@ -7,17 +7,33 @@
 #include <cmath>
 #include <memory>
 
+#include "toolkit/system_library.h"
+
+namespace {
+
+// libzint is opened on the first code drawn.
+SystemLibrary& zint() {
+    static SystemLibrary library(TOVIRA_ZINT_SONAME);
+    return library;
+}
+
+}  // namespace
+
 QrMatrix QrMatrix::encode(const QString& data) {
     QrMatrix out;
     const QByteArray bytes = data.toUtf8();
     if (bytes.isEmpty()) return out;
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    auto* create = zint().function<decltype(ZBarcode_Create)>("ZBarcode_Create");
+    auto* release = zint().function<decltype(ZBarcode_Delete)>("ZBarcode_Delete");
+    auto* encode = zint().function<decltype(ZBarcode_Encode)>("ZBarcode_Encode");
+    if (!create || !release || !encode) return out;
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(create(), release);
     if (!symbol) return out;
     symbol->symbology = BARCODE_QRCODE;
     symbol->input_mode = DATA_MODE;
     symbol->option_1 = 1;  // error correction L
-    const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   int(bytes.size()));
+    const int rc =
+        encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     if (rc >= ZINT_ERROR || symbol->rows < 1 || symbol->rows != symbol->width) return out;
     out.size = symbol->width;
     out.dark.resize(size_t(out.size) * size_t(out.size));

@@ -19,6 +19,7 @@
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/network_images.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/text_direction.h"
@@ -323,16 +324,31 @@ void GiftHistoryScreen::render() {
         });
         m_list = new WalletCard(empty, 20, 11);
     } else {
-        m_list = new QWidget;
-        m_list->setObjectName(QStringLiteral("gift_history_list"));
-        auto* column = new QVBoxLayout(m_list);
-        column->setContentsMargins(0, 4, 0, 0);
+        // Cards are built as they come into view.
+        auto* column = new LazyColumn;
+        column->setObjectName(QStringLiteral("gift_history_list"));
+        column->setMargins(QMargins(0, 4, 0, 0));
         column->setSpacing(12);
-        int index = 0;
-        for (const GiftRecord& g : m_model->shown()) column->addWidget(new FadeInUp(giftCard(g, onSent), index++));
+        column->setEstimate(150);
+        m_list = column;
     }
     body()->insertWidget(body()->indexOf(m_tabs) + 1, m_list);
+    if (auto* column = qobject_cast<LazyColumn*>(m_list)) {
+        m_entering = true;
+        column->reset(int(m_model->shown().size()), [this](int i) { return buildRow(i); });
+        m_entering = false;
+    }
     for (const auto& set : m_texts) set();
+}
+
+// The first cards rise in one after another; one built later, as the list
+// scrolls, rises at once.
+QWidget* GiftHistoryScreen::buildRow(int index) {
+    const size_t before = m_texts.size();
+    auto* row = new FadeInUp(giftCard(m_model->shown()[size_t(index)], m_model->onSent()), m_entering ? index : 0);
+    if (!m_entering)
+        for (size_t i = before; i < m_texts.size(); ++i) m_texts[i]();
+    return row;
 }
 
 QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {

@@ -30,6 +30,7 @@ private:
     class Tab;
     class TabBar;
     QWidget* giftCard(const GiftRecord& gift, bool onSent);
+    QWidget* buildRow(int index);
     void render();
     void copy(const QString& code);
     QCoro::Task<> reload();
@@ -38,6 +39,8 @@ private:
     bool m_startOnSent;
     TabBar* m_tabs;
     QWidget* m_list = nullptr;
+    // While the list's first cards are built, which come in one after another.
+    bool m_entering = false;
     // What a language change sets again in the list shown, without building it anew.
     std::vector<std::function<void()>> m_texts;
 };

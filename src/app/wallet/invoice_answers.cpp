@@ -24,11 +24,16 @@ const char* Invoice::typeKey() const {
     return "inv_type_card";
 }
 
-InvoicesAnswer readInvoices(const ApiResult& r) {
+InvoicesAnswer readInvoices(const ApiResult& r, size_t keep) {
     InvoicesAnswer a;
     a.outcome = AnswerRead::outcome(r);
     if (!a.outcome.ok) return a;
-    for (const Json& p : AnswerRead::objects(r, "items")) {
+    const Json& list = JsonRead::at(r, "items");
+    if (!list.is_array()) return a;
+    size_t read = 0;
+    for (const Json& p : list) {
+        if (!p.is_object()) continue;
+        if (read++ == keep) break;
         if (!textOr(p, "gift_from").isEmpty()) continue;
         a.items.push_back({textOr(p, "kind"), textOr(p, "status"), number(p, "id"), textOr(p, "product_name"),
                            textOr(p, "created_at"), number(p, "price"), AnswerRead::trimmedText(p, "number"),

@@ -29,9 +29,10 @@ struct Invoice {
     const char* typeKey() const;
 };
 
-// Without gifts received from friends: they are not invoiced.
+// Without gifts received from friends: they are not invoiced. Of an answer
+// longer than asked for, only the first `keep` items are read.
 struct InvoicesAnswer {
     AnswerRead::Outcome outcome;
     std::vector<Invoice> items;
 };
-InvoicesAnswer readInvoices(const ApiResult& r);
+InvoicesAnswer readInvoices(const ApiResult& r, size_t keep = 100);

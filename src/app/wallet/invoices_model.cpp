@@ -32,7 +32,7 @@ QCoro::Task<> InvoicesModel::loaded() { return m_loads.idle(); }
 QCoro::Task<> InvoicesModel::runLoad() {
     m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->purchaseHistory());
-    InvoicesAnswer read = readInvoices(answer);
+    InvoicesAnswer read = readInvoices(answer, size_t(kLimit));
     m_loading = false;
     if (read.outcome.ok) {
         m_notice.reset();

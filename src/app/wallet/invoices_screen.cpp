@@ -7,6 +7,7 @@
 #include "core/text_keys.h"
 #include "theme/shimmer.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/navigator.h"
 #include "wallet/invoice_row.h"
 #include "wallet/invoice_sheet.h"
@@ -62,17 +63,21 @@ void InvoicesScreen::render() {
         empty->setObjectName(QStringLiteral("invoices_empty"));
         m_list = new WalletCard(empty, 20, 11);
     } else {
-        auto* column = new QWidget;
-        auto* rows = new QVBoxLayout(column);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        bool first = true;
-        for (const Invoice& inv : m_model->items()) {
-            if (!first) rows->addWidget(new Divider(column));
-            first = false;
-            rows->addWidget(new InvoiceRow(
-                inv, m_model->isNew(inv), [this, inv] { open(inv); }, column));
-        }
+        // Rows are built as they come into view, each under its divider.
+        auto* column = new LazyColumn;
+        column->setEstimate(72);
+        column->reset(int(m_model->items().size()), [this](int i) -> QWidget* {
+            const Invoice& inv = m_model->items()[size_t(i)];
+            auto* row = new InvoiceRow(inv, m_model->isNew(inv), [this, inv] { open(inv); });
+            if (i == 0) return row;
+            auto* below = new QWidget;
+            auto* stack = new QVBoxLayout(below);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            stack->addWidget(new Divider(below));
+            stack->addWidget(row);
+            return below;
+        });
         m_list = new WalletCard(column, 6, 11);
         m_list->setObjectName(QStringLiteral("invoices_list"));
     }

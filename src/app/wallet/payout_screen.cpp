@@ -548,27 +548,30 @@ void PayoutScreen::keyPressEvent(QKeyEvent* e) {
     StepFlowPage::keyPressEvent(e);
 }
 
-QList<QWidget*> PayoutScreen::historyItems(QWidget* sheet) {
-    QList<QWidget*> out;
+// The tiles are built as they come into view, from the requests of the
+// moment the sheet is drawn.
+FlowHistoryRows PayoutScreen::historyItems(QWidget* sheet) {
     const QPointer<PayoutScreen> self = this;
     const QPointer<QWidget> from = sheet;
-    for (const PayoutRequestRecord& r : m_model->requests()) {
-        auto cancel = [self, from, r] {
-            if (!self) return;
-            // The sheet closes first; the question comes after.
-            if (Navigator* nav = from ? Navigator::of(from) : nullptr) nav->popIfCurrent(from);
-            self->m_model->cancel(r);
-        };
-        out << PayoutTiles::requestTile(r, m_model->toBank(), m_model->logoOf(r.method),
-                                        m_model->isCancelling(r.id), cancel, sheet);
-    }
-    return out;
+    auto requests = std::make_shared<const std::vector<PayoutRequestRecord>>(m_model->requests());
+    return {int(requests->size()), [self, from, requests](int i) -> QWidget* {
+                if (!self) return nullptr;
+                const PayoutRequestRecord& r = (*requests)[size_t(i)];
+                auto cancel = [self, from, r] {
+                    if (!self) return;
+                    // The sheet closes first; the question comes after.
+                    if (Navigator* nav = from ? Navigator::of(from) : nullptr) nav->popIfCurrent(from);
+                    self->m_model->cancel(r);
+                };
+                return PayoutTiles::requestTile(r, self->m_model->toBank(), self->m_model->logoOf(r.method),
+                                                self->m_model->isCancelling(r.id), cancel, nullptr);
+            }};
 }
 
 QCoro::Task<> PayoutScreen::showHistory() {
     QPointer<PayoutScreen> self = this;
-    FlowHistoryItems items = [self](QWidget* sheet) {
-        return self ? self->historyItems(sheet) : QList<QWidget*>{};
+    FlowHistoryRowsOf items = [self](QWidget* sheet) {
+        return self ? self->historyItems(sheet) : FlowHistoryRows{};
     };
     QString title = translated(Tk::po_mine);
     co_await showFlowHistory(this, std::move(items), std::move(title));

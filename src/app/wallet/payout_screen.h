@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "theme/flow_parts.h"
 #include "theme/step_flow_page.h"
 #include "theme/text_roles.h"
 #include "wallet/payout_model.h"
@@ -50,7 +51,7 @@ private:
     void updateTexts();
     void focusStep();
     QCoro::Task<> showHistory();
-    QList<QWidget*> historyItems(QWidget* sheet);
+    FlowHistoryRows historyItems(QWidget* sheet);
     QWidget* bankStep();
     QWidget* accountStep();
     QWidget* amountStep();

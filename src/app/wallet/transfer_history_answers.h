@@ -9,10 +9,11 @@
 // server's maps: the activity rows and receipts read them (receipts/).
 struct TransferHistoryAnswer {
     AnswerRead::Outcome outcome;
+    // The first entries, as many as were asked for.
     std::vector<ActivityEntry> items;
-    // Over every item, before any filter: entries that move no money count
-    // nowhere. Dollars.
+    // Over every item of the answer, before any filter: entries that move no
+    // money count nowhere. Dollars.
     double moneyIn = 0;
     double moneyOut = 0;
 };
-TransferHistoryAnswer readTransferHistory(const ApiResult& r);
+TransferHistoryAnswer readTransferHistory(const ApiResult& r, size_t keep = 100);

@@ -91,7 +91,7 @@ QCoro::Task<> TransferHistoryModel::runLoad(int run) {
     const ApiResult answer = co_await m_life(m_source->activity(m_allKinds));
     // Only the latest load shows.
     if (run == m_run) {
-        m_answer = readTransferHistory(answer);
+        m_answer = readTransferHistory(answer, size_t(kLimit));
         m_loading = false;
         Q_EMIT listChanged();
     }

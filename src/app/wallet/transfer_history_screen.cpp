@@ -23,6 +23,7 @@
 #include "toolkit/chip.h"
 #include "toolkit/clock.h"
 #include "toolkit/expand_box.h"
+#include "toolkit/lazy_column.h"
 #include "wallet/transfer_history_model.h"
 
 namespace transfer_history_detail {
@@ -133,11 +134,10 @@ TransferHistoryScreen::TransferHistoryScreen(TransferHistoryModel* model, QWidge
     m_empty = new EmptyState(Glyph::Receipt, QString(), {}, content());
     m_empty->setObjectName(QStringLiteral("history_empty"));
     addBody(m_empty);
-    m_groups = new QWidget(content());
+    m_groups = new LazyColumn(content());
     m_groups->setObjectName(QStringLiteral("history_groups"));
-    m_groupsColumn = new QVBoxLayout(m_groups);
-    m_groupsColumn->setContentsMargins(0, 0, 0, 0);
-    m_groupsColumn->setSpacing(Theme::space(Space::Gap));
+    m_groups->setSpacing(Theme::space(Space::Gap));
+    m_groups->setEstimate(160);
     addBody(m_groups);
 
     setOnRefresh([this]() -> QCoro::Task<> {
@@ -193,38 +193,41 @@ void TransferHistoryScreen::render() {
     if (listed) m_summary->set(answer->moneyIn, answer->moneyOut);
     m_chipRow->setVisible(listed);
 
-    // The rows are made again for each change: a chip, a query or an answer.
-    while (QLayoutItem* item = m_groupsColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const std::vector<TransferHistoryModel::DayGroup> groups =
-        listed ? m_model->groups(Clock::now()) : std::vector<TransferHistoryModel::DayGroup>{};
-    m_empty->setVisible(listed && groups.empty());
-    if (listed && groups.empty())
+    // The groups are made again for each change (a chip, a query or an
+    // answer), each as it comes into view.
+    m_shown = listed ? m_model->groups(Clock::now()) : std::vector<TransferHistoryModel::DayGroup>{};
+    m_empty->setVisible(listed && m_shown.empty());
+    if (listed && m_shown.empty())
         m_empty->setTexts(AppLanguage::translate(!answer->items.empty() ? Tk::hist_nothing_here
                                                  : m_model->allKinds()  ? Tk::no_activity
                                                                         : Tk::no_transfers_yet));
-    m_groups->setVisible(listed && !groups.empty());
-    int n = 0;
-    for (const TransferHistoryModel::DayGroup& g : groups) {
-        auto* heading = StartStyles::plainLabel(QStringLiteral("history_day_%1").arg(n), m_groups);
-        heading->setText(g.label);
-        Theme::text(heading, TextRole::LabelStrong, ColorRole::Muted);
-        m_groupsColumn->addWidget(heading);
-        auto* card = new RoundCard(18, m_groups);
-        card->setObjectName(QStringLiteral("history_group_%1").arg(n));
-        auto* rows = new QVBoxLayout(card);
-        rows->setContentsMargins(4, 4, 4, 4);
-        rows->setSpacing(0);
-        bool first = true;
-        for (int i : g.rows) {
-            if (!std::exchange(first, false)) rows->addWidget(new Divider(card));
-            auto* row = new ActivityRow(answer->items[size_t(i)], true, card);
-            row->setObjectName(QStringLiteral("history_row_%1").arg(i));
-            rows->addWidget(row);
-        }
-        m_groupsColumn->addWidget(card);
-        ++n;
+    m_groups->setVisible(listed && !m_shown.empty());
+    m_groups->reset(int(m_shown.size()), [this](int n) { return buildGroup(n); });
+}
+
+// A day's heading over a card of its rows.
+QWidget* TransferHistoryScreen::buildGroup(int n) {
+    const TransferHistoryModel::DayGroup& g = m_shown[size_t(n)];
+    auto* group = new QWidget;
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Theme::space(Space::Gap));
+    auto* heading = StartStyles::plainLabel(QStringLiteral("history_day_%1").arg(n), group);
+    heading->setText(g.label);
+    Theme::text(heading, TextRole::LabelStrong, ColorRole::Muted);
+    column->addWidget(heading);
+    auto* card = new RoundCard(18, group);
+    card->setObjectName(QStringLiteral("history_group_%1").arg(n));
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(0);
+    bool first = true;
+    for (int i : g.rows) {
+        if (!std::exchange(first, false)) rows->addWidget(new Divider(card));
+        auto* row = new ActivityRow(m_model->answer()->items[size_t(i)], true, card);
+        row->setObjectName(QStringLiteral("history_row_%1").arg(i));
+        rows->addWidget(row);
     }
+    column->addWidget(card);
+    return group;
 }

@@ -3,15 +3,15 @@
 #include <QMap>
 #include <QString>
 
+#include "wallet/transfer_history_model.h"
 #include "wallet/wallet_views.h"
 
 class Chip;
 class EmptyState;
 class ExpandBox;
+class LazyColumn;
 class QLineEdit;
-class QVBoxLayout;
 class ShimmerRows;
-class TransferHistoryModel;
 
 namespace transfer_history_detail {
 class SearchButton;
@@ -36,6 +36,7 @@ protected:
 
 private:
     void render();
+    QWidget* buildGroup(int index);
     void renderSearch();
     void toggleSearch();
 
@@ -49,6 +50,7 @@ private:
     QWidget* m_chipRow = nullptr;
     QMap<QString, Chip*> m_chips;
     EmptyState* m_empty = nullptr;
-    QWidget* m_groups = nullptr;
-    QVBoxLayout* m_groupsColumn = nullptr;
+    // The day groups shown, each built as it comes into view.
+    std::vector<TransferHistoryModel::DayGroup> m_shown;
+    LazyColumn* m_groups = nullptr;
 };

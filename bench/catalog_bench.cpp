@@ -1,0 +1,165 @@
+// Catalog search at 100, 1,000 and 10,000 products: one keystroke in the
+// search field of the "all cards" catalog, from the key to the window painted
+// again, in a window of 440 x 700. The keys type a brand's name and take it
+// back ("k", "o", "r", then three backspaces), so they narrow the grid to a
+// few groups and widen it to every group again. Goals: under 8 ms a key at
+// 1,000 products, under 16 ms at 10,000.
+//
+// `key_ms` and `key_cpu_ms` are the means of all keys (wall and main-thread
+// CPU), `worst_key_ms` the slowest one seen. Two baselines: the same key in a bare QLineEdit of the
+// same window, the floor of a keystroke here; and the catalog of 1,000
+// products painted again without a key, the floor of a frame of it. Needs a display: run it under
+// xvfb-run -a (or QT_QPA_PLATFORM=offscreen), from a release build.
+#include <benchmark/benchmark.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "home/catalog_view.h"
+#include "home/home_screen.h"
+#include "screen_session.h"
+
+namespace {
+
+bench::ScreenSession* session = nullptr;
+
+// Groups of four variants, each group a brand word (20 of them, numbered
+// past the first 20 groups) in one of four categories.
+QByteArray products(int n) {
+    static const char* const brands[] = {"zain",     "korek",    "asiacell", "steam",      "playstation",
+                                         "xbox",     "netflix",  "spotify",  "itunes",     "google play",
+                                         "pubg",     "jawaker",  "amazon",   "razer gold", "roblox",
+                                         "fortnite", "nintendo", "shahid",   "anghami",    "yalla ludo"};
+    static const char* const categories[] = {"mobile", "internet", "online", "esim"};
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i) {
+        const int group = i / 4;
+        std::string tag = brands[group % 20];
+        if (group >= 20) tag += " " + std::to_string(group / 20);
+        const int amount = 5 * (1 + i % 4);
+        list.push_back({{"id", i + 1},
+                        {"name", tag + " " + std::to_string(amount) + " USD"},
+                        {"group_tag", tag},
+                        {"category", categories[group % 4]},
+                        {"price", amount + 0.25},
+                        {"available_stock", (i % 7 == 0) ? 0 : 3 + i % 5},
+                        {"best_rank", (group % 9 == 1) ? group % 5 + 1 : 0},
+                        {"needs_number", group % 11 == 3},
+                        {"image_url", ""}});
+    }
+    return QByteArray::fromStdString(Json({{"success", true}, {"products", list}}).dump());
+}
+
+const int kKeys[] = {Qt::Key_K, Qt::Key_O, Qt::Key_R, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
+
+void press(QWidget* field, int key) {
+    const QString text = key == Qt::Key_Backspace ? QString() : QString(QChar(key).toLower());
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &up);
+}
+
+// Types the keys into `field` for as long as the state runs.
+void typeKeys(benchmark::State& state, QWidget* field) {
+    QWidget* window = session->nav.get();
+    field->setFocus();
+    bench::drain(window);
+    double wall = 0, cpu = 0, worst = 0;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        for (int key : kKeys) {
+            const double w0 = bench::wallMs(), c0 = bench::cpuMs();
+            press(field, key);
+            bench::drain(window);
+            const double w = bench::wallMs() - w0;
+            wall += w;
+            cpu += bench::cpuMs() - c0;
+            worst = std::max(worst, w);
+            ++keys;
+        }
+    }
+    state.counters["key_ms"] = wall / double(keys);
+    state.counters["key_cpu_ms"] = cpu / double(keys);
+    state.counters["worst_key_ms"] = worst;
+}
+
+// The "all cards" catalog of `n` products, loaded and on screen.
+QLineEdit* openCatalog(benchmark::State& state, int n) {
+    session->backend.on(QStringLiteral("list_shop_cards"), fake::Reply::raw(200, products(n), "application/json"));
+    auto* home = new HomeScreen(QStringLiteral("all"));
+    session->nav->push(home);
+    CatalogView* view = nullptr;
+    if (!bench::spin(session->nav.get(), [&] {
+            view = home->findChild<CatalogView*>();
+            return view && !view->loading();
+        })) {
+        state.SkipWithError("the catalog did not load");
+        return nullptr;
+    }
+    auto* field = view->findChild<QLineEdit*>(QStringLiteral("catalog_search"));
+    if (!field) state.SkipWithError("no search field");
+    return field;
+}
+
+void closeCatalog() {
+    session->nav->pop();
+    bench::drain(session->nav.get());
+    session->backend.clearRequests();
+}
+
+void BM_CatalogKeystroke(benchmark::State& state) {
+    if (QLineEdit* field = openCatalog(state, int(state.range(0)))) typeKeys(state, field);
+    closeCatalog();
+}
+BENCHMARK(BM_CatalogKeystroke)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The floor of a frame: the whole window of the same catalog painted into
+// an image, nothing changed.
+void BM_CatalogRepaint(benchmark::State& state) {
+    if (openCatalog(state, 1000)) {
+        QWidget* window = session->nav.get();
+        double wall = 0, cpu = 0;
+        qint64 frames = 0;
+        for (auto _ : state) {
+            const double w0 = bench::wallMs(), c0 = bench::cpuMs();
+            benchmark::DoNotOptimize(window->grab());
+            wall += bench::wallMs() - w0;
+            cpu += bench::cpuMs() - c0;
+            ++frames;
+        }
+        state.counters["key_ms"] = wall / double(frames);
+        state.counters["key_cpu_ms"] = cpu / double(frames);
+    }
+    closeCatalog();
+}
+BENCHMARK(BM_CatalogRepaint)->Unit(benchmark::kMillisecond);
+
+// The floor: the same keys in a bare line edit on a page of the same window.
+void BM_BareLineEditKeystroke(benchmark::State& state) {
+    auto* page = new QWidget;
+    auto* field = new QLineEdit(page);
+    field->setGeometry(16, 16, 408, 42);
+    session->nav->push(page);
+    bench::drain(session->nav.get());
+    typeKeys(state, field);
+    session->nav->pop();
+    bench::drain(session->nav.get());
+}
+BENCHMARK(BM_BareLineEditKeystroke)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bench::ScreenSession s;
+    if (!s.start()) return 1;
+    session = &s;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    session = nullptr;
+    return 0;
+}
