@@ -112,7 +112,19 @@ TEST(CardDecor, RepaintsOnlyWhenOneOfTheThreeFlagsChanges) {
 
 // The options tooltip reads right for every count: the number before the
 // word, or after a label where the noun changes with the number.
-class OptionsTip : public StoreFixture<> {};
+class OptionsTip : public StoreFixture<> {
+protected:
+    // One brand of `n` cards, as the catalog groups an answer.
+    static ProductGroup variantsOf(int n) {
+        Json products = Json::array();
+        for (int i = 0; i < n; ++i)
+            products.push_back({{"id", i}, {"name", "Zain"}, {"category", "mobile"}, {"group_tag", "zain"}});
+        const QList<ProductGroup> groups =
+            CatalogData::groupProducts(CatalogData::read({{"products", products}}), QStringLiteral("Card"));
+        EXPECT_EQ(groups.size(), 1);
+        return groups.front();
+    }
+};
 
 TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
     ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
@@ -130,11 +142,7 @@ TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(c.locale))).ok());
-        ProductGroup group;
-        group.title = "Zain";
-        for (int i = 0; i < c.variants; ++i) group.variants.push_back(Json{{"id", i}, {"category", "mobile"}});
-        group.product = group.variants.front();
-        CatalogCard card(group, QString(), false);
+        CatalogCard card(variantsOf(c.variants), QString(), false);
         card.resize(160, 220);
         card.show();
         // The tooltip is asked for when it shows, in the language of then.
@@ -146,10 +154,7 @@ TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
 
     // A card made before a change of language speaks the new one.
     ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("en"))).ok());
-    ProductGroup group;
-    group.variants = {Json{{"id", 1}}, Json{{"id", 2}}};
-    group.product = group.variants.front();
-    CatalogCard card(group, QString(), false);
+    CatalogCard card(variantsOf(2), QString(), false);
     card.show();
     ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("ar"))).ok());
     QHelpEvent ask(QEvent::ToolTip, QPoint(10, 10), card.mapToGlobal(QPoint(10, 10)));

@@ -11,6 +11,7 @@
 #include "core/text_keys.h"
 #include "support/screen_fixture.h"
 #include "toolkit/lazy_column.h"
+#include "toolkit/text_direction.h"
 #include "wallet/gift_history_model.h"
 #include "wallet/gift_history_screen.h"
 #include "wallet/invoice_answers.h"
@@ -115,11 +116,13 @@ TEST_F(LongListsTest, TheGiftHistoryBuildsItsCardsAsTheyShowWithTheirWords) {
     // A card built late says what the first ones say, and follows a new language.
     QWidget* late = list->rowAt(59);
     EXPECT_EQ(named<QLabel>(late, "gift_product")->text(), QStringLiteral("Card 59"));
-    EXPECT_EQ(named<QLabel>(late, "gift_who")->text(), AppLanguage::translate(Tk::gift_from) + " Sara");
+    EXPECT_EQ(named<QLabel>(late, "gift_who")->text(),
+              AppLanguage::translate(Tk::gift_from) + " " + TextDirection::isolate("Sara"));
     EXPECT_EQ(named<QLabel>(late, "gift_status_text")->text(), AppLanguage::translate(Tk::gift_state_done));
     waitFor(AppLanguage::setLocale(QStringLiteral("ar")));
     page->refresh();
-    EXPECT_EQ(named<QLabel>(late, "gift_who")->text(), AppLanguage::translate(Tk::gift_from) + " Sara");
+    EXPECT_EQ(named<QLabel>(late, "gift_who")->text(),
+              AppLanguage::translate(Tk::gift_from) + " " + TextDirection::isolate("Sara"));
     waitFor(AppLanguage::setLocale(QStringLiteral("en")));
 }
 
