@@ -1,5 +1,6 @@
 // The demo backend's state file and its account actions, in this process.
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -194,3 +195,30 @@ TEST_F(DemoStateTest, ThePictureIsServedUntilRemovedAndADeletedAccountSignsInNoM
 }
 
 }  // namespace
+
+TEST_F(DemoStateTest, AGiftGivenASeenTileAndAnOpenedNewYearGiftSurviveARestart) {
+    backend.setDemoNewYearMs(QDateTime::currentMSecsSinceEpoch() - 1000);
+    ASSERT_TRUE(backend.keepDemoStateIn(file()));
+    signInAsDemo();
+    const ApiResult given =
+        waitFor(RemoteShopApi::giftCard(13, QStringLiteral("sara@sendaro.example"), QStringLiteral("Enjoy")));
+    ASSERT_TRUE(ApiAnswers::succeeded(given)) << given.dump();
+    ASSERT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::serviceSeen(QStringLiteral("gift")))));
+    const ApiResult opened = waitFor(RemoteShopApi::newYearGiftClaim());
+    ASSERT_TRUE(ApiAnswers::succeeded(opened)) << opened.dump();
+    const QString voucher = JsonRead::text(opened["voucher"], "code");
+    ASSERT_FALSE(voucher.isEmpty());
+    ASSERT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::redeemVoucher(voucher))));
+    const Json sent = waitFor(RemoteShopApi::giftHistory())["sent"];
+    const double balance = JsonRead::number(waitFor(RemoteShopApi::balance()), "balance");
+
+    restart();
+    EXPECT_EQ(waitFor(RemoteShopApi::giftHistory())["sent"], sent) << "the balance moved, so the gift stays";
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), balance);
+    EXPECT_EQ(JsonRead::number(waitFor(RemoteShopApi::serviceBadges())["badges"], "gift"), 0);
+    EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::checkVoucher(voucher)), "status"), QStringLiteral("used"));
+    // The friend has it too.
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+              std::nullopt);
+    EXPECT_EQ(waitFor(RemoteShopApi::giftHistory())["received"][0]["message"], "Enjoy");
+}

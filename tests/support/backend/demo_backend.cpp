@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 
 #include "backend/demo_catalog.h"
 #include "backend/demo_pay_logos.h"
@@ -285,6 +286,14 @@ void FakeBackend::enableDemo() {
     // Per account: the demo's waiting request, a gift and an invoice newer
     // than their marks (the gift tile stands past the first eight); a tile
     // seen counts 0 and its mark moves to now.
+    m_demo->keep(
+        "badges", [this] { return Json(m_demo->badges); },
+        [this](const Json& j) {
+            std::map<std::string, Json> badges;
+            if (!j.is_object()) throw std::runtime_error("badges are not an object");
+            for (const auto& [email, b] : j.items()) badges[email] = b;
+            m_demo->badges = std::move(badges);
+        });
     auto badgesOf = [this]() -> Json& {
         auto found = m_demo->badges.find(m_demo->current);
         if (found != m_demo->badges.end()) return found->second;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,42 @@ void FakeBackend::enableDemoGifts() {
     auto gifts = std::make_shared<std::map<std::string, Gifts>>(seededGifts());
     auto waiting = std::make_shared<std::vector<Waiting>>();
     auto nextGift = std::make_shared<qint64>(9501);
+    m_demo->keep(
+        "gifts",
+        [gifts, waiting, nextGift] {
+            Json all = Json::object();
+            for (const auto& [email, g] : *gifts) all[email] = {{"received", g.received}, {"sent", g.sent}};
+            Json later = Json::array();
+            for (const Waiting& w : *waiting)
+                later.push_back({{"id", w.id},
+                                 {"from", w.from},
+                                 {"to", w.to},
+                                 {"code", w.code},
+                                 {"ready_at_ms", w.readyAtMs}});
+            return Json{{"gifts", all}, {"waiting", later}, {"next", *nextGift}};
+        },
+        [gifts, waiting, nextGift](const Json& j) {
+            std::map<std::string, Gifts> all = seededGifts();
+            if (j.contains("gifts")) {
+                all.clear();
+                for (const auto& [email, g] : j.at("gifts").items()) {
+                    if (!g.at("received").is_array() || !g.at("sent").is_array())
+                        throw std::runtime_error("gifts are not lists");
+                    all[email] = {g.at("received"), g.at("sent")};
+                }
+            }
+            std::vector<Waiting> later;
+            if (j.contains("waiting"))
+                for (const Json& w : j.at("waiting"))
+                    later.push_back({w.at("id").get<qint64>(), w.at("from").get<std::string>(),
+                                     w.at("to").get<std::string>(), w.at("code").get<std::string>(),
+                                     w.at("ready_at_ms").get<qint64>()});
+            qint64 next = 9501;
+            take(j, "next", next);
+            *gifts = std::move(all);
+            *waiting = std::move(later);
+            *nextGift = next;
+        });
     // This brand's codes are loaded by hand: none in stock, giftable on request.
     for (Json& p : m_demo->products)
         if (p["group_tag"] == "korek") p["on_request"] = true;

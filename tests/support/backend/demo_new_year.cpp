@@ -32,6 +32,17 @@ void FakeBackend::setDemoNewYearMs(qint64 ms) {
 
 void FakeBackend::enableDemoNewYear() {
     Demo& d = *m_demo;
+    // The gifts opened; their voucher codes are the vouchers' own to keep.
+    d.keep(
+        "new_year",
+        [&d] {
+            return Json{{"codes", d.newYearCodes}};
+        },
+        [&d](const Json& j) {
+            std::map<std::string, std::string> codes;
+            take(j, "codes", codes);
+            d.newYearCodes = std::move(codes);
+        });
     auto moment = [this] {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         return m_demo->newYearMs > 0 ? m_demo->newYearMs : seasonMoment(now);

@@ -71,20 +71,29 @@ void FakeBackend::enableDemoVouchers() {
         seeded("adjust_add", "Correction", 1.5, 3988, "2025-12-21 09:00:00"),
         seeded("adjust_sub", "Correction", 0.5, 3989, "2025-12-20 09:00:00"),
     });
-    // Only whether a code was used changes.
+    // What changes: the codes added since (the New Year's gifts) and which
+    // codes were used.
     d.keep(
         "vouchers",
-        [vouchers] {
+        [vouchers, seeds = *vouchers] {
             Json used = Json::array();
-            for (const auto& [code, v] : *vouchers)
+            Json added = Json::object();
+            for (const auto& [code, v] : *vouchers) {
                 if (std::string(v.status) == "used") used.push_back(code);
-            return Json{{"used", used}};
+                if (!seeds.count(code)) added[code] = v.usd;
+            }
+            return Json{{"used", used}, {"added", added}};
         },
         [vouchers, seeds = *vouchers](const Json& j) {
-            if (!j.contains("used")) return;
-            std::set<std::string> used;
-            for (const Json& code : j.at("used")) used.insert(code.get<std::string>());
-            for (auto& [code, v] : *vouchers) v.status = used.count(code) ? "used" : seeds.at(code).status;
+            std::map<std::string, Voucher> all = seeds;
+            if (j.contains("added"))
+                for (const auto& [code, usd] : j.at("added").items()) all[code] = {usd.get<double>(), 0, "valid"};
+            if (j.contains("used"))
+                for (const Json& code : j.at("used")) {
+                    auto it = all.find(code.get<std::string>());
+                    if (it != all.end()) it->second.status = "used";
+                }
+            *vouchers = std::move(all);
         });
     for (const Json& e : older) d.activity.push_back(e);
     d.accounts[kDemoEmail].activity = d.activity;
