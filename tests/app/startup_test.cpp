@@ -309,6 +309,9 @@ TEST_F(FirstFrameTest, WithoutAFrameTheyStartAfterASecondAndNotAtAllOnceTheRootW
 
     backend.clearRequests();
     ASSERT_NO_FATAL_FAILURE(startHidden());
+    // The splash has moved on (no wait of its own left pending), and the
+    // second has not gone by.
+    ASSERT_NE(waitForTop<OnboardingScreen>(), nullptr);
     stop();
     clock.advance(1000);
     EXPECT_EQ(OneShotTimer::fireDueForTesting(), 0);
