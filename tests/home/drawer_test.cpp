@@ -120,6 +120,8 @@ TEST_F(DrawerTest, EveryEntryThatGoesSomewhereClosesTheDrawerAndOpensItsPage) {
 
 TEST_F(DrawerTest, TheScanTheContactsAndAUserWithoutAnIdLeaveTheDrawerOpenAndAFailedLinkSaysNothing) {
     ASSERT_NO_FATAL_FAILURE(open());
+    // The snack bars stay while we look, however slow the machine.
+    Seam slowTimers{&Clock::setTimerScaleForTesting, 1000.0, 0.01};
     struct Case {
         const char* entry;
         const char* link;
