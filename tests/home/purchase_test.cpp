@@ -225,7 +225,7 @@ TEST_F(PurchaseTest, TheSecondClickOfADoubleClickSendsNothingEvenAfterAFastRefus
     MouseClicks::firstClick(sheet->mainButton());
     // The refusal is in before the second click comes, 35 ms after the first.
     ASSERT_TRUE(spinUntil([&] { return !sheet->busy() && !errorOf(sheet).isEmpty(); }));
-    MouseClicks::click(sheet->mainButton(), 35);
+    MouseClicks::clickAgain(35);
     answered();
     EXPECT_EQ(backend.count(QStringLiteral("purchase_shop_cards")), 1);
     MouseClicks::click(sheet->mainButton(), QApplication::doubleClickInterval() + 50);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -15,18 +16,40 @@ inline int& clockMs() {
     return ms;
 }
 
-// Press and release on the middle of `w`, `afterMs` after the last event sent
-// here (the first of a pair should leave room: a new pair starts far on).
-inline void click(QWidget* w, int afterMs) {
-    QWindow* window = w->window()->windowHandle();
-    const QPointF local = window->mapFromGlobal(w->mapToGlobal(w->rect().center()));
+inline QPointer<QWindow>& lastWindow() {
+    static QPointer<QWindow> window;
+    return window;
+}
+inline QPointF& lastPoint() {
+    static QPointF point;
+    return point;
+}
+
+// Press and release at `local` in `window`, `afterMs` after the last event
+// sent here.
+inline void clickAt(QWindow* window, QPointF local, int afterMs) {
     const QPointF global = window->mapToGlobal(local.toPoint());
     int& ms = clockMs();
     ms += afterMs;
     qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, ms);
     ms += 10;
     qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, ms);
+    lastWindow() = window;
+    lastPoint() = local;
     QCoreApplication::processEvents();
+}
+
+// Press and release on the middle of `w`, `afterMs` after the last event
+// sent here (the first of a pair should leave room: a new pair starts far on).
+inline void click(QWidget* w, int afterMs) {
+    QWindow* window = w->window()->windowHandle();
+    clickAt(window, window->mapFromGlobal(w->mapToGlobal(w->rect().center())), afterMs);
+}
+
+// The pointer has not moved: the second click of a double click lands where
+// the first did, whatever the page moved under it meanwhile.
+inline void clickAgain(int afterMs) {
+    if (QWindow* window = lastWindow()) clickAt(window, lastPoint(), afterMs);
 }
 
 // The first click of a new gesture, well apart from anything before.
