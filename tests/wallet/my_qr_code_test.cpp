@@ -5,9 +5,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include "account/account_screen.h"
 #include "core/app_language.h"
+#include "core/local_auth_store.h"
 #include "core/text_keys.h"
 #include "support/async.h"
 #include "support/print_to.h"
@@ -133,6 +136,34 @@ TEST_F(MyQrCodeTest, TheNameTheMailAndTheHintFollowTheCodeAndAFirstPageHasNoBack
     // Nothing to ask the backend.
     answered();
     EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+// The account page's own-code row, through the page the app hands it: the
+// signed-in user's id, name and mail; without a stored id, nothing opens.
+TEST_F(MyQrCodeTest, TheAccountPageOpensTheSignedInUsersCodeAndNothingWithoutAnId) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    backend.on(QStringLiteral("kyc_status"), fake::Reply::json({{"success", true}, {"status", "approved"}}));
+    backend.on(QStringLiteral("profile"), fake::Reply::json({{"success", true}}));
+    openWindow(homePage(), true);
+    auto* account = new AccountScreen;
+    nav->push(account);
+    answered();
+    click(named(account, "acc_tools_header"));
+    click(named(account, "my_qr_code"));
+    auto* code = waitForTop<MyQrCodeScreen>();
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->userId(), 7);
+    EXPECT_EQ(code->name(), QStringLiteral("Lina"));
+    EXPECT_EQ(code->email(), QStringLiteral("lina@tovira.example"));
+    EXPECT_EQ(code->code()->data(), QStringLiteral("TOVIRA:USER:7"));
+    EXPECT_TRUE(named<QWidget>(code, "my_qr_back")->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : code, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return top<AccountScreen>() == account; }));
+
+    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"name", "Lina"}})).ok());
+    click(named(account, "my_qr_code"));
+    settle();
+    EXPECT_EQ(top<AccountScreen>(), account);
 }
 
 }  // namespace

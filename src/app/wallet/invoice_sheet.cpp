@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -216,14 +215,4 @@ void InvoiceSheet::refresh() {
     m_share->setIcon(QIcon(glyphPixmap(Glyph::Receipt, Qt::white, 18, devicePixelRatioF())));
     m_print->setText(translated(Tk::inv_print));
     m_print->setIcon(QIcon(glyphPixmap(Glyph::Print, ToviraTheme::purple(), 18, devicePixelRatioF())));
-}
-
-void InvoiceSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    const QRectF r(rect());
-    shape.addRoundedRect(r.adjusted(0, 0, 0, 28), 28, 28);
-    p.setClipRect(r);
-    p.fillPath(shape, ToviraTheme::surface());
 }

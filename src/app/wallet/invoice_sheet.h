@@ -33,9 +33,6 @@ public:
 
     void refresh() override;
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-
 private:
     struct Line {
         TextKey label;

@@ -91,8 +91,9 @@ void InvoicesScreen::open(const Invoice& invoice) {
     if (!nav) return;
     SheetOptions so;
     so.scrollControlled = true;
+    // The sheet's own scroll area covers whatever it paints: the route's
+    // panel gives it the rounded top and the handle, as the other sheets have.
     so.showDragHandle = true;
-    so.transparent = true;
     auto* sheet = new InvoiceSheet(invoice);
     nav->showSheet(sheet, so);
     sheet->setFocus();
