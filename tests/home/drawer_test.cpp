@@ -10,7 +10,9 @@
 #include "home/shell_scaffold.h"
 #include "home/zel_drawer.h"
 #include "home_fixture.h"
+#include "modes/app_modes.h"
 #include "modes/views/sound_screen.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/frame_ticker.h"
@@ -342,4 +344,41 @@ TEST_F(DrawerTest, ThePeekShowsTheStoredBalanceForFiveSecondsAndASecondTapHidesI
     clock.advance(2000);
     OneShotTimer::fireDueForTesting();
     EXPECT_FALSE(peek->isShown());
+}
+
+TEST_F(DrawerTest, IconsInThePrimaryStandOutOnTheirTintInTheDarkNewYearLook) {
+    const Reset modes{&AppModes::resetForTesting};
+    const Reset theme{&ToviraTheme::resetForTesting};
+    ASSERT_NO_FATAL_FAILURE(open());
+    NewYear::enabled().setValue(true);
+    ToviraTheme::refreshPalette();
+    ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode("dark")).ok());
+    openDrawer();
+    // The strongest pixel of the icon box against the tint beside it; the
+    // navy on its own dark tint read at about 1.6:1.
+    auto standOut = [](QWidget* w, const QRect& square) {
+        const QImage image = w->grab().toImage();
+        const QColor tint = image.pixelColor(square.center().x(), square.top() + 4);
+        const QRect icon =
+            square.adjusted(square.width() / 4, square.height() / 4, -square.width() / 4, -square.height() / 4);
+        double best = 1.0;
+        for (int y = icon.top(); y <= icon.bottom(); ++y)
+            for (int x = icon.left(); x <= icon.right(); ++x)
+                best = std::max(best, ToviraTheme::contrast(image.pixelColor(x, y), tint));
+        return best;
+    };
+    auto* shortcut = button(QStringLiteral("drawer_tile_all_cards"));
+    ASSERT_NE(shortcut, nullptr);
+    QWidget* square = nullptr;
+    for (auto* w : shortcut->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->width() == 44 && w->height() == 44) square = w;
+    ASSERT_NE(square, nullptr);
+    EXPECT_GE(standOut(square, square->rect()), 2.9);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    auto* online = shell->findChild<QAbstractButton*>(QStringLiteral("svc_online"));
+    ASSERT_NE(online, nullptr);
+    const QRect tile((online->width() - 54) / 2, 10, 54, 54);
+    EXPECT_GE(standOut(online, tile), 2.9);
 }

@@ -131,7 +131,11 @@ protected:
             p.fillPath(shape, QColor(0, 0, 0, m_owner->isDown() ? 30 : 14));
         if (m_owner->hasFocus()) p.strokePath(shape, QPen(ToviraTheme::focusRing(), 2));
         const double icon = 26.0 * side / 54.0;
-        paintHomeIcon(p, m_tile.icon, QRectF(sq.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), c);
+        // On its gradient's middle the icon stands out 3:1, the primary's
+        // navy on the dark card too.
+        const QColor ink =
+            locked ? c : ToviraTheme::markOn(c, ToviraTheme::lerp(ToviraTheme::surface(), c, dark ? 0.21 : 0.135));
+        paintHomeIcon(p, m_tile.icon, QRectF(sq.center() - QPointF(icon / 2, icon / 2), QSizeF(icon, icon)), ink);
     }
 
 private:

@@ -126,10 +126,13 @@ protected:
         const QColor c = colourOf(m_colour);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        p.fillPath(shape, m_solid ? c : Motion::withOpacity(c, ToviraTheme::isDark() ? 0.22 : 0.13));
+        const double tint = ToviraTheme::isDark() ? 0.22 : 0.13;
+        p.fillPath(shape, m_solid ? c : Motion::withOpacity(c, tint));
         const double inset = width() * 0.25;
         const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        const QColor ink = m_solid ? QColor(Qt::white) : c;
+        // The primary's navy on its own dark tint was all but unseen.
+        const QColor ink =
+            m_solid ? QColor(Qt::white) : ToviraTheme::markOn(c, ToviraTheme::lerp(ToviraTheme::page(), c, tint));
         if (m_speaker) paintSoundIcon(p, *m_speaker ? SoundIcon::VolumeUp : SoundIcon::VolumeOff, box, ink);
         else paintHomeIcon(p, m_icon, box, ink, rtlOf(this));
     }
