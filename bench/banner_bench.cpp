@@ -55,7 +55,7 @@ std::string loadAverage() {
 BENCHMARK(banner<PharaohBanner>)->Name("pharaoh_banner")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(banner<ZombieBanner>)->Name("zombie_banner")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(banner<GamingBanner>)->Name("gaming_banner")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-// The same without its rainbow frame: what the frame costs apart.
+// The card alone, without the frame widget around it (its scene draws the ring).
 BENCHMARK(banner<GamingBanner, true>)
     ->Name("gaming_banner_without_frame")
     ->MeasureProcessCPUTime()

@@ -251,6 +251,45 @@ TEST_F(HomeTest, TheTapGameHidesTheBalanceAndClosesItselfAfterFiveQuietSeconds) 
     EXPECT_TRUE(home->balanceHidden());
 }
 
+// The zone on the balance card once paid the fee at the first press of Join,
+// without asking for the round or the user. It asks for the round first and
+// pays only after a yes to the fee.
+TEST_F(HomeTest, TheGamingZoneOnTheCardPaysOnlyAfterTheRoundAndAYes) {
+    backend.on(
+        QStringLiteral("gaming_zone"),
+        fake::Reply::json(
+            {{"success", true}, {"status", "active"}, {"entry_fee_iqd", 5000}, {"prize_pool_iqd", 250000}}));
+    backend.on(QStringLiteral("enter_gaming"), fake::Reply::json({{"success", true}, {"balance", 8.69}}));
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    ASSERT_TRUE(spinUntil([&] { return home->balance() == 12.5; }));
+
+    click(named(home, "open_gaming_zone"));
+    QWidget* join = named(home, "zone_join");
+    ASSERT_NE(join, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return join->isVisible(); }));
+    click(join);  // the first press, as the probe made it
+    QWidget* no = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (no = named(nav(), "dialog_cancel")) != nullptr; }));
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("gaming_zone")), 1);
+    EXPECT_EQ(backend.count(QStringLiteral("enter_gaming")), 0);
+    click(no);
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("enter_gaming")), 0);
+    EXPECT_EQ(home->balance(), 12.5);
+
+    click(join);
+    QWidget* yes = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (yes = named(nav(), "dialog_confirm")) != nullptr; }));
+    click(yes);
+    ASSERT_TRUE(spinUntil([&] { return home->balance() == 8.69; }));
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("enter_gaming")), 1);
+    EXPECT_EQ(backend.count(QStringLiteral("gaming_zone")), 1);
+}
+
 TEST_F(HomeTest, TheGiftBannerShowsTheLoadedProgressOrElseTheLastKnown) {
     backend.on(QStringLiteral("get_shop_gift_progress"),
                fake::Reply::json({{"success", true}, {"every", 5}, {"normal_iqd", 2000}, {"left", 3}}));

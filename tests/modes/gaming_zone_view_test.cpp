@@ -201,3 +201,23 @@ TEST_F(GamingZoneViewTest, TheCloseButtonCloses) {
     click(named(zone, "zone_close"));
     EXPECT_EQ(closes, 1);
 }
+
+// Escape closes the card from the keyboard, but while the fee question is
+// open it answers the question alone.
+TEST_F(GamingZoneViewTest, EscapeClosesTheCardUnlessTheQuestionIsOpen) {
+    GamingZoneOverlay* zone = open(round("active"));
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
+    zone->joinButton()->setFocus();
+    QTest::keyClick(zone->joinButton(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(dialogButton(false), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return named(nav.get(), "dialog_cancel") == nullptr; }));
+    EXPECT_EQ(closes, 0);
+    answered();
+    EXPECT_EQ(backend.count(QStringLiteral("enter_gaming")), 0);
+    QTest::keyClick(zone->joinButton(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(closes, 1);
+}

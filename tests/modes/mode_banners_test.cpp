@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "art/art_views.h"
+#include "art/gaming_fx.h"
 #include "core/text_keys.h"
 #include "game_fixture.h"
 #include "modes/views/glow_text.h"
@@ -131,6 +132,26 @@ TEST_F(ModeBannerTest, TheColumnStartsAtTheReadingStart) {
         EXPECT_EQ(card->height() - pill.bottom() - 1, 14);
         EXPECT_LE(line.width(), int(card->width() * 0.58));
     }
+}
+
+// The rainbow ring of the gaming banner is drawn in its scene's frame and
+// turns with the frame's clock; the inside of the card is left as it was.
+TEST_F(ModeBannerTest, TheGamingRingTurnsOverTheScene) {
+    ModeBanner* banner = show(new GamingBanner);
+    auto* frame = banner->findChild<RgbFrame*>();
+    ASSERT_NE(frame, nullptr);
+    auto grab = [&](double turn) {
+        banner->scene()->clock().value().setValue(1.0);
+        frame->clock().value().setValue(turn);
+        QImage image(banner->size(), QImage::Format_ARGB32_Premultiplied);
+        banner->render(&image);
+        return image;
+    };
+    const QImage a = grab(0.0), b = grab(1.5), again = grab(0.0);
+    EXPECT_EQ(a, again);
+    const int midY = banner->height() / 2;
+    EXPECT_NE(a.pixel(1, midY), b.pixel(1, midY));  // on the ring
+    EXPECT_EQ(a.pixel(banner->width() / 2, midY), b.pixel(banner->width() / 2, midY));
 }
 
 TEST_F(ModeBannerTest, ALongTitleShrinksOntoOneLine) {

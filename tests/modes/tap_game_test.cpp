@@ -102,6 +102,23 @@ TEST_F(TapGameTest, ClosingWhilePlusesRiseLeavesNothingBehind) {
     EXPECT_EQ(OneShotTimer::pendingCountForTesting(), 0);
 }
 
+// The game goes while the coin is still being written: the coin counts, and
+// no "+1" is added to a game that is gone.
+TEST_F(TapGameTest, ClosingWhileTheCoinIsStoredIsSafe) {
+    ASSERT_TRUE(waitFor(BoxStore::open(CoinStore::kBoxName, BoxKind::Integer)).box);
+    QPointer<TapGameOverlay> game = open();
+    game->tap();
+    nav.reset();
+    EXPECT_TRUE(game.isNull());
+    settle();
+    EXPECT_EQ(CoinStore::coins().value(), 1);
+    ASSERT_TRUE(spinUntil([] { return BoxStore::box(CoinStore::kBoxName)->get("coins").has_value(); }));
+    EXPECT_EQ(BoxStore::box(CoinStore::kBoxName)->get("coins"), std::optional<BoxValue>(qint64(1)));
+    advance(1000);
+    EXPECT_EQ(OneShotTimer::pendingCountForTesting(), 0);
+    EXPECT_EQ(closes, 0);
+}
+
 TEST_F(TapGameTest, ACoinGrowsForAHundredAndTwentyMillisecondsAndShrinksBack) {
     AnimationPreference::setDisabledForTesting(false);
     TapGameOverlay* game = open();
@@ -141,4 +158,13 @@ TEST_F(TapGameTest, TheKeyboardTapsTheCoin) {
     QTest::mouseClick(coin, Qt::LeftButton, {}, QPoint(2, 2));
     settle();
     EXPECT_EQ(CoinStore::coins().value(), 3);
+}
+
+TEST_F(TapGameTest, EscapeClosesTheGameAsItsButtonDoes) {
+    TapGameOverlay* game = open(true);
+    tapCoin(game);
+    QTest::keyClick(named(game, "tap_coin"), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(game->idleArmed());
 }

@@ -435,7 +435,7 @@ bool softerThanALevel(const QBrush& brush, double sigmaPx) {
 }  // namespace
 
 void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, double sigma, const QBrush& brush,
-                      const std::function<void(QPainter&)>& draw) {
+                      const std::function<void(QPainter&)>& draw, const QRegion& only) {
     if (!(sigma > 0) || !std::isfinite(sigma) || bounds.isEmpty() || !bounds.isValid()) return;
     const QTransform world = p.worldTransform();
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -503,10 +503,13 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
         tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tp.scale(e.scale, e.scale);
         tp.translate(-e.origin);
+        if (!only.isEmpty()) tp.setClipRegion(only);
         tp.fillRect(area, brush);
     }
     const QImage& tinted = e.tinted;
     p.save();
+    // Outside `only` the copy keeps the untinted mask: it is not drawn.
+    if (!only.isEmpty()) p.setClipRegion(only, Qt::IntersectClip);
     // A blur soft enough that neighbouring pixels differ by under two levels
     // comes out the same, within a level, from the nearest pixel as from four
     // blended, and that costs half as much under a turn or a stretch.

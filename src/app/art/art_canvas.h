@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <algorithm>
@@ -131,9 +132,11 @@ void blurImage(QImage& image, double sigmaPx);
 // blurred once and kept under `key`; each later call only tints it with
 // `brush` and draws it through the current transform, so no blur runs per
 // frame. A key must name one shape: callers put into it every number the
-// shape depends on.
+// shape depends on. A non-empty `only` (local units) limits the tint and the
+// drawing to where the blurred shape lies, so that a gradient over a ring is
+// not worked out over the hole inside it.
 void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, double sigma, const QBrush& brush,
-                      const std::function<void(QPainter&)>& draw);
+                      const std::function<void(QPainter&)>& draw, const QRegion& only = QRegion());
 inline void fillBlurred(QPainter& p, const QString& key, const QPainterPath& path, double sigma,
                         const QBrush& brush) {
     paintBlurredMask(p, key, path.boundingRect(), sigma, brush, [&](QPainter& m) { m.fillPath(path, Qt::white); });

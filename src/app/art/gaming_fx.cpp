@@ -142,8 +142,19 @@ void RgbBorderPainter::paint(QPainter& canvas, QSizeF size) const {
     sweep.setColorAt(1, argb(Neon::cyan));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    paintBlurredMask(p, QStringLiteral("rgb-border-%1").arg(radius), rr.boundingRect().adjusted(-3, -3, 3, 3), 4,
-                     sweep, [&](QPainter& m) { strokePath(m, rr, Qt::white, 4.8, false); });
+    // Where the glow reaches: the band along the edges and the corners'
+    // squares, not the inside, where the sweep would be worked out for every
+    // pixel of every frame for nothing.
+    const QRectF glow = rr.boundingRect().adjusted(-15, -15, 15, 15);
+    const double reach = 2.4 + 12 + 1;
+    const QRectF across = inner.adjusted(reach, reach + radius, -reach, -reach - radius);
+    const QRectF down = inner.adjusted(reach + radius, reach, -reach - radius, -reach);
+    QRegion ring(glow.toAlignedRect());
+    if (across.isValid()) ring -= QRegion(across.toAlignedRect().adjusted(1, 1, -1, -1));
+    if (down.isValid()) ring -= QRegion(down.toAlignedRect().adjusted(1, 1, -1, -1));
+    paintBlurredMask(
+        p, QStringLiteral("rgb-border-%1").arg(radius), rr.boundingRect().adjusted(-3, -3, 3, 3), 4, sweep,
+        [&](QPainter& m) { strokePath(m, rr, Qt::white, 4.8, false); }, ring);
     strokePath(p, rr, sweep, m_stroke, false);
     p.restore();
 }
@@ -223,6 +234,8 @@ RgbFrame::RgbFrame(QWidget* child, double radius, double stroke, QWidget* parent
     m_clock->value().listen([this] { m_border->update(); }, this);
     m_border->raise();
 }
+
+void RgbFrame::setBorderDrawnByChild(bool drawn) { m_border->setVisible(!drawn); }
 
 void RgbFrame::resizeEvent(QResizeEvent* e) {
     if (m_child) m_child->setGeometry(rect());

@@ -53,6 +53,10 @@ public:
     RgbFrame(QWidget* child, double radius = 22, double stroke = 1.6, QWidget* parent = nullptr);
     QWidget* child() const { return m_child; }
     ArtClock& clock() { return *m_clock; }
+    // The child draws the border itself (RgbBorderPainter with this clock)
+    // in its own frame: a layer over a moving child repaints the child and
+    // itself apart each frame.
+    void setBorderDrawnByChild(bool drawn);
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -86,6 +90,10 @@ public:
     static CardDecoration box();
     QWidget* child() const { return m_child; }
     ArtClock& clock() { return *m_clock; }
+    // The child draws the border itself (RgbBorderPainter with this clock)
+    // in its own frame: a layer over a moving child repaints the child and
+    // itself apart each frame.
+    void setBorderDrawnByChild(bool drawn);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -205,6 +205,17 @@ void TapGameOverlay::showEvent(QShowEvent* e) {
     takeFocusFromCard(this, m_field);
 }
 
+// Escape works the close button: the game is a card on the home page, which
+// itself has nowhere to go back to.
+void TapGameOverlay::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        m_close->click();
+        return;
+    }
+    View::keyPressEvent(e);
+}
+
 void TapGameOverlay::tap() { onTap(); }
 
 QCoro::Task<> TapGameOverlay::onTap() {
@@ -671,6 +682,15 @@ void GamingZoneOverlay::paintEvent(QPaintEvent*) {
 void GamingZoneOverlay::showEvent(QShowEvent* e) {
     View::showEvent(e);
     takeFocusFromCard(this, m_join);
+}
+
+void GamingZoneOverlay::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        if (m_onClose) m_onClose();
+        return;
+    }
+    View::keyPressEvent(e);
 }
 
 void GamingZoneOverlay::resizeEvent(QResizeEvent* e) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
@@ -190,6 +191,8 @@ template <class Scene>
 class OverlaidScene : public Scene {
 public:
     explicit OverlaidScene(std::function<void(QImage&)> compose) : m_compose(std::move(compose)) {}
+    // Drawn over everything, in the same frame (the gaming frame's border).
+    void setLast(std::function<void(QPainter&, QSizeF)> last) { m_last = std::move(last); }
     void invalidate() {
         m_dirty = true;
         this->update();
@@ -210,10 +213,12 @@ protected:
     void paintScene(QPainter& canvas) override {
         Scene::paintScene(canvas);
         canvas.drawImage(QPointF(), m_overlay);
+        if (m_last) m_last(canvas, QSizeF(this->size()));
     }
 
 private:
     std::function<void(QImage&)> m_compose;
+    std::function<void(QPainter&, QSizeF)> m_last;
     QImage m_overlay;
     bool m_dirty = true;
 };
@@ -262,6 +267,7 @@ SceneView* ModeBanner::makeScene(SceneKind kind) {
     }
     auto* s = new OverlaidScene<ArenaScene>(compose);
     m_invalidate = [s] { s->invalidate(); };
+    m_setLast = [s](std::function<void(QPainter&, QSizeF)> last) { s->setLast(std::move(last)); };
     return s;
 }
 
@@ -287,8 +293,22 @@ ModeBanner::ModeBanner(const Look& look, SceneKind scene, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const bool rgbFrame = scene == SceneKind::Arena;
-    outer->addWidget(rgbFrame ? static_cast<QWidget*>(new RgbFrame(m_card, kRadius, 1.6)) : m_card);
-    if (rgbFrame) m_card->parentWidget()->setFixedHeight(kHeight);
+    if (rgbFrame) {
+        auto* frame = new RgbFrame(m_card, kRadius, 1.6);
+        frame->setFixedHeight(kHeight);
+        // The card fills the frame, so the ring is drawn in the scene's own
+        // frame: as a layer of its own over the moving scene it cost twice
+        // the banner's whole frame.
+        frame->setBorderDrawnByChild(true);
+        QPointer<RgbFrame> ring(frame);
+        m_setLast([ring](QPainter& canvas, QSizeF size) {
+            if (ring) RgbBorderPainter(ring->clock().value(), kRadius, 1.6).paint(canvas, size);
+        });
+        frame->clock().value().listen([scene = m_scene] { scene->update(); }, m_scene);
+        outer->addWidget(frame);
+    } else {
+        outer->addWidget(m_card);
+    }
 
     auto* col = new QVBoxLayout(m_content);
     col->setSpacing(0);

@@ -98,6 +98,7 @@ private:
 
     Look m_look;
     std::function<void()> m_invalidate;
+    std::function<void(std::function<void(QPainter&, QSizeF)>)> m_setLast;
     QImage m_mark;
     QSize m_markSize;
     SceneView* m_scene;
