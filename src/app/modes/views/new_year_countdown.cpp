@@ -224,6 +224,8 @@ NewYearCountdownScreen::NewYearCountdownScreen(QWidget* parent)
     syncMode();
 }
 
+LuckyGiftView* NewYearCountdownScreen::giftView() const { return m_gift.data(); }
+
 void NewYearCountdownScreen::close() {
     if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
 }

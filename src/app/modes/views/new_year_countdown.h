@@ -119,7 +119,7 @@ class NewYearCountdownScreen : public View {
 public:
     explicit NewYearCountdownScreen(QWidget* parent = nullptr);
     NewYearCountdownModel* model() const { return m_model; }
-    LuckyGiftView* giftView() const { return m_gift; }
+    LuckyGiftView* giftView() const;
     void refresh() override;
 
 protected:
