@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <chrono>
@@ -143,4 +144,7 @@ private:
     QWidget* m_spacer;
     QPointer<LuckyGiftView> m_gift;
     NyIconButton* m_close;
+    // The backdrop over the window's colour, opaque, so a frame copies it.
+    QImage m_backdrop;
+    QRgb m_backdropUnder = 0;
 };
