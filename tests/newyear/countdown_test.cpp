@@ -1,5 +1,7 @@
 // The New Year watcher and the countdown: when they look, when the countdown
 // opens, what it plays and when, and the app lock.
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -248,6 +250,36 @@ TEST_F(CountdownTest, TheGiftOpenerFollowsTheServersSecondAnswer) {
     advance(10'000, 500);
     answered();
     EXPECT_EQ(statusAsks(), 2);
+}
+
+// Won inside the celebration, the gift's code and button lie below the
+// fold of a 440 x 700 window: the page scrolls them into view.
+TEST_F(CountdownTest, TheWonGiftsButtonIsScrolledIntoViewInTheCelebration) {
+    openRoot();
+    nav->resize(440, 700);
+    answerStatus(giftWaiting());
+    backend.on(
+        QStringLiteral("newyear_gift_claim"),
+        fake::Reply::json({{"success", true}, {"amount_iqd", 10000}, {"voucher", {{"code", "NY-10000-JKHC"}}}}));
+    clock.setWall(moment() - 500);
+    NewYearCountdownScreen* screen = openCountdown();
+    advance(2000, 100);
+    answered();
+    advance(2000, 100);
+    ASSERT_NE(screen->giftView(), nullptr);
+    click(named<QWidget>(screen->giftView(), "ny_luck"));
+    answered();
+    advance(LuckyGiftModel::kSpinMs, 100);
+    settle();
+    QWidget* use = named<QWidget>(screen->giftView(), "ny_voucher_use");
+    ASSERT_NE(use, nullptr);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* p = use->parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    const QRect shown(use->mapTo(scroll->viewport(), QPoint(0, 0)), use->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y() << " of " << scroll->viewport()->height();
 }
 
 TEST_F(CountdownTest, WithoutAGiftTheCheckStopsAfterFourAsks) {

@@ -166,6 +166,8 @@ private:
 NewYearCountdownScreen::NewYearCountdownScreen(QWidget* parent)
     : View(parent), m_model(new NewYearCountdownModel(this)) {
     setObjectName(QStringLiteral("ny_countdown"));
+    // Every pixel is the backdrop's: nothing beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 56, 24, 24);
     col->setSpacing(0);
@@ -224,6 +226,8 @@ NewYearCountdownScreen::NewYearCountdownScreen(QWidget* parent)
     syncMode();
 }
 
+LuckyGiftView* NewYearCountdownScreen::giftView() const { return m_gift.data(); }
+
 void NewYearCountdownScreen::close() {
     if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this);
 }
@@ -252,7 +256,20 @@ void NewYearCountdownScreen::refresh() {
 
 void NewYearCountdownScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintCountdownBackdrop(p, QSizeF(size()));
+    // The page hides what lies beneath it: its 97 % backdrop only ever
+    // lies over the window's colour. Laid over it once, each frame of the
+    // fireworks copies it instead of blending the whole page.
+    const double dpr = p.device()->devicePixelRatioF();
+    const QRgb under = palette().color(QPalette::Window).rgb();
+    if (m_backdrop.size() != size() * dpr || m_backdropUnder != under) {
+        m_backdrop = QImage(size() * dpr, QImage::Format_RGB32);
+        m_backdrop.setDevicePixelRatio(dpr);
+        m_backdrop.fill(under);
+        QPainter bp(&m_backdrop);
+        paintCountdownBackdrop(bp, QSizeF(size()));
+        m_backdropUnder = under;
+    }
+    p.drawImage(QPointF(0, 0), m_backdrop);
     if (m_model->celebrating())
         FireworksPainter(m_model->show()->value() * NewYearCountdownModel::kShowMs / 1000.0)
             .paint(p, QSizeF(size()));

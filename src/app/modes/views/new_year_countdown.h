@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <chrono>
@@ -119,7 +120,7 @@ class NewYearCountdownScreen : public View {
 public:
     explicit NewYearCountdownScreen(QWidget* parent = nullptr);
     NewYearCountdownModel* model() const { return m_model; }
-    LuckyGiftView* giftView() const { return m_gift; }
+    LuckyGiftView* giftView() const;
     void refresh() override;
 
 protected:
@@ -143,4 +144,7 @@ private:
     QWidget* m_spacer;
     QPointer<LuckyGiftView> m_gift;
     NyIconButton* m_close;
+    // The backdrop over the window's colour, opaque, so a frame copies it.
+    QImage m_backdrop;
+    QRgb m_backdropUnder = 0;
 };

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "account/kyc_screen.h"
 #include "core/app_language.h"
@@ -274,6 +276,15 @@ void LuckyGiftView::render() {
             for (QWidget* p = main->parentWidget(); p; p = p->parentWidget())
                 if (auto* area = qobject_cast<QScrollArea*>(p)) {
                     area->ensureWidgetVisible(main, 0, 24);
+                    // Deeper in a page (the countdown's) the room comes a turn
+                    // later: once more when the page's height has changed.
+                    auto once = std::make_shared<QMetaObject::Connection>();
+                    QPointer<QScrollArea> shown(area);
+                    *once =
+                        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, main, [shown, main, once] {
+                            QObject::disconnect(*once);
+                            if (shown && main) shown->ensureWidgetVisible(main, 0, 24);
+                        });
                     return;
                 }
         });
