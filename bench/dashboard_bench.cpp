@@ -16,6 +16,7 @@
 //                               Pharaoh, Zombie and Gaming on, each run in turn
 //                               with a bare window repainting at 60 Hz
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -118,10 +119,18 @@ void chooseMode(const QString& mode) {
     if (mode != QLatin1String("normal")) QCoro::waitFor(AppModes::choose(mode, true));
 }
 
+// The event loop waiting for its events for `ms`, as the app's own does
+// (processEvents with a time would spin while nothing is pending).
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The process's CPU share of one core over `seconds`, the event loop running.
 double cpuShare(int seconds) {
     const qint64 wall0 = monotonicNs(), cpu0 = cpuNs();
-    settle(seconds * 1000);
+    idle(seconds * 1000);
     return 100.0 * double(cpuNs() - cpu0) / double(monotonicNs() - wall0);
 }
 
@@ -147,7 +156,7 @@ int bareProbe(int argc, char** argv, int seconds) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &w, qOverload<>(&QWidget::update));
     tick.start(16);
-    settle(3000);
+    idle(3000);
     std::printf("cpu %.2f\n", cpuShare(seconds));
     std::fflush(stdout);
     std::_Exit(0);
@@ -202,7 +211,7 @@ int probe(int argc, char** argv, const QString& shots = QString(), const QString
         }
         if (!cpuMode.isEmpty()) {
             chooseMode(cpuMode);
-            settle(3000);
+            idle(3000);
             std::printf("cpu %.2f\n", cpuShare(cpuSeconds));
             std::fflush(stdout);
             std::_Exit(0);
