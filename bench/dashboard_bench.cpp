@@ -37,6 +37,7 @@
 #include "home/main_shell.h"
 #include "modes/app_modes.h"
 #include "runner/engine_api.h"
+#include "toolkit/frame_ticker.h"
 
 extern "C" {
 ToviraEngine* tovira_engine_create(const ToviraEngineProject* project);
@@ -213,6 +214,8 @@ int probe(int argc, char** argv, const QString& shots = QString(), const QString
             chooseMode(cpuMode);
             idle(3000);
             std::printf("cpu %.2f\n", cpuShare(cpuSeconds));
+            // What still moves: the shared frame ticker's subscribers.
+            std::printf("ticker %d\n", FrameTicker::subscriberCount());
             std::fflush(stdout);
             std::_Exit(0);
         }
