@@ -10,8 +10,15 @@
 //   dashboard_bench --probe     one run
 //   dashboard_bench --shots DIR the dashboard in every mode, in English and
 //                               Arabic, as PNG files
+//   dashboard_bench --modes [seconds=20] [runs=3]
+//                               the process's CPU share over `seconds` on the
+//                               signed-in dashboard with no mode, New Year,
+//                               Pharaoh, Zombie and Gaming on, each run in turn
+//                               with a bare window repainting at 60 Hz
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +37,7 @@
 #include "home/main_shell.h"
 #include "modes/app_modes.h"
 #include "runner/engine_api.h"
+#include "toolkit/frame_ticker.h"
 
 extern "C" {
 ToviraEngine* tovira_engine_create(const ToviraEngineProject* project);
@@ -105,7 +113,58 @@ void takeShots(QWidget& host, const QString& dir) {
     }
 }
 
-int probe(int argc, char** argv, const QString& shots = QString()) {
+// Every mode off, then `mode` on ("normal" leaves them all off).
+void chooseMode(const QString& mode) {
+    for (const QString& id : AppModes::ids()) QCoro::waitFor(AppModes::choose(id, false));
+    QCoro::waitFor(NewYear::setEnabled(false));
+    if (mode != QLatin1String("normal")) QCoro::waitFor(AppModes::choose(mode, true));
+}
+
+// The event loop waiting for its events for `ms`, as the app's own does
+// (processEvents with a time would spin while nothing is pending).
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The process's CPU share of one core over `seconds`, the event loop running.
+double cpuShare(int seconds) {
+    const qint64 wall0 = monotonicNs(), cpu0 = cpuNs();
+    idle(seconds * 1000);
+    return 100.0 * double(cpuNs() - cpu0) / double(monotonicNs() - wall0);
+}
+
+// The floor of an animated window: a bare window of the same size repainting
+// at 60 Hz, filling itself and drawing a line of text.
+class BareWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromHsv(int(m_frame++ % 360), 40, 250));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("frame %1").arg(m_frame));
+    }
+
+private:
+    quint64 m_frame = 0;
+};
+
+int bareProbe(int argc, char** argv, int seconds) {
+    QApplication app(argc, argv);
+    BareWindow w;
+    w.resize(440, 700);
+    w.show();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &w, qOverload<>(&QWidget::update));
+    tick.start(16);
+    idle(3000);
+    std::printf("cpu %.2f\n", cpuShare(seconds));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+int probe(int argc, char** argv, const QString& shots = QString(), const QString& cpuMode = QString(),
+          int cpuSeconds = 0) {
     QApplication app(argc, argv);
     fake::FakeBackend backend;
     backend.enableDemo();
@@ -151,6 +210,15 @@ int probe(int argc, char** argv, const QString& shots = QString()) {
             takeShots(host, shots);
             std::_Exit(0);
         }
+        if (!cpuMode.isEmpty()) {
+            chooseMode(cpuMode);
+            idle(3000);
+            std::printf("cpu %.2f\n", cpuShare(cpuSeconds));
+            // What still moves: the shared frame ticker's subscribers.
+            std::printf("ticker %d\n", FrameTicker::subscriberCount());
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
         host.repaint();
         std::printf("frame %.1f %lld %.1f %.1f %.1f\n", double(monotonicNs() - t0) / 1e6,
                     static_cast<long long>(statusKb("VmHWM:")), double(cpuNs() - cpu0) / 1e6, splashMs, shellMs);
@@ -169,14 +237,37 @@ struct Run {
     double frameMs = -1, frameMb = -1, peakMb = -1, cpuMs = -1, splashMs = -1, shellMs = -1;
 };
 
-Run runOnce(const QString& self) {
-    QTemporaryDir home;
-    QProcess p;
+QProcessEnvironment freshHome(const QTemporaryDir& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-    p.setProcessEnvironment(env);
+    return env;
+}
+
+// One fresh process on the dashboard in `mode` ("bare" for the bare window):
+// its CPU share, or -1.
+double cpuOnce(const QString& self, const QString& mode, int seconds) {
+    QTemporaryDir home;
+    QProcess p;
+    p.setProcessEnvironment(freshHome(home));
+    p.setProgram(self);
+    p.setArguments({QStringLiteral("--cpu-probe"), mode, QString::number(seconds)});
+    p.start();
+    if (!p.waitForFinished(60000 + seconds * 1000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("cpu ")) return line.mid(4).toDouble();
+    return -1;
+}
+
+Run runOnce(const QString& self) {
+    QTemporaryDir home;
+    QProcess p;
+    p.setProcessEnvironment(freshHome(home));
     p.setProgram(self);
     p.setArguments({QStringLiteral("--probe")});
     p.start();
@@ -213,11 +304,48 @@ int main(int argc, char** argv) {
         const QString dir = QString::fromLocal8Bit(argv[2]);
         return probe(argc, argv, dir);
     }
+    if (argc > 3 && QByteArray(argv[1]) == "--cpu-probe") {
+        const QString mode = QString::fromLatin1(argv[2]);
+        const int seconds = std::max(1, atoi(argv[3]));
+        if (mode == QLatin1String("bare")) return bareProbe(argc, argv, seconds);
+        return probe(argc, argv, QString(), mode, seconds);
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "dashboard_bench needs a display; run it under xvfb-run -a\n");
         return 2;
     }
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--modes") {
+        const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+        const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+        const QStringList modes = {QStringLiteral("bare"),    QStringLiteral("normal"), QStringLiteral("newyear"),
+                                   QStringLiteral("pharaoh"), QStringLiteral("zombie"), QStringLiteral("gaming")};
+        std::vector<std::vector<double>> shares(size_t(modes.size()));
+        std::printf("CPU %% of a core over %d s, a fresh process each\nrun", seconds);
+        for (const QString& m : modes) std::printf("  %8s", m.toLatin1().constData());
+        std::printf("\n");
+        for (int i = 0; i < runs; ++i) {
+            std::printf("%3d", i + 1);
+            for (qsizetype m = 0; m < modes.size(); ++m) {
+                const double share = cpuOnce(QCoreApplication::applicationFilePath(), modes[m], seconds);
+                if (share < 0) {
+                    std::fprintf(stderr, "\n%s: no figure\n", modes[m].toLatin1().constData());
+                    return 1;
+                }
+                shares[size_t(m)].push_back(share);
+                std::printf("  %8.1f", share);
+                std::fflush(stdout);
+            }
+            std::printf("\n");
+        }
+        std::printf("median");
+        for (const auto& v : shares) std::printf("  %5.1f", median(v));
+        std::printf("\nmedian / bare:");
+        for (size_t m = 1; m < shares.size(); ++m)
+            std::printf("  %s %.1fx", modes[qsizetype(m)].toLatin1().constData(), median(shares[m]) / median(shares[0]));
+        std::printf("\n");
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     std::vector<double> frame, peak, cpu;
     std::printf(

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <cstdio>
 
 #include "receipts/pos_printer_service.h"
 #include "receipts/receipt_service.h"
@@ -93,6 +95,25 @@ BENCHMARK(BM_EscPosArabicNames)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // --write DIR: the PDFs the figures are of, for pdffonts and a look.
+    if (argc > 2 && QByteArray(argv[1]) == "--write") {
+        Json cards = Json::array();
+        for (int i = 0; i < 5; ++i) cards.push_back({{"name", "Game card 25"}, {"secret_code", "1234-5678-9012"}});
+        const LabelValues rows = {{QStringLiteral("Product"), QStringLiteral("Game card 25")},
+                                  {QStringLiteral("Item"), QStringLiteral("\u0628\u0637\u0627\u0642\u0629 \u0634\u062D\u0646")}};
+        const std::pair<const char*, QByteArray> pdfs[] = {
+            {"transaction.pdf", ReceiptService::buildTransaction(transaction())},
+            {"invoice.pdf", ReceiptService::buildInvoice(QStringLiteral("Sara"), kTime, rows, QStringLiteral("77"),
+                                                         QStringLiteral("$50.00"))},
+            {"purchase.pdf",
+             ReceiptService::buildDocument(QStringLiteral("Sara"), kTime, cards, QStringLiteral("$125.00"))}};
+        for (const auto& [name, bytes] : pdfs) {
+            QFile f(QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QLatin1String(name));
+            if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return 1;
+            std::printf("%s\n", f.fileName().toLocal8Bit().constData());
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
