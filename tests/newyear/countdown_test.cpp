@@ -1,7 +1,5 @@
 // The New Year watcher and the countdown: when they look, when the countdown
 // opens, what it plays and when, and the app lock.
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -273,13 +271,7 @@ TEST_F(CountdownTest, TheWonGiftsButtonIsScrolledIntoViewInTheCelebration) {
     settle();
     QWidget* use = named<QWidget>(screen->giftView(), "ny_voucher_use");
     ASSERT_NE(use, nullptr);
-    QScrollArea* scroll = nullptr;
-    for (QWidget* p = use->parentWidget(); p && !scroll; p = p->parentWidget())
-        scroll = qobject_cast<QScrollArea*>(p);
-    ASSERT_NE(scroll, nullptr);
-    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    const QRect shown(use->mapTo(scroll->viewport(), QPoint(0, 0)), use->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y() << " of " << scroll->viewport()->height();
+    EXPECT_TRUE(shownInItsScrollArea(use));
 }
 
 TEST_F(CountdownTest, WithoutAGiftTheCheckStopsAfterFourAsks) {

@@ -2,8 +2,6 @@
 // the identity check and the code's way to the voucher page.
 #include <QApplication>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <stdexcept>
@@ -351,11 +349,5 @@ TEST_F(LuckyGiftScreenTest, TheWonButtonIsScrolledIntoView) {
     settle();
     QWidget* use = find("ny_voucher_use");
     ASSERT_NE(use, nullptr);
-    QScrollArea* scroll = nullptr;
-    for (QWidget* p = use->parentWidget(); p && !scroll; p = p->parentWidget())
-        scroll = qobject_cast<QScrollArea*>(p);
-    ASSERT_NE(scroll, nullptr);
-    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    const QRect shown(use->mapTo(scroll->viewport(), QPoint(0, 0)), use->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y() << " of " << scroll->viewport()->height();
+    EXPECT_TRUE(shownInItsScrollArea(use));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,19 @@ inline qint64 utcMs(int y, int m, int d, int h, int min = 0, int s = 0, int ms =
 }
 inline qint64 localMs(int y, int m, int d, int h = 12, int min = 0, int s = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min, s)).toMSecsSinceEpoch();
+}
+
+// `w` lies whole in the visible part of the scroll area around it, and that
+// area has somewhere to scroll, so being shown is the scroll's doing.
+inline ::testing::AssertionResult shownInItsScrollArea(QWidget* w) {
+    QScrollArea* scroll = nullptr;
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(p);
+    if (!scroll) return ::testing::AssertionFailure() << "not in a scroll area";
+    if (scroll->verticalScrollBar()->maximum() <= 0) return ::testing::AssertionFailure() << "nothing to scroll";
+    const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+    if (scroll->viewport()->rect().contains(shown)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << shown.y() << " of " << scroll->viewport()->height();
 }
 
 // The default moment of the season: midnight at UTC+3.
