@@ -342,7 +342,8 @@ int main(int argc, char** argv) {
         for (const auto& v : shares) std::printf("  %5.1f", median(v));
         std::printf("\nmedian / bare:");
         for (size_t m = 1; m < shares.size(); ++m)
-            std::printf("  %s %.1fx", modes[qsizetype(m)].toLatin1().constData(), median(shares[m]) / median(shares[0]));
+            std::printf("  %s %.1fx", modes[qsizetype(m)].toLatin1().constData(),
+                        median(shares[m]) / median(shares[0]));
         std::printf("\n");
         return 0;
     }

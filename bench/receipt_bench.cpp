@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
     if (argc > 2 && QByteArray(argv[1]) == "--write") {
         Json cards = Json::array();
         for (int i = 0; i < 5; ++i) cards.push_back({{"name", "Game card 25"}, {"secret_code", "1234-5678-9012"}});
-        const LabelValues rows = {{QStringLiteral("Product"), QStringLiteral("Game card 25")},
-                                  {QStringLiteral("Item"), QStringLiteral("\u0628\u0637\u0627\u0642\u0629 \u0634\u062D\u0646")}};
+        const LabelValues rows = {
+            {QStringLiteral("Product"), QStringLiteral("Game card 25")},
+            {QStringLiteral("Item"), QStringLiteral("\u0628\u0637\u0627\u0642\u0629 \u0634\u062D\u0646")}};
         const std::pair<const char*, QByteArray> pdfs[] = {
             {"transaction.pdf", ReceiptService::buildTransaction(transaction())},
             {"invoice.pdf", ReceiptService::buildInvoice(QStringLiteral("Sara"), kTime, rows, QStringLiteral("77"),
