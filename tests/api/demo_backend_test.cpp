@@ -17,24 +17,37 @@ class DemoBackendTest : public ApiTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(pickPort());
+        ASSERT_NO_FATAL_FAILURE(launch());
+    }
+    void pickPort() {
         QTcpServer probe;
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         port = probe.serverPort();
         probe.close();
-        ASSERT_NO_FATAL_FAILURE(launch());
-        demoClient.emplace(&RemoteShopApi::setBaseUrlForTesting,
-                           QStringLiteral("http://127.0.0.1:%1/quenza_api").arg(port), backend.apiBase());
     }
     void TearDown() override {
         stop();
         ApiTest::TearDown();
     }
+    // The probed port is free only until someone takes it: another test's
+    // server or an outgoing connection may, before the demo listens on it.
+    // A demo that could not listen starts again on another port.
     void launch(const QStringList& more = {}) {
-        server.setProgram(QStringLiteral(TOVIRA_DEMO_BACKEND));
-        server.setArguments(QStringList{QStringLiteral("--port"), QString::number(port)} + more);
-        server.start();
-        ASSERT_TRUE(server.waitForStarted(10'000));
-        ASSERT_TRUE(spinUntil([this] { return server.canReadLine(); }, 10'000));
+        for (int attempt = 0;; ++attempt) {
+            server.setProgram(QStringLiteral(TOVIRA_DEMO_BACKEND));
+            server.setArguments(QStringList{QStringLiteral("--port"), QString::number(port)} + more);
+            server.start();
+            ASSERT_TRUE(server.waitForStarted(10'000));
+            ASSERT_TRUE(spinUntil(
+                [this] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 10'000));
+            if (server.canReadLine()) break;
+            const QByteArray why = server.readAllStandardError();
+            ASSERT_TRUE(why.contains("cannot listen") && attempt < 4) << why.data();
+            ASSERT_NO_FATAL_FAILURE(pickPort());
+        }
+        demoClient.emplace(&RemoteShopApi::setBaseUrlForTesting,
+                           QStringLiteral("http://127.0.0.1:%1/quenza_api").arg(port), backend.apiBase());
         // A state file's note may come first.
         QByteArray line = server.readLine();
         if (line.startsWith("tovira-demo-backend: ")) {
