@@ -1,9 +1,12 @@
 // The New Year on the dashboard of the whole app: how often it asks the
 // server, and which of its views it places.
+#include "art/art_views.h"
 #include "home_fixture.h"
 #include "modes/views/new_year_banner.h"
 #include "modes/views/new_year_santa.h"
 #include "modes/views/new_year_watchers.h"
+#include "toolkit/animation_preference.h"
+#include "toolkit/frame_ticker.h"
 
 namespace {
 
@@ -73,4 +76,29 @@ TEST_F(NewYearHomeTest, TheBannerWithTheModeAndTheGiftCardWithout) {
     settle();
     EXPECT_TRUE(card->isVisible());
     EXPECT_NE(named(card, "ny_gift_open"), nullptr);
+}
+
+// Switched off in mid-flight, the Santa leaves the dashboard at once, not when
+// the event loop gets round to deleting it (a nested loop may never): with no
+// mode on nothing is left on the frame ticker.
+TEST_F(NewYearHomeTest, SwitchingTheModeOffStopsTheSantaInMidFlight) {
+    Seam animations{&AnimationPreference::setDisabledForTesting, false, true};
+    MainShell* shell = startShell();
+    ASSERT_NE(shell, nullptr);
+    HomeScreen* home = dashboardOf(shell);
+    ASSERT_TRUE(NewYear::enabled().value());
+    advance(4'000, 1'000);
+    QPointer<SantaFlyOver> santa = named<SantaFlyOver>(home, "santa_fly_over");
+    ASSERT_TRUE(santa);
+    ASSERT_TRUE(santa->isPlaying());
+    EXPECT_GT(FrameTicker::subscriberCount(), 0);
+
+    waitFor(NewYear::setEnabled(false));
+    EXPECT_TRUE(!santa || (!santa->isVisible() && !santa->isPlaying()));
+    // The switch's own fades end within a second, the flight only after eight.
+    clock.advance(1'000);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(FrameTicker::subscriberCount(), 0);
+    settle();
+    EXPECT_FALSE(FrameTicker::isRunning());
 }

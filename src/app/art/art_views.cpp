@@ -101,6 +101,17 @@ void ParadeView::later() {
     m_timer->start(qint64(m_pauseBaseS + n) * 1000, [this] { go(); });
 }
 
+// Nobody sees a hidden parade; it would only keep the frame ticker awake.
+void ParadeView::hideEvent(QHideEvent*) {
+    m_timer->cancel();
+    m_run->stop();
+    m_walk.setValue(0);
+}
+
+void ParadeView::showEvent(QShowEvent*) {
+    if (!isPlaying() && !m_timer->isPending()) later();
+}
+
 void ParadeView::paintEvent(QPaintEvent*) {
     const double t = m_walk.value();
     if (!(t > 0 && t < 1)) return;

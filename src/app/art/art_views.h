@@ -64,7 +64,8 @@ protected:
 // taking no input. After `delayMs` the first act plays; after each act a pause
 // of pauseBase plus a whole number of seconds below pauseSpread follows. An
 // act that falls due while animations are disabled is put off by another
-// pause; one already playing runs to its end.
+// pause; one already playing runs to its end. Hidden, it plays nothing: an act
+// in flight is dropped and the next pause starts when it shows again.
 class ParadeView : public View {
     Q_OBJECT
 public:
@@ -85,6 +86,8 @@ protected:
     virtual int prepareAct(int index) = 0;
     virtual void paintParade(QPainter& canvas) = 0;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void go();

@@ -226,8 +226,14 @@ void HomeDashboard::syncModes() {
     // The card keeps its own gap, and has none while it is empty.
     else if (season) m_modeLay->addWidget(new NewYearGiftCard(m_modeSlot));
 
+    // Off the screen at once: a nested event loop may put the deletion off
+    // for long, and a parade left shown would fly on over a dashboard without
+    // its mode.
     for (auto& w : m_over)
-        if (w) w->deleteLater();
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
     m_over.clear();
     if (ny) {
         auto* santa = new SantaFlyOver(4000, this);
