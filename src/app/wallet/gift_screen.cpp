@@ -175,32 +175,6 @@ private:
     CardPicture* m_picture;
 };
 
-// A round icon button beside a field, with hover, pressed and focus.
-class GlyphButton : public QToolButton {
-public:
-    GlyphButton(Glyph glyph, const QString& name, QWidget* parent) : QToolButton(parent), m_glyph(glyph) {
-        setObjectName(name);
-        setFixedSize(44, 44);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAutoRaise(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool lit = isEnabled() && (underMouse() || isDown() || hasFocus());
-        p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 1.5) : QPen(Qt::NoPen));
-        p.setBrush(Motion::withOpacity(kPink, isDown() ? 0.22 : lit ? 0.16 : 0.10));
-        p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-        paintGlyph(p, m_glyph, QRectF(12, 12, 20, 20), isEnabled() ? kPink : Motion::withOpacity(kPink, 0.38));
-    }
-
-private:
-    Glyph m_glyph;
-};
-
 // The chips' row: scrolls sideways when the chips are wider than the page.
 class ChipStrip : public QScrollArea {
 public:
@@ -661,7 +635,8 @@ QWidget* GiftScreen::buildFriendStep() {
     edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(edit, &QLineEdit::textChanged, m_model, &GiftModel::setRecipient);
     fieldRow->addWidget(m_recipient, 1);
-    m_contacts = new GlyphButton(Glyph::Contacts, QStringLiteral("gift_contacts"), inner);
+    m_contacts = new FieldGlyphButton(
+        Glyph::Contacts, QStringLiteral("gift_contacts"), [] { return kPink; }, &ToviraTheme::focusRing, inner);
     connect(m_contacts, &QToolButton::clicked, this, [this] { pickContact(); });
     fieldRow->addWidget(m_contacts, 0, Qt::AlignBottom);
     lines->addLayout(fieldRow);

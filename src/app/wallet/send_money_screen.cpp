@@ -106,33 +106,6 @@ using send_money_detail::WhoRow;
 
 namespace {
 
-// A round icon button beside a field, with hover, pressed and focus.
-class GlyphButton : public QToolButton {
-public:
-    GlyphButton(Glyph glyph, const QString& name, QWidget* parent) : QToolButton(parent), m_glyph(glyph) {
-        setObjectName(name);
-        setFixedSize(44, 44);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAutoRaise(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = ToviraTheme::purple();
-        const bool lit = isEnabled() && (underMouse() || isDown() || hasFocus());
-        p.setPen(hasFocus() ? QPen(ToviraTheme::purpleDeep(), 1.5) : QPen(Qt::NoPen));
-        p.setBrush(Motion::withOpacity(accent, isDown() ? 0.22 : lit ? 0.16 : 0.10));
-        p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-        paintGlyph(p, m_glyph, QRectF(12, 12, 20, 20), isEnabled() ? accent : Motion::withOpacity(accent, 0.38));
-    }
-
-private:
-    Glyph m_glyph;
-};
-
 const QList<qint64> kQuickAmounts = {5'000, 10'000, 25'000, 50'000, 100'000};
 
 }  // namespace
@@ -186,7 +159,8 @@ QWidget* SendMoneyScreen::buildWho() {
     edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(edit, &QLineEdit::textChanged, m_model, &SendMoneyModel::setRecipient);
     row->addWidget(m_recipient, 1);
-    m_contacts = new GlyphButton(Glyph::Contacts, QStringLiteral("send_contacts"), inner);
+    m_contacts = new FieldGlyphButton(Glyph::Contacts, QStringLiteral("send_contacts"), &ToviraTheme::purple,
+                                      &ToviraTheme::purpleDeep, inner);
     connect(m_contacts, &QToolButton::clicked, this, [this] { pickContact(); });
     row->addWidget(m_contacts, 0, Qt::AlignBottom);
     col->addWidget(new WalletCard(inner, 16, 61, body));

@@ -462,3 +462,23 @@ GroupFormatter* GroupFormatter::cardNumber(QLineEdit* field) {
 }
 
 GroupFormatter* GroupFormatter::expiry(QLineEdit* field) { return attach(field, 2, QStringLiteral("/"), true, 4); }
+
+FieldGlyphButton::FieldGlyphButton(Glyph glyph, const QString& name, Colour accent, Colour ring, QWidget* parent)
+    : QToolButton(parent), m_glyph(glyph), m_accent(accent), m_ring(ring) {
+    setObjectName(name);
+    setFixedSize(44, 44);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoRaise(true);
+}
+
+void FieldGlyphButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = m_accent();
+    const bool lit = isEnabled() && (underMouse() || isDown() || hasFocus());
+    p.setPen(hasFocus() ? QPen(m_ring(), 1.5) : QPen(Qt::NoPen));
+    p.setBrush(Motion::withOpacity(accent, isDown() ? 0.22 : lit ? 0.16 : 0.10));
+    p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    paintGlyph(p, m_glyph, QRectF(12, 12, 20, 20), isEnabled() ? accent : Motion::withOpacity(accent, 0.38));
+}

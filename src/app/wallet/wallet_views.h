@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QToolButton>
 #include <QValidator>
 #include <functional>
 
@@ -160,6 +161,22 @@ class PayMethodMark : public BankMark {
     Q_OBJECT
 public:
     PayMethodMark(const QString& name, const QString& logo, double size, QWidget* parent = nullptr);
+};
+
+// A round icon button beside a field, with hover, pressed and focus. Its
+// colours are asked at each paint, so they follow a palette change.
+class FieldGlyphButton : public QToolButton {
+public:
+    using Colour = QColor (*)();
+    FieldGlyphButton(Glyph glyph, const QString& name, Colour accent, Colour ring, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Glyph m_glyph;
+    Colour m_accent;
+    Colour m_ring;
 };
 
 // The money-in and money-out totals of the transfer history, in dollars.
