@@ -80,6 +80,7 @@ class CardTextButton : public QAbstractButton {
 public:
     CardTextButton(QWidget* parent, bool withEye) : QAbstractButton(parent), m_withEye(withEye) {
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
     }
     void setEyeOpen(bool open) {
@@ -137,14 +138,6 @@ protected:
             paintHomeIcon(p, m_open ? HomeIcon::Eye : HomeIcon::EyeOff, QRectF(x, (height() - 18) / 2.0, 18, 18),
                           StartStyles::white(0.9));
         }
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
 
 private:

@@ -402,6 +402,7 @@ public:
     explicit MoreToggle(QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("services_more"));
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
@@ -430,14 +431,6 @@ protected:
             return;
         }
         QAbstractButton::keyPressEvent(e);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
         arrow->setColor(ToviraTheme::purpleDeep());

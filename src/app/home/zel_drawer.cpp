@@ -168,6 +168,7 @@ class Button : public QAbstractButton {
 public:
     explicit Button(QWidget* parent) : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
     }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
@@ -182,14 +183,6 @@ protected:
             return;
         }
         QAbstractButton::keyPressEvent(e);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
     void paintEvent(QPaintEvent*) override { paintStates(this, 12, ToviraTheme::purple()); }
 };

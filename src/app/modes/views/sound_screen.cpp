@@ -119,6 +119,7 @@ class PlayButton : public QAbstractButton {
 public:
     explicit PlayButton(QWidget* parent) : QAbstractButton(parent) {
         setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
         setFixedSize(40, 40);
     }
@@ -138,14 +139,6 @@ protected:
             return;
         }
         QAbstractButton::keyPressEvent(e);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
