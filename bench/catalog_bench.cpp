@@ -19,6 +19,7 @@
 #include "home/catalog_view.h"
 #include "home/home_screen.h"
 #include "screen_session.h"
+#include "signed_in_main.h"
 
 namespace {
 
@@ -151,15 +152,4 @@ BENCHMARK(BM_BareLineEditKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    bench::ScreenSession s;
-    if (!s.start()) return 1;
-    session = &s;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    session = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runSignedIn(argc, argv, session); }

@@ -13,6 +13,7 @@
 
 #include "home/history_screen.h"
 #include "screen_session.h"
+#include "signed_in_main.h"
 #include "toolkit/clock.h"
 #include "toolkit/one_shot_timer.h"
 
@@ -174,15 +175,4 @@ BENCHMARK(BM_BareLabelPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    bench::ScreenSession s;
-    if (!s.start()) return 1;
-    session = &s;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    session = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runSignedIn(argc, argv, session); }
