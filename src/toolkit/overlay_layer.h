@@ -1,16 +1,19 @@
 #pragma once
 
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "toolkit/toolkit_export.h"
 
 // A layer over the whole of its host that paints but takes nothing: every
 // mouse event passes to the widgets below, it never holds focus, and it stays
-// above the host's other children. Subclasses paint in paintEvent().
+// above the host's other children. Subclasses paint in paintContent().
 //
-// Everything under a dirty region repaints with it, so an animated layer asks
-// for small regions (markDirty with each particle's bounds), never for the
-// whole layer each frame.
+// Everything under a dirty region repaints with it, so an animated layer
+// moves with redraw(), never with update(): redraw() lays the layer's new
+// frame over a copy of what lies beneath, kept from the last time Qt painted
+// there, and paints none of the widgets beneath again.
 class TOOLKIT_EXPORT OverlayLayer : public QWidget {
     Q_OBJECT
 public:
@@ -24,10 +27,31 @@ public:
     // antialiased edges.
     void markDirty(const QRectF& r);
 
+    // Shows the layer's next frame at once, and the frames of the layers
+    // above it over it. Where the copy of what lies beneath is missing, or a
+    // widget other than a layer covers this one, or the window paints other
+    // than into an image, that part goes through update().
+    void redraw();
+
+    // The part of `w` that no widget above it covers, in its coordinates;
+    // shown layers do not cover, and go into `layersAbove`, lowest first.
+    static QRegion uncoveredPart(const QWidget* w, QList<OverlayLayer*>* layersAbove = nullptr);
+
 protected:
+    // The layer's own drawing, over what lies beneath; `p` is clipped to the
+    // part being painted.
+    virtual void paintContent(QPainter& p) { Q_UNUSED(p); }
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepBeneath(const QImage& store, const QRegion& region);
+    // Lays this layer over what the store now holds in `onWindow`.
+    void composeOver(QImage& store, const QRegion& onWindow);
+
     QWidget* m_host;
     bool m_active = true;
+    // What lies beneath the layer, in device pixels, and the part of it kept.
+    QImage m_beneath;
+    QRegion m_kept;
 };

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -272,10 +273,10 @@ TEST_F(OverlayTest, ASnowCapDrawsAboveItsCardsTopEdge) {
     EXPECT_EQ(cap->snowLayer(), nullptr);
 }
 
-TEST_F(OverlayTest, SettlingSnowRedrawsOnlyWithTheSnowfall) {
-    // The snowfall repaints the whole window, caps included, at most 30
-    // times a second; a cap asking for repaints of its own between would
-    // repaint it and all beneath it twice as often.
+TEST_F(OverlayTest, SettlingSnowMovesInTheSnowfallsFramesWithoutRepaintingItsCard) {
+    // The snowfall shows at most 30 frames a second over what lies beneath,
+    // kept from its last paint; the caps' settling flakes are drawn in those
+    // frames, so neither a cap nor its card paints again for them.
     NewYear::enabled().setValue(true);
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -289,23 +290,41 @@ TEST_F(OverlayTest, SettlingSnowRedrawsOnlyWithTheSnowfall) {
     snow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&snow));
     ASSERT_NE(cap->snowLayer(), nullptr);
+    QCoreApplication::processEvents();
     struct Count : QObject {
         int paints = 0;
         bool eventFilter(QObject*, QEvent* e) override {
             paints += e->type() == QEvent::Paint;
             return false;
         }
-    } capPaints, snowPaints;
+    } capPaints, cardPaints;
     cap->snowLayer()->installEventFilter(&capPaints);
-    snow.layer()->installEventFilter(&snowPaints);
+    card->installEventFilter(&cardPaints);
+    int frames = 0;
+    SnowClock::drawn().listen([&] { ++frames; }, &snow);
     for (int frame = 0; frame < 60; ++frame) {
         clock.advance(16);
         FrameTicker::tickForTesting();
         QCoreApplication::processEvents();
     }
-    EXPECT_GE(snowPaints.paints, 20);
-    EXPECT_LE(snowPaints.paints, 31);
-    EXPECT_EQ(capPaints.paints, snowPaints.paints);
+    EXPECT_GE(frames, 20);
+    EXPECT_LE(frames, 31);
+    EXPECT_EQ(capPaints.paints, 0);
+    EXPECT_EQ(cardPaints.paints, 0);
+
+    // The flakes settling on the cap are the snowfall's: its frame differs
+    // over the cap once the cap is gone.
+    const QRect band = cap->snowLayer()->geometry();
+    auto frame = [&] {
+        QImage image(snow.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        snow.paintFrame(p, QSizeF(snow.size()));
+        return image.copy(band);
+    };
+    const QImage withCap = frame();
+    cap->hide();
+    EXPECT_NE(frame(), withCap);
 }
 
 TEST_F(OverlayTest, HidingCardsWhoseSnowWentAwayIsSafe) {

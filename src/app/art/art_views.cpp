@@ -12,12 +12,20 @@
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/one_shot_timer.h"
+#include "toolkit/overlay_layer.h"
 #include "toolkit/seeded_random.h"
 
 SceneView::SceneView(ArtClock::Mode mode, double start, QWidget* parent)
     : View(parent), m_clock(new ArtClock(mode, start, this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_clock->value().listen([this] { update(); }, this);
+    m_clock->value().listen(
+        [this] {
+            const qint64 now = Clock::monotonicMs();
+            if (m_askedMs >= 0 && now >= m_askedMs && now - m_askedMs < 25) return;
+            m_askedMs = now;
+            update();
+        },
+        this);
 }
 
 void SceneView::paintEvent(QPaintEvent*) {
@@ -57,19 +65,39 @@ int drawWhole(int bound) {
 
 void ParadeView::setRandomForTesting(std::function<int(int)> draw) { randomSeam() = std::move(draw); }
 
+namespace {
+
+class ParadeLayer : public OverlayLayer {
+public:
+    ParadeLayer(QWidget* host, std::function<void(QPainter&)> paint)
+        : OverlayLayer(host), m_paint(std::move(paint)) {}
+
+protected:
+    void paintContent(QPainter& p) override { m_paint(p); }
+
+private:
+    std::function<void(QPainter&)> m_paint;
+};
+
+}  // namespace
+
 ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 delayMs, QWidget* parent)
     : View(parent),
       m_actCount(actCount),
       m_pauseBaseS(pauseBaseS),
       m_pauseSpreadS(pauseSpreadS),
       m_run(new Animation(1, this, QEasingCurve(QEasingCurve::Linear))),
-      m_timer(new OneShotTimer(this)) {
+      m_timer(new OneShotTimer(this)),
+      m_layer(new ParadeLayer(this, [this](QPainter& p) {
+          const double t = m_walk.value();
+          if (t > 0 && t < 1) paintParade(p);
+      })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     connect(m_run, &Animation::valueChanged, this, [this](double v) {
         m_walk.setValue(v);
-        update();
+        m_layer->redraw();
     });
     connect(m_run, &Animation::finished, this, [this] { later(); });
     m_timer->start(delayMs, [this] { go(); });
@@ -110,13 +138,6 @@ void ParadeView::hideEvent(QHideEvent*) {
 
 void ParadeView::showEvent(QShowEvent*) {
     if (!isPlaying() && !m_timer->isPending()) later();
-}
-
-void ParadeView::paintEvent(QPaintEvent*) {
-    const double t = m_walk.value();
-    if (!(t > 0 && t < 1)) return;
-    QPainter p(this);
-    paintParade(p);
 }
 
 GamingParade::GamingParade(qint64 delayMs, QWidget* parent) : ActParade(delayMs, parent) {}

@@ -12,10 +12,13 @@
 
 class Animation;
 class OneShotTimer;
+class OverlayLayer;
 
 // A scene behind a banner, filling whatever box it is given, mirrored under a
 // right-to-left layout. It paints every pixel of its box, so what lies below
-// it never repaints with it.
+// it never repaints with it. It shows at most every other frame of the
+// ticker (30 a second): everything over it (its banner's texts and pill, the
+// parade, the mode's overlay) repaints with each.
 class SceneView : public View {
     Q_OBJECT
 public:
@@ -31,6 +34,7 @@ protected:
 private:
     ArtClock* m_clock;
     Art::PooledFrame m_frame;
+    qint64 m_askedMs = -1;
 };
 
 class ArenaScene : public SceneView {
@@ -65,7 +69,9 @@ protected:
 // of pauseBase plus a whole number of seconds below pauseSpread follows. An
 // act that falls due while animations are disabled is put off by another
 // pause; one already playing runs to its end. Hidden, it plays nothing: an act
-// in flight is dropped and the next pause starts when it shows again.
+// in flight is dropped and the next pause starts when it shows again. Its
+// frames go on a layer of its own, so what lies below is not painted again
+// for each of them.
 class ParadeView : public View {
     Q_OBJECT
 public:
@@ -85,7 +91,6 @@ protected:
     // Called with the act chosen for the next run; answers its duration.
     virtual int prepareAct(int index) = 0;
     virtual void paintParade(QPainter& canvas) = 0;
-    void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
 
@@ -100,6 +105,7 @@ private:
     ValueNotifier<double> m_walk{0.0};
     Animation* m_run;
     OneShotTimer* m_timer;
+    OverlayLayer* m_layer;
 };
 
 template <class Act>

@@ -14,6 +14,7 @@
 #include "modes/snow_clock.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
+#include "toolkit/overlay_layer.h"
 #include "toolkit/seeded_random.h"
 
 using namespace Art;
@@ -250,6 +251,12 @@ namespace {
 
 // The snow of one cap, a sibling of the card in the card's parent, from 64 px
 // above the card's top edge to a little below the heap.
+class SnowCapLayer;
+std::vector<SnowCapLayer*>& capLayers() {
+    static std::vector<SnowCapLayer*> layers;
+    return layers;
+}
+
 class SnowCapLayer : public QWidget {
 public:
     SnowCapLayer(QWidget* parent, double radius, double depth, qint64 seed)
@@ -257,17 +264,24 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
+        capLayers().push_back(this);
     }
+    ~SnowCapLayer() override { std::erase(capLayers(), this); }
     bool dark = false;
     bool settle = false;
     double width = 0;
 
+    QSizeF card() const { return {width, height() - SnowSettlePainter::kAbove}; }
+    void paintSettling(QPainter& p) const {
+        SnowSettlePainter(m_radius, m_depth, m_seed, dark, SnowClock::time().value()).paint(p, card());
+    }
+
 protected:
+    // The settling flakes move with the snowfall, which draws them in its own
+    // frames: the card beneath is not painted again for each.
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QSizeF card(width, height() - SnowSettlePainter::kAbove);
-        p.drawImage(QPointF(0, 0), pileImage(card));
-        if (settle) SnowSettlePainter(m_radius, m_depth, m_seed, dark, SnowClock::time().value()).paint(p, card);
+        p.drawImage(QPointF(0, 0), pileImage(card()));
     }
 
 private:
@@ -304,13 +318,6 @@ SnowCap::SnowCap(QWidget* child, double radius, double depth, qint64 seed, bool 
         m_child->setParent(this);
         setSizePolicy(m_child->sizePolicy());
     }
-    SnowClock::drawn().listen(
-        [this] {
-            if (auto* layer = static_cast<SnowCapLayer*>(m_layer.data());
-                layer && layer->settle && layer->isVisible())
-                layer->update();
-        },
-        this);
     AnimationPreference::notifier().listen([this] { follow(); }, this);
     follow();
 }
@@ -318,6 +325,21 @@ SnowCap::SnowCap(QWidget* child, double radius, double depth, qint64 seed, bool 
 SnowCap::~SnowCap() { delete m_layer.data(); }
 
 QWidget* SnowCap::snowLayer() const { return m_layer; }
+
+void SnowCap::paintSettling(QPainter& p, const QWidget* over) {
+    const QWidget* beneath = over->parentWidget();
+    if (!beneath) return;
+    for (const SnowCapLayer* layer : capLayers()) {
+        if (!layer->settle || !layer->isVisible() || !beneath->isAncestorOf(layer)) continue;
+        const QRegion shown = OverlayLayer::uncoveredPart(layer);
+        if (shown.isEmpty()) continue;
+        p.save();
+        p.translate(layer->mapTo(beneath, QPoint()) - over->pos());
+        p.setClipRegion(shown, Qt::IntersectClip);
+        layer->paintSettling(p);
+        p.restore();
+    }
+}
 
 void SnowCap::refresh() {
     follow();

@@ -98,6 +98,10 @@ public:
     QWidget* child() const { return m_child; }
     // The decoration layer (in the card's parent), or null while there is no snow.
     QWidget* snowLayer() const;
+    // Paints the settling flakes of every shown cap beneath the layer `over`
+    // onto `p`, whose origin is over's top-left, where nothing but layers
+    // covers them.
+    static void paintSettling(QPainter& p, const QWidget* over);
     void refresh() override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override {

@@ -1,11 +1,11 @@
 #include "modes/views/mode_overlays.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include "modes/snow_clock.h"
 #include "modes/views/overlay_painters.h"
+#include "theme/snow_cap.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
@@ -21,10 +21,7 @@ public:
         : OverlayLayer(host), m_paint(std::move(paint)) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        m_paint(p, size());
-    }
+    void paintContent(QPainter& p) override { m_paint(p, size()); }
 
 private:
     std::function<void(QPainter&, QSizeF)> m_paint;
@@ -66,11 +63,10 @@ void ModeOverlay::follow() {
         m_startedMs = Clock::monotonicMs();
         m_tickId = FrameTicker::subscribe(this, [this](qint64 now) {
             setTime(m_base + double(now - m_startedMs) / 1000.0);
-            // The layer repaints everything beneath it, so it redraws at most
-            // 30 times a second; the time itself follows every frame.
+            // At most 30 frames a second; the time itself follows every frame.
             if (now - m_paintedMs >= kRepaintEveryMs || now < m_paintedMs) {
                 m_paintedMs = now;
-                m_layer->update();
+                m_layer->redraw();
                 redrawing();
             }
         });
@@ -121,5 +117,6 @@ double SnowOverlay::time() const { return SnowClock::time().value(); }
 void SnowOverlay::setTime(double t) { SnowClock::time().setValue(t); }
 void SnowOverlay::redrawing() { SnowClock::drawn().setValue(time()); }
 void SnowOverlay::paintLayer(QPainter& canvas, QSizeF size) {
+    SnowCap::paintSettling(canvas, layer());
     SnowPainter(*m_field, time(), dark()).paint(canvas, size);
 }
