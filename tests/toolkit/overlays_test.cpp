@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include "fake_secret_store.h"
 #include "support/async.h"
 #include "toolkit/alert_dialog.h"
+#include "toolkit/face_cache.h"
 #include "toolkit/navigator.h"
 #include "toolkit/overlay_layer.h"
 #include "toolkit/snack_bar.h"
@@ -33,6 +35,35 @@ protected:
         p.fillRect(rect(), QColor(255, 0, 0, 128));
     }
 };
+
+// A widget that counts its paints, in one colour.
+class Swatch : public QWidget {
+public:
+    Swatch(QColor colour, bool opaque, QWidget* parent) : QWidget(parent), colour(colour) {
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+    QColor colour;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), colour);
+    }
+};
+
+// A red square that moves along the layer.
+class Square : public OverlayLayer {
+public:
+    using OverlayLayer::OverlayLayer;
+    int x = 0;
+
+protected:
+    void paintContent(QPainter& p) override { p.fillRect(QRect(x, 10, 20, 20), Qt::red); }
+};
+
+// What the window shows: its store as the platform was last given it.
+QImage onScreen(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
 
 // Clicks through the window, as the platform would: Qt picks the widget.
 void clickWindowAt(QWidget* window, QPoint p) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, p); }
@@ -107,6 +138,104 @@ TEST_F(ToolkitTest, AnOverlayStaysOverChildrenAddedLaterAndFollowsItsHost) {
     EXPECT_EQ(shade->geometry(), QRect(0, 0, 320, 240));
     shade->setActive(false);
     EXPECT_FALSE(shade->isVisible());
+}
+
+TEST_F(ToolkitTest, ARedrawnLayerMovesOverWhatLiesBeneathWithoutPaintingItAgain) {
+    for (bool opaque : {false, true}) {
+        SCOPED_TRACE(opaque ? "an opaque widget beneath" : "a widget beneath");
+        QWidget window;
+        window.resize(200, 100);
+        auto* swatch = new Swatch(Qt::blue, opaque, &window);
+        swatch->setGeometry(window.rect());
+        auto* square = new Square(&window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->paints > 0; }));
+        settle();
+
+        const int paints = swatch->paints;
+        square->x = 100;
+        square->redraw();
+        settle();
+        EXPECT_EQ(swatch->paints, paints);
+        QImage shot = onScreen(window);
+        EXPECT_EQ(shot.pixelColor(110, 20), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(10, 20), QColor(Qt::blue));
+
+        // A grab paints the layer into a picture, not into the window: what
+        // the window holds (with the square in it) must not be taken for
+        // what lies beneath.
+        (void)window.grab();
+        square->x = 150;
+        square->redraw();
+        EXPECT_EQ(onScreen(window).pixelColor(110, 20), QColor(Qt::blue));
+
+        // A change beneath shows through the frames after it.
+        swatch->colour = Qt::green;
+        const int painted = swatch->paints;
+        swatch->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->paints > painted; }));
+        square->x = 50;
+        square->redraw();
+        shot = onScreen(window);
+        EXPECT_EQ(shot.pixelColor(60, 20), QColor(Qt::red));
+        EXPECT_EQ(shot.pixelColor(160, 20), QColor(Qt::green));
+        EXPECT_EQ(shot.pixelColor(10, 20), QColor(Qt::green));
+    }
+}
+
+TEST_F(ToolkitTest, AKeptFaceIsDrawnAgainOnlyForANewLookSizeOrPixelRatio) {
+    QWidget widget;
+    widget.resize(40, 20);
+    FaceCache face;
+    int drawn = 0;
+    QColor colour = Qt::red;
+    const auto paint = [&](const QString& key) {
+        QImage target(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        face.draw(&widget, p, key, [&](QPainter& f) {
+            ++drawn;
+            f.fillRect(QRect(QPoint(), widget.size()), colour);
+        });
+        p.end();
+        return target.pixelColor(5, 5);
+    };
+    EXPECT_EQ(paint("red"), QColor(Qt::red));
+    EXPECT_EQ(paint("red"), QColor(Qt::red));
+    EXPECT_EQ(drawn, 1);
+    colour = Qt::blue;
+    EXPECT_EQ(paint("blue"), QColor(Qt::blue));
+    widget.resize(60, 20);
+    paint("blue");
+    EXPECT_EQ(drawn, 3);
+}
+
+TEST_F(ToolkitTest, ARedrawnLayerLeavesWhatIsAboveItsHostOnTop) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* host = new Swatch(Qt::blue, false, &window);
+    host->setGeometry(window.rect());
+    auto* square = new Square(host);
+    auto* above = new Swatch(Qt::yellow, false, &window);
+    above->setGeometry(0, 0, 50, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return above->paints > 0; }));
+    settle();
+
+    square->x = 20;
+    square->redraw();
+    settle();
+    QImage shot = onScreen(window);
+    EXPECT_EQ(shot.pixelColor(25, 20), QColor(Qt::yellow));
+    square->x = 100;
+    square->redraw();
+    settle();
+    shot = onScreen(window);
+    EXPECT_EQ(shot.pixelColor(110, 20), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(25, 20), QColor(Qt::yellow));
+    EXPECT_EQ(shot.pixelColor(60, 20), QColor(Qt::blue));
 }
 
 // ---- Snack bars ------------------------------------------------------------

@@ -100,7 +100,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const QString key = QStringLiteral("%1%2%3%4%5%6 %7 %8")
+                                .arg(int(isDown()))
+                                .arg(int(underMouse()))
+                                .arg(int(hasFocus()))
+                                .arg(int(m_open))
+                                .arg(int(m_glow))
+                                .arg(int(layoutDirection()))
+                                .arg(font().key(), text());
         QPainter p(this);
+        m_face.draw(this, p, key, [this](QPainter& face) { paintFace(face); });
+    }
+
+private:
+    void paintFace(QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
@@ -140,10 +153,11 @@ protected:
         }
     }
 
-private:
     bool m_withEye;
     bool m_open = false;
     bool m_glow = false;
+    // The gaming card's backdrop moves beneath it every frame.
+    FaceCache m_face;
 };
 
 }  // namespace
@@ -161,7 +175,24 @@ void HomeSquareButton::setColor(const QColor& c) {
 }
 
 void HomeSquareButton::paintEvent(QPaintEvent*) {
+    const auto rgba = [](const QColor& c) { return QString::number(c.rgba(), 16); };
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5%6%7%8%9 ")
+                            .arg(int(m_look))
+                            .arg(int(m_icon))
+                            .arg(m_index)
+                            .arg(rgba(m_color))
+                            .arg(int(gaming()))
+                            .arg(int(isDown()))
+                            .arg(int(underMouse()))
+                            .arg(int(hasFocus()))
+                            .arg(int(layoutDirection())) +
+                        rgba(ToviraTheme::surface()) + rgba(ToviraTheme::border()) + rgba(ToviraTheme::ink()) +
+                        rgba(ToviraTheme::focusRing());
     QPainter p(this);
+    m_face.draw(this, p, key, [this](QPainter& face) { paintFace(face); });
+}
+
+void HomeSquareButton::paintFace(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool neon = gaming();
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);

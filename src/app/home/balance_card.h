@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "home/home_icons.h"
+#include "toolkit/face_cache.h"
 #include "toolkit/view.h"
 
 class CardDecorView;
@@ -33,11 +34,15 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
+    void paintFace(QPainter& p);
+
     Look m_look;
     HomeIcon m_icon;
     int m_side;
     int m_index = 0;
     QColor m_color;
+    // The gaming card's backdrop moves beneath it every frame.
+    FaceCache m_face;
 };
 
 // The dashboard's balance card: the hidden or counted-up amount, the three

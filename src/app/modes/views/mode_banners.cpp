@@ -136,8 +136,19 @@ void TunePill::renderDisc() {
 }
 
 void TunePill::paintEvent(QPaintEvent*) {
-    renderDisc();
+    const QString key = QStringLiteral("%1%2%3%4%5 %6 %7")
+                            .arg(int(isDown()))
+                            .arg(int(underMouse()))
+                            .arg(int(hasFocus()))
+                            .arg(int(playingMine()))
+                            .arg(int(layoutDirection()))
+                            .arg(Theme::font(TextRole::Badge).key(), label());
     QPainter p(this);
+    m_face.draw(this, p, key, [this](QPainter& face) { paintFace(face); });
+}
+
+void TunePill::paintFace(QPainter& p) {
+    renderDisc();
     p.setRenderHint(QPainter::Antialiasing);
     p.setLayoutDirection(layoutDirection());
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/face_cache.h"
 #include "toolkit/view.h"
 
 class GlowText;
@@ -43,10 +44,13 @@ protected:
 
 private:
     void renderDisc();
+    void paintFace(QPainter& p);
 
     Look m_look;
     QImage m_disc;
     qreal m_discDpr = 0;
+    // The scene beneath repaints the pill with every frame.
+    FaceCache m_face;
 };
 
 // A dashboard banner of a mode: its moving scene filling a 182 px card with
