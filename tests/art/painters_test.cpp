@@ -358,7 +358,14 @@ TEST(ArtScenes, CachedLayersGiveTheSamePictureAsDrawingEverything) {
     const std::vector<std::pair<const char*, Make>> scenes = {
         {"arena", [&](QPainter& p, bool rtl) { ArenaScenePainter(clock, rtl).paint(p, size); }},
         {"desert", [&](QPainter& p, bool rtl) { DesertScenePainter(clock, rtl).paint(p, size); }},
-        {"graveyard", [&](QPainter& p, bool rtl) { GraveyardScenePainter(clock, rtl).paint(p, size); }}};
+        {"graveyard", [&](QPainter& p, bool rtl) { GraveyardScenePainter(clock, rtl).paint(p, size); }},
+        // The gaming card keeps its still parts and the angles of its turning
+        // glow; it draws over the card's own box.
+        {"gaming card", [&](QPainter& p, bool) {
+             p.fillRect(QRectF(QPointF(), size), QColor(0x140C34));
+             HudPainter(clock).paint(p, size);
+             RgbBorderPainter(clock, 28, 1.6).paint(p, size);
+         }}};
     struct Case {
         double clock, dpr;
         bool rtl;

@@ -1,5 +1,6 @@
 #include "art/art_canvas.h"
 
+#include <QConicalGradient>
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -384,6 +385,14 @@ struct BlurEntry {
     QImage tinted;
     QRgb tint = 0;
     bool tintKept = false;
+    // For a turning sweep: where the mask shows, each pixel's offset and its
+    // angle about the sweep's centre in steps of the colour table, worked out
+    // once.
+    std::vector<int> sweepAt;
+    std::vector<float> sweepTurn;
+    QPointF sweepCentre{qQNaN(), qQNaN()};
+    QGradientStops sweepStops;
+    std::vector<QRgb> sweepTable;
 };
 
 QHash<QString, BlurEntry>& blurCache() {
@@ -393,6 +402,9 @@ QHash<QString, BlurEntry>& blurCache() {
 
 constexpr int kBlurCacheLimit = 96;
 constexpr int kMaxMaskSide = 4096;
+
+// Whether layers are kept (off in tests that compare with drawing directly).
+bool layersKept();
 
 }  // namespace
 
@@ -417,6 +429,71 @@ void blurImage(QImage& image, double sigmaPx) {
 }
 
 namespace {
+
+// The 1024 premultiplied steps of `stops` from 0 to 1, as Qt's gradients
+// look their colours up.
+std::vector<QRgb> gradientTable(const QGradientStops& stops) {
+    QImage strip(1024, 1, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QLinearGradient g(QPointF(0.5, 0), QPointF(1023.5, 0));
+    g.setStops(stops);
+    QPainter(&strip).fillRect(strip.rect(), g);
+    const QRgb* row = reinterpret_cast<const QRgb*>(strip.constScanLine(0));
+    return std::vector<QRgb>(row, row + 1024);
+}
+
+// A premultiplied colour times a / 255, rounded as Qt's compositing does.
+inline QRgb timesAlpha(QRgb c, uint a) {
+    uint rb = (c & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint ag = ((c >> 8) & 0xff00ff) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return ag | rb;
+}
+
+// Tints the mask with a conical gradient that only turns from frame to
+// frame: Qt works out an arc tangent for every pixel of every fill, so each
+// pixel's angle is kept and a frame only looks its colour up. False, with
+// nothing touched, for an angle past what Qt's own steps hold.
+bool tintSweep(BlurEntry& e, const QConicalGradient& g, bool fresh) {
+    // Qt scales the unwrapped share of a turn by 1023 and wraps the index by
+    // 1024, so each whole turn of the start angle moves the colours by one
+    // step: done the same way, the colours stay Qt's at every angle.
+    const double start = (1 - g.angle() / 360) * 1023 + 0.5;
+    if (!(std::abs(start) < 1e9)) return false;
+    const QPointF centre = g.center();
+    const int stride = int(e.mask.bytesPerLine() / 4);
+    if (fresh || centre != e.sweepCentre) {
+        e.tinted.fill(Qt::transparent);
+        e.sweepAt.clear();
+        e.sweepTurn.clear();
+        for (int y = 0; y < e.mask.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(e.mask.constScanLine(y));
+            const double dy = e.origin.y() + (y + 0.5) / e.scale - centre.y();
+            for (int x = 0; x < e.mask.width(); ++x) {
+                if (!qAlpha(row[x])) continue;
+                const double dx = e.origin.x() + (x + 0.5) / e.scale - centre.x();
+                e.sweepAt.push_back(y * stride + x);
+                e.sweepTurn.push_back(float(std::atan2(dy, dx) / (2 * kPi) * 1023));
+            }
+        }
+        e.sweepCentre = centre;
+    }
+    if (e.sweepTable.empty() || g.stops() != e.sweepStops) {
+        e.sweepStops = g.stops();
+        e.sweepTable = gradientTable(e.sweepStops);
+    }
+    const QRgb* mask = reinterpret_cast<const QRgb*>(e.mask.constBits());
+    QRgb* out = reinterpret_cast<QRgb*>(e.tinted.bits());
+    const QRgb* table = e.sweepTable.data();
+    for (size_t i = 0; i < e.sweepAt.size(); ++i) {
+        int step = int(start - double(e.sweepTurn[i])) % 1024;
+        if (step < 0) step += 1024;
+        const int at = e.sweepAt[i];
+        out[at] = timesAlpha(table[step], qAlpha(mask[at]));
+    }
+    return true;
+}
 
 // The steepest slope of a shape blurred by `sigmaPx`, in levels per pixel, is
 // its alpha over sigma times the root of two pi; half of it is what reading
@@ -496,6 +573,11 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
             e.tint = tint;
             e.tintKept = true;
         }
+    } else if (const QGradient* g = brush.gradient();
+               g && g->type() == QGradient::ConicalGradient && g->coordinateMode() == QGradient::LogicalMode &&
+               brush.transform().isIdentity() && layersKept() &&
+               tintSweep(e, *static_cast<const QConicalGradient*>(g), fresh)) {
+        e.tintKept = false;
     } else {
         std::memcpy(e.tinted.bits(), e.mask.constBits(), size_t(e.mask.sizeInBytes()));
         e.tintKept = false;
@@ -756,6 +838,10 @@ void clearLayerCache() {
     layerCache().bytes = 0;
 }
 void setLayerCacheEnabledForTesting(bool on) { layerCache().enabled = on; }
+
+namespace {
+bool layersKept() { return layerCache().enabled; }
+}  // namespace
 
 QString sceneKey(const char* name, QSizeF size, bool rtl) {
     return QStringLiteral("%1|%2x%3|%4")

@@ -133,6 +133,12 @@ void paintNeonGridRays(QPainter& canvas, const QRectF& rect, double alpha, doubl
 }
 
 void paintNeonGridRows(QPainter& canvas, const QRectF& rect, double t, double alpha, double lines, double speed) {
+    paintNeonGridRowLines(canvas, rect, t, alpha, lines, speed);
+    paintNeonGridFade(canvas, rect);
+}
+
+void paintNeonGridRowLines(QPainter& canvas, const QRectF& rect, double t, double alpha, double lines,
+                           double speed) {
     if (!rect.isValid() || !drawable(rect.size())) return;
     QPainter& p = canvas;
     const double h = rect.height();
@@ -148,6 +154,16 @@ void paintNeonGridRows(QPainter& canvas, const QRectF& rect, double t, double al
         p.setPen(pen);
         p.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
     }
+    p.restore();
+}
+
+void paintNeonGridFade(QPainter& canvas, const QRectF& rect) {
+    if (!rect.isValid() || !drawable(rect.size())) return;
+    QPainter& p = canvas;
+    const double h = rect.height();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(rect, Qt::IntersectClip);
     QLinearGradient fade(QPointF(0, rect.top()), QPointF(0, rect.top() + 0.35 * h));
     fade.setColorAt(0, withAlpha(Neon::magenta, 0.35));
     fade.setColorAt(1, withAlpha(Neon::magenta, 0));

@@ -43,6 +43,11 @@ void paintNeonGrid(QPainter& canvas, const QRectF& rect, double t, double alpha 
 void paintNeonGridRays(QPainter& canvas, const QRectF& rect, double alpha = 0.55, double lines = 1.2);
 void paintNeonGridRows(QPainter& canvas, const QRectF& rect, double t, double alpha = 0.55, double lines = 1.2,
                        double speed = 0.6);
+// The rows' own two parts: the lines, which scroll, and the fade over them,
+// which stands still.
+void paintNeonGridRowLines(QPainter& canvas, const QRectF& rect, double t, double alpha, double lines,
+                           double speed);
+void paintNeonGridFade(QPainter& canvas, const QRectF& rect);
 
 // A neon gamepad around the origin, about 124 units wide (x -62..62,
 // y -32..42). The caller places and scales the canvas first.

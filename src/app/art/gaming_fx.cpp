@@ -168,18 +168,35 @@ void HudPainter::paint(QPainter& canvas, QSizeF size) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(b.topLeft());
-    paintNeonGrid(p, QRectF(QPointF(0, y0), QPointF(w, h)), t, 0.32, 1.0, 0.45);
-    QLinearGradient horizon(QPointF(0, y0), QPointF(w, y0));
-    horizon.setColorAt(0, argb(Neon::cyan));
-    horizon.setColorAt(0.5, argb(Neon::magenta));
-    horizon.setColorAt(1, argb(Neon::cyan));
-    p.fillRect(QRectF(QPointF(0, y0 - 0.6), QPointF(w, y0 + 0.6)), horizon);
-    QRadialGradient glow(QPointF(0.5 * w, y0), 0.3 * w);
-    glow.setColorAt(0, withAlpha(Neon::magenta, 0.22));
-    glow.setColorAt(1, withAlpha(Neon::magenta, 0));
-    fillCircle(p, {0.5 * w, y0}, 0.3 * w, glow);
-    const QColor scan = withAlpha(Qt::white, 0.035);
-    stepAcross(0, 3, h, [&](double y) { p.fillRect(QRectF(0, y, w, 1), scan); });
+    // What stands still is kept as two layers: the grid's rays under its
+    // scrolling rows, and the fade, horizon, glow and scan lines over them.
+    const QRectF grid(QPointF(0, y0), QPointF(w, h));
+    const QString box = QStringLiteral("%1x%2").arg(w, 0, 'f', 2).arg(h, 0, 'f', 2);
+    // The rays' layer starts at their vanishing point: from there down Qt
+    // draws them in it pixel for pixel as on the card, from the grid's top
+    // a pixel aside here and there.
+    const QRectF rays(QPointF(0, y0 - 0.25 * (h - y0)), QPointF(w, h));
+    paintCachedLayer(p, QStringLiteral("hud-rays-") + box, rays,
+                     [&](QPainter& layer) { paintNeonGridRays(layer, grid, 0.32, 1.0); });
+    paintNeonGridRowLines(p, grid, t, 0.32, 1.0, 0.45);
+    const QPointF centre(0.5 * w, y0);
+    const double reach = 0.3 * w;
+    // The glow reaches past the box's foot.
+    const QRectF still = QRectF(0, 0, w, h).united(square(centre, reach));
+    paintCachedLayer(p, QStringLiteral("hud-still-") + box, still, [&](QPainter& layer) {
+        paintNeonGridFade(layer, grid);
+        QLinearGradient horizon(QPointF(0, y0), QPointF(w, y0));
+        horizon.setColorAt(0, argb(Neon::cyan));
+        horizon.setColorAt(0.5, argb(Neon::magenta));
+        horizon.setColorAt(1, argb(Neon::cyan));
+        layer.fillRect(QRectF(QPointF(0, y0 - 0.6), QPointF(w, y0 + 0.6)), horizon);
+        QRadialGradient glow(centre, reach);
+        glow.setColorAt(0, withAlpha(Neon::magenta, 0.22));
+        glow.setColorAt(1, withAlpha(Neon::magenta, 0));
+        fillCircle(layer, centre, reach, glow);
+        const QColor scan = withAlpha(Qt::white, 0.035);
+        stepAcross(0, 3, h, [&](double y) { layer.fillRect(QRectF(0, y, w, 1), scan); });
+    });
     const double m = mod(0.25 * t, 1.4) * h - 0.2 * h;
     QLinearGradient band(QPointF(0, m), QPointF(0, m + 0.12 * h));
     band.setColorAt(0, withAlpha(Neon::cyan, 0));
