@@ -1,4 +1,7 @@
+#include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 #include <memory>
 
 #include "art/art_views.h"
@@ -43,7 +46,48 @@ protected:
     std::vector<int> bounds;
 };
 
+// A page that counts its paints.
+class Page : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(0x20, 0x20, 0x60));
+    }
+};
+
 }  // namespace
+
+TEST_F(ParadeTest, AnActMovesOverThePageWithoutRepaintingItAndLeavesNothingBehind) {
+    pausesDraw(0);
+    QWidget window;
+    window.resize(440, 700);
+    auto* page = new Page(&window);
+    page->setGeometry(window.rect());
+    auto* parade = new GamingParade(4000, &window);
+    parade->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->paints > 0; }));
+    QCoreApplication::processEvents();
+    const auto onScreen = [&] { return window.screen()->grabWindow(window.winId()).toImage(); };
+    const QImage still = onScreen();
+    const int paints = page->paints;
+
+    advance(4016 + 3000);
+    ASSERT_TRUE(parade->isPlaying());
+    QCoreApplication::processEvents();
+    EXPECT_NE(onScreen(), still);
+    EXPECT_EQ(page->paints, paints);
+
+    untilActEnds(*parade);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onScreen(), still);
+    EXPECT_EQ(page->paints, paints);
+}
 
 TEST_F(ParadeTest, TheFirstActComesAfterTheDelayAndActsFollowTheTableAndWrap) {
     pausesDraw(0);

@@ -97,6 +97,12 @@ ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 de
     setFocusPolicy(Qt::NoFocus);
     connect(m_run, &Animation::valueChanged, this, [this](double v) {
         m_walk.setValue(v);
+        // Every other frame of the ticker, as the scenes and overlays; the
+        // last one always, so nothing of an ended act stays.
+        const qint64 now = Clock::monotonicMs();
+        const bool ended = !(v > 0 && v < 1);
+        if (!ended && m_shownMs >= 0 && now >= m_shownMs && now - m_shownMs < 25) return;
+        m_shownMs = now;
         m_layer->redraw();
     });
     connect(m_run, &Animation::finished, this, [this] { later(); });

@@ -70,8 +70,8 @@ protected:
 // act that falls due while animations are disabled is put off by another
 // pause; one already playing runs to its end. Hidden, it plays nothing: an act
 // in flight is dropped and the next pause starts when it shows again. Its
-// frames go on a layer of its own, so what lies below is not painted again
-// for each of them.
+// frames, at most 30 a second, go on a layer of its own, so what lies below
+// is not painted again for each of them.
 class ParadeView : public View {
     Q_OBJECT
 public:
@@ -106,6 +106,7 @@ private:
     Animation* m_run;
     OneShotTimer* m_timer;
     OverlayLayer* m_layer;
+    qint64 m_shownMs = -1;
 };
 
 template <class Act>
