@@ -100,7 +100,13 @@ void ToviraThemeData::apply() const {
     Toolkit::installControlStyle();
     // Each of these reaches every widget: only what changed is set.
     if (QApplication::palette() != palette) QApplication::setPalette(palette);
-    if (QApplication::font() != font) QApplication::setFont(font);
+    if (QApplication::font() != font) {
+        QApplication::setFont(font);
+        // Qt hands the new font to the widgets already made only through
+        // posted events; until then their children measure in the platform
+        // font, whose faces the start would load for nothing.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
+    }
     Toolkit::setStyle(toolkitStyle);
 }
 
