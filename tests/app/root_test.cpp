@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -16,8 +17,10 @@
 #include "modes/views/mode_overlays.h"
 #include "root/offline_banner.h"
 #include "root/onboarding_screen.h"
+#include "root/splash_screen.h"
 #include "root/update_screens.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
 
 namespace {
 
@@ -504,6 +507,31 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
     settle();
     EXPECT_EQ(banner->shownFraction(), 0.0);
     EXPECT_FALSE(banner->bar()->isVisible());
+}
+
+TEST_F(RootTest, TheSplashFillsItsPageWithOneBrandGradientAtEveryPixelRatio) {
+    // The page is filled in bands; they must join as one fill would.
+    for (const double dpr : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(dpr);
+        SplashScreen splash;
+        splash.resize(440, 700);
+        splash.column()->hide();
+        const QSize pixels = (QSizeF(splash.size()) * dpr).toSize();
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(dpr);
+        drawn.fill(Qt::transparent);
+        splash.render(&drawn);
+        QImage one(pixels, QImage::Format_ARGB32_Premultiplied);
+        one.setDevicePixelRatio(dpr);
+        one.fill(Qt::transparent);
+        {
+            QPainter p(&one);
+            p.fillRect(splash.rect(), ToviraTheme::brandGradient(QRectF(splash.rect())));
+        }
+        EXPECT_EQ(drawn, one);
+    }
+    // Each splash's wait before its next page ends here, with nothing to do.
+    waitFor(Clock::sleep(2 * 450));
 }
 
 }  // namespace
