@@ -414,7 +414,12 @@ TEST_F(RootTest, LocaleResolutionTable) {
     for (const Case& c : cases)
         EXPECT_EQ(resolveToolkitLocale(QString::fromLatin1(c.requested)), QLatin1String(c.resolved))
             << c.requested;
-    EXPECT_EQ(canonicalLanguageCode(QStringLiteral("iw-IL")), QStringLiteral("he"));
+    const Case codes[] = {
+        {"iw-IL", "he"}, {"tr.UTF-8", "tr"}, {"ar@latin", "ar"}, {" KU_iq ", "ku"}, {"-x", ""}, {"mo", "ro"},
+    };
+    for (const Case& c : codes)
+        EXPECT_EQ(canonicalLanguageCode(QString::fromLatin1(c.requested)), QLatin1String(c.resolved))
+            << c.requested;
 }
 
 TEST_F(RootTest, BrightnessFollowsThePlatformOnlyInSystemMode) {

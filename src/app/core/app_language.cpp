@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <array>
 #include <mutex>
 
@@ -132,8 +131,11 @@ bool AppLanguage::isRtl() {
 }
 
 QString canonicalLanguageCode(const QString& locale) {
-    static const QRegularExpression separator(QStringLiteral("[-_.@]"));
-    const QString lang = locale.trimmed().section(separator, 0, 0).toLower();
+    // Up to the first separator; no pattern to compile on the way to the first frame.
+    const QString trimmed = locale.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && !QStringView(u"-_.@").contains(trimmed.at(end))) ++end;
+    const QString lang = trimmed.left(end).toLower();
     // The IANA registry's deprecated language subtags and their successors.
     static const QHash<QString, QString> replaced = {
         {QStringLiteral("in"), QStringLiteral("id")}, {QStringLiteral("iw"), QStringLiteral("he")},
