@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -16,8 +17,10 @@
 #include "modes/views/mode_overlays.h"
 #include "root/offline_banner.h"
 #include "root/onboarding_screen.h"
+#include "root/splash_screen.h"
 #include "root/update_screens.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/clock.h"
 
 namespace {
 
@@ -411,7 +414,12 @@ TEST_F(RootTest, LocaleResolutionTable) {
     for (const Case& c : cases)
         EXPECT_EQ(resolveToolkitLocale(QString::fromLatin1(c.requested)), QLatin1String(c.resolved))
             << c.requested;
-    EXPECT_EQ(canonicalLanguageCode(QStringLiteral("iw-IL")), QStringLiteral("he"));
+    const Case codes[] = {
+        {"iw-IL", "he"}, {"tr.UTF-8", "tr"}, {"ar@latin", "ar"}, {" KU_iq ", "ku"}, {"-x", ""}, {"mo", "ro"},
+    };
+    for (const Case& c : codes)
+        EXPECT_EQ(canonicalLanguageCode(QString::fromLatin1(c.requested)), QLatin1String(c.resolved))
+            << c.requested;
 }
 
 TEST_F(RootTest, BrightnessFollowsThePlatformOnlyInSystemMode) {
@@ -504,6 +512,31 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
     settle();
     EXPECT_EQ(banner->shownFraction(), 0.0);
     EXPECT_FALSE(banner->bar()->isVisible());
+}
+
+TEST_F(RootTest, TheSplashFillsItsPageWithOneBrandGradientAtEveryPixelRatio) {
+    // The page is filled in bands; they must join as one fill would.
+    for (const double dpr : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(dpr);
+        SplashScreen splash;
+        splash.resize(440, 700);
+        splash.column()->hide();
+        const QSize pixels = (QSizeF(splash.size()) * dpr).toSize();
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(dpr);
+        drawn.fill(Qt::transparent);
+        splash.render(&drawn);
+        QImage one(pixels, QImage::Format_ARGB32_Premultiplied);
+        one.setDevicePixelRatio(dpr);
+        one.fill(Qt::transparent);
+        {
+            QPainter p(&one);
+            p.fillRect(splash.rect(), ToviraTheme::brandGradient(QRectF(splash.rect())));
+        }
+        EXPECT_EQ(drawn, one);
+    }
+    // Each splash's wait before its next page ends here, with nothing to do.
+    waitFor(Clock::sleep(2 * 450));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <array>
+#include <mutex>
 
 #include "config/api_config.h"
 #include "core/local_auth_store.h"
@@ -101,26 +101,26 @@ Texts loadLanguage(const char* code) {
     return texts;
 }
 
-const std::array<Texts, 4>& table() {
-    static const std::array<Texts, 4> t = [] {
-        std::array<Texts, 4> all;
-        for (size_t i = 0; i < kCodes.size(); ++i) all[i] = loadLanguage(kCodes[i]);
-        return all;
-    }();
-    return t;
+// A language is read when first asked for: the start needs one or two.
+const Texts& table(int lang) {
+    static std::array<Texts, 4> all;
+    static std::array<std::once_flag, 4> read;
+    std::call_once(read[size_t(lang)], [lang] { all[size_t(lang)] = loadLanguage(kCodes[size_t(lang)]); });
+    return all[size_t(lang)];
 }
 
 }  // namespace
 
 QString AppLanguage::translate(const QString& key) {
-    const auto& t = table();
     const int lang = indexOfCode(LocalAuthStore::getAppLocale());
     if (lang > 0) {
-        const auto it = t[size_t(lang)].constFind(key);
-        if (it != t[size_t(lang)].cend()) return *it;
+        const Texts& t = table(lang);
+        const auto it = t.constFind(key);
+        if (it != t.cend()) return *it;
     }
-    const auto it = t[0].constFind(key);
-    return it != t[0].cend() ? *it : key;
+    const Texts& english = table(0);
+    const auto it = english.constFind(key);
+    return it != english.cend() ? *it : key;
 }
 
 QString AppLanguage::translate(TextKey key) { return translate(key.text()); }
@@ -131,8 +131,11 @@ bool AppLanguage::isRtl() {
 }
 
 QString canonicalLanguageCode(const QString& locale) {
-    static const QRegularExpression separator(QStringLiteral("[-_.@]"));
-    const QString lang = locale.trimmed().section(separator, 0, 0).toLower();
+    // Up to the first separator; no pattern to compile on the way to the first frame.
+    const QString trimmed = locale.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && !QStringView(u"-_.@").contains(trimmed.at(end))) ++end;
+    const QString lang = trimmed.left(end).toLower();
     // The IANA registry's deprecated language subtags and their successors.
     static const QHash<QString, QString> replaced = {
         {QStringLiteral("in"), QStringLiteral("id")}, {QStringLiteral("iw"), QStringLiteral("he")},

@@ -98,9 +98,14 @@ void OfflineBanner::follow() {
 }
 
 void OfflineBanner::place() {
+    const double shown = m_slide->value();
+    // Out of sight its text is not measured: online, the start never lays it out.
+    if (shown <= 0.0) {
+        m_bar->setVisible(false);
+        return;
+    }
     const int forWidth = m_bar->heightForWidth(width());
     const int h = forWidth > 0 ? forWidth : m_bar->sizeHint().height();
-    const double shown = m_slide->value();
     const int y = int(std::lround(-h * (1.0 - shown)));
     m_bar->setGeometry(0, y, width(), h);
     m_bar->setVisible(shown > 0.0);

@@ -2,9 +2,11 @@
 
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "account/app_lock_screen.h"
 #include "account/login_screen.h"
@@ -127,9 +129,17 @@ void SplashScreen::refresh() {
     View::refresh();
 }
 
-void SplashScreen::paintEvent(QPaintEvent*) {
+void SplashScreen::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.fillRect(rect(), ToviraTheme::brandGradient(QRectF(rect())));
+    const QLinearGradient gradient = ToviraTheme::brandGradient(QRectF(rect()));
+    // In bands of fewer than 96 device rows: Qt's raster engine hands a
+    // gradient fill of more rows to a pool of threads, and starting them
+    // would cost the first frame far more than the fill. The gradient is
+    // placed on the page, so the bands join without a seam.
+    const int band = std::max(1, int(64 / devicePixelRatioF()));
+    const QRect area = e->rect() & rect();
+    for (int y = area.top(); y <= area.bottom(); y += band)
+        p.fillRect(QRect(area.left(), y, area.width(), std::min(band, area.bottom() + 1 - y)), gradient);
 }
 
 void SplashScreen::resizeEvent(QResizeEvent*) { placeColumn(); }

@@ -86,6 +86,10 @@ void DesktopFrame::paintEvent(QPaintEvent*) {
 ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("tovira_app"));
     setWindowTitle(QStringLiteral("Tovira"));
+    // The theme's font and style are in place before the first widget
+    // measures a text, so no other face is loaded and nothing is polished twice.
+    Toolkit::setStylePass([this] { restyle(); });
+    restyle();
 
     auto* navigator = new Navigator;
     navigator->setObjectName(QStringLiteral("root_navigator"));
@@ -128,8 +132,6 @@ ToviraApp::ToviraApp(QWidget* parent) : View(parent) {
     AppLifecycle::notifier().listen([this] { onLifecycle(AppLifecycle::notifier().value()); }, this);
     PlatformBrightness::notifier().listen([this] { onBrightness(); }, this);
 
-    Toolkit::setStylePass([this] { restyle(); });
-    restyle();
     applyLocale();
     applyModeFlags();
     navigator->push(new SplashScreen, RouteOptions{QStringLiteral("splash"), {}});

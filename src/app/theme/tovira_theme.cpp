@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,13 @@ void ToviraThemeData::apply() const {
     Toolkit::installControlStyle();
     // Each of these reaches every widget: only what changed is set.
     if (QApplication::palette() != palette) QApplication::setPalette(palette);
-    if (QApplication::font() != font) QApplication::setFont(font);
+    if (QApplication::font() != font) {
+        QApplication::setFont(font);
+        // Qt hands the new font to the widgets already made only through
+        // posted events; until then their children measure in the platform
+        // font, whose faces the start would load for nothing.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
+    }
     Toolkit::setStyle(toolkitStyle);
 }
 
@@ -324,8 +331,17 @@ bool ToviraTheme::registerFonts() {
     static const bool available = [] {
         // The weights the theme's text styles name: 400 to 900.
         static const char* const files[] = {"Regular", "Medium", "SemiBold", "Bold", "ExtraBold", "Black"};
-        for (const char* f : files)
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Vazirmatn-%1.ttf").arg(QLatin1String(f)));
+        for (const char* f : files) {
+            const QString path = QStringLiteral(":/fonts/Vazirmatn-%1.ttf").arg(QLatin1String(f));
+            // Stored uncompressed, a face is read where it lies in the module
+            // (loaded for the whole run): not unpacked nor copied, neither now
+            // nor each time a size of it is opened.
+            const QResource stored(path);
+            if (stored.isValid() && stored.compressionAlgorithm() == QResource::NoCompression)
+                QFontDatabase::addApplicationFontFromData(
+                    QByteArray::fromRawData(reinterpret_cast<const char*>(stored.data()), stored.size()));
+            else QFontDatabase::addApplicationFont(path);
+        }
         return QFontDatabase::families().contains(QLatin1String(kFontFamily));
     }();
     return available;
