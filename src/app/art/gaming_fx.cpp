@@ -283,14 +283,24 @@ GamingCardFx::GamingCardFx(QWidget* child, double radius, QWidget* parent)
 
 void GamingCardFx::paintEvent(QPaintEvent*) {
     if (!drawable(size())) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(QPointF(), size());
-    const CardDecoration d = box();
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_base.size() != pixels || m_base.devicePixelRatio() != dpr) {
+        m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_base.setDevicePixelRatio(dpr);
+        m_base.fill(Qt::transparent);
+        QPainter b(&m_base);
+        b.setRenderHint(QPainter::Antialiasing);
+        b.setClipPath(roundedBox(r, m_radius));
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setStops(box().gradient);
+        b.fillRect(r, g);
+    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_base);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setClipPath(roundedBox(r, m_radius));
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setStops(d.gradient);
-    p.fillRect(r, g);
     HudPainter(m_clock->value()).paint(p, size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGradientStops>
+#include <QImage>
 #include <QList>
 #include <QMarginsF>
 #include <QPointF>
@@ -104,4 +105,7 @@ private:
     QWidget* m_border;
     ArtClock* m_clock;
     double m_radius;
+    // The card's gradient in its rounded box, drawn once per size and pixel
+    // ratio: the backdrop moves over it every frame.
+    QImage m_base;
 };
