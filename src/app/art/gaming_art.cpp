@@ -119,14 +119,25 @@ void paintNeonGrid(QPainter& canvas, const QRectF& rect, double t, double alpha,
     paintNeonGridRows(canvas, rect, t, alpha, lines, speed);
 }
 
-void paintNeonGridRays(QPainter& canvas, const QRectF& rect, double alpha, double lines) {
-    if (!rect.isValid() || !drawable(rect.size())) return;
-    QPainter& p = canvas;
-    const double h = rect.height(), cx = rect.center().x();
-    const QPointF v(cx, rect.top() - 0.25 * h);
+namespace {
+
+// Saves `p` antialiased and clipped to the grid's box; false for a box too
+// small to draw in.
+bool enterGrid(QPainter& p, const QRectF& rect) {
+    if (!rect.isValid() || !drawable(rect.size())) return false;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(rect, Qt::IntersectClip);
+    return true;
+}
+
+}  // namespace
+
+void paintNeonGridRays(QPainter& canvas, const QRectF& rect, double alpha, double lines) {
+    QPainter& p = canvas;
+    if (!enterGrid(p, rect)) return;
+    const double h = rect.height(), cx = rect.center().x();
+    const QPointF v(cx, rect.top() - 0.25 * h);
     p.setPen(QPen(withAlpha(Neon::magenta, 0.75 * alpha), lines));
     for (int i = -16; i <= 16; ++i) p.drawLine(v, QPointF(cx + i * 0.1 * rect.width(), rect.bottom()));
     p.restore();
@@ -139,12 +150,9 @@ void paintNeonGridRows(QPainter& canvas, const QRectF& rect, double t, double al
 
 void paintNeonGridRowLines(QPainter& canvas, const QRectF& rect, double t, double alpha, double lines,
                            double speed) {
-    if (!rect.isValid() || !drawable(rect.size())) return;
     QPainter& p = canvas;
+    if (!enterGrid(p, rect)) return;
     const double h = rect.height();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setClipRect(rect, Qt::IntersectClip);
     QPen pen(withAlpha(Neon::magenta, 0.75 * alpha), lines);
     const double m = mod(t * speed, 1.0);
     for (int k = 1; k <= 18; ++k) {
@@ -158,12 +166,9 @@ void paintNeonGridRowLines(QPainter& canvas, const QRectF& rect, double t, doubl
 }
 
 void paintNeonGridFade(QPainter& canvas, const QRectF& rect) {
-    if (!rect.isValid() || !drawable(rect.size())) return;
     QPainter& p = canvas;
+    if (!enterGrid(p, rect)) return;
     const double h = rect.height();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setClipRect(rect, Qt::IntersectClip);
     QLinearGradient fade(QPointF(0, rect.top()), QPointF(0, rect.top() + 0.35 * h));
     fade.setColorAt(0, withAlpha(Neon::magenta, 0.35));
     fade.setColorAt(1, withAlpha(Neon::magenta, 0));
