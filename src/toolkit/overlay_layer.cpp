@@ -54,6 +54,10 @@ OverlayLayer::OverlayLayer(QWidget* host) : QWidget(host), m_host(host) {
     raise();
 }
 
+OverlayLayer::OverlayLayer(QWidget* host, std::function<void(QPainter&)> paint) : OverlayLayer(host) {
+    m_paint = std::move(paint);
+}
+
 void OverlayLayer::setActive(bool active) {
     m_active = active;
     setVisible(active);
@@ -79,14 +83,19 @@ void OverlayLayer::paintEvent(QPaintEvent* event) {
 }
 
 void OverlayLayer::keepBeneath(const QImage& store, const QRegion& region) {
+    // Rows are copied whole bytes at a time.
+    if (store.depth() % 8 != 0) {
+        m_beneath = QImage();
+        m_kept = QRegion();
+        return;
+    }
     const qreal dpr = store.devicePixelRatio();
     const QSize deviceSize(qCeil(width() * dpr), qCeil(height() * dpr));
     if (m_beneath.size() != deviceSize || m_beneath.format() != store.format() ||
-        m_beneath.devicePixelRatio() != dpr || store.depth() % 8 != 0) {
-        m_beneath = store.depth() % 8 == 0 ? QImage(deviceSize, store.format()) : QImage();
+        m_beneath.devicePixelRatio() != dpr) {
+        m_beneath = QImage(deviceSize, store.format());
         m_beneath.setDevicePixelRatio(dpr);
         m_kept = QRegion();
-        if (m_beneath.isNull()) return;
     }
     const QPoint at = mapTo(window(), QPoint());
     for (const QRect& r : region) {

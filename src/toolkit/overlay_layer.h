@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 
 #include "toolkit/toolkit_export.h"
 
@@ -18,6 +19,8 @@ class TOOLKIT_EXPORT OverlayLayer : public QWidget {
     Q_OBJECT
 public:
     explicit OverlayLayer(QWidget* host);
+    // A layer whose drawing is `paint` (what paintContent does unless overridden).
+    OverlayLayer(QWidget* host, std::function<void(QPainter&)> paint);
 
     // Shown and painting only while active: an idle layer costs nothing.
     void setActive(bool active);
@@ -40,7 +43,9 @@ public:
 protected:
     // The layer's own drawing, over what lies beneath; `p` is clipped to the
     // part being painted.
-    virtual void paintContent(QPainter& p) { Q_UNUSED(p); }
+    virtual void paintContent(QPainter& p) {
+        if (m_paint) m_paint(p);
+    }
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,6 +55,7 @@ private:
     void composeOver(QImage& store, const QRegion& onWindow);
 
     QWidget* m_host;
+    std::function<void(QPainter&)> m_paint;
     bool m_active = true;
     // What lies beneath the layer, in device pixels, and the part of it kept.
     QImage m_beneath;

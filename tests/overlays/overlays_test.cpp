@@ -273,6 +273,23 @@ TEST_F(OverlayTest, ASnowCapDrawsAboveItsCardsTopEdge) {
     EXPECT_EQ(cap->snowLayer(), nullptr);
 }
 
+namespace {
+
+// A snowfall that counts the frames it draws.
+class CountedSnow : public SnowOverlay {
+public:
+    using SnowOverlay::SnowOverlay;
+    int frames = 0;
+
+protected:
+    void paintLayer(QPainter& canvas, QSizeF size) override {
+        ++frames;
+        SnowOverlay::paintLayer(canvas, size);
+    }
+};
+
+}  // namespace
+
 TEST_F(OverlayTest, SettlingSnowMovesInTheSnowfallsFramesWithoutRepaintingItsCard) {
     // The snowfall shows at most 30 frames a second over what lies beneath,
     // kept from its last paint; the caps' settling flakes are drawn in those
@@ -285,7 +302,7 @@ TEST_F(OverlayTest, SettlingSnowMovesInTheSnowfallsFramesWithoutRepaintingItsCar
     card->setMinimumHeight(120);
     auto* cap = new SnowCap(card, 20, 14, 5, true);
     layout->addWidget(cap);
-    SnowOverlay snow(true, page);
+    CountedSnow snow(true, page);
     snow.resize(360, 300);
     snow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&snow));
@@ -300,15 +317,14 @@ TEST_F(OverlayTest, SettlingSnowMovesInTheSnowfallsFramesWithoutRepaintingItsCar
     } capPaints, cardPaints;
     cap->snowLayer()->installEventFilter(&capPaints);
     card->installEventFilter(&cardPaints);
-    int frames = 0;
-    SnowClock::drawn().listen([&] { ++frames; }, &snow);
+    snow.frames = 0;
     for (int frame = 0; frame < 60; ++frame) {
         clock.advance(16);
         FrameTicker::tickForTesting();
         QCoreApplication::processEvents();
     }
-    EXPECT_GE(frames, 20);
-    EXPECT_LE(frames, 31);
+    EXPECT_GE(snow.frames, 20);
+    EXPECT_LE(snow.frames, 31);
     EXPECT_EQ(capPaints.paints, 0);
     EXPECT_EQ(cardPaints.paints, 0);
 

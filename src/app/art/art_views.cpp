@@ -15,15 +15,25 @@
 #include "toolkit/overlay_layer.h"
 #include "toolkit/seeded_random.h"
 
+namespace {
+
+// Every other frame of the 60 Hz ticker: true when `lastMs` lies 25 ms or
+// more behind (or is unset, or ahead after a clock change), and then moves it.
+bool everyOtherFrame(qint64& lastMs) {
+    const qint64 now = Clock::monotonicMs();
+    if (lastMs >= 0 && now >= lastMs && now - lastMs < 25) return false;
+    lastMs = now;
+    return true;
+}
+
+}  // namespace
+
 SceneView::SceneView(ArtClock::Mode mode, double start, QWidget* parent)
     : View(parent), m_clock(new ArtClock(mode, start, this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_clock->value().listen(
         [this] {
-            const qint64 now = Clock::monotonicMs();
-            if (m_askedMs >= 0 && now >= m_askedMs && now - m_askedMs < 25) return;
-            m_askedMs = now;
-            update();
+            if (everyOtherFrame(m_askedMs)) update();
         },
         this);
 }
@@ -65,22 +75,6 @@ int drawWhole(int bound) {
 
 void ParadeView::setRandomForTesting(std::function<int(int)> draw) { randomSeam() = std::move(draw); }
 
-namespace {
-
-class ParadeLayer : public OverlayLayer {
-public:
-    ParadeLayer(QWidget* host, std::function<void(QPainter&)> paint)
-        : OverlayLayer(host), m_paint(std::move(paint)) {}
-
-protected:
-    void paintContent(QPainter& p) override { m_paint(p); }
-
-private:
-    std::function<void(QPainter&)> m_paint;
-};
-
-}  // namespace
-
 ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 delayMs, QWidget* parent)
     : View(parent),
       m_actCount(actCount),
@@ -88,7 +82,7 @@ ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 de
       m_pauseSpreadS(pauseSpreadS),
       m_run(new Animation(1, this, QEasingCurve(QEasingCurve::Linear))),
       m_timer(new OneShotTimer(this)),
-      m_layer(new ParadeLayer(this, [this](QPainter& p) {
+      m_layer(new OverlayLayer(this, [this](QPainter& p) {
           const double t = m_walk.value();
           if (t > 0 && t < 1) paintParade(p);
       })) {
@@ -99,11 +93,8 @@ ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 de
         m_walk.setValue(v);
         // Every other frame of the ticker, as the scenes and overlays; the
         // last one always, so nothing of an ended act stays.
-        const qint64 now = Clock::monotonicMs();
         const bool ended = !(v > 0 && v < 1);
-        if (!ended && m_shownMs >= 0 && now >= m_shownMs && now - m_shownMs < 25) return;
-        m_shownMs = now;
-        m_layer->redraw();
+        if (everyOtherFrame(m_shownMs) || ended) m_layer->redraw();
     });
     connect(m_run, &Animation::finished, this, [this] { later(); });
     m_timer->start(delayMs, [this] { go(); });

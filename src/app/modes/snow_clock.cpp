@@ -4,8 +4,3 @@ ValueNotifier<double>& SnowClock::time() {
     static ValueNotifier<double> t(0.0);
     return t;
 }
-
-ValueNotifier<double>& SnowClock::drawn() {
-    static ValueNotifier<double> t(0.0);
-    return t;
-}

@@ -8,8 +8,4 @@
 class SnowClock {
 public:
     static ValueNotifier<double>& time();
-    // The time at the snowfall's latest repaint, at most 30 times a second.
-    // The caps' settling flakes redraw when it moves, so they join the
-    // snowfall's repaint of the window instead of adding repaints between.
-    static ValueNotifier<double>& drawn();
 };

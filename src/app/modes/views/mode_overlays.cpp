@@ -12,27 +12,10 @@
 #include "toolkit/frame_ticker.h"
 #include "toolkit/overlay_layer.h"
 
-namespace {
-
-// The overlay's drawing, over the whole of its host.
-class ModeLayer : public OverlayLayer {
-public:
-    ModeLayer(QWidget* host, std::function<void(QPainter&, QSizeF)> paint)
-        : OverlayLayer(host), m_paint(std::move(paint)) {}
-
-protected:
-    void paintContent(QPainter& p) override { m_paint(p, size()); }
-
-private:
-    std::function<void(QPainter&, QSizeF)> m_paint;
-};
-
-}  // namespace
-
 ModeOverlay::ModeOverlay(bool modeOn, QWidget* child, QWidget* parent)
     : View(parent), m_child(child), m_modeOn(modeOn), m_dark(ToviraTheme::isDark()) {
     if (m_child) m_child->setParent(this);
-    m_layer = new ModeLayer(this, [this](QPainter& p, QSizeF size) { paintLayer(p, size); });
+    m_layer = new OverlayLayer(this, [this](QPainter& p) { paintLayer(p, QSizeF(m_layer->size())); });
     m_layer->setActive(modeOn);
     AnimationPreference::notifier().listen([this] { follow(); }, this);
 }
@@ -67,7 +50,6 @@ void ModeOverlay::follow() {
             if (now - m_paintedMs >= kRepaintEveryMs || now < m_paintedMs) {
                 m_paintedMs = now;
                 m_layer->redraw();
-                redrawing();
             }
         });
     } else if (!animate && m_tickId) {
@@ -115,7 +97,6 @@ SnowOverlay::SnowOverlay(bool modeOn, QWidget* child, QWidget* parent)
 SnowOverlay::~SnowOverlay() = default;
 double SnowOverlay::time() const { return SnowClock::time().value(); }
 void SnowOverlay::setTime(double t) { SnowClock::time().setValue(t); }
-void SnowOverlay::redrawing() { SnowClock::drawn().setValue(time()); }
 void SnowOverlay::paintLayer(QPainter& canvas, QSizeF size) {
     SnowCap::paintSettling(canvas, layer());
     SnowPainter(*m_field, time(), dark()).paint(canvas, size);

@@ -38,8 +38,6 @@ protected:
     ModeOverlay(bool modeOn, QWidget* child, QWidget* parent);
     virtual double time() const = 0;
     virtual void setTime(double t) = 0;
-    // Called as each frame's repaint is asked for.
-    virtual void redrawing() {}
     virtual void paintLayer(QPainter& canvas, QSizeF size) = 0;
     void resizeEvent(QResizeEvent*) override;
     // Starts or stops the ticker: on while the mode is on and animations are allowed.
@@ -124,7 +122,6 @@ public:
 protected:
     double time() const override;
     void setTime(double t) override;
-    void redrawing() override;
     void paintLayer(QPainter& canvas, QSizeF size) override;
 
 private:
