@@ -1,4 +1,5 @@
 #include <QPainterPath>
+#include <QPicture>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <cmath>
@@ -427,6 +428,62 @@ TEST(ArtScenes, PooledFramesGiveTheBytesOfDrawingStraight) {
         done.acquire();
         EXPECT_EQ(fromPool, straight) << name << " from a pool thread";
     }
+}
+
+TEST(ArtScenes, PaintingOnAPoolThreadGivesTheBytesOfPaintingStraightAndIsDoneOnReturn) {
+    // The card's backdrop and border, the parades and the overlays paint
+    // through the window's painter from a pool thread while the painting
+    // thread waits; from a pool thread already, or into a picture, they paint
+    // where they are asked.
+    const QSize size(360, 220);
+    ValueNotifier<double> clock(3.25);
+    const auto card = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        HudPainter(clock).paint(p, size);
+        RgbBorderPainter(clock, 28, 1.6).paint(p, size);
+    };
+    const QImage straight = render(size, card, 2.0);
+    QThread* ranOn = nullptr;
+    const QImage pooled = render(
+        size,
+        [&](QPainter& p) {
+            Art::paintOnPoolThread(p, [&] {
+                ranOn = QThread::currentThread();
+                card(p);
+            });
+        },
+        2.0);
+    EXPECT_EQ(pooled, straight);
+    EXPECT_TRUE(QThreadPool::globalInstance()->contains(ranOn));
+
+    QThread* fromPoolRanOn = nullptr;
+    QThread* poolThread = nullptr;
+    QImage fromPool;
+    QSemaphore done;
+    QThreadPool::globalInstance()->start([&] {
+        poolThread = QThread::currentThread();
+        fromPool = render(
+            size,
+            [&](QPainter& p) {
+                Art::paintOnPoolThread(p, [&] {
+                    fromPoolRanOn = QThread::currentThread();
+                    card(p);
+                });
+            },
+            2.0);
+        done.release();
+    });
+    done.acquire();
+    EXPECT_EQ(fromPool, straight);
+    EXPECT_EQ(fromPoolRanOn, poolThread);
+
+    QPicture picture;
+    QThread* pictureRanOn = nullptr;
+    {
+        QPainter p(&picture);
+        Art::paintOnPoolThread(p, [&] { pictureRanOn = QThread::currentThread(); });
+    }
+    EXPECT_EQ(pictureRanOn, QThread::currentThread());
 }
 
 TEST(ArtScenes, BreathingGlowsKeepOnlyTheirLatestStep) {

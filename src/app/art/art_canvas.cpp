@@ -313,16 +313,39 @@ void line(QPainter& p, QPointF a, QPointF b, const QBrush& brush, double width, 
     p.drawLine(a, b);
 }
 
+namespace {
+
+QPen strokePen(const QBrush& brush, double width, bool roundCap, bool roundJoin) {
+    return QPen(brush, width, Qt::SolidLine, roundCap ? Qt::RoundCap : Qt::FlatCap,
+                roundJoin ? Qt::RoundJoin : Qt::MiterJoin);
+}
+
+}  // namespace
+
 void strokePath(QPainter& p, const QPainterPath& path, const QBrush& brush, double width, bool roundCap,
                 bool roundJoin) {
-    const QPen pen(brush, width, Qt::SolidLine, roundCap ? Qt::RoundCap : Qt::FlatCap,
-                   roundJoin ? Qt::RoundJoin : Qt::MiterJoin);
+    const QPen pen = strokePen(brush, width, roundCap, roundJoin);
     if (!(width > 0) || !bandable(p, brush)) {
         p.strokePath(path, pen);
         return;
     }
     QPainterPathStroker stroker(pen);
     fillInBands(p, stroker.createStroke(path), brush, nullptr);
+}
+
+KeptStroke::KeptStroke(QPainterPath path, double width, bool roundCap, bool roundJoin)
+    : m_path(std::move(path)), m_pen(strokePen(Qt::black, width, roundCap, roundJoin)) {
+    if (width > 0) m_outline = QPainterPathStroker(m_pen).createStroke(m_path);
+}
+
+void KeptStroke::paint(QPainter& p, const QBrush& brush) const {
+    if (!(m_pen.widthF() > 0) || !bandable(p, brush)) {
+        QPen pen = m_pen;
+        pen.setBrush(brush);
+        p.strokePath(m_path, pen);
+        return;
+    }
+    fillInBands(p, m_outline, brush, nullptr);
 }
 
 double cubicEase(double x, double x1, double y1, double x2, double y2) {
@@ -851,6 +874,19 @@ QString sceneKey(const char* name, QSizeF size, bool rtl) {
         .arg(rtl ? QLatin1String("rtl") : QLatin1String("ltr"));
 }
 
+void paintOnPoolThread(QPainter& target, const std::function<void()>& paint) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore done;
+    if (onRaster(target) && !pool->contains(QThread::currentThread()) && pool->tryStart([&] {
+            paint();
+            done.release();
+        })) {
+        done.acquire();
+        return;
+    }
+    paint();
+}
+
 void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(QPainter&)>& draw) {
     if (size.isEmpty()) return;
     const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
@@ -866,21 +902,25 @@ void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(Q
         draw(p);
     };
     // The copy into a raster target is one more fill of the whole frame, so
-    // it is made on the pool thread too while the painting thread waits; a
-    // raster engine draws an image with no state of its own thread.
-    const bool copyThere = onRaster(target);
+    // it is made on the pool thread too; a raster engine draws an image with
+    // no state of its own thread.
+    if (onRaster(target)) {
+        paintOnPoolThread(target, [&] {
+            render();
+            target.drawImage(QPointF(0, 0), image);
+        });
+        return;
+    }
     QThreadPool* pool = QThreadPool::globalInstance();
     QSemaphore done;
     if (!pool->contains(QThread::currentThread()) && pool->tryStart([&] {
             render();
-            if (copyThere) target.drawImage(QPointF(0, 0), image);
             done.release();
         })) {
         done.acquire();
-        if (!copyThere) target.drawImage(QPointF(0, 0), image);
-        return;
+    } else {
+        render();
     }
-    render();
     target.drawImage(QPointF(0, 0), image);
 }
 

@@ -102,6 +102,19 @@ void line(QPainter& p, QPointF a, QPointF b, const QBrush& brush, double width, 
 void strokePath(QPainter& p, const QPainterPath& path, const QBrush& brush, double width, bool roundCap = true,
                 bool roundJoin = false);
 
+// A stroke of a path that never changes, drawn as strokePath draws it: its
+// outline is worked out once instead of on every frame.
+class KeptStroke {
+public:
+    KeptStroke(QPainterPath path, double width, bool roundCap = true, bool roundJoin = false);
+    void paint(QPainter& p, const QBrush& brush) const;
+
+private:
+    QPainterPath m_path;
+    QPen m_pen;
+    QPainterPath m_outline;
+};
+
 // The standard cubic easing curves, as cubic Beziers from (0, 0) to (1, 1).
 double cubicEase(double x, double x1, double y1, double x2, double y2);
 inline double easeIn(double x) { return cubicEase(x, 0.42, 0, 1, 1); }
@@ -209,5 +222,11 @@ public:
 private:
     std::shared_ptr<QImage> m_image;
 };
+
+// Runs `paint`, which draws through `target`, on a thread of Qt's global
+// pool while the calling thread waits, so none of its fills is split (see
+// above); on the calling thread when it is a pool thread already, the target
+// is not a raster one, or no pool thread is free.
+void paintOnPoolThread(QPainter& target, const std::function<void()>& paint);
 
 }  // namespace Art

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "art/art_canvas.h"
 #include "art/desert_scene.h"
 #include "art/gaming_art.h"
 #include "art/gaming_fx.h"
@@ -84,7 +85,7 @@ ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 de
       m_timer(new OneShotTimer(this)),
       m_layer(new OverlayLayer(this, [this](QPainter& p) {
           const double t = m_walk.value();
-          if (t > 0 && t < 1) paintParade(p);
+          if (t > 0 && t < 1) Art::paintOnPoolThread(p, [&] { paintParade(p); });
       })) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);

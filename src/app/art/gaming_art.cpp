@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "toolkit/seeded_random.h"
@@ -27,6 +28,8 @@ QPainterPath gamepadBody() {
     b.closeSubpath();
     return b;
 }
+
+constexpr QPointF kSticks[2] = {QPointF(-16, 8), QPointF(16, 8)};
 
 QLinearGradient rainbowAcross(double x0, double x1, double y, double hue) {
     QLinearGradient g(QPointF(x0, y), QPointF(x1, y));
@@ -201,13 +204,18 @@ void paintGamepad(QPainter& canvas, double hue) {
     }();
     fillPath(p, sheen, withAlpha(Qt::white, 0.08));
 
-    strokePath(p, body, argb(0xFF4B4590), 1.2, false);
+    static const KeptStroke outline(body, 1.2, false);
+    outline.paint(p, argb(0xFF4B4590));
 
-    QPainterPath bar;
-    bar.moveTo(-30, -24.5);
-    bar.cubicTo(-14, -29, 14, -29, 30, -24.5);
+    static const QPainterPath bar = [] {
+        QPainterPath b;
+        b.moveTo(-30, -24.5);
+        b.cubicTo(-14, -29, 14, -29, 30, -24.5);
+        return b;
+    }();
+    static const KeptStroke barStroke(bar, 3);
     const QLinearGradient rainbow = rainbowAcross(-30, 30, -26, hue);
-    strokePath(p, bar, rainbow, 3);
+    barStroke.paint(p, rainbow);
     paintBlurredMask(p, QStringLiteral("gamepad-bar"), bar.boundingRect().adjusted(-4, -4, 4, 4), 4, rainbow,
                      [&](QPainter& m) { strokePath(m, bar, Qt::white, 7); });
 
@@ -233,12 +241,18 @@ void paintGamepad(QPainter& canvas, double hue) {
         fillCircle(p, b.at + QPointF(-1.4, -1.4), 1.4, withAlpha(Qt::white, 0.75));
     }
 
-    for (const QPointF stick : {QPointF(-16, 8), QPointF(16, 8)}) {
-        fillCircle(p, stick, 8.5, argb(0xFF0E0C20));
-        fillCircle(p, stick, 6, argb(0xFF2E2A5A));
-        QPainterPath ring;
-        ring.addEllipse(stick, 6.0, 6.0);
-        strokePath(p, ring, argb(0xFF5A54A8), 1, false);
+    static const std::array<KeptStroke, 2> rings = [] {
+        const auto ring = [](QPointF at) {
+            QPainterPath r;
+            r.addEllipse(at, 6.0, 6.0);
+            return KeptStroke(r, 1, false);
+        };
+        return std::array<KeptStroke, 2>{ring(kSticks[0]), ring(kSticks[1])};
+    }();
+    for (int i = 0; i < 2; ++i) {
+        fillCircle(p, kSticks[i], 8.5, argb(0xFF0E0C20));
+        fillCircle(p, kSticks[i], 6, argb(0xFF2E2A5A));
+        rings[size_t(i)].paint(p, argb(0xFF5A54A8));
     }
 
     fillCircle(p, QPointF(0, -10), 4.5, withAlpha(gmHue(hue + 0.5), 0.35));

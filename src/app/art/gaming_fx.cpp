@@ -30,7 +30,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        m_paint(p, size());
+        paintOnPoolThread(p, [&] { m_paint(p, size()); });
     }
 
 private:
@@ -298,10 +298,12 @@ void GamingCardFx::paintEvent(QPaintEvent*) {
         b.fillRect(r, g);
     }
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), m_base);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setClipPath(roundedBox(r, m_radius));
-    HudPainter(m_clock->value()).paint(p, size());
+    paintOnPoolThread(p, [&] {
+        p.drawImage(QPointF(0, 0), m_base);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(roundedBox(r, m_radius));
+        HudPainter(m_clock->value()).paint(p, size());
+    });
 }
 
 void GamingCardFx::resizeEvent(QResizeEvent* e) {

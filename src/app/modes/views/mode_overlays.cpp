@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "art/art_canvas.h"
 #include "modes/snow_clock.h"
 #include "modes/views/overlay_painters.h"
 #include "theme/snow_cap.h"
@@ -69,7 +70,7 @@ SandOverlay::SandOverlay(bool modeOn, QWidget* child, QWidget* parent)
 }
 SandOverlay::~SandOverlay() = default;
 void SandOverlay::paintLayer(QPainter& canvas, QSizeF size) {
-    SandPainter(*m_grains, time(), dark()).paint(canvas, size);
+    Art::paintOnPoolThread(canvas, [&] { SandPainter(*m_grains, time(), dark()).paint(canvas, size); });
 }
 
 SporeOverlay::SporeOverlay(bool modeOn, QWidget* child, QWidget* parent)
@@ -78,7 +79,7 @@ SporeOverlay::SporeOverlay(bool modeOn, QWidget* child, QWidget* parent)
 }
 SporeOverlay::~SporeOverlay() = default;
 void SporeOverlay::paintLayer(QPainter& canvas, QSizeF size) {
-    SporePainter(*m_spores, time(), dark()).paint(canvas, size);
+    Art::paintOnPoolThread(canvas, [&] { SporePainter(*m_spores, time(), dark()).paint(canvas, size); });
 }
 
 PixelOverlay::PixelOverlay(bool modeOn, QWidget* child, QWidget* parent)
@@ -87,7 +88,7 @@ PixelOverlay::PixelOverlay(bool modeOn, QWidget* child, QWidget* parent)
 }
 PixelOverlay::~PixelOverlay() = default;
 void PixelOverlay::paintLayer(QPainter& canvas, QSizeF size) {
-    PixelPainter(*m_pixels, time(), dark()).paint(canvas, size);
+    Art::paintOnPoolThread(canvas, [&] { PixelPainter(*m_pixels, time(), dark()).paint(canvas, size); });
 }
 
 SnowOverlay::SnowOverlay(bool modeOn, QWidget* child, QWidget* parent)
@@ -99,5 +100,5 @@ double SnowOverlay::time() const { return SnowClock::time().value(); }
 void SnowOverlay::setTime(double t) { SnowClock::time().setValue(t); }
 void SnowOverlay::paintLayer(QPainter& canvas, QSizeF size) {
     SnowCap::paintSettling(canvas, layer());
-    SnowPainter(*m_field, time(), dark()).paint(canvas, size);
+    Art::paintOnPoolThread(canvas, [&] { SnowPainter(*m_field, time(), dark()).paint(canvas, size); });
 }
