@@ -874,6 +874,24 @@ QString sceneKey(const char* name, QSizeF size, bool rtl) {
         .arg(rtl ? QLatin1String("rtl") : QLatin1String("ltr"));
 }
 
+namespace {
+
+// Whether what the painter draws lands on the device where its own transform
+// says, give or take whole pixels: a widget painted at a fractional pixel
+// ratio may sit half a pixel off.
+bool onWholePixels(const QPainter& p) {
+    if (!p.device()) return false;
+    const double dpr = p.device()->devicePixelRatioF();
+    const QTransform own = p.worldTransform() * QTransform::fromScale(dpr, dpr);
+    const QTransform device = p.deviceTransform();
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return qFuzzyCompare(own.m11(), device.m11()) && qFuzzyCompare(own.m22(), device.m22()) &&
+           qFuzzyIsNull(own.m12() - device.m12()) && qFuzzyIsNull(own.m21() - device.m21()) &&
+           whole(device.dx() - own.dx()) && whole(device.dy() - own.dy());
+}
+
+}  // namespace
+
 void paintOnPoolThread(QPainter& target, const std::function<void()>& paint) {
     QThreadPool* pool = QThreadPool::globalInstance();
     QSemaphore done;
@@ -889,6 +907,18 @@ void paintOnPoolThread(QPainter& target, const std::function<void()>& paint) {
 
 void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(QPainter&)>& draw) {
     if (size.isEmpty()) return;
+    // A raster engine draws with no state of its own thread: the frame goes
+    // straight through the target, with no image to clear and copy, where
+    // the target's origin lies on a whole device pixel, as the layers kept
+    // for the frame expect.
+    if (onRaster(target) && onWholePixels(target)) {
+        paintOnPoolThread(target, [&] {
+            target.save();
+            draw(target);
+            target.restore();
+        });
+        return;
+    }
     const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
     if (!m_image || m_image->size() != pixels) {
@@ -901,16 +931,6 @@ void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(Q
         QPainter p(&image);
         draw(p);
     };
-    // The copy into a raster target is one more fill of the whole frame, so
-    // it is made on the pool thread too; a raster engine draws an image with
-    // no state of its own thread.
-    if (onRaster(target)) {
-        paintOnPoolThread(target, [&] {
-            render();
-            target.drawImage(QPointF(0, 0), image);
-        });
-        return;
-    }
     QThreadPool* pool = QThreadPool::globalInstance();
     QSemaphore done;
     if (!pool->contains(QThread::currentThread()) && pool->tryStart([&] {

@@ -207,15 +207,16 @@ QString sceneKey(const char* name, QSizeF size, bool rtl);
 // Qt splits every fill of more than about a hundred spans over its global
 // thread pool and waits for the pieces, unless the painting thread is one of
 // that pool's own. On a busy machine the hand-offs cost several times the
-// fill. A frame drawn on a pool thread keeps all its fills there, and its
-// copy into a raster target too: one hand-off a frame instead of dozens, and
-// the same pixels. The painting thread waits, so `draw` may read what it reads
-// when painting directly; it must not touch widgets or pixmaps.
+// fill. A frame drawn on a pool thread keeps all its fills there: one
+// hand-off a frame instead of dozens, and the same pixels. The painting
+// thread waits, so `draw` may read what it reads when painting directly; it
+// must not touch widgets or pixmaps.
 class PooledFrame {
 public:
-    // Draws `draw` (local units, origin at the top left) into a cleared image
-    // of `size` at the target's pixel ratio, then copies it to the target's
-    // origin.
+    // Draws `draw` (local units, origin at the top left) on a pool thread:
+    // straight through a raster target whose origin sits on a whole device
+    // pixel, else into a cleared image of `size` at the target's pixel ratio,
+    // then copied to the target's origin.
     void paint(QPainter& target, QSize size, const std::function<void(QPainter&)>& draw);
     const QImage& image() const;
 
