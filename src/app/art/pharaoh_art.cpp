@@ -276,17 +276,26 @@ void paintCamel(QPainter& canvas, bool cargo, bool rider, double stride, std::op
     strokePath(p, tail, farColor, 3);
     fillCircle(p, {46, -36}, 2.6, farColor);
 
-    QPainterPath body;
-    body.addEllipse(oval({8, -50}, 68, 30));
-    QPainterPath hump;
-    hump.moveTo(-16, -58);
-    hump.cubicTo(-10, -90, 26, -92, 36, -56);
-    hump.closeSubpath();
+    static const QPainterPath body = [] {
+        QPainterPath b;
+        b.addEllipse(oval({8, -50}, 68, 30));
+        return b;
+    }();
+    static const QPainterPath hump = [] {
+        QPainterPath h;
+        h.moveTo(-16, -58);
+        h.cubicTo(-10, -90, 26, -92, 36, -56);
+        h.closeSubpath();
+        return h;
+    }();
+    // The shapes stand still in the camel's frame: their union, a costly
+    // cut of curves, is made once.
+    static const QPainterPath bodyAndHump = body.united(hump);
     fillPath(p, body, bodyColor);
     fillPath(p, hump, bodyColor);
     if (!flat) {
         p.save();
-        p.setClipPath(body.united(hump), Qt::IntersectClip);
+        p.setClipPath(bodyAndHump, Qt::IntersectClip);
         fillOval(p, oval({10, -38}, 70, 16), withAlpha(0xFFB57D45, 0.55));
         fillOval(p, oval({4, -78}, 26, 9), withAlpha(0xFFEDC48F, 0.75));
         p.restore();
