@@ -632,8 +632,38 @@ namespace {
 
 struct LayerEntry {
     QImage image;
+    // The boxes, a band of rows each, that hold all of the image's paint.
+    std::vector<QRect> painted;
     qint64 bytes = 0;
 };
+
+constexpr int kPaintedBandRows = 16;
+
+// A band's box runs from its leftmost to its rightmost pixel with any paint;
+// bands with none are left out.
+std::vector<QRect> paintedBoxes(const QImage& image) {
+    std::vector<QRect> boxes;
+    for (int top = 0; top < image.height(); top += kPaintedBandRows) {
+        const int bottom = std::min(image.height(), top + kPaintedBandRows);
+        int left = image.width(), right = -1;
+        for (int y = top; y < bottom; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            int x = 0;
+            while (x < left && !qAlpha(row[x])) ++x;
+            left = std::min(left, x);
+            int r = image.width() - 1;
+            while (r > right && !qAlpha(row[r])) --r;
+            right = std::max(right, r);
+        }
+        if (right < left) continue;
+        // A band as wide as the one just above it joins it.
+        if (!boxes.empty() && boxes.back().bottom() == top - 1 && boxes.back().left() == left &&
+            boxes.back().right() == right)
+            boxes.back().setBottom(bottom - 1);
+        else boxes.push_back(QRect(QPoint(left, top), QPoint(right, bottom - 1)));
+    }
+    return boxes;
+}
 
 struct LayerStep {
     QString stepped;  // the key with its step
@@ -661,6 +691,7 @@ constexpr int kMaxLayerSide = 8192;
 QHash<QString, LayerEntry>::iterator keepLayer(LayerCache& cache, const QString& full, QImage image) {
     LayerEntry e;
     e.bytes = image.sizeInBytes();
+    e.painted = paintedBoxes(image);
     e.image = std::move(image);
     if (cache.bytes + e.bytes > kLayerCacheBudget) {
         cache.entries.clear();
@@ -677,6 +708,7 @@ namespace {
 
 struct Placed {
     const QImage* image = nullptr;
+    const std::vector<QRect>* painted = nullptr;
     QRect box;  // device pixels
     QTransform device;
     double dpr = 1;
@@ -728,6 +760,7 @@ Placed cachedImage(QPainter& p, const QString& key, const QRectF& area, const st
         it = keepLayer(cache, full, std::move(image));
     }
     out.image = &it->image;
+    out.painted = &it->painted;
     return out;
 }
 
@@ -738,7 +771,8 @@ namespace {
 void blit(QPainter& p, const Placed& layer) {
     p.save();
     p.setWorldTransform(QTransform::fromScale(1 / layer.dpr, 1 / layer.dpr));
-    p.drawImage(layer.box.topLeft(), *layer.image);
+    // Only where the layer holds paint: a clear pixel changes nothing.
+    for (const QRect& part : *layer.painted) p.drawImage(layer.box.topLeft() + part.topLeft(), *layer.image, part);
     p.restore();
 }
 
