@@ -443,17 +443,20 @@ TEST(ArtScenes, PaintingOnAPoolThreadGivesTheBytesOfPaintingStraightAndIsDoneOnR
         RgbBorderPainter(clock, 28, 1.6).paint(p, size);
     };
     const QImage straight = render(size, card, 2.0);
+    // The card painted through a pool thread, and the thread it ran on.
+    const auto pooled = [&](QThread*& ranOn) {
+        return render(
+            size,
+            [&](QPainter& p) {
+                Art::paintOnPoolThread(p, [&] {
+                    ranOn = QThread::currentThread();
+                    card(p);
+                });
+            },
+            2.0);
+    };
     QThread* ranOn = nullptr;
-    const QImage pooled = render(
-        size,
-        [&](QPainter& p) {
-            Art::paintOnPoolThread(p, [&] {
-                ranOn = QThread::currentThread();
-                card(p);
-            });
-        },
-        2.0);
-    EXPECT_EQ(pooled, straight);
+    EXPECT_EQ(pooled(ranOn), straight);
     EXPECT_TRUE(QThreadPool::globalInstance()->contains(ranOn));
 
     QThread* fromPoolRanOn = nullptr;
@@ -462,15 +465,7 @@ TEST(ArtScenes, PaintingOnAPoolThreadGivesTheBytesOfPaintingStraightAndIsDoneOnR
     QSemaphore done;
     QThreadPool::globalInstance()->start([&] {
         poolThread = QThread::currentThread();
-        fromPool = render(
-            size,
-            [&](QPainter& p) {
-                Art::paintOnPoolThread(p, [&] {
-                    fromPoolRanOn = QThread::currentThread();
-                    card(p);
-                });
-            },
-            2.0);
+        fromPool = pooled(fromPoolRanOn);
         done.release();
     });
     done.acquire();
