@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <utility>
 
 std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error) {
     auto fail = [&](const QString& why) -> std::optional<EngineApi> {
@@ -28,6 +29,19 @@ std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error
                         .arg(api.tovira_engine_api_version())
                         .arg(TOVIRA_ENGINE_API_VERSION));
     return api;
+}
+
+PendingEngineApi::PendingEngineApi(const QString& modulePath)
+    : m_path(modulePath), m_thread([this] { m_api = loadEngineApi(m_path, &m_error); }) {}
+
+PendingEngineApi::~PendingEngineApi() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+std::optional<EngineApi> PendingEngineApi::take(QString* error) {
+    if (m_thread.joinable()) m_thread.join();
+    if (!m_api && error) *error = m_error;
+    return std::exchange(m_api, std::nullopt);
 }
 
 QString executableDir() {
