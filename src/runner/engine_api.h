@@ -44,9 +44,12 @@ typedef ToviraView* (*ToviraViewCreateFn)(ToviraEngine* engine, int width, int h
 typedef void (*ToviraViewDestroyFn)(ToviraView* view);
 /* The view's widget (a QWidget*), for the host to place in its window. */
 typedef void* (*ToviraViewWidgetFn)(ToviraView* view);
-/* Called once, after the next frame has been drawn (replaces an earlier one). */
+/* Called once, when the view is ready for its next frame (replaces an earlier
+ * one): the app's root is in place and its first layout and the starts of its
+ * screens have run, so a window shown from the callback paints the root on
+ * its first expose. Nothing has been drawn yet. */
 typedef void (*ToviraViewSetNextFrameCallbackFn)(ToviraView* view, ToviraFrameCallback callback, void* user_data);
-/* Asks for a frame now; a frame is drawn once the app has handed over its root. */
+/* Asks for a frame now; the frame is ready once the app has handed over its root. */
 typedef void (*ToviraViewForceRedrawFn)(ToviraView* view);
 
 #define TOVIRA_ENGINE_SYMBOLS(X)                                             \
