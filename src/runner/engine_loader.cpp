@@ -1,6 +1,7 @@
 #include "runner/engine_loader.h"
 
 #include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -32,7 +33,10 @@ std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error
 }
 
 PendingEngineApi::PendingEngineApi(const QString& modulePath)
-    : m_path(modulePath), m_thread([this] { m_api = loadEngineApi(m_path, &m_error); }) {}
+    : m_path(modulePath), m_thread([this] {
+          m_api = loadEngineApi(m_path, &m_error);
+          FcInit();
+      }) {}
 
 PendingEngineApi::~PendingEngineApi() {
     if (m_thread.joinable()) m_thread.join();

@@ -20,11 +20,13 @@ struct EngineApi {
 // until the process ends. Nothing, with the reason in `error`, on failure.
 std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error);
 
-// loadEngineApi on a thread of its own, started at construction. Opening the
-// module (its relocations and the libraries it pulls in) needs nothing of
-// Qt's application object, so started before the QApplication it runs while
-// that is built. Neither the module's nor its libraries' initialisers make a
-// QObject or ask for the application.
+// loadEngineApi on a thread of its own, started at construction, and then
+// fontconfig's set-up (its configuration and caches), which the first text of
+// the process waits for. Neither needs Qt's application object, so started
+// before the QApplication they run while that is built, mostly waiting on the
+// display server. Neither the module's nor its libraries' initialisers make a
+// QObject or ask for the application; Qt's font database later finds
+// fontconfig ready.
 class PendingEngineApi {
 public:
     explicit PendingEngineApi(const QString& modulePath);
