@@ -3,8 +3,10 @@
 /* The small C interface between the host program and the app module. The
  * module (data/app.so) exports these functions; the host finds them by name
  * after loading the module, so neither side links against the other and only
- * plain C types cross. Everything runs on the host's main (GUI) thread, after
- * the host has created its QApplication. */
+ * plain C types cross. Every entry is called on the host's main (GUI) thread,
+ * after the host has created its QApplication. The module itself may be
+ * loaded on another thread before that, so its static initialisers must
+ * neither make a QObject nor need the application. */
 
 #include <stdint.h>
 

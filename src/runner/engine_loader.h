@@ -20,7 +20,9 @@ struct EngineApi {
 // until the process ends. Nothing, with the reason in `error`, on failure.
 std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error);
 
-// loadEngineApi on a thread of its own, started at construction, and then
+// loadEngineApi on a thread of its own, started at construction (the module
+// opened and its entries found there; the version asked on the caller's
+// thread, in take), and then
 // fontconfig's set-up (its configuration and caches), which the first text of
 // the process waits for. Neither needs Qt's application object, so started
 // before the QApplication they run while that is built, mostly waiting on the
