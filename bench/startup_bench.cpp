@@ -94,11 +94,12 @@ private:
 };
 
 int probe(int argc, char** argv) {
+    const EngineProject project = projectBesideExecutable(executableDir());
+    PendingEngineApi pending(QFile::decodeName(project.appModulePath));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const EngineProject project = projectBesideExecutable(executableDir());
     QString error;
-    const auto api = loadEngineApi(QFile::decodeName(project.appModulePath), &error);
+    const auto api = pending.take(&error);
     if (!api) {
         std::fprintf(stderr, "startup_bench: %s\n", error.toLocal8Bit().constData());
         return 1;

@@ -3,8 +3,10 @@
 /* The small C interface between the host program and the app module. The
  * module (data/app.so) exports these functions; the host finds them by name
  * after loading the module, so neither side links against the other and only
- * plain C types cross. Everything runs on the host's main (GUI) thread, after
- * the host has created its QApplication. */
+ * plain C types cross. Every entry is called on the host's main (GUI) thread,
+ * after the host has created its QApplication. The module itself may be
+ * loaded on another thread before that, so its static initialisers must
+ * neither make a QObject nor need the application. */
 
 #include <stdint.h>
 
@@ -44,9 +46,12 @@ typedef ToviraView* (*ToviraViewCreateFn)(ToviraEngine* engine, int width, int h
 typedef void (*ToviraViewDestroyFn)(ToviraView* view);
 /* The view's widget (a QWidget*), for the host to place in its window. */
 typedef void* (*ToviraViewWidgetFn)(ToviraView* view);
-/* Called once, after the next frame has been drawn (replaces an earlier one). */
+/* Called once, when the view is ready for its next frame (replaces an earlier
+ * one): the app's root is in place and its first layout and the starts of its
+ * screens have run, so a window shown from the callback paints the root on
+ * its first expose. Nothing has been drawn yet. */
 typedef void (*ToviraViewSetNextFrameCallbackFn)(ToviraView* view, ToviraFrameCallback callback, void* user_data);
-/* Asks for a frame now; a frame is drawn once the app has handed over its root. */
+/* Asks for a frame now; the frame is ready once the app has handed over its root. */
 typedef void (*ToviraViewForceRedrawFn)(ToviraView* view);
 
 #define TOVIRA_ENGINE_SYMBOLS(X)                                             \

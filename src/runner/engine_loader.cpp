@@ -1,33 +1,67 @@
 #include "runner/engine_loader.h"
 
 #include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <limits.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <utility>
 
-std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error) {
-    auto fail = [&](const QString& why) -> std::optional<EngineApi> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+namespace {
+
+std::optional<EngineApi> failed(QString* error, const QString& why) {
+    if (error) *error = why;
+    return std::nullopt;
+}
+
+// Opens the module and finds the entries; calls none of them.
+std::optional<EngineApi> openEngineModule(const QString& modulePath, QString* error) {
     if (!QFileInfo(modulePath).isAbsolute())
-        return fail(QStringLiteral("the app module path is not absolute: ") + modulePath);
+        return failed(error, QStringLiteral("the app module path is not absolute: ") + modulePath);
     void* handle = ::dlopen(QFile::encodeName(modulePath).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return fail(QString::fromLocal8Bit(::dlerror()));
+    if (!handle) return failed(error, QString::fromLocal8Bit(::dlerror()));
     EngineApi api;
 #define TOVIRA_ENGINE_RESOLVE(type, name)                      \
     api.name = reinterpret_cast<type>(::dlsym(handle, #name)); \
-    if (!api.name) return fail(QStringLiteral("the app module lacks ") + QStringLiteral(#name));
+    if (!api.name) return failed(error, QStringLiteral("the app module lacks ") + QStringLiteral(#name));
     TOVIRA_ENGINE_SYMBOLS(TOVIRA_ENGINE_RESOLVE)
 #undef TOVIRA_ENGINE_RESOLVE
-    if (api.tovira_engine_api_version() != TOVIRA_ENGINE_API_VERSION)
-        return fail(QStringLiteral("the app module speaks engine interface %1, the host %2")
-                        .arg(api.tovira_engine_api_version())
-                        .arg(TOVIRA_ENGINE_API_VERSION));
     return api;
+}
+
+std::optional<EngineApi> checkedVersion(std::optional<EngineApi> api, QString* error) {
+    if (api && api->tovira_engine_api_version() != TOVIRA_ENGINE_API_VERSION)
+        return failed(error, QStringLiteral("the app module speaks engine interface %1, the host %2")
+                                 .arg(api->tovira_engine_api_version())
+                                 .arg(TOVIRA_ENGINE_API_VERSION));
+    return api;
+}
+
+}  // namespace
+
+std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error) {
+    return checkedVersion(openEngineModule(modulePath, error), error);
+}
+
+PendingEngineApi::PendingEngineApi(const QString& modulePath)
+    : m_path(modulePath), m_thread([this] {
+          m_api = openEngineModule(m_path, &m_error);
+          FcInit();
+      }) {}
+
+PendingEngineApi::~PendingEngineApi() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+std::optional<EngineApi> PendingEngineApi::take(QString* error) {
+    if (m_thread.joinable()) m_thread.join();
+    if (!m_api && error) *error = m_error;
+    // The module's entries are called on the main thread only, the version
+    // included.
+    return checkedVersion(std::exchange(m_api, std::nullopt), error);
 }
 
 QString executableDir() {

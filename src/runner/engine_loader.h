@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <thread>
 
 #include "runner/engine_api.h"
 
@@ -18,6 +19,32 @@ struct EngineApi {
 // entry of the interface. The module is never unloaded: its services live
 // until the process ends. Nothing, with the reason in `error`, on failure.
 std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error);
+
+// loadEngineApi on a thread of its own, started at construction (the module
+// opened and its entries found there; the version asked on the caller's
+// thread, in take), and then
+// fontconfig's set-up (its configuration and caches), which the first text of
+// the process waits for. Neither needs Qt's application object, so started
+// before the QApplication they run while that is built, mostly waiting on the
+// display server. Neither the module's nor its libraries' initialisers make a
+// QObject or ask for the application; Qt's font database later finds
+// fontconfig ready.
+class PendingEngineApi {
+public:
+    explicit PendingEngineApi(const QString& modulePath);
+    ~PendingEngineApi();
+    PendingEngineApi(const PendingEngineApi&) = delete;
+    PendingEngineApi& operator=(const PendingEngineApi&) = delete;
+
+    // Waits for the load; its answer, once.
+    std::optional<EngineApi> take(QString* error);
+
+private:
+    QString m_path;
+    std::optional<EngineApi> m_api;
+    QString m_error;
+    std::thread m_thread;
+};
 
 // The start-up record's contents, owned, for the lifetime of the host window.
 struct EngineProject {

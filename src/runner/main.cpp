@@ -10,16 +10,16 @@
 int main(int argc, char** argv) {
     // Taken before Qt removes its own options from argv.
     const QList<QByteArray> arguments = entrypointArgumentsFromCommandLine(argc, argv);
+    EngineProject project = projectBesideExecutable(executableDir());
+    project.entrypointArguments = arguments;
+    PendingEngineApi pending(QFile::decodeName(project.appModulePath));
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovira"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString exeDir = executableDir();
-    EngineProject project = projectBesideExecutable(exeDir);
-    project.entrypointArguments = arguments;
-
     QString error;
-    const std::optional<EngineApi> api = loadEngineApi(QFile::decodeName(project.appModulePath), &error);
+    const std::optional<EngineApi> api = pending.take(&error);
     if (!api) {
         std::fprintf(stderr, "tovira: cannot start the engine: %s\n", error.toLocal8Bit().constData());
         return 1;

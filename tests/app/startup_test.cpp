@@ -8,6 +8,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +22,7 @@
 #include "root/onboarding_screen.h"
 #include "root/splash_screen.h"
 #include "root/startup_error.h"
+#include "toolkit/clock.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -214,7 +216,7 @@ TEST_F(StartupTest, AFailedProfileRequestDoesNotHoldTheStartUp) {
     EXPECT_NE(waitForTop<MainShell>(), nullptr);
 }
 
-TEST_F(StartupTest, EngineDrawsTheFirstFrameOnceTheRootIsThere) {
+TEST_F(StartupTest, EngineIsReadyForTheFirstFrameOnceTheRootIsThere) {
     host = std::make_unique<QWidget>();
     ToviraEngineProject project{};
     project.struct_size = int(sizeof project);
@@ -227,6 +229,8 @@ TEST_F(StartupTest, EngineDrawsTheFirstFrameOnceTheRootIsThere) {
     struct Seen {
         int frames = 0;
         bool rootThere = false;
+        QRect rootGeometry;
+        bool splashOnTop = false;
     } seen;
     tovira_view_set_next_frame_callback(
         view,
@@ -234,10 +238,14 @@ TEST_F(StartupTest, EngineDrawsTheFirstFrameOnceTheRootIsThere) {
             auto* s = static_cast<Seen*>(user);
             ++s->frames;
             s->rootThere = qobject_cast<ToviraApp*>(AppBinding::root()) != nullptr;
+            if (s->rootThere) s->rootGeometry = AppBinding::root()->geometry();
+            s->splashOnTop = topAs<SplashScreen>() != nullptr;
         },
         &seen);
     ASSERT_TRUE(spinUntil([&] { return seen.frames > 0; }));
     EXPECT_TRUE(seen.rootThere);
+    EXPECT_EQ(seen.rootGeometry, QRect(0, 0, 440, 700)) << "the root fills the view";
+    EXPECT_TRUE(seen.splashOnTop) << "what the first frame is to show is in place";
     // A redraw asks for a frame only for a callback still set; a call queued
     // after it runs once that frame would have been drawn.
     tovira_view_force_redraw(view);
@@ -285,7 +293,10 @@ TEST_F(FirstFrameTest, TheNetworkServicesAndTheWindowIconWaitForTheFirstFrameOnS
         view, [](void* user) { *static_cast<bool*>(user) = true; }, &framed);
     ASSERT_TRUE(spinUntil([&] { return framed; }));
     ASSERT_NO_FATAL_FAILURE(drain());
-    EXPECT_FALSE(started()) << "a frame drawn into an image for the host is not on screen";
+    EXPECT_FALSE(started()) << "a view ready for its frame in a hidden host is not on screen";
+    host->grab();
+    ASSERT_NO_FATAL_FAILURE(drain());
+    EXPECT_FALSE(started()) << "nor is a render into an image";
     EXPECT_TRUE(QApplication::windowIcon().isNull());
 
     host->show();
@@ -294,6 +305,62 @@ TEST_F(FirstFrameTest, TheNetworkServicesAndTheWindowIconWaitForTheFirstFrameOnS
     EXPECT_GE(QApplication::windowIcon().availableSizes().size(), 2);
     ASSERT_NO_FATAL_FAILURE(drain());
     EXPECT_EQ(versionChecks(), 1) << "once";
+}
+
+// A host that shows its window from the callback, as the runner's does: the
+// window's first paint is the laid-out splash, and what reaches the screen
+// is the splash's page, never an empty window.
+TEST_F(FirstFrameTest, AWindowShownOnTheCallbackPaintsTheSplashFirst) {
+    // The splash's own wait at full length: the splash is still up when the
+    // first frame has gone out.
+    Seam fullTimers{&Clock::setTimerScaleForTesting, 1.0, 0.01};
+    ASSERT_NO_FATAL_FAILURE(startHidden());
+    struct FirstPaint : QObject {
+        QWidget* window = nullptr;
+        bool seen = false;
+        bool splashOnTop = false;
+        QRect splashGeometry;
+        // What the window shows once that paint is out, and the splash then.
+        QImage shown, page;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && !seen && o->isWidgetType() &&
+                static_cast<QWidget*>(o)->window() == window && window->isVisible()) {
+                seen = true;
+                auto* splash = topAs<SplashScreen>();
+                splashOnTop = splash != nullptr;
+                if (!splash) return false;
+                splashGeometry = QRect(splash->mapTo(window, QPoint(0, 0)), splash->size());
+                QTimer::singleShot(0, this, [this, splash = QPointer<SplashScreen>(splash)] {
+                    shown = window->screen()->grabWindow(window->winId()).toImage();
+                    if (splash && topAs<SplashScreen>() == splash) page = splash->grab().toImage();
+                });
+            }
+            return false;
+        }
+    } first;
+    first.window = host.get();
+    qApp->installEventFilter(&first);
+    tovira_view_set_next_frame_callback(
+        view, [](void* user) { static_cast<QWidget*>(user)->show(); }, host.get());
+    ASSERT_TRUE(spinUntil([&] { return first.seen && (!first.splashOnTop || !first.shown.isNull()); }));
+    qApp->removeEventFilter(&first);
+    EXPECT_TRUE(first.splashOnTop);
+    EXPECT_EQ(first.splashGeometry, host->rect()) << "laid out over the whole window";
+
+    const QImage& shown = first.shown;
+    const QImage& page = first.page;
+    ASSERT_FALSE(page.isNull()) << "the splash stayed until its frame was out";
+    ASSERT_EQ(shown.size(), page.size());
+    // The corners lie outside the splash's column, where only its page's
+    // gradient is drawn; an empty or unlaid window differs there.
+    const QPoint corners[] = {
+        {1, 1}, {page.width() - 2, 1}, {1, page.height() - 2}, {page.width() - 2, page.height() - 2}};
+    for (const QPoint& at : corners) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        EXPECT_EQ(QColor(shown.pixel(at)), QColor(page.pixel(at)));
+        EXPECT_EQ(qAlpha(shown.pixel(at)), 255);
+    }
+    EXPECT_NE(shown.pixel(1, 1), shown.pixel(page.width() - 2, page.height() - 2)) << "a gradient, not a blank";
 }
 
 TEST_F(FirstFrameTest, WithoutAFrameTheyStartAfterASecondAndNotAtAllOnceTheRootWent) {

@@ -196,4 +196,33 @@ TEST(EngineLoaderTest, FindsTheModuleBesideTheExecutableAndRefusesOthers) {
     EXPECT_EQ(api->tovira_engine_api_version(), TOVIRA_ENGINE_API_VERSION);
 }
 
+// The load the program starts before its QApplication: the same answers,
+// the reason of a failure included, and each given once.
+TEST(EngineLoaderTest, ALoadOnItsOwnThreadAnswersAsTheDirectOne) {
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {{"data/app.so", "not absolute"},
+                          {"/nonexistent/app.so", "/nonexistent/app.so"},
+                          {TOVIRA_PLAIN_LIBRARY, "lacks"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        PendingEngineApi pending(QString::fromUtf8(c.path));
+        QString error;
+        EXPECT_FALSE(pending.take(&error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+    const auto direct = loadEngineApi(QStringLiteral(TOVIRA_APP_MODULE), nullptr);
+    ASSERT_TRUE(direct);
+    PendingEngineApi pending(QStringLiteral(TOVIRA_APP_MODULE));
+    QString error;
+    const auto api = pending.take(&error);
+    ASSERT_TRUE(api) << error.toStdString();
+    EXPECT_EQ(api->tovira_engine_create, direct->tovira_engine_create) << "the one module, found by name";
+    EXPECT_EQ(api->tovira_view_force_redraw, direct->tovira_view_force_redraw);
+    EXPECT_FALSE(pending.take(&error)) << "once";
+    PendingEngineApi unread(QStringLiteral(TOVIRA_APP_MODULE));  // joined when it goes
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 #include "root/app_binding.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QResizeEvent>
 #include <QTimer>
 #include <cstdio>
@@ -65,20 +64,15 @@ void EngineView::scheduleFrame() {
     m_scheduled = true;
     // After the current event: the root's first layout and the queued starts
     // of its screens run before the frame.
-    QTimer::singleShot(0, this, [this] { drawFrame(); });
+    QTimer::singleShot(0, this, [this] { frameReady(); });
 }
 
-void EngineView::drawFrame() {
+void EngineView::frameReady() {
     m_scheduled = false;
     if (!m_root || !m_callback) return;
-    // The host's window is still hidden, so nothing paints on its own: the
-    // frame is drawn into an image, which also proves the tree can paint.
-    const qreal dpr = devicePixelRatioF();
-    QImage frame((QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(dpr);
-    frame.fill(Qt::transparent);
-    render(&frame);
-    ++m_frames;
+    // Nothing is drawn ahead: a hidden host shows its window on this call,
+    // and the window's first expose paints the root into it before anything
+    // reaches the screen.
     const ToviraFrameCallback cb = m_callback;
     void* user = m_userData;
     m_callback = nullptr;

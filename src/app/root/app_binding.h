@@ -11,9 +11,9 @@
 // once the view exists. It starts the app and returns at once.
 extern "C" __attribute__((visibility("default"))) int tovira_app_main();
 
-// The widget the engine gives the host: the app's root fills it. Frames are
-// drawn into an image before the host shows its window, so the window never
-// appears empty.
+// The widget the engine gives the host: the app's root fills it. The host
+// shows its window once the root is in place and its screens have started,
+// so the window's first paint is the root's.
 class EngineView : public QWidget {
     Q_OBJECT
 public:
@@ -26,20 +26,18 @@ public:
 
     void setNextFrameCallback(ToviraFrameCallback callback, void* userData);
     void forceRedraw();
-    int framesDrawn() const { return m_frames; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
     void scheduleFrame();
-    void drawFrame();
+    void frameReady();
 
     QPointer<QWidget> m_root;
     ToviraFrameCallback m_callback = nullptr;
     void* m_userData = nullptr;
     bool m_scheduled = false;
-    int m_frames = 0;
 };
 
 // What the entry point talks to: the toolkit's start and the hand-over of
@@ -54,8 +52,8 @@ public:
 
     // The root goes into the engine's view, or waits for the view to come.
     static void runApp(QWidget* root);
-    // Runs `work` once the root has first been painted on screen (a frame
-    // drawn into an image for the host does not count), or after a second
+    // Runs `work` once the root has first been painted in a shown window
+    // (a paint of a hidden one, a render into an image, does not count), or after a second
     // at the latest: what the first frame does not need waits for it. The
     // work goes with the root if the root goes first.
     static void afterFirstFrame(std::function<void()> work);
