@@ -361,6 +361,9 @@ TEST_F(FirstFrameTest, AWindowShownOnTheCallbackPaintsTheSplashFirst) {
         EXPECT_EQ(qAlpha(shown.pixel(at)), 255);
     }
     EXPECT_NE(shown.pixel(1, 1), shown.pixel(page.width() - 2, page.height() - 2)) << "a gradient, not a blank";
+    // The splash's full-length wait runs out before the test ends, so the
+    // start it holds is not left suspended.
+    EXPECT_TRUE(spinUntil([] { return topAs<SplashScreen>() == nullptr; }));
 }
 
 TEST_F(FirstFrameTest, WithoutAFrameTheyStartAfterASecondAndNotAtAllOnceTheRootWent) {
