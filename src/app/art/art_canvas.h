@@ -209,8 +209,9 @@ QString sceneKey(const char* name, QSizeF size, bool rtl);
 // that pool's own. On a busy machine the hand-offs cost several times the
 // fill. A frame drawn on a pool thread keeps all its fills there: one
 // hand-off a frame instead of dozens, and the same pixels. The painting
-// thread waits, so `draw` may read what it reads when painting directly; it
-// must not touch widgets or pixmaps.
+// thread waits, so `draw` may read what it reads when painting directly (a
+// widget's size, a clock's value); it must not change a widget or make a
+// pixmap.
 class PooledFrame {
 public:
     // Draws `draw` (local units, origin at the top left) on a pool thread:
