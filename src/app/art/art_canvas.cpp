@@ -924,19 +924,26 @@ bool onWholePixels(const QPainter& p) {
            whole(device.dx() - own.dx()) && whole(device.dy() - own.dy());
 }
 
-}  // namespace
-
-void paintOnPoolThread(QPainter& target, const std::function<void()>& paint) {
+// Runs `work` on a free thread of Qt's global pool and waits for it; in
+// place from a pool thread or when none is free.
+void runOnPoolThread(const std::function<void()>& work) {
     QThreadPool* pool = QThreadPool::globalInstance();
     QSemaphore done;
-    if (onRaster(target) && !pool->contains(QThread::currentThread()) && pool->tryStart([&] {
-            paint();
+    if (!pool->contains(QThread::currentThread()) && pool->tryStart([&] {
+            work();
             done.release();
         })) {
         done.acquire();
         return;
     }
-    paint();
+    work();
+}
+
+}  // namespace
+
+void paintOnPoolThread(QPainter& target, const std::function<void()>& paint) {
+    if (onRaster(target)) runOnPoolThread(paint);
+    else paint();
 }
 
 void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(QPainter&)>& draw) {
@@ -965,16 +972,16 @@ void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(Q
         QPainter p(&image);
         draw(p);
     };
-    QThreadPool* pool = QThreadPool::globalInstance();
-    QSemaphore done;
-    if (!pool->contains(QThread::currentThread()) && pool->tryStart([&] {
+    // The copy into a raster target is one more fill of the whole frame, so
+    // it is made on the pool thread too.
+    if (onRaster(target)) {
+        paintOnPoolThread(target, [&] {
             render();
-            done.release();
-        })) {
-        done.acquire();
-    } else {
-        render();
+            target.drawImage(QPointF(0, 0), image);
+        });
+        return;
     }
+    runOnPoolThread(render);
     target.drawImage(QPointF(0, 0), image);
 }
 
