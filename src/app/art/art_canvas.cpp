@@ -588,11 +588,11 @@ void paintBlurredMask(QPainter& p, const QString& key, const QRectF& bounds, dou
             for (int a = 0; a < 256; ++a)
                 table[a] = qRgba(times(qRed(tint), a), times(qGreen(tint), a), times(qBlue(tint), a),
                                  times(qAlpha(tint), a));
-            for (int y = 0; y < e.mask.height(); ++y) {
-                const QRgb* from = reinterpret_cast<const QRgb*>(e.mask.constScanLine(y));
-                QRgb* to = reinterpret_cast<QRgb*>(e.tinted.scanLine(y));
-                for (int x = 0; x < e.mask.width(); ++x) to[x] = table[qAlpha(from[x])];
-            }
+            // Both images are the same size and packed alike: one run over all.
+            const QRgb* from = reinterpret_cast<const QRgb*>(e.mask.constBits());
+            QRgb* to = reinterpret_cast<QRgb*>(e.tinted.bits());
+            const qsizetype count = e.mask.sizeInBytes() / qsizetype(sizeof(QRgb));
+            for (qsizetype i = 0; i < count; ++i) to[i] = table[qAlpha(from[i])];
             e.tint = tint;
             e.tintKept = true;
         }
