@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "art/art_canvas.h"
 #include "home/brand_page.h"
 #include "home/catalog_card.h"
 #include "home/catalog_view.h"
@@ -89,6 +90,30 @@ TEST_F(CatalogPicturesTest, PicturesComeWithoutTheTokenOncePerAddressAndBadOnesF
         EXPECT_FALSE(names.contains("authorization"));
         EXPECT_FALSE(names.contains("x-tovira-client"));
         EXPECT_FALSE(names.contains("x-tovira-build"));
+    }
+}
+
+TEST_F(CatalogPicturesTest, CardsPaintedOnAPoolThreadGiveTheBytesOfPaintingOnTheirOwn) {
+    // A card's face, its words too, is painted from a pool thread while the
+    // widget's thread waits; fetched and fallback pictures, both directions.
+    CatalogView* view = openCatalogTab();
+    ASSERT_NE(view, nullptr);
+    for (CatalogCard* c : view->findChildren<CatalogCard*>()) c->grab();
+    ASSERT_TRUE(
+        spinUntil([&] { return card(view, "A")->picture()->loaded() && card(view, "D")->picture()->failed(); }));
+    answered();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const char* t : {"A", "D"}) {
+            SCOPED_TRACE(std::string(t) + (direction == Qt::RightToLeft ? " rtl" : " ltr"));
+            CatalogCard* c = card(view, t);
+            c->setLayoutDirection(direction);
+            const QImage pooled = c->grab().toImage();
+            Art::setPoolPaintingEnabledForTesting(false);
+            const QImage straight = c->grab().toImage();
+            Art::setPoolPaintingEnabledForTesting(true);
+            ASSERT_FALSE(straight.isNull());
+            EXPECT_EQ(pooled, straight);
+        }
     }
 }
 

@@ -941,8 +941,17 @@ void runOnPoolThread(const std::function<void()>& work) {
 
 }  // namespace
 
+namespace {
+bool& poolPainting() {
+    static bool on = true;
+    return on;
+}
+}  // namespace
+
+void setPoolPaintingEnabledForTesting(bool on) { poolPainting() = on; }
+
 void paintOnPoolThread(QPainter& target, const std::function<void()>& paint) {
-    if (onRaster(target)) runOnPoolThread(paint);
+    if (poolPainting() && onRaster(target)) runOnPoolThread(paint);
     else paint();
 }
 

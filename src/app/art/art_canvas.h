@@ -230,5 +230,7 @@ private:
 // above); on the calling thread when it is a pool thread already, the target
 // is not a raster one, or no pool thread is free.
 void paintOnPoolThread(QPainter& target, const std::function<void()>& paint);
+// Off, paintOnPoolThread paints where it is asked (tests compare the two).
+void setPoolPaintingEnabledForTesting(bool on);
 
 }  // namespace Art

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QToolTip>
 
+#include "art/art_canvas.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
@@ -28,6 +29,11 @@ CatalogPicture::CatalogPicture(QWidget* owner, QString url, QString fallbackKey)
 }
 
 void CatalogPicture::paint(QPainter& p, const QRectF& box) {
+    prepare(box);
+    draw(p, box);
+}
+
+void CatalogPicture::prepare(const QRectF& box) {
     const int width = qMax(1, int(box.width() * m_owner->devicePixelRatioF()));
     if (!m_failed && (!m_asked || width > m_width)) {
         m_asked = true;
@@ -43,6 +49,9 @@ void CatalogPicture::paint(QPainter& p, const QRectF& box) {
             });
         }
     }
+}
+
+void CatalogPicture::draw(QPainter& p, const QRectF& box) const {
     if (m_failed || m_image.isNull()) {
         CatalogArt::paintFallback(p, box, m_fallback);
         return;
@@ -83,13 +92,13 @@ Look lookOf(const QString& key) {
     return {QColor(0x334155), QColor(0x94A3B8), Glyph::AddCard};
 }
 
-}  // namespace
-
 // A diagonal gradient with soft rings and the category's sign: drawn at any
 // size, so nothing is fetched and nothing can fail to load.
-void paintFallback(QPainter& p, const QRectF& box, const QString& key) {
+void paintFallbackStraight(QPainter& p, const QRectF& box, const QString& key) {
     const Look look = lookOf(key);
     p.save();
+    // Inside its box, as a fetched picture is.
+    p.setClipRect(box, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(box.topLeft(), box.bottomRight());
     g.setColorAt(0, look.from);
@@ -106,6 +115,14 @@ void paintFallback(QPainter& p, const QRectF& box, const QString& key) {
     paintGlyph(p, look.glyph, QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side),
                QColor(255, 255, 255, 230));
     p.restore();
+}
+
+}  // namespace
+
+// Every card of a category shows the same picture: drawn once per size.
+void paintFallback(QPainter& p, const QRectF& box, const QString& key) {
+    Art::paintCachedLayer(p, QStringLiteral("catalog-fallback|") + key, box,
+                          [&](QPainter& layer) { paintFallbackStraight(layer, box, key); });
 }
 
 }  // namespace CatalogArt
@@ -261,8 +278,57 @@ QString CatalogCard::optionsTip() const {
 
 QString CatalogCard::priceText() const { return CurrencyService::format(m_group.representative().price); }
 
+QRectF CatalogCard::pictureBox() const {
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    return QRectF(r.left(), r.top(), r.width(), r.height() * 11.0 / 20.0);
+}
+
 void CatalogCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // What may start a load or read a setting for the first time is done
+    // here, on the widget's thread.
+    m_picture->prepare(pictureBox());
+    // The price's outline is made here too: a font engine of another thread
+    // may place it a fraction of a pixel apart.
+    const QPainterPath price = pricePath();
+    // On a pool thread Qt does not split each fill over its pool and wait
+    // for the pieces; nearly every shape of a card is large enough for that.
+    Art::paintOnPoolThread(p, [&] { paintFace(p, price); });
+}
+
+QRectF CatalogCard::lowerBox() const {
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal upperH = pictureBox().height();
+    return QRectF(r.left() + 12, r.top() + upperH + 8, r.width() - 24, r.height() - upperH - 16);
+}
+
+QRectF CatalogCard::goBox() const {
+    const QRectF lower = lowerBox();
+    const qreal side = 28;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    return QRectF(rtl ? lower.left() : lower.right() - side, lower.bottom() - side, side, side);
+}
+
+QRectF CatalogCard::priceBox() const {
+    const QRectF lower = lowerBox(), go = goBox();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    return QRectF(rtl ? go.right() + 6 : lower.left(), go.top(), lower.width() - go.width() - 6, go.height());
+}
+
+QPainterPath CatalogCard::pricePath() const {
+    const QFont priceFont = Theme::font(TextRole::Heading);
+    const QFontMetricsF fm(priceFont);
+    const QRectF box = priceBox();
+    const QString price = fm.elidedText(priceText(), Qt::ElideRight, box.width());
+    const qreal pw = fm.horizontalAdvance(price);
+    QPainterPath path;
+    path.addText(QPointF(layoutDirection() == Qt::RightToLeft ? box.right() - pw : box.left(),
+                         box.center().y() + fm.ascent() / 2 - 2),
+                 priceFont, price);
+    return path;
+}
+
+void CatalogCard::paintFace(QPainter& p, const QPainterPath& pricePath) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath frame;
@@ -274,11 +340,10 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     if (tap.focus) border = ToviraTheme::focusRing();
     p.fillPath(frame, bundle ? ToviraTheme::bundleSurface() : ToviraTheme::surface());
 
-    const qreal upperH = r.height() * 11.0 / 20.0;
-    const QRectF upper(r.left(), r.top(), r.width(), upperH);
+    const QRectF upper = pictureBox();
     p.save();
     p.setClipPath(frame);
-    m_picture->paint(p, upper);
+    m_picture->draw(p, upper);
     p.restore();
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -312,7 +377,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     }
 
     // The lower part: category and badge, title, price and the go sign.
-    const QRectF lower(r.left() + 12, upper.bottom() + 8, r.width() - 24, r.height() - upperH - 16);
+    const QRectF lower = lowerBox();
     const QString& category = m_group.representative().category;
     const int total = int(m_group.variants.size());
     const int bundles = CatalogData::bundlesIn(m_group);
@@ -335,23 +400,13 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     p.drawText(titleBox, Qt::TextWordWrap | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
                tm.elidedText(m_group.title, Qt::ElideRight, lower.width() * 2 - 8));
 
-    const qreal goSide = 28;
-    const QRectF goBox(rtl ? lower.left() : lower.right() - goSide, lower.bottom() - goSide, goSide, goSide);
-    const QFont priceFont = Theme::font(TextRole::Heading);
-    p.setFont(priceFont);
-    const QRectF priceBox(rtl ? goBox.right() + 6 : lower.left(), goBox.top(), lower.width() - goSide - 6, goSide);
-    QPainterPath pricePath;
-    const QString price = QFontMetricsF(priceFont).elidedText(priceText(), Qt::ElideRight, priceBox.width());
-    const qreal pw = QFontMetricsF(priceFont).horizontalAdvance(price);
-    pricePath.addText(QPointF(rtl ? priceBox.right() - pw : priceBox.left(),
-                              priceBox.center().y() + QFontMetricsF(priceFont).ascent() / 2 - 2),
-                      priceFont, price);
-    p.fillPath(pricePath, ToviraTheme::brandGradientSoft(priceBox));
+    const QRectF go = goBox();
+    p.fillPath(pricePath, ToviraTheme::brandGradientSoft(priceBox()));
     p.setPen(Qt::NoPen);
-    if (inStock) p.setBrush(ToviraTheme::brandGradientSoft(goBox));
+    if (inStock) p.setBrush(ToviraTheme::brandGradientSoft(go));
     else p.setBrush(QColor(0x9CA3AF));
-    p.drawEllipse(goBox);
-    paintGlyph(p, inStock ? Glyph::Forward : Glyph::Minus, goBox.adjusted(7, 7, -7, -7), Qt::white, rtl);
+    p.drawEllipse(go);
+    paintGlyph(p, inStock ? Glyph::Forward : Glyph::Minus, go.adjusted(7, 7, -7, -7), Qt::white, rtl);
 
     p.setPen(QPen(border, tap.focus ? 2 : 1));
     p.setBrush(Qt::NoBrush);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -30,7 +31,13 @@ public:
     CatalogPicture(QWidget* owner, QString url, QString fallbackKey);
     // Covers `box`, clipped by the caller.
     void paint(QPainter& p, const QRectF& box);
+    // The two halves of paint: `prepare` asks for the picture at the box's
+    // width (on the widget's thread); `draw` only paints, so it may run on a
+    // painting thread while the widget's thread waits.
+    void prepare(const QRectF& box);
+    void draw(QPainter& p, const QRectF& box) const;
     bool failed() const { return m_failed; }
+    bool loaded() const { return !m_failed && !m_image.isNull(); }
     QString url() const { return m_url; }
 
 private:
@@ -77,6 +84,14 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QRectF pictureBox() const;
+    QRectF lowerBox() const;
+    QRectF goBox() const;
+    QRectF priceBox() const;
+    QPainterPath pricePath() const;
+    // Only reads the card as it paints it, so it may run on a pool thread.
+    void paintFace(QPainter& p, const QPainterPath& pricePath) const;
+
     ProductGroup m_group;
     bool m_bestOnly;
     CatalogPicture* m_picture;
