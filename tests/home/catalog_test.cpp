@@ -4,6 +4,7 @@
 
 #include "home/brand_page.h"
 #include "home/catalog_card.h"
+#include "home/catalog_grid.h"
 #include "home/catalog_view.h"
 #include "home_fixture.h"
 
@@ -182,4 +183,22 @@ TEST_F(CatalogTest, OfflineShowsTheOfflineViewAndRetryLoads) {
 TEST(CatalogLayout, ThreeColumnsFromSevenHundredPixels) {
     EXPECT_EQ(CatalogGrid::columnsFor(699), 2);
     EXPECT_EQ(CatalogGrid::columnsFor(700), 3);
+}
+
+TEST(CatalogLayout, CellsAlreadyBuiltMoveToTheOtherSideWhenTheDirectionTurns) {
+    // A language switch while the catalog is open turns the grid's direction.
+    QWidget window;
+    window.resize(440, 700);
+    auto* grid = new CatalogGrid(
+        3, [](int) { return new QWidget; }, 0.64, 0, &window);
+    grid->setGeometry(0, 0, 440, grid->heightForWidth(440));
+    window.show();
+    const auto cell = [&](int i) { return grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).value(i); };
+    ASSERT_EQ(grid->builtCount(), 3);
+    ASSERT_LT(cell(0)->x(), cell(1)->x());
+    grid->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_GT(cell(0)->x(), cell(1)->x());
+    EXPECT_EQ(cell(0)->geometry().right(), 440 - 1 - 16);
+    grid->setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(cell(0)->x(), 16);
 }

@@ -1,6 +1,7 @@
 #include "home/catalog_grid.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -64,10 +65,18 @@ QRect CatalogGrid::cellRect(int i) const {
     return QRect(rtl ? width() - x - int(cellW) : x, m_top + row * (cellH + m_rowGap), int(cellW), cellH);
 }
 
-void CatalogGrid::resizeEvent(QResizeEvent*) {
+void CatalogGrid::placeCells() {
     for (int i = 0; i < m_cells.size(); ++i)
         if (m_cells[i]) m_cells[i]->setGeometry(cellRect(i));
     buildShown();
+}
+
+void CatalogGrid::resizeEvent(QResizeEvent*) { placeCells(); }
+
+void CatalogGrid::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A language read the other way round mirrors the cells already built.
+    if (e->type() == QEvent::LayoutDirectionChange) placeCells();
 }
 
 void CatalogGrid::showEvent(QShowEvent* e) {

@@ -41,8 +41,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
+    void placeCells();
     int columnsAt(int w) const;
     QRect cellRect(int i) const;
     void buildShown();
