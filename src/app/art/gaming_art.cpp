@@ -156,14 +156,14 @@ void paintNeonGridRowLines(QPainter& canvas, const QRectF& rect, double t, doubl
     QPainter& p = canvas;
     if (!enterGrid(p, rect)) return;
     const double h = rect.height();
-    QPen pen(withAlpha(Neon::magenta, 0.75 * alpha), lines);
     const double m = mod(t * speed, 1.0);
     for (int k = 1; k <= 18; ++k) {
         const double c = 0.55 + 0.75 * (k - m);
         const double y = rect.top() + 0.55 / c * h;
-        pen.setColor(withAlpha(Neon::magenta, alpha * std::min(1.1 / c, 1.0)));
-        p.setPen(pen);
-        p.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+        // A level line across the clipped box is the box of its pen's width:
+        // filled as one, with none of the stroker's work for each line.
+        p.fillRect(QRectF(rect.left(), y - lines / 2, rect.width(), lines),
+                   withAlpha(Neon::magenta, alpha * std::min(1.1 / c, 1.0)));
     }
     p.restore();
 }
