@@ -939,13 +939,11 @@ void runOnPoolThread(const std::function<void()>& work) {
     work();
 }
 
-}  // namespace
-
-namespace {
 bool& poolPainting() {
     static bool on = true;
     return on;
 }
+
 }  // namespace
 
 void setPoolPaintingEnabledForTesting(bool on) { poolPainting() = on; }

@@ -278,8 +278,10 @@ QString CatalogCard::optionsTip() const {
 
 QString CatalogCard::priceText() const { return CurrencyService::format(m_group.representative().price); }
 
+QRectF CatalogCard::frameBox() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
+
 QRectF CatalogCard::pictureBox() const {
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = frameBox();
     return QRectF(r.left(), r.top(), r.width(), r.height() * 11.0 / 20.0);
 }
 
@@ -297,7 +299,7 @@ void CatalogCard::paintEvent(QPaintEvent*) {
 }
 
 QRectF CatalogCard::lowerBox() const {
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = frameBox();
     const qreal upperH = pictureBox().height();
     return QRectF(r.left() + 12, r.top() + upperH + 8, r.width() - 24, r.height() - upperH - 16);
 }
@@ -330,7 +332,7 @@ QPainterPath CatalogCard::pricePath() const {
 
 void CatalogCard::paintFace(QPainter& p, const QPainterPath& pricePath) const {
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF r = frameBox();
     QPainterPath frame;
     frame.addRoundedRect(r, 18, 18);
     const bool bundle = allBundles();

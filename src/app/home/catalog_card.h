@@ -84,6 +84,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    // The card's rounded frame, and the boxes laid out in it.
+    QRectF frameBox() const;
     QRectF pictureBox() const;
     QRectF lowerBox() const;
     QRectF goBox() const;
