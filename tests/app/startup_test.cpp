@@ -27,7 +27,15 @@
 
 namespace {
 
-class StartupTest : public AppTest {};
+class StartupTest : public AppTest {
+protected:
+    // A test that builds the engine itself waits for the splash to move on
+    // before it ends, so the start the splash's wait holds is not left
+    // suspended.
+    static void waitOutTheSplash() {
+        EXPECT_TRUE(spinUntil([] { return topAs<SplashScreen>() == nullptr; }));
+    }
+};
 
 TEST_F(StartupTest, FirstStartShowsOnboardingAndSkipLeadsToSignInThenSecondStartGoesStraightThere) {
     start();
@@ -254,6 +262,7 @@ TEST_F(StartupTest, EngineIsReadyForTheFirstFrameOnceTheRootIsThere) {
     ASSERT_TRUE(spinUntil([&] { return queuedRan; }));
     EXPECT_EQ(seen.frames, 1) << "a next-frame callback runs once";
     EXPECT_EQ(tovira_engine_exit_code(engine), 0);
+    waitOutTheSplash();
 }
 
 // The runner's way: the engine's view in a host that shows on the first frame.
@@ -305,6 +314,7 @@ TEST_F(FirstFrameTest, TheNetworkServicesAndTheWindowIconWaitForTheFirstFrameOnS
     EXPECT_GE(QApplication::windowIcon().availableSizes().size(), 2);
     ASSERT_NO_FATAL_FAILURE(drain());
     EXPECT_EQ(versionChecks(), 1) << "once";
+    waitOutTheSplash();
 }
 
 // A host that shows its window from the callback, as the runner's does: the
@@ -361,9 +371,7 @@ TEST_F(FirstFrameTest, AWindowShownOnTheCallbackPaintsTheSplashFirst) {
         EXPECT_EQ(qAlpha(shown.pixel(at)), 255);
     }
     EXPECT_NE(shown.pixel(1, 1), shown.pixel(page.width() - 2, page.height() - 2)) << "a gradient, not a blank";
-    // The splash's full-length wait runs out before the test ends, so the
-    // start it holds is not left suspended.
-    EXPECT_TRUE(spinUntil([] { return topAs<SplashScreen>() == nullptr; }));
+    waitOutTheSplash();
 }
 
 TEST_F(FirstFrameTest, WithoutAFrameTheyStartAfterASecondAndNotAtAllOnceTheRootWent) {
