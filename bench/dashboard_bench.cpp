@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -184,7 +185,12 @@ int probe(int argc, char** argv, const QString& shots = QString(), const QString
     const qint64 t0 = monotonicNs(), cpu0 = cpuNs();
     ToviraEngineProject project{};
     project.struct_size = int(sizeof project);
-    project.app_module_path = TOVIRA_APP_MODULE;
+    // The module beside the bench, so a copied build compares with another.
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QFileInfo(QStringLiteral(TOVIRA_APP_MODULE)).fileName();
+    const QByteArray module =
+        QFile::encodeName(QFileInfo::exists(beside) ? beside : QStringLiteral(TOVIRA_APP_MODULE));
+    project.app_module_path = module.constData();
     ToviraEngine* engine = tovira_engine_create(&project);
     ToviraView* view = engine ? tovira_view_create(engine, 440, 700) : nullptr;
     if (!view) return 1;

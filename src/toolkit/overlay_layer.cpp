@@ -64,7 +64,15 @@ void OverlayLayer::setActive(bool active) {
     if (active) raise();
     // What lay beneath is read again once shown.
     m_kept = QRegion();
+    m_drawn = QRegion(rect());
 }
+
+void OverlayLayer::setPaintedArea(std::function<QRegion()> area) {
+    m_area = std::move(area);
+    m_drawn = QRegion(rect());
+}
+
+QRegion OverlayLayer::paintedArea() const { return m_area ? m_area() & rect() : QRegion(rect()); }
 
 void OverlayLayer::markDirty(const QRectF& r) {
     if (!r.isEmpty()) update(r.adjusted(-2, -2, 2, 2).toAlignedRect());
@@ -77,6 +85,7 @@ void OverlayLayer::paintEvent(QPaintEvent* event) {
     QBackingStore* store = window()->backingStore();
     QImage* image = storeImage(store);
     if (image && redirected(&offset) == store->paintDevice()) keepBeneath(*image, event->region());
+    m_drawn += paintedArea() & event->region();
     QPainter p(this);
     p.setClipRegion(event->region());
     paintContent(p);
@@ -136,9 +145,15 @@ void OverlayLayer::redraw() {
     QWindow* handle = win->windowHandle();
     if (!handle || !handle->isExposed()) return;
     QBackingStore* store = win->backingStore();
+    // The last frames are wiped out where they drew, the next one drawn
+    // where it will: nothing else of the window changes.
+    const QRegion next = paintedArea();
+    const QRegion frame = next + m_drawn;
+    if (frame.isEmpty()) return;
+    m_drawn = next;
     QList<OverlayLayer*> above;
-    const QRegion direct = uncoveredPart(this, &above) & m_kept;
-    const QRegion rest = QRegion(rect()) - direct;
+    const QRegion direct = uncoveredPart(this, &above) & m_kept & frame;
+    const QRegion rest = frame - direct;
     if (!rest.isEmpty()) update(rest);
     if (direct.isEmpty() || !store) return;
 
@@ -167,6 +182,7 @@ void OverlayLayer::redraw() {
         store->flush(onWindow, handle);
     } else {
         m_kept = QRegion();
+        m_drawn = QRegion(rect());
         update();
     }
 }
@@ -176,6 +192,7 @@ void OverlayLayer::composeOver(QImage& store, const QRegion& onWindow) {
     const QRegion mine = onWindow.translated(-at) & rect();
     if (mine.isEmpty()) return;
     keepBeneath(store, mine);
+    m_drawn += paintedArea() & mine;
     QPainter p(&store);
     p.translate(at);
     p.setClipRegion(mine);
@@ -188,6 +205,7 @@ bool OverlayLayer::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
             setGeometry(m_host->rect());
             m_kept = QRegion();
+            m_drawn = QRegion(rect());
             break;
         case QEvent::ChildAdded:
             // A later child would otherwise be stacked over the layer.

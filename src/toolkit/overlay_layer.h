@@ -26,6 +26,11 @@ public:
     void setActive(bool active);
     bool isActive() const { return m_active; }
 
+    // Where the layer's next frame draws, in its coordinates. A redraw then
+    // puts back and shows only that and where the frames before it drew.
+    // Unset, the whole layer.
+    void setPaintedArea(std::function<QRegion()> area);
+
     // Repaints `r` (in this layer's coordinates) with a pixel of slack for
     // antialiased edges.
     void markDirty(const QRectF& r);
@@ -50,14 +55,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRegion paintedArea() const;
     void keepBeneath(const QImage& store, const QRegion& region);
     // Lays this layer over what the store now holds in `onWindow`.
     void composeOver(QImage& store, const QRegion& onWindow);
 
     QWidget* m_host;
     std::function<void(QPainter&)> m_paint;
+    std::function<QRegion()> m_area;
     bool m_active = true;
     // What lies beneath the layer, in device pixels, and the part of it kept.
     QImage m_beneath;
     QRegion m_kept;
+    // Where frames shown since the last put-back may have drawn.
+    QRegion m_drawn;
 };

@@ -5,8 +5,12 @@
 #include <memory>
 
 #include "art/art_views.h"
+#include "art/desert_scene.h"
 #include "art/gaming_art.h"
+#include "art/gaming_fx.h"
+#include "art/graveyard_scene.h"
 #include "art_fixture.h"
+#include "support/painted_area.h"
 
 namespace {
 
@@ -87,6 +91,35 @@ TEST_F(ParadeTest, AnActMovesOverThePageWithoutRepaintingItAndLeavesNothingBehin
     QCoreApplication::processEvents();
     EXPECT_EQ(onScreen(), still);
     EXPECT_EQ(page->paints, paints);
+}
+
+// An act's frames are wiped out and shown only in its strip of the window.
+template <class Painter, class Act>
+void expectEveryActDrawsInItsStrip() {
+    for (int a = 0; a < actCount<Act>(); ++a)
+        for (const QSize size : {QSize(440, 700), QSize(300, 300)}) {
+            const QRect strip = actArea(Act(a), QSizeF(size));
+            EXPECT_LT(PaintedArea::share(strip, size), 0.6) << actName(Act(a)).toStdString();
+            for (int i = 1; i < 60; ++i) {
+                SCOPED_TRACE(QStringLiteral("%1 %2x%3 at %4")
+                                 .arg(actName(Act(a)))
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(i / 60.0)
+                                 .toStdString());
+                const ValueNotifier<double> walk(i / 60.0);
+                const ValueNotifier<Act> act{Act(a)};
+                const QImage frame =
+                    PaintedArea::picture(size, 1, [&](QPainter& p) { Painter(walk, act).paint(p, QSizeF(size)); });
+                ASSERT_EQ(PaintedArea::pixelsOutside(frame, strip), 0);
+            }
+        }
+}
+
+TEST(ParadeStrips, EveryActDrawsOnlyInItsStrip) {
+    expectEveryActDrawsInItsStrip<GamingParadePainter, GamingAct>();
+    expectEveryActDrawsInItsStrip<ParadePainter, PharaohAct>();
+    expectEveryActDrawsInItsStrip<ZombieParadePainter, ZombieAct>();
 }
 
 TEST_F(ParadeTest, TheFirstActComesAfterTheDelayAndActsFollowTheTableAndWrap) {

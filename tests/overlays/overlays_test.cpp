@@ -14,6 +14,7 @@
 #include "modes/snow_clock.h"
 #include "modes/views/mode_overlays.h"
 #include "modes/views/overlay_painters.h"
+#include "support/painted_area.h"
 #include "support/seams.h"
 #include "theme/snow_cap.h"
 #include "toolkit/animation_preference.h"
@@ -198,6 +199,46 @@ TEST_F(OverlayTest, ParticleFieldsAreTheSameOnEveryRun) {
     };
     EXPECT_EQ(sand(4.5), sand(4.5));
     EXPECT_NE(sand(4.5), sand(4.6));
+}
+
+// A field's frame is wiped out and shown only where it names, so each must
+// name every pixel it paints, and far less than the window.
+TEST_F(OverlayTest, EachFieldNamesEveryPixelItPaintsAndLittleMore) {
+    const auto pixels = makePixels();
+    const auto grains = makeGrains();
+    const auto spores = makeSpores();
+    struct Field {
+        const char* name;
+        std::function<void(QPainter&, QSizeF, double, bool)> paint;
+        std::function<QRegion(QSizeF, double, bool)> area;
+    };
+    const Field fields[] = {
+        {"pixels", [&](QPainter& p, QSizeF s, double t, bool d) { PixelPainter(pixels, t, d).paint(p, s); },
+         [&](QSizeF s, double t, bool d) { return PixelPainter(pixels, t, d).area(s); }},
+        {"sand", [&](QPainter& p, QSizeF s, double t, bool d) { SandPainter(grains, t, d).paint(p, s); },
+         [&](QSizeF s, double t, bool d) { return SandPainter(grains, t, d).area(s); }},
+        {"spores", [&](QPainter& p, QSizeF s, double t, bool d) { SporePainter(spores, t, d).paint(p, s); },
+         [&](QSizeF s, double t, bool d) { return SporePainter(spores, t, d).area(s); }},
+    };
+    for (const Field& f : fields)
+        for (const QSize size : {QSize(440, 700), QSize(300, 300)})
+            for (const qreal dpr : {1.0, 2.0})
+                for (const double t : {0.0, 0.7, 3.3, 12.9, 47.1, 301.5}) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2x%3 dpr %4 t %5")
+                                     .arg(QLatin1String(f.name))
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(dpr)
+                                     .arg(t)
+                                     .toStdString());
+                    const bool dark = t > 10;
+                    const QRegion area = f.area(QSizeF(size), t, dark);
+                    const QImage frame =
+                        PaintedArea::picture(size, dpr, [&](QPainter& p) { f.paint(p, QSizeF(size), t, dark); });
+                    EXPECT_EQ(PaintedArea::pixelsOutside(frame, area), 0);
+                    EXPECT_LT(PaintedArea::share(area, size), 0.25);
+                }
+    EXPECT_TRUE(PixelPainter(pixels, 1, false).area(QSizeF(0, 0)).isEmpty());
 }
 
 TEST(SnowPileRules, NarrowCardsGetNoSnowAndTheRadiusIsClamped) {

@@ -57,9 +57,11 @@ class Square : public OverlayLayer {
 public:
     using OverlayLayer::OverlayLayer;
     int x = 0;
+    QColor colour = Qt::red;
+    QRect box() const { return QRect(x, 10, 20, 20); }
 
 protected:
-    void paintContent(QPainter& p) override { p.fillRect(QRect(x, 10, 20, 20), Qt::red); }
+    void paintContent(QPainter& p) override { p.fillRect(box(), colour); }
 };
 
 // What the window shows: its store as the platform was last given it.
@@ -236,6 +238,36 @@ TEST_F(ToolkitTest, ARedrawnLayerLeavesWhatIsAboveItsHostOnTop) {
     EXPECT_EQ(shot.pixelColor(110, 20), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(25, 20), QColor(Qt::yellow));
     EXPECT_EQ(shot.pixelColor(60, 20), QColor(Qt::blue));
+}
+
+TEST_F(ToolkitTest, LayersThatNameWhereTheyDrawLeaveTheWindowAsAWholeRepaintWould) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* swatch = new Swatch(Qt::blue, true, &window);
+    swatch->setGeometry(window.rect());
+    auto* lower = new Square(&window);
+    lower->setPaintedArea([lower] { return QRegion(lower->box()); });
+    auto* upper = new Square(&window);
+    upper->colour = QColor(0, 255, 0, 128);
+    upper->x = 90;
+    upper->setPaintedArea([upper] { return QRegion(upper->box()); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->paints > 0; }));
+    settle();
+
+    // Apart, overlapping, under the other, and back out.
+    for (const auto& [lowerX, upperX] : {std::pair{30, 90}, {40, 90}, {80, 90}, {100, 95}, {170, 60}, {0, 60}}) {
+        SCOPED_TRACE(QStringLiteral("lower at %1, upper at %2").arg(lowerX).arg(upperX).toStdString());
+        const int paints = swatch->paints;
+        lower->x = lowerX;
+        lower->redraw();
+        upper->x = upperX;
+        upper->redraw();
+        EXPECT_EQ(swatch->paints, paints) << "nothing beneath is painted again";
+        const QImage shown = onScreen(window);
+        EXPECT_EQ(shown, window.grab().toImage().convertToFormat(shown.format()));
+    }
 }
 
 // ---- Snack bars ------------------------------------------------------------

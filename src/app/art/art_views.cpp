@@ -90,6 +90,11 @@ ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 de
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    // Between acts nothing is drawn, so nothing needs wiping out.
+    m_layer->setPaintedArea([this] {
+        const double t = m_walk.value();
+        return t > 0 && t < 1 ? QRegion(actArea()) : QRegion();
+    });
     connect(m_run, &Animation::valueChanged, this, [this](double v) {
         m_walk.setValue(v);
         // Every other frame of the ticker, as the scenes and overlays; the

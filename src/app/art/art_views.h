@@ -91,6 +91,9 @@ protected:
     // Called with the act chosen for the next run; answers its duration.
     virtual int prepareAct(int index) = 0;
     virtual void paintParade(QPainter& canvas) = 0;
+    // Where paintParade draws during an act; the whole view unless the act
+    // knows better.
+    virtual QRect actArea() const { return rect(); }
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
 
@@ -120,6 +123,7 @@ protected:
         m_act.setValue(Act(index));
         return actDurationMs(Act(index));
     }
+    QRect actArea() const override { return ::actArea(m_act.value(), QSizeF(size())); }
     ValueNotifier<Act> m_act{Act(0)};
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -13,6 +15,13 @@ enum class GamingAct { runner, ship, slimes };
 enum class PharaohAct { caravan, mummy, falcon };
 enum class ZombieAct { zombie, bats, hand, horde };
 
+// The strip of the window an act draws in at any size: `reach` pixels down
+// from the top, or up from the bottom.
+struct ActBand {
+    bool fromTop;
+    int reach;
+};
+
 template <class Act>
 struct ActTable;
 
@@ -21,18 +30,21 @@ struct ActTable<GamingAct> {
     static constexpr std::array<int, 3> durationsMs = {10'000, 6'000, 11'000};
     static constexpr const char* prefix = "GamingAct.";
     static constexpr std::array<const char*, 3> names = {"runner", "ship", "slimes"};
+    static constexpr std::array<ActBand, 3> bands = {{{false, 176}, {true, 152}, {false, 112}}};
 };
 template <>
 struct ActTable<PharaohAct> {
     static constexpr std::array<int, 3> durationsMs = {16'000, 12'000, 7'000};
     static constexpr const char* prefix = "PharaohAct.";
     static constexpr std::array<const char*, 3> names = {"caravan", "mummy", "falcon"};
+    static constexpr std::array<ActBand, 3> bands = {{{false, 104}, {false, 128}, {true, 136}}};
 };
 template <>
 struct ActTable<ZombieAct> {
     static constexpr std::array<int, 4> durationsMs = {13'000, 7'000, 6'000, 15'000};
     static constexpr const char* prefix = "ZombieAct.";
     static constexpr std::array<const char*, 4> names = {"zombie", "bats", "hand", "horde"};
+    static constexpr std::array<ActBand, 4> bands = {{{false, 152}, {true, 176}, {false, 168}, {false, 136}}};
 };
 
 template <class Act>
@@ -42,6 +54,14 @@ constexpr int actCount() {
 template <class Act>
 constexpr int actDurationMs(Act act) {
     return ActTable<Act>::durationsMs[size_t(act)];
+}
+// Where `act` draws in a box of `size`.
+template <class Act>
+QRect actArea(Act act, QSizeF size) {
+    const ActBand band = ActTable<Act>::bands[size_t(act)];
+    const int w = int(std::ceil(size.width())), h = int(std::ceil(size.height()));
+    const int reach = std::min(band.reach, h);
+    return band.fromTop ? QRect(0, 0, w, reach) : QRect(0, h - reach, w, reach);
 }
 template <class Act>
 QString actName(Act act) {

@@ -17,6 +17,7 @@ ModeOverlay::ModeOverlay(bool modeOn, QWidget* child, QWidget* parent)
     : View(parent), m_child(child), m_modeOn(modeOn), m_dark(ToviraTheme::isDark()) {
     if (m_child) m_child->setParent(this);
     m_layer = new OverlayLayer(this, [this](QPainter& p) { paintLayer(p, QSizeF(m_layer->size())); });
+    m_layer->setPaintedArea([this] { return layerArea(QSizeF(m_layer->size())); });
     m_layer->setActive(modeOn);
     AnimationPreference::notifier().listen([this] { follow(); }, this);
 }
@@ -72,6 +73,7 @@ SandOverlay::~SandOverlay() = default;
 void SandOverlay::paintLayer(QPainter& canvas, QSizeF size) {
     Art::paintOnPoolThread(canvas, [&] { SandPainter(*m_grains, time(), dark()).paint(canvas, size); });
 }
+QRegion SandOverlay::layerArea(QSizeF size) const { return SandPainter(*m_grains, time(), dark()).area(size); }
 
 SporeOverlay::SporeOverlay(bool modeOn, QWidget* child, QWidget* parent)
     : ParticleOverlay(modeOn, child, parent), m_spores(std::make_unique<std::vector<OverlaySpore>>(makeSpores())) {
@@ -81,6 +83,7 @@ SporeOverlay::~SporeOverlay() = default;
 void SporeOverlay::paintLayer(QPainter& canvas, QSizeF size) {
     Art::paintOnPoolThread(canvas, [&] { SporePainter(*m_spores, time(), dark()).paint(canvas, size); });
 }
+QRegion SporeOverlay::layerArea(QSizeF size) const { return SporePainter(*m_spores, time(), dark()).area(size); }
 
 PixelOverlay::PixelOverlay(bool modeOn, QWidget* child, QWidget* parent)
     : ParticleOverlay(modeOn, child, parent), m_pixels(std::make_unique<std::vector<OverlayPixel>>(makePixels())) {
@@ -90,6 +93,7 @@ PixelOverlay::~PixelOverlay() = default;
 void PixelOverlay::paintLayer(QPainter& canvas, QSizeF size) {
     Art::paintOnPoolThread(canvas, [&] { PixelPainter(*m_pixels, time(), dark()).paint(canvas, size); });
 }
+QRegion PixelOverlay::layerArea(QSizeF size) const { return PixelPainter(*m_pixels, time(), dark()).area(size); }
 
 SnowOverlay::SnowOverlay(bool modeOn, QWidget* child, QWidget* parent)
     : ModeOverlay(modeOn, child, parent), m_field(std::make_unique<Snowfall>()) {

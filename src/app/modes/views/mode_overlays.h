@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ protected:
     virtual double time() const = 0;
     virtual void setTime(double t) = 0;
     virtual void paintLayer(QPainter& canvas, QSizeF size) = 0;
+    // Where paintLayer draws now; the whole layer unless a field knows better.
+    virtual QRegion layerArea(QSizeF size) const { return QRect(QPoint(), size.toSize()); }
     void resizeEvent(QResizeEvent*) override;
     // Starts or stops the ticker: on while the mode is on and animations are allowed.
     void follow();
@@ -79,6 +82,7 @@ public:
 
 protected:
     void paintLayer(QPainter& canvas, QSizeF size) override;
+    QRegion layerArea(QSizeF size) const override;
 
 private:
     std::unique_ptr<std::vector<OverlayGrain>> m_grains;
@@ -93,6 +97,7 @@ public:
 
 protected:
     void paintLayer(QPainter& canvas, QSizeF size) override;
+    QRegion layerArea(QSizeF size) const override;
 
 private:
     std::unique_ptr<std::vector<OverlaySpore>> m_spores;
@@ -107,6 +112,7 @@ public:
 
 protected:
     void paintLayer(QPainter& canvas, QSizeF size) override;
+    QRegion layerArea(QSizeF size) const override;
 
 private:
     std::unique_ptr<std::vector<OverlayPixel>> m_pixels;

@@ -69,27 +69,70 @@ std::vector<OverlaySpore> makeSpores() {
     return out;
 }
 
+namespace {
+
+// Each particle's place and reach at time t, shared by its paint and its area.
+QPointF pixelCentre(const OverlayPixel& px, double W, double H, double t) {
+    const double cycle = H + 30;
+    return {px.x * W + std::sin(px.swayRate * t + px.phase) * px.sway,
+            cycle - mod(px.y * cycle + px.speed * t, cycle) - 15};
+}
+QRectF pixelBox(const OverlayPixel& px, QPointF c) { return square(c, (px.plus ? 1.5 : 0.5) * px.size); }
+
+QPointF grainCentre(const OverlayGrain& g, double W, double H, double t) {
+    return {mod(g.x * (W + 40) + g.drift * t, W + 40) - 20,
+            mod(g.y * (H + 20) + g.fall * t, H + 20) - 10 + std::sin(g.wobbleRate * t + g.phase) * g.wobble};
+}
+double glintPulse(const OverlayGrain& g, double t) { return 0.5 + 0.5 * std::sin(g.phase + 2.4 * t); }
+double glintSize(double pulse) { return 2.2 + 2.2 * pulse; }
+// A streak runs 3.2 thicknesses back from its centre, with round caps.
+constexpr double kStreakLength = 3.2;
+QRectF grainBox(const OverlayGrain& g, QPointF c, double t) {
+    if (g.glint) return square(c, glintSize(glintPulse(g, t)));
+    const double th = g.thickness;
+    return {c.x() - (kStreakLength + 0.5) * th, c.y() - th / 2, (kStreakLength + 1) * th, th};
+}
+
+QPointF sporeCentre(const OverlaySpore& s, double W, double H, double t) {
+    const double cycle = H + 30;
+    return {s.x * W + std::sin(s.swayRate * t + s.phase) * s.sway,
+            cycle - mod(s.y * cycle + s.rise * t, cycle) - 15};
+}
+constexpr double kSporeGlow = 2.6;
+
+void addBox(QRegion& area, const QRectF& box) { area += box.adjusted(-2, -2, 2, 2).toAlignedRect(); }
+
+}  // namespace
+
 void PixelPainter::paint(QPainter& canvas, QSizeF size) const {
     if (!drawable(size)) return;
     const double W = size.width(), H = size.height(), t = orZero(m_t);
-    const double cycle = H + 30;
     canvas.save();
     canvas.setPen(Qt::NoPen);
     for (const OverlayPixel& px : *m_field) {
-        const double cy = cycle - mod(px.y * cycle + px.speed * t, cycle) - 15;
-        const double cx = px.x * W + std::sin(px.swayRate * t + px.phase) * px.sway;
+        const QPointF c = pixelCentre(px, W, H, t);
+        const double cx = c.x(), cy = c.y();
         const double s = std::abs(std::sin(px.phase + 2.4 * t));
-        QColor c = QColor::fromHsvF(float(mod(px.hue + 0.03 * t, 1.0)), m_dark ? 0.6f : 0.85f, 1.0f).toRgb();
-        c.setAlphaF(float((m_dark ? 0.75 : 0.6) * (0.45 + 0.55 * s)));
+        QColor colour = QColor::fromHsvF(float(mod(px.hue + 0.03 * t, 1.0)), m_dark ? 0.6f : 0.85f, 1.0f).toRgb();
+        colour.setAlphaF(float((m_dark ? 0.75 : 0.6) * (0.45 + 0.55 * s)));
         const double e = px.size;
         if (px.plus) {
-            canvas.fillRect(QRectF(cx - e / 2, cy - 1.5 * e, e, 3 * e), c);
-            canvas.fillRect(QRectF(cx - 1.5 * e, cy - e / 2, 3 * e, e), c);
+            canvas.fillRect(QRectF(cx - e / 2, cy - 1.5 * e, e, 3 * e), colour);
+            canvas.fillRect(QRectF(cx - 1.5 * e, cy - e / 2, 3 * e, e), colour);
         } else {
-            canvas.fillRect(QRectF(cx - e / 2, cy - e / 2, e, e), c);
+            canvas.fillRect(QRectF(cx - e / 2, cy - e / 2, e, e), colour);
         }
     }
     canvas.restore();
+}
+
+QRegion PixelPainter::area(QSizeF size) const {
+    QRegion area;
+    if (!drawable(size)) return area;
+    const double t = orZero(m_t);
+    for (const OverlayPixel& px : *m_field)
+        addBox(area, pixelBox(px, pixelCentre(px, size.width(), size.height(), t)));
+    return area;
 }
 
 void SandPainter::paint(QPainter& canvas, QSizeF size) const {
@@ -100,41 +143,54 @@ void SandPainter::paint(QPainter& canvas, QSizeF size) const {
     canvas.setRenderHint(QPainter::Antialiasing);
     QPen pen(streak, 1, Qt::SolidLine, Qt::RoundCap);
     for (const OverlayGrain& g : *m_field) {
-        const double cx = mod(g.x * (W + 40) + g.drift * t, W + 40) - 20;
-        const double cy =
-            mod(g.y * (H + 20) + g.fall * t, H + 20) - 10 + std::sin(g.wobbleRate * t + g.phase) * g.wobble;
+        const QPointF c = grainCentre(g, W, H, t);
         if (g.glint) {
-            const double s = std::sin(g.phase + 2.4 * t);
-            paintGlint(canvas, {cx, cy}, withAlpha(Pharaoh::gold, (m_dark ? 0.75 : 0.85) * (0.5 + 0.5 * s)),
-                       2.2 + 2.2 * (0.5 + 0.5 * s));
+            const double pulse = glintPulse(g, t);
+            paintGlint(canvas, c, withAlpha(Pharaoh::gold, (m_dark ? 0.75 : 0.85) * pulse), glintSize(pulse));
             continue;
         }
         pen.setColor(withAlpha(streak, g.opacity * (m_dark ? 0.7 : 0.65)));
         pen.setWidthF(g.thickness);
         canvas.setPen(pen);
-        canvas.drawLine(QPointF(cx - 3.2 * g.thickness, cy), QPointF(cx, cy));
+        canvas.drawLine(c - QPointF(kStreakLength * g.thickness, 0), c);
     }
     canvas.restore();
+}
+
+QRegion SandPainter::area(QSizeF size) const {
+    QRegion area;
+    if (!drawable(size)) return area;
+    const double t = orZero(m_t);
+    for (const OverlayGrain& g : *m_field)
+        addBox(area, grainBox(g, grainCentre(g, size.width(), size.height(), t), t));
+    return area;
 }
 
 void SporePainter::paint(QPainter& canvas, QSizeF size) const {
     if (!drawable(size)) return;
     const double W = size.width(), H = size.height(), t = orZero(m_t);
-    const double cycle = H + 30;
     const QColor core = argb(m_dark ? 0xFFD9F99D : 0xFF65A30D), glow = argb(m_dark ? 0xFFA3E635 : 0xFF84CC16);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setPen(Qt::NoPen);
     for (const OverlaySpore& s : *m_field) {
-        const double cy = cycle - mod(s.y * cycle + s.rise * t, cycle) - 15;
-        const double cx = s.x * W + std::sin(s.swayRate * t + s.phase) * s.sway;
+        const QPointF c = sporeCentre(s, W, H, t);
         const double a = s.bright * (0.65 + 0.35 * std::sin(s.phase + 2.2 * t)) * (m_dark ? 1.0 : 0.8);
         canvas.setBrush(withAlpha(glow, 0.3 * a));
-        canvas.drawEllipse(QPointF(cx, cy), 2.6 * s.radius, 2.6 * s.radius);
+        canvas.drawEllipse(c, kSporeGlow * s.radius, kSporeGlow * s.radius);
         canvas.setBrush(withAlpha(core, a));
-        canvas.drawEllipse(QPointF(cx, cy), s.radius, s.radius);
+        canvas.drawEllipse(c, s.radius, s.radius);
     }
     canvas.restore();
+}
+
+QRegion SporePainter::area(QSizeF size) const {
+    QRegion area;
+    if (!drawable(size)) return area;
+    const double t = orZero(m_t);
+    for (const OverlaySpore& s : *m_field)
+        addBox(area, square(sporeCentre(s, size.width(), size.height(), t), kSporeGlow * s.radius));
+    return area;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QLineF>
 #include <QPointF>
+#include <QRegion>
 #include <QSizeF>
 #include <array>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     PixelPainter(const std::vector<OverlayPixel>& field, double t, bool dark)
         : m_field(&field), m_t(t), m_dark(dark) {}
     void paint(QPainter& canvas, QSizeF size) const override;
+    // Where paint() draws, in whole pixels with slack for antialiased edges.
+    QRegion area(QSizeF size) const;
     bool shouldRepaint(const PixelPainter& old) const { return old.m_dark != m_dark; }
 
 private:
@@ -48,6 +51,8 @@ public:
     SandPainter(const std::vector<OverlayGrain>& field, double t, bool dark)
         : m_field(&field), m_t(t), m_dark(dark) {}
     void paint(QPainter& canvas, QSizeF size) const override;
+    // Where paint() draws, in whole pixels with slack for antialiased edges.
+    QRegion area(QSizeF size) const;
     bool shouldRepaint(const SandPainter& old) const { return old.m_dark != m_dark; }
 
 private:
@@ -62,6 +67,8 @@ public:
     SporePainter(const std::vector<OverlaySpore>& field, double t, bool dark)
         : m_field(&field), m_t(t), m_dark(dark) {}
     void paint(QPainter& canvas, QSizeF size) const override;
+    // Where paint() draws, in whole pixels with slack for antialiased edges.
+    QRegion area(QSizeF size) const;
     bool shouldRepaint(const SporePainter& old) const { return old.m_dark != m_dark; }
 
 private:
