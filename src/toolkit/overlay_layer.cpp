@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +42,16 @@ void copyPixels(const QImage& from, QPoint src, QImage& to, QPoint dst, QSize si
                     from.constScanLine(s.y() + y) + qsizetype(s.x()) * bytesPerPixel, size_t(rowBytes));
 }
 
+// Clears `r` of `image` to transparent, clipped to it.
+void clearPixels(QImage& image, QRect r) {
+    r &= image.rect();
+    if (r.isEmpty()) return;
+    const int bytesPerPixel = image.depth() / 8;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(image.scanLine(y) + qsizetype(r.x()) * bytesPerPixel, 0,
+                    size_t(qsizetype(r.width()) * bytesPerPixel));
+}
+
 }  // namespace
 
 OverlayLayer::OverlayLayer(QWidget* host) : QWidget(host), m_host(host) {
@@ -70,12 +82,62 @@ void OverlayLayer::setActive(bool active) {
 void OverlayLayer::setPaintedArea(std::function<QRegion()> area) {
     m_area = std::move(area);
     m_drawn = QRegion(rect());
+    m_frameFresh = false;
+}
+
+void OverlayLayer::setKeepsFrame(bool keeps) {
+    m_keepsFrame = keeps;
+    m_frameFresh = false;
+    if (!keeps) {
+        m_frame = QImage();
+        m_framed = QRegion();
+    }
 }
 
 QRegion OverlayLayer::paintedArea() const { return m_area ? m_area() & rect() : QRegion(rect()); }
 
+QRegion OverlayLayer::frameArea(qreal dpr) {
+    if (!m_keepsFrame) return paintedArea();
+    const QSize deviceSize(qCeil(width() * dpr), qCeil(height() * dpr));
+    if (!m_frameFresh || m_frame.size() != deviceSize || m_frame.devicePixelRatio() != dpr) keepFrame(dpr);
+    return m_framed;
+}
+
+void OverlayLayer::keepFrame(qreal dpr) {
+    const QSize deviceSize(qCeil(width() * dpr), qCeil(height() * dpr));
+    if (m_frame.size() != deviceSize || m_frame.devicePixelRatio() != dpr) {
+        m_frame = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(dpr);
+        m_frame.fill(Qt::transparent);
+        m_framed = QRegion();
+    }
+    for (const QRect& r : m_framed) clearPixels(m_frame, devicePixels(r, dpr));
+    m_framed = paintedArea();
+    m_frameFresh = true;
+    if (m_framed.isEmpty() || m_frame.isNull()) return;
+    QPainter p(&m_frame);
+    p.setClipRegion(m_framed);
+    paintContent(p);
+}
+
+void OverlayLayer::paintFrame(QPainter& p, const QRegion& clip) {
+    if (!m_keepsFrame) {
+        paintContent(p);
+        return;
+    }
+    const qreal dpr = m_frame.devicePixelRatio();
+    for (const QRect& r : m_framed& clip) p.drawImage(QRectF(r), m_frame, QRectF(devicePixels(r, dpr)));
+}
+
 void OverlayLayer::markDirty(const QRectF& r) {
+    m_frameFresh = false;
     if (!r.isEmpty()) update(r.adjusted(-2, -2, 2, 2).toAlignedRect());
+}
+
+void OverlayLayer::showEvent(QShowEvent* event) {
+    // What was kept while hidden may be long out of date.
+    m_frameFresh = false;
+    QWidget::showEvent(event);
 }
 
 void OverlayLayer::paintEvent(QPaintEvent* event) {
@@ -84,11 +146,16 @@ void OverlayLayer::paintEvent(QPaintEvent* event) {
     QPoint offset;
     QBackingStore* store = window()->backingStore();
     QImage* image = storeImage(store);
-    if (image && redirected(&offset) == store->paintDevice()) keepBeneath(*image, event->region());
-    m_drawn += paintedArea() & event->region();
+    const bool intoStore = image && redirected(&offset) == store->paintDevice();
+    if (intoStore) keepBeneath(*image, event->region());
+    // A frame that draws nowhere here is not worked out at all.
+    const QRegion drawn = (intoStore ? frameArea(image->devicePixelRatio()) : paintedArea()) & event->region();
+    m_drawn += drawn;
+    if (drawn.isEmpty()) return;
     QPainter p(this);
     p.setClipRegion(event->region());
-    paintContent(p);
+    if (intoStore) paintFrame(p, event->region());
+    else paintContent(p);
 }
 
 void OverlayLayer::keepBeneath(const QImage& store, const QRegion& region) {
@@ -113,6 +180,55 @@ void OverlayLayer::keepBeneath(const QImage& store, const QRegion& region) {
         copyPixels(store, inStore.topLeft(), m_beneath, inLayer.topLeft(), inLayer.size());
     }
     m_kept += region;
+}
+
+QRegion OverlayLayer::tilesUnder(const std::vector<QRectF>& boxes, QSize size, int tile) {
+    if (size.isEmpty() || tile <= 0 || boxes.empty()) return {};
+    const QRect bounds(QPoint(), size);
+    const int cols = (size.width() + tile - 1) / tile, rows = (size.height() + tile - 1) / tile;
+    std::vector<char> on(size_t(cols) * size_t(rows), 0);
+    for (const QRectF& box : boxes) {
+        if (!std::isfinite(box.left()) || !std::isfinite(box.top()) || !std::isfinite(box.right()) ||
+            !std::isfinite(box.bottom()))
+            continue;
+        const QRect r = box.normalized().toAlignedRect() & bounds;
+        if (r.isEmpty()) continue;
+        const int c0 = r.left() / tile, c1 = r.right() / tile;
+        for (int row = r.top() / tile; row <= r.bottom() / tile; ++row)
+            std::fill_n(on.begin() + qsizetype(row) * cols + c0, c1 - c0 + 1, char(1));
+    }
+    // Each row of tiles is a band of runs; a row with the runs of the one
+    // above only makes that band taller. Bands sorted and runs apart are what
+    // QRegion takes as they stand.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> band, runs;
+    int bandTop = 0;
+    const auto close = [&](int rowEnd) {
+        for (const auto& [c0, c1] : band)
+            rects.push_back(QRect(c0 * tile, bandTop * tile, (c1 - c0) * tile, (rowEnd - bandTop) * tile) &
+                            bounds);
+    };
+    for (int row = 0; row < rows; ++row) {
+        runs.clear();
+        const char* cells = on.data() + qsizetype(row) * cols;
+        for (int c = 0; c < cols;) {
+            if (!cells[c]) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < cols && cells[c]) ++c;
+            runs.emplace_back(start, c);
+        }
+        if (runs == band) continue;
+        close(row);
+        band.swap(runs);
+        bandTop = row;
+    }
+    close(rows);
+    QRegion region;
+    if (!rects.empty()) region.setRects(rects.data(), int(rects.size()));
+    return region;
 }
 
 QRegion OverlayLayer::uncoveredPart(const QWidget* target, QList<OverlayLayer*>* layersAbove) {
@@ -147,7 +263,8 @@ void OverlayLayer::redraw() {
     QBackingStore* store = win->backingStore();
     // The last frames are wiped out where they drew, the next one drawn
     // where it will: nothing else of the window changes.
-    const QRegion next = paintedArea();
+    m_frameFresh = false;
+    const QRegion next = frameArea(handle->devicePixelRatio());
     const QRegion frame = next + m_drawn;
     if (frame.isEmpty()) return;
     m_drawn = next;
@@ -170,11 +287,12 @@ void OverlayLayer::redraw() {
             copyPixels(m_beneath, inLayer.topLeft(), *image, devicePixels(r.translated(at), dpr).topLeft(),
                        inLayer.size());
         }
-        QPainter p(image);
-        p.translate(at);
-        p.setClipRegion(direct);
-        paintContent(p);
-        p.end();
+        if (!(next & direct).isEmpty()) {
+            QPainter p(image);
+            p.translate(at);
+            p.setClipRegion(direct);
+            paintFrame(p, direct);
+        }
         for (OverlayLayer* layer : above) layer->composeOver(*image, onWindow);
     }
     store->endPaint();
@@ -192,11 +310,13 @@ void OverlayLayer::composeOver(QImage& store, const QRegion& onWindow) {
     const QRegion mine = onWindow.translated(-at) & rect();
     if (mine.isEmpty()) return;
     keepBeneath(store, mine);
-    m_drawn += paintedArea() & mine;
+    const QRegion drawn = frameArea(store.devicePixelRatio()) & mine;
+    m_drawn += drawn;
+    if (drawn.isEmpty()) return;
     QPainter p(&store);
     p.translate(at);
     p.setClipRegion(mine);
-    paintContent(p);
+    paintFrame(p, mine);
 }
 
 bool OverlayLayer::eventFilter(QObject* watched, QEvent* event) {
@@ -206,6 +326,7 @@ bool OverlayLayer::eventFilter(QObject* watched, QEvent* event) {
             setGeometry(m_host->rect());
             m_kept = QRegion();
             m_drawn = QRegion(rect());
+            m_frameFresh = false;
             break;
         case QEvent::ChildAdded:
             // A later child would otherwise be stacked over the layer.

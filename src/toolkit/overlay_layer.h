@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "toolkit/toolkit_export.h"
 
@@ -31,6 +32,12 @@ public:
     // Unset, the whole layer.
     void setPaintedArea(std::function<QRegion()> area);
 
+    // Draws each frame once, at redraw(), into a picture of the layer's own,
+    // and copies that wherever Qt or a layer beneath asks for it until the
+    // next: for a drawing that costs more than its copy. Such a layer shows
+    // a new frame only with redraw() (or a resize or show).
+    void setKeepsFrame(bool keeps);
+
     // Repaints `r` (in this layer's coordinates) with a pixel of slack for
     // antialiased edges.
     void markDirty(const QRectF& r);
@@ -40,6 +47,10 @@ public:
     // widget other than a layer covers this one, or the window paints other
     // than into an image, that part goes through update().
     void redraw();
+
+    // The tiles of `tile` pixels that `boxes` touch in a layer of `size`, as
+    // one region of a few bands however many boxes there are.
+    static QRegion tilesUnder(const std::vector<QRectF>& boxes, QSize size, int tile = 8);
 
     // The part of `w` that no widget above it covers, in its coordinates;
     // shown layers do not cover, and go into `layersAbove`, lowest first.
@@ -53,9 +64,16 @@ protected:
     }
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QRegion paintedArea() const;
+    // Where the frame to show draws: the kept frame's (drawn first if it is
+    // missing) or the next one's.
+    QRegion frameArea(qreal dpr);
+    // Lays the frame to show over `p`, clipped to `clip`.
+    void paintFrame(QPainter& p, const QRegion& clip);
+    void keepFrame(qreal dpr);
     void keepBeneath(const QImage& store, const QRegion& region);
     // Lays this layer over what the store now holds in `onWindow`.
     void composeOver(QImage& store, const QRegion& onWindow);
@@ -69,4 +87,9 @@ private:
     QRegion m_kept;
     // Where frames shown since the last put-back may have drawn.
     QRegion m_drawn;
+    // The kept frame, in device pixels, and where it drew.
+    bool m_keepsFrame = false;
+    bool m_frameFresh = false;
+    QImage m_frame;
+    QRegion m_framed;
 };

@@ -58,10 +58,14 @@ public:
     using OverlayLayer::OverlayLayer;
     int x = 0;
     QColor colour = Qt::red;
+    int paints = 0;
     QRect box() const { return QRect(x, 10, 20, 20); }
 
 protected:
-    void paintContent(QPainter& p) override { p.fillRect(box(), colour); }
+    void paintContent(QPainter& p) override {
+        ++paints;
+        p.fillRect(box(), colour);
+    }
 };
 
 // What the window shows: its store as the platform was last given it.
@@ -268,6 +272,55 @@ TEST_F(ToolkitTest, LayersThatNameWhereTheyDrawLeaveTheWindowAsAWholeRepaintWoul
         const QImage shown = onScreen(window);
         EXPECT_EQ(shown, window.grab().toImage().convertToFormat(shown.format()));
     }
+}
+
+TEST_F(ToolkitTest, ALayerThatKeepsItsFrameDrawsItOncePerRedrawAndShowsItOverRepaintsBeneath) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* swatch = new Swatch(Qt::blue, true, &window);
+    swatch->setGeometry(window.rect());
+    auto* square = new Square(&window);
+    square->setKeepsFrame(true);
+    square->setPaintedArea([square] { return QRegion(square->box()); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->paints > 0; }));
+    settle();
+    const auto repaintBeneath = [&] {
+        const int painted = swatch->paints;
+        swatch->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->paints > painted; }));
+    };
+
+    square->x = 60;
+    int drawn = square->paints;
+    square->redraw();
+    EXPECT_EQ(square->paints, drawn + 1);
+    ASSERT_NO_FATAL_FAILURE(repaintBeneath());
+    EXPECT_EQ(square->paints, drawn + 1) << "the kept frame is copied, not drawn again";
+    EXPECT_EQ(onScreen(window).pixelColor(70, 20), QColor(Qt::red));
+
+    // Until the next redraw the frame shown stays the one kept.
+    square->x = 120;
+    ASSERT_NO_FATAL_FAILURE(repaintBeneath());
+    QImage shot = onScreen(window);
+    EXPECT_EQ(shot.pixelColor(70, 20), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(130, 20), QColor(Qt::blue));
+
+    drawn = square->paints;
+    square->redraw();
+    EXPECT_EQ(square->paints, drawn + 1);
+    shot = onScreen(window);
+    EXPECT_EQ(shot.pixelColor(130, 20), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(70, 20), QColor(Qt::blue));
+    EXPECT_EQ(shot, window.grab().toImage().convertToFormat(shot.format()));
+
+    // Shown again, the frame is drawn afresh.
+    square->setActive(false);
+    square->x = 20;
+    square->setActive(true);
+    settle();
+    EXPECT_EQ(onScreen(window).pixelColor(30, 20), QColor(Qt::red));
 }
 
 // ---- Snack bars ------------------------------------------------------------

@@ -90,6 +90,9 @@ ParadeView::ParadeView(int actCount, int pauseBaseS, int pauseSpreadS, qint64 de
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    // An act's figures cost more to draw than to copy, and the layer is
+    // asked for them by every frame of what moves beneath it too.
+    m_layer->setKeepsFrame(true);
     // Between acts nothing is drawn, so nothing needs wiping out.
     m_layer->setPaintedArea([this] {
         const double t = m_walk.value();

@@ -17,7 +17,19 @@ ModeOverlay::ModeOverlay(bool modeOn, QWidget* child, QWidget* parent)
     : View(parent), m_child(child), m_modeOn(modeOn), m_dark(ToviraTheme::isDark()) {
     if (m_child) m_child->setParent(this);
     m_layer = new OverlayLayer(this, [this](QPainter& p) { paintLayer(p, QSizeF(m_layer->size())); });
-    m_layer->setPaintedArea([this] { return layerArea(QSizeF(m_layer->size())); });
+    // Asked for by every paint of a frame: worked out once per time and size.
+    m_layer->setPaintedArea([this] {
+        const QSizeF size(m_layer->size());
+        const double t = time();
+        if (!m_areaKept || t != m_areaTime || size != m_areaSize || m_dark != m_areaDark) {
+            m_area = layerArea(size);
+            m_areaKept = true;
+            m_areaTime = t;
+            m_areaSize = size;
+            m_areaDark = m_dark;
+        }
+        return m_area;
+    });
     m_layer->setActive(modeOn);
     AnimationPreference::notifier().listen([this] { follow(); }, this);
 }

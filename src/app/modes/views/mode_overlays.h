@@ -55,6 +55,11 @@ private:
     qint64 m_startedMs = 0;
     qint64 m_paintedMs = 0;
     double m_base = 0;
+    QRegion m_area;
+    bool m_areaKept = false;
+    bool m_areaDark = false;
+    double m_areaTime = 0;
+    QSizeF m_areaSize;
     static constexpr qint64 kRepaintEveryMs = 33;
 };
 

@@ -8,6 +8,7 @@
 
 #include "art/art_canvas.h"
 #include "art/pharaoh_art.h"
+#include "toolkit/overlay_layer.h"
 #include "toolkit/seeded_random.h"
 
 using namespace Art;
@@ -100,7 +101,15 @@ QPointF sporeCentre(const OverlaySpore& s, double W, double H, double t) {
 }
 constexpr double kSporeGlow = 2.6;
 
-void addBox(QRegion& area, const QRectF& box) { area += box.adjusted(-2, -2, 2, 2).toAlignedRect(); }
+// The tiles under each particle's box, with two pixels of slack for
+// antialiased edges.
+template <class Particle, class Box>
+QRegion tilesUnder(const std::vector<Particle>& field, QSizeF size, Box box) {
+    std::vector<QRectF> boxes;
+    boxes.reserve(field.size());
+    for (const Particle& particle : field) boxes.push_back(box(particle).adjusted(-2, -2, 2, 2));
+    return OverlayLayer::tilesUnder(boxes, QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+}
 
 }  // namespace
 
@@ -127,12 +136,10 @@ void PixelPainter::paint(QPainter& canvas, QSizeF size) const {
 }
 
 QRegion PixelPainter::area(QSizeF size) const {
-    QRegion area;
-    if (!drawable(size)) return area;
-    const double t = orZero(m_t);
-    for (const OverlayPixel& px : *m_field)
-        addBox(area, pixelBox(px, pixelCentre(px, size.width(), size.height(), t)));
-    return area;
+    if (!drawable(size)) return {};
+    const double W = size.width(), H = size.height(), t = orZero(m_t);
+    return tilesUnder(*m_field, size,
+                      [&](const OverlayPixel& px) { return pixelBox(px, pixelCentre(px, W, H, t)); });
 }
 
 void SandPainter::paint(QPainter& canvas, QSizeF size) const {
@@ -158,12 +165,10 @@ void SandPainter::paint(QPainter& canvas, QSizeF size) const {
 }
 
 QRegion SandPainter::area(QSizeF size) const {
-    QRegion area;
-    if (!drawable(size)) return area;
-    const double t = orZero(m_t);
-    for (const OverlayGrain& g : *m_field)
-        addBox(area, grainBox(g, grainCentre(g, size.width(), size.height(), t), t));
-    return area;
+    if (!drawable(size)) return {};
+    const double W = size.width(), H = size.height(), t = orZero(m_t);
+    return tilesUnder(*m_field, size,
+                      [&](const OverlayGrain& g) { return grainBox(g, grainCentre(g, W, H, t), t); });
 }
 
 void SporePainter::paint(QPainter& canvas, QSizeF size) const {
@@ -185,12 +190,11 @@ void SporePainter::paint(QPainter& canvas, QSizeF size) const {
 }
 
 QRegion SporePainter::area(QSizeF size) const {
-    QRegion area;
-    if (!drawable(size)) return area;
-    const double t = orZero(m_t);
-    for (const OverlaySpore& s : *m_field)
-        addBox(area, square(sporeCentre(s, size.width(), size.height(), t), kSporeGlow * s.radius));
-    return area;
+    if (!drawable(size)) return {};
+    const double W = size.width(), H = size.height(), t = orZero(m_t);
+    return tilesUnder(*m_field, size, [&](const OverlaySpore& s) {
+        return square(sporeCentre(s, W, H, t), kSporeGlow * s.radius);
+    });
 }
 
 namespace {
