@@ -315,12 +315,18 @@ TEST_F(ToolkitTest, ALayerThatKeepsItsFrameDrawsItOncePerRedrawAndShowsItOverRep
     EXPECT_EQ(shot.pixelColor(70, 20), QColor(Qt::blue));
     EXPECT_EQ(shot, window.grab().toImage().convertToFormat(shot.format()));
 
+    // A new look asked for without a redraw is drawn afresh too.
+    square->colour = Qt::green;
+    square->markDirty(square->rect());
+    settle();
+    EXPECT_EQ(onScreen(window).pixelColor(130, 20), QColor(Qt::green));
+
     // Shown again, the frame is drawn afresh.
     square->setActive(false);
     square->x = 20;
     square->setActive(true);
     settle();
-    EXPECT_EQ(onScreen(window).pixelColor(30, 20), QColor(Qt::red));
+    EXPECT_EQ(onScreen(window).pixelColor(30, 20), QColor(Qt::green));
 }
 
 // ---- Snack bars ------------------------------------------------------------

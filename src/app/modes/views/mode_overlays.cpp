@@ -45,7 +45,8 @@ void ModeOverlay::setModeOn(bool on) {
         m_layer->setActive(on);
     }
     follow();
-    if (m_modeOn) m_layer->update();
+    // A new look is a new frame.
+    if (m_modeOn) m_layer->markDirty(m_layer->rect());
 }
 
 void ModeOverlay::refresh() {
@@ -75,6 +76,11 @@ void ModeOverlay::follow() {
 void ModeOverlay::resizeEvent(QResizeEvent* e) {
     if (m_child) m_child->setGeometry(QRect(QPoint(0, 0), e->size()));
     View::resizeEvent(e);
+}
+
+ParticleOverlay::ParticleOverlay(bool modeOn, QWidget* child, QWidget* parent)
+    : ModeOverlay(modeOn, child, parent) {
+    layer()->setKeepsFrame(true);
 }
 
 SandOverlay::SandOverlay(bool modeOn, QWidget* child, QWidget* parent)

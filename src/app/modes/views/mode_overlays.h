@@ -70,7 +70,9 @@ public:
     ValueNotifier<double>& clock() { return m_clock; }
 
 protected:
-    using ModeOverlay::ModeOverlay;
+    // A field's frame is kept: Qt asks for it again with every frame of what
+    // moves beneath.
+    ParticleOverlay(bool modeOn, QWidget* child, QWidget* parent);
     double time() const override { return m_clock.value(); }
     void setTime(double t) override { m_clock.setValue(t); }
 
