@@ -8,17 +8,13 @@
 #include <functional>
 
 #include "modes/views/new_year_painters.h"
+#include "support/painted_area.h"
 #include "support/print_to.h"
 
 namespace {
 
 QImage render(QSize size, const std::function<void(QPainter&)>& paint, double dpr = 1.0) {
-    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    paint(p);
-    return img;
+    return PaintedArea::picture(size, dpr, paint);
 }
 
 // A point on the ring's circle at an angle clockwise from the top.
