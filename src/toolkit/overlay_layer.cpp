@@ -25,6 +25,22 @@ QRect devicePixels(const QRect& r, qreal dpr) {
     return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect();
 }
 
+// A layer of `size` at `dpr`, in device pixels.
+QSize deviceSizeOf(QSize size, qreal dpr) { return {qCeil(size.width() * dpr), qCeil(size.height() * dpr)}; }
+
+// Whether `image` is `size` device pixels at `dpr` in `format`.
+bool fits(const QImage& image, QSize size, qreal dpr, QImage::Format format) {
+    return image.size() == size && image.devicePixelRatio() == dpr && image.format() == format;
+}
+
+// Makes `image` anew unless it fits; true when it did (its pixels are unset).
+bool refit(QImage& image, QSize size, qreal dpr, QImage::Format format) {
+    if (fits(image, size, dpr, format)) return false;
+    image = QImage(size, format);
+    image.setDevicePixelRatio(dpr);
+    return true;
+}
+
 // Copies `size` pixels from `from` at `src` to `to` at `dst`, both of one
 // format, clipped to both images.
 void copyPixels(const QImage& from, QPoint src, QImage& to, QPoint dst, QSize size) {
@@ -41,6 +57,8 @@ void copyPixels(const QImage& from, QPoint src, QImage& to, QPoint dst, QSize si
         std::memcpy(to.scanLine(d.y() + y) + qsizetype(d.x()) * bytesPerPixel,
                     from.constScanLine(s.y() + y) + qsizetype(s.x()) * bytesPerPixel, size_t(rowBytes));
 }
+
+constexpr QImage::Format kFrameFormat = QImage::Format_ARGB32_Premultiplied;
 
 // Clears `r` of `image` to transparent, clipped to it.
 void clearPixels(QImage& image, QRect r) {
@@ -98,16 +116,12 @@ QRegion OverlayLayer::paintedArea() const { return m_area ? m_area() & rect() : 
 
 QRegion OverlayLayer::frameArea(qreal dpr) {
     if (!m_keepsFrame) return paintedArea();
-    const QSize deviceSize(qCeil(width() * dpr), qCeil(height() * dpr));
-    if (!m_frameFresh || m_frame.size() != deviceSize || m_frame.devicePixelRatio() != dpr) keepFrame(dpr);
+    if (!m_frameFresh || !fits(m_frame, deviceSizeOf(size(), dpr), dpr, kFrameFormat)) keepFrame(dpr);
     return m_framed;
 }
 
 void OverlayLayer::keepFrame(qreal dpr) {
-    const QSize deviceSize(qCeil(width() * dpr), qCeil(height() * dpr));
-    if (m_frame.size() != deviceSize || m_frame.devicePixelRatio() != dpr) {
-        m_frame = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
-        m_frame.setDevicePixelRatio(dpr);
+    if (refit(m_frame, deviceSizeOf(size(), dpr), dpr, kFrameFormat)) {
         m_frame.fill(Qt::transparent);
         m_framed = QRegion();
     }
@@ -166,13 +180,7 @@ void OverlayLayer::keepBeneath(const QImage& store, const QRegion& region) {
         return;
     }
     const qreal dpr = store.devicePixelRatio();
-    const QSize deviceSize(qCeil(width() * dpr), qCeil(height() * dpr));
-    if (m_beneath.size() != deviceSize || m_beneath.format() != store.format() ||
-        m_beneath.devicePixelRatio() != dpr) {
-        m_beneath = QImage(deviceSize, store.format());
-        m_beneath.setDevicePixelRatio(dpr);
-        m_kept = QRegion();
-    }
+    if (refit(m_beneath, deviceSizeOf(size(), dpr), dpr, store.format())) m_kept = QRegion();
     const QPoint at = mapTo(window(), QPoint());
     for (const QRect& r : region) {
         const QRect inLayer = devicePixels(r, dpr);
