@@ -3,6 +3,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <map>
+#include <set>
 
 #include "api_fixture.h"
 #include "theme/wallet_limits.h"
@@ -171,6 +172,51 @@ TEST_F(DemoBackendTest, WithAStateFileASignInAndItsBalanceOutliveTheProgram) {
     EXPECT_TRUE(JsonRead::isTrue(waitFor(RemoteShopApi::balance()), "expired")) << "without the file, afresh";
 }
 
+// A state file kept before every account had its own shop history: the
+// program says so and starts from the seeds, whose accounts still sign in.
+TEST_F(DemoBackendTest, AStateFileOfAnOlderDemoLeavesTheSeedsAndSaysSo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("state.json"));
+    const Json user = {{"id", 1001}, {"name", "Demo User"}, {"email", "demo@sendaro.example"}, {"balance", 3.0}};
+    const Json older = {
+        {"version", 1},
+        {"accounts",
+         {{"current", "demo@sendaro.example"},
+          {"token", "old-token"},
+          {"user", user},
+          {"activity", Json::array()},
+          {"accounts",
+           {{"demo@sendaro.example", {{"password", "demo1234"}, {"token", "old-token"}, {"user", user}}}}}}},
+        {"shop",
+         {{"history", Json::array({{{"id", 8001}, {"kind", "purchase"}, {"product_name", "Gift to Sara Ali"}}})},
+          {"cards_bought", 4}}}};
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(older.dump()));
+    }
+    stop();
+    ASSERT_NO_FATAL_FAILURE(launch({QStringLiteral("--state"), path}));
+    QByteArray said;
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            said += server.readAllStandardError();
+            return said.contains("kept by an older demo");
+        },
+        10'000))
+        << said.data();
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+              std::nullopt);
+    for (const Json& e : waitFor(RemoteShopApi::listShopPurchaseHistory(100))["items"])
+        EXPECT_NE(JsonRead::text(e, "product_name"), QStringLiteral("Gift to Sara Ali"));
+    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+              std::nullopt);
+    EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 125.5) << "the seeds";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Json::parse(f.readAll().toStdString())["version"], 2) << "written afresh";
+}
+
 }  // namespace
 
 TEST_F(DemoBackendTest, PurchasesLowerTheBalanceDeliverOneCodeKindPerCategoryAndFillTheHistory) {
@@ -254,7 +300,17 @@ TEST_F(DemoBackendTest, WalletAnswersReadAsTheScreensReadThem) {
     ASSERT_GE(info.methods.size(), 3u);
     for (const DepositMethod& m : info.methods) EXPECT_FALSE(m.account.isEmpty()) << m.name.toStdString();
     EXPECT_EQ(info.cooldownSeconds, 0);
-    EXPECT_TRUE(info.deposits.empty());
+    // The seeded ones: each state, newest first, a rejection with its note.
+    std::set<QString> states;
+    for (const DepositRecord& d : info.deposits) {
+        states.insert(d.status);
+        if (d.look() == DepositRecord::Look::Rejected) {
+            EXPECT_FALSE(d.adminNote.isEmpty());
+        }
+    }
+    EXPECT_EQ(states, (std::set<QString>{QStringLiteral("pending"), QStringLiteral("approved"),
+                                         QStringLiteral("rejected")}));
+    EXPECT_TRUE(info.deposits[0].pending());
 
     const Json limits = waitFor(RemoteShopApi::walletLimits())["limits"];
     for (const char* key : {"deposit", "card", "send"}) {
@@ -283,18 +339,18 @@ TEST_F(DemoBackendTest, WalletAnswersReadAsTheScreensReadThem) {
         13100, QStringLiteral("FastPay"), QStringLiteral("TX-9"), jpeg, QStringLiteral("receipt.jpg"))));
     EXPECT_TRUE(sent.outcome.ok);
     const DepositInfoAnswer after = readDepositInfo(waitFor(RemoteShopApi::depositInfo()));
-    ASSERT_EQ(after.deposits.size(), 1u);
+    ASSERT_EQ(after.deposits.size(), info.deposits.size() + 1);
     EXPECT_TRUE(after.deposits[0].pending());
     EXPECT_EQ(after.deposits[0].amountIqd, 13100);
-    EXPECT_GT(after.cooldownSeconds, 0);
-    EXPECT_LE(after.cooldownSeconds, 120);
+    // Only a deposit turned down makes the next one wait.
+    EXPECT_EQ(after.cooldownSeconds, 0);
     EXPECT_EQ(after.cooldownTotal, 120);
     const DepositRequestAnswer again = readDepositRequest(waitFor(RemoteShopApi::requestDeposit(
         13100, QStringLiteral("FastPay"), QString(), jpeg, QStringLiteral("receipt.jpg"))));
-    EXPECT_TRUE(again.cooldown);
-    EXPECT_GT(again.retryAfter, 0);
-    EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::walletActivity(5))["items"][0], "kind"),
-              QStringLiteral("deposit"));
+    EXPECT_TRUE(again.outcome.ok);
+    const Json line = waitFor(RemoteShopApi::walletActivity(5))["items"][0];
+    EXPECT_EQ(JsonRead::text(line, "kind"), QStringLiteral("deposit"));
+    EXPECT_EQ(JsonRead::text(line, "status"), QStringLiteral("pending"));
 }
 
 TEST_F(DemoBackendTest, ACardTopUpTakesFromTheCardOwnerAndWrongDetailsLockAfterThreeTries) {

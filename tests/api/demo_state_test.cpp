@@ -115,7 +115,7 @@ TEST_F(DemoStateTest, ADamagedFileLeavesTheSeedsAndIsWrittenAfresh) {
     Json good = saved();
     ASSERT_TRUE(good.is_object());
     Json wrongKind = good;
-    wrongKind["accounts"]["user"]["balance"] = "lots";
+    wrongKind["accounts"]["accounts"]["demo@sendaro.example"]["user"]["balance"] = "lots";
     Json unknownCurrent = good;
     unknownCurrent["accounts"]["current"] = "nobody@sendaro.example";
     Json badShop = good;
@@ -124,7 +124,7 @@ TEST_F(DemoStateTest, ADamagedFileLeavesTheSeedsAndIsWrittenAfresh) {
         const char* what;
         QByteArray bytes;
     } cases[] = {
-        {"not JSON", "{\"version\": 1, \"accounts\":"},
+        {"not JSON", "{\"version\": 2, \"accounts\":"},
         {"another version", QByteArray::fromStdString(Json{{"version", 99}}.dump())},
         {"a value of the wrong kind", QByteArray::fromStdString(wrongKind.dump())},
         {"a signed-in account that is not there", QByteArray::fromStdString(unknownCurrent.dump())},
@@ -138,7 +138,7 @@ TEST_F(DemoStateTest, ADamagedFileLeavesTheSeedsAndIsWrittenAfresh) {
         signInAsDemo();
         EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 125.5);
         EXPECT_EQ(historySize(), seeded);
-        EXPECT_EQ(saved()["version"], 1) << "written afresh";
+        EXPECT_EQ(saved()["version"], 2) << "written afresh";
     }
 }
 

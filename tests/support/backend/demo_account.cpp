@@ -36,15 +36,14 @@ void FakeBackend::enableDemoAccount() {
     auto guarded = d.guarded;
 
     on(QStringLiteral("kyc_status"), guarded([this](const RecordedRequest&) {
+           m_demo->kycOf(m_demo->current);
            Demo::Kyc& kyc = m_demo->kyc[m_demo->current];
-           if (kyc.status == "pending" &&
-               QDateTime::currentMSecsSinceEpoch() >= kyc.sentAtMs + m_demo->kycReviewMs)
-               kyc.status = "approved";
-           Json answer = {{"success", true}, {"status", kyc.status}, {"full_name", m_demo->user["name"]}};
+           Json answer = {{"success", true}, {"status", kyc.status}, {"full_name", m_demo->me().user["name"]}};
            if (kyc.status == "rejected") answer["reason"] = kyc.reason;
            return answer;
        }));
     on(QStringLiteral("submit_kyc"), guarded([this](const RecordedRequest& r) {
+           m_demo->kycOf(m_demo->current);
            Demo::Kyc& kyc = m_demo->kyc[m_demo->current];
            if (kyc.status == "approved") return refusal("Your identity is checked already.");
            if (kyc.status == "pending") return refusal("Your documents are under review.");
@@ -61,14 +60,14 @@ void FakeBackend::enableDemoAccount() {
                return refusal("Add the back of the ID card.");
            kyc.status = "pending";
            kyc.reason.clear();
-           kyc.sentAtMs = QDateTime::currentMSecsSinceEpoch();
+           kyc.sentAtMs = m_demo->nowMs();
            return Json{{"success", true}, {"message", "Sent for review."}};
        }));
 
     on(QStringLiteral("set_avatar"), guarded([this](const RecordedRequest& r) {
            const QByteArray picture = filePart(r.parts(), "avatar");
            if (!isImage(picture)) return refusal("Choose a JPEG or PNG picture.");
-           Json& user = m_demo->user;
+           Json& user = m_demo->me().user;
            m_demo->avatars.erase(user.value("avatar", ""));
            const std::string key = "a" + std::to_string(m_demo->nextAvatar++);
            m_demo->avatars[key] = picture;
@@ -76,7 +75,7 @@ void FakeBackend::enableDemoAccount() {
            return Json{{"success", true}, {"avatar", key}};
        }));
     on(QStringLiteral("remove_avatar"), guarded([this](const RecordedRequest&) {
-           Json& user = m_demo->user;
+           Json& user = m_demo->me().user;
            m_demo->avatars.erase(user.value("avatar", ""));
            user["avatar"] = "";
            return Json{{"success", true}, {"avatar", ""}};
@@ -97,8 +96,7 @@ void FakeBackend::enableDemoAccount() {
            Demo::Account& account = m_demo->accounts[gone];
            account.closed = true;
            account.password.clear();
-           m_demo->token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-           account.token = m_demo->token;
+           account.token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
            m_demo->kyc.erase(gone);
            return Json{{"success", true}, {"message", "Your account was deleted."}};
        }));

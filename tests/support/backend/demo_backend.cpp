@@ -27,20 +27,12 @@ std::string field(const Json& body, const char* key) {
 constexpr qint64 kCodeLifeMs = 10 * 60'000;
 constexpr int kResendSeconds = 60;
 
-double roundCents(double v) { return std::round(v * 100.0) / 100.0; }
-
-QString nowText() { return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-Json entry(const char* kind, const char* title, double amount, qint64 ref, const char* at,
-           const char* status = "done") {
-    return {{"kind", kind},
-            {"status", status},
-            {"title", title},
-            {"amount", amount},
-            {"amount_iqd", qint64(std::llround(amount * 1310))},
-            {"total", amount},
-            {"ref", ref},
-            {"at", at}};
+// An answer's copy of a list: without the keys only the demo reads ("_...").
+Json shown(const Json& e) {
+    Json out = Json::object();
+    for (const auto& [key, value] : e.items())
+        if (key.empty() || key[0] != '_') out[key] = value;
+    return out;
 }
 
 // How long a card request takes to be answered, and a bundle to be loaded.
@@ -80,49 +72,16 @@ FakeBackend::~FakeBackend() = default;
 void FakeBackend::enableDemo() {
     m_demo = std::make_unique<Demo>();
     Demo& d = *m_demo;
-    d.token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    d.user = {{"id", 1001},   {"name", "Demo User"}, {"email", kDemoEmail}, {"phone", "+9647700000001"},
-              {"avatar", ""}, {"balance", 125.5}};
-    d.activity = Json::array({
-        entry("deposit", "FastPay", 100.0, 4001, "2026-01-05 10:12:00", "approved"),
-        entry("received", "Sara Ali", 40.0, 4002, "2026-01-06 18:40:00"),
-        entry("purchase", "Zain 10,000 IQD", 7.75, 4003, "2026-01-07 09:05:00"),
-        entry("sent", "Omar Khaled", 15.0, 4004, "2026-01-08 21:30:00"),
-        entry("voucher", "WELCOME5", 5.0, 4005, "2026-01-09 12:00:00"),
-        entry("payout", "Rafidain Bank", 20.0, 4006, "2026-01-10 08:15:00", "pending"),
-    });
-    d.activity[1]["name"] = "Sara Ali";
-    d.activity[3]["name"] = "Omar Khaled";
-    d.activity[3]["note"] = "Dinner";
+    d.seededAtMs = d.nowMs();
     d.products = demo_catalog::products();
-
     // This card's code comes later, through a card request.
     for (Json& p : d.products)
         if (p["group_tag"] == "playstation") p["preorder"] = true;
-    d.history = Json::array({{{"id", 8001},
-                              {"kind", "purchase"},
-                              {"status", "done"},
-                              {"product_name", "Zain 10,000 IQD"},
-                              {"category", "mobile"},
-                              {"price", 7.75},
-                              {"card_number", "SN4003"},
-                              {"secret_code", "4821 7730 4003 19"},
-                              {"created_at", "2026-01-07 09:05:00"}}});
-
+    seedDemoAccounts();
     d.current = kDemoEmail;
-    d.accounts[kDemoEmail] = Demo::Account{kDemoPassword, d.token, d.user, d.activity};
 
     // Makes `email`'s account the one the other routes serve.
-    auto select = [this](const std::string& email) {
-        Demo& demo = *m_demo;
-        if (demo.current == email) return;
-        demo.accounts[demo.current].user = demo.user;
-        demo.accounts[demo.current].activity = demo.activity;
-        demo.current = email;
-        demo.user = demo.accounts[email].user;
-        demo.activity = demo.accounts[email].activity;
-        demo.token = demo.accounts[email].token;
-    };
+    auto select = [this](const std::string& email) { m_demo->current = email; };
     auto authed = [this, select](const RecordedRequest& r) {
         const QByteArray given = r.header("Authorization");
         for (const auto& [email, account] : m_demo->accounts)
@@ -132,9 +91,10 @@ void FakeBackend::enableDemo() {
             }
         return false;
     };
-    auto guarded = [authed](std::function<Json(const RecordedRequest&)> body) -> Handler {
-        return [authed, body](const RecordedRequest& r) {
+    auto guarded = [this, authed](std::function<Json(const RecordedRequest&)> body) -> Handler {
+        return [this, authed, body](const RecordedRequest& r) {
             if (!authed(r)) return Reply::json(fail("Please sign in."), 401);
+            m_demo->settle();
             return Reply::json(body(r));
         };
     };
@@ -142,7 +102,7 @@ void FakeBackend::enableDemo() {
     // The code step of sign-up and password reset: an empty code mails one
     // (printed here, as the demo has no mail), a code is checked.
     auto codeStep = [this](const char* purpose, const std::string& email, const std::string& given) -> Json {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 now = m_demo->nowMs();
         const std::string key = std::string(purpose) + ":" + email;
         auto found = m_demo->codes.find(key);
         if (given.empty()) {
@@ -181,7 +141,8 @@ void FakeBackend::enableDemo() {
             account->second.password != field(body, "password"))
             return Reply::json(fail("Wrong e-mail or password."));
         select(email);
-        return Reply::json({{"success", true}, {"token", m_demo->token.toStdString()}, {"user", m_demo->user}});
+        return Reply::json(
+            {{"success", true}, {"token", m_demo->me().token.toStdString()}, {"user", m_demo->me().user}});
     });
     on(QStringLiteral("signup"), [this, select, codeStep](const RecordedRequest& r) {
         const Json body = r.json();
@@ -199,15 +160,12 @@ void FakeBackend::enableDemo() {
         account.token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
         account.user = {{"id", m_demo->nextUserId++},    {"name", name}, {"email", email},
                         {"phone", field(body, "phone")}, {"avatar", ""}, {"balance", 0.0}};
+        // A closed account signed up again starts afresh.
         m_demo->accounts[email] = account;
-        // A closed account signed up again may be the one served already.
-        if (m_demo->current == email) {
-            m_demo->user = account.user;
-            m_demo->activity = account.activity;
-            m_demo->token = account.token;
-        }
+        m_demo->kyc.erase(email);
         select(email);
-        return Reply::json({{"success", true}, {"token", m_demo->token.toStdString()}, {"user", m_demo->user}});
+        return Reply::json(
+            {{"success", true}, {"token", m_demo->me().token.toStdString()}, {"user", m_demo->me().user}});
     });
     on(QStringLiteral("reset_password"), [this, codeStep](const RecordedRequest& r) {
         const Json body = r.json();
@@ -226,18 +184,29 @@ void FakeBackend::enableDemo() {
                                                    {"build", 72},
                                                    {"min_build", 72},
                                                    {"url", "https://tovira.example/#desktop"}}));
+    // The allow-list of modes: those switched off answer false.
+    auto modes = [this] {
+        Json open = Json::object();
+        for (const std::string& id : m_demo->blockedModes) open[id] = false;
+        return open;
+    };
     // One tile under maintenance, with the note its sheet shows.
-    on(QStringLiteral("tovira_services"),
-       Reply::json(
-           {{"success", true},
-            {"order", Json::array()},
-            {"items",
-             {{"svc_esim",
-               {{"locked", true},
-                {"note", " New eSIM plans are being loaded. The eSIM shop opens again tomorrow at 8. "}}}}},
-            {"modes", Json::object()}}));
-    on(QStringLiteral("tovira_modes"), Reply::json({{"success", true}, {"modes", Json::object()}}));
-    on(QStringLiteral("get_exchange_rate"), Reply::json({{"success", true}, {"usd_to_iqd", 1310}}));
+    on(QStringLiteral("tovira_services"), [modes](const RecordedRequest&) {
+        return Reply::json(
+            {{"success", true},
+             {"order", Json::array()},
+             {"items",
+              {{"svc_esim",
+                {{"locked", true},
+                 {"note", " New eSIM plans are being loaded. The eSIM shop opens again tomorrow at 8. "}}}}},
+             {"modes", modes()}});
+    });
+    on(QStringLiteral("tovira_modes"), [modes](const RecordedRequest&) {
+        return Reply::json({{"success", true}, {"modes", modes()}});
+    });
+    on(QStringLiteral("get_exchange_rate"), Reply::json({{"success", true}, {"usd_to_iqd", Demo::kRate}}));
+    // The rates service tells the same dinar rate as the backend.
+    onRates(Reply::json({{"result", "success"}, {"rates", {{"IQD", Demo::kRate}, {"EUR", 0.9}, {"TRY", 35.5}}}}));
     on(QStringLiteral("list_shop_cards"), [this](const RecordedRequest& r) {
         const std::string category = r.query(QStringLiteral("category")).toStdString();
         Json list = Json::array();
@@ -254,7 +223,7 @@ void FakeBackend::enableDemo() {
     });
 
     on(QStringLiteral("profile"), guarded([this](const RecordedRequest&) {
-           return Json{{"success", true}, {"user", m_demo->user}};
+           return Json{{"success", true}, {"user", m_demo->me().user}};
        }));
     on(QStringLiteral("update_user_profile"), guarded([this](const RecordedRequest& r) {
            const Json body = r.json();
@@ -264,28 +233,29 @@ void FakeBackend::enableDemo() {
            if (body.is_object() && body.contains("name") &&
                QString::fromStdString(field(body, "name")).trimmed().isEmpty())
                return fail("Write your name.");
+           Json& user = m_demo->me().user;
            for (const char* key : {"name", "phone"})
-               if (body.is_object() && body.contains(key) && body[key].is_string()) m_demo->user[key] = body[key];
-           if (!password.empty()) m_demo->accounts[m_demo->current].password = password;
-           return Json{{"success", true}, {"user", m_demo->user}};
+               if (body.is_object() && body.contains(key) && body[key].is_string()) user[key] = body[key];
+           if (!password.empty()) m_demo->me().password = password;
+           return Json{{"success", true}, {"user", user}};
        }));
     on(QStringLiteral("balance"), guarded([this](const RecordedRequest&) {
-           return Json{{"success", true}, {"balance", m_demo->user["balance"]}};
+           return Json{{"success", true}, {"balance", m_demo->me().user["balance"]}};
        }));
     on(QStringLiteral("wallet_activity"), guarded([this](const RecordedRequest& r) {
            const int limit = qMax(0, r.query(QStringLiteral("limit")).toInt());
            const bool transfersOnly = r.query(QStringLiteral("kinds")) == QLatin1String("transfers");
            Json items = Json::array();
-           for (const Json& e : m_demo->activity) {
+           for (const Json& e : m_demo->me().activity) {
                if (int(items.size()) >= limit) break;
                if (transfersOnly && e["kind"] != "sent" && e["kind"] != "received") continue;
-               items.push_back(e);
+               items.push_back(shown(e));
            }
            return Json{{"success", true}, {"items", items}};
        }));
-    // Per account: the demo's waiting request, a gift and an invoice newer
-    // than their marks (the gift tile stands past the first eight); a tile
-    // seen counts 0 and its mark moves to now.
+    // Per account: what waits for it and its marks of what it has seen, so
+    // a gift or an invoice newer than the mark is new; a tile seen counts 0
+    // and its mark moves to now.
     m_demo->keep(
         "badges", [this] { return Json(m_demo->badges); },
         [this](const Json& j) {
@@ -295,55 +265,66 @@ void FakeBackend::enableDemo() {
             m_demo->badges = std::move(badges);
         });
     auto badgesOf = [this]() -> Json& {
-        auto found = m_demo->badges.find(m_demo->current);
-        if (found != m_demo->badges.end()) return found->second;
+        Demo& demo = *m_demo;
+        auto found = demo.badges.find(demo.current);
+        if (found != demo.badges.end()) return found->second;
         Json seeded = {{"badges", Json::object()}, {"seen", Json::object()}};
-        if (m_demo->current == kDemoEmail)
+        if (demo.current == kDemoEmail)
             seeded = {{"badges", {{"request", 1}, {"deposit", 0}, {"gift", 1}, {"invoices", 1}}},
-                      {"seen", {{"gift", "2026-12-12 00:00:00"}, {"invoices", "2026-12-10 00:00:00"}}}};
-        return m_demo->badges[m_demo->current] = seeded;
+                      {"seen", {{"gift", demo.ago(4, 0, 0)}, {"invoices", demo.ago(6, 0, 0)}}}};
+        else if (demo.current == "sara@sendaro.example")
+            seeded = {{"badges", {{"request", 0}, {"deposit", 1}, {"gift", 1}, {"invoices", 1}}},
+                      {"seen", {{"gift", demo.ago(20, 0, 0)}, {"invoices", demo.ago(5, 0, 0)}}}};
+        else if (demo.current == "omar@sendaro.example")
+            seeded = {{"badges", {{"request", 1}, {"deposit", 0}, {"gift", 1}, {"invoices", 0}}},
+                      {"seen", {{"gift", demo.ago(30, 0, 0)}, {"invoices", demo.ago(1, 0, 0)}}}};
+        return demo.badges[demo.current] = seeded;
     };
     on(QStringLiteral("service_badges"), guarded([badgesOf](const RecordedRequest&) {
            const Json& mine = badgesOf();
            return Json{{"success", true}, {"badges", mine["badges"]}, {"seen", mine["seen"]}};
        }));
-    on(QStringLiteral("service_seen"), guarded([badgesOf](const RecordedRequest& r) {
+    on(QStringLiteral("service_seen"), guarded([this, badgesOf](const RecordedRequest& r) {
            const std::string key = field(r.json(), "service");
            if (key.empty()) return fail("Which service?");
            Json& mine = badgesOf();
            mine["badges"][key] = 0;
-           mine["seen"][key] =
-               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+           mine["seen"][key] = m_demo->nowText();
            return Json{{"success", true}};
        }));
-    // Pending card requests and bundles whose time has come are done.
-    auto settleHistory = [this] {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        for (Json& e : m_demo->history) {
-            const qint64 id = e["id"].get<qint64>();
-            auto due = m_demo->readyAtMs.find(id);
-            if (due == m_demo->readyAtMs.end() || now < due->second) continue;
-            m_demo->readyAtMs.erase(due);
-            e["status"] = "done";
-            if (e["kind"] == "card_request") {
-                Json p = Json::object();
-                p["name"] = e["product_name"];
-                p["category"] = e["category"];
-                const Json card = deliveredCard(p, id);
-                e["secret_code"] = card["secret_code"];
-                if (card.contains("card_number")) e["card_number"] = card["card_number"];
-                e["note"] = "Delivered by the shop.";
-            } else {
-                e["note"] = "Loaded onto the number.";
+    // Pending card requests and bundles whose time has come are done, in
+    // the shop history and the money history of whoever bought them.
+    d.settlers.push_back([this] {
+        Demo& demo = *m_demo;
+        const qint64 now = demo.nowMs();
+        for (auto& [email, account] : demo.accounts)
+            for (Json& e : account.history) {
+                const qint64 id = e["id"].get<qint64>();
+                auto due = demo.readyAtMs.find(id);
+                if (due == demo.readyAtMs.end() || now < due->second) continue;
+                demo.readyAtMs.erase(due);
+                e["status"] = "done";
+                e["decided_at"] = demo.nowText();
+                if (e["kind"] == "card_request") {
+                    Json p = Json::object();
+                    p["name"] = e["product_name"];
+                    p["category"] = e["category"];
+                    const Json card = deliveredCard(p, id);
+                    e["secret_code"] = card["secret_code"];
+                    if (card.contains("card_number")) e["card_number"] = card["card_number"];
+                    e["note"] = "Delivered by the shop.";
+                } else {
+                    e["note"] = "Loaded onto the number.";
+                }
+                for (Json& line : account.activity)
+                    if (line.value("_purchase", qint64(0)) == id) line["status"] = "done";
             }
-        }
-    };
-    on(QStringLiteral("list_shop_purchase_history"), guarded([this, settleHistory](const RecordedRequest& r) {
-           settleHistory();
+    });
+    on(QStringLiteral("list_shop_purchase_history"), guarded([this](const RecordedRequest& r) {
            const int limit = qMax(0, r.query(QStringLiteral("limit")).toInt());
            const std::string category = r.query(QStringLiteral("category")).toStdString();
            Json items = Json::array();
-           for (const Json& e : m_demo->history) {
+           for (const Json& e : m_demo->me().history) {
                if (int(items.size()) >= limit) break;
                if (!category.empty() && category != "all" && e["category"] != category) continue;
                items.push_back(e);
@@ -351,7 +332,7 @@ void FakeBackend::enableDemo() {
            return Json{{"success", true}, {"items", items}};
        }));
     auto giftProgress = [this] {
-        const qint64 left = kGiftEvery - m_demo->cardsBought % kGiftEvery;
+        const qint64 left = kGiftEvery - m_demo->me().cardsBought % kGiftEvery;
         return Json{{"every", kGiftEvery}, {"normal_iqd", kGiftIqd}, {"offer", false}, {"left", left}};
     };
     on(QStringLiteral("get_shop_gift_progress"), guarded([giftProgress](const RecordedRequest&) {
@@ -360,10 +341,9 @@ void FakeBackend::enableDemo() {
            answer["cards_until_next_gift"] = answer["left"];
            return answer;
        }));
-    on(QStringLiteral("card_request_status"), guarded([this, settleHistory](const RecordedRequest& r) {
-           settleHistory();
+    on(QStringLiteral("card_request_status"), guarded([this](const RecordedRequest& r) {
            const qint64 id = r.query(QStringLiteral("id")).toLongLong();
-           for (const Json& e : m_demo->history)
+           for (const Json& e : m_demo->me().history)
                if (e["kind"] == "card_request" && e["id"] == id)
                    return Json{{"success", true},
                                {"request",
@@ -374,6 +354,8 @@ void FakeBackend::enableDemo() {
            return fail("No such request.");
        }));
     on(QStringLiteral("purchase_shop_cards"), guarded([this, giftProgress](const RecordedRequest& r) {
+           Demo& demo = *m_demo;
+           Demo::Account& me = demo.me();
            const Json body = r.json();
            const Json ids = member(body, "items").is_array() ? member(body, "items") : Json::array();
            const bool preorder = member(body, "preorder") == "1";
@@ -381,30 +363,31 @@ void FakeBackend::enableDemo() {
            Json requested = Json::array();
            Json records = Json::array();
            double total = 0;
-           const double balance = m_demo->user["balance"].get<double>();
+           const double balance = me.user["balance"].get<double>();
            for (const Json& id : ids) {
-               for (Json& p : m_demo->products) {
+               for (Json& p : demo.products) {
                    if (p["id"] != id || p.value("needs_number", false)) continue;
                    if (p["available_stock"].get<int>() <= 0) return fail("Out of stock.");
                    if (total + p["price"].get<double>() > balance + 1e-9) return fail("Insufficient balance.");
                    total += p["price"].get<double>();
                    p["available_stock"] = p["available_stock"].get<int>() - 1;
-                   const qint64 ref = m_demo->nextPurchase++;
+                   const qint64 ref = demo.nextPurchase++;
                    Json record = {{"id", ref},
                                   {"product_name", p["name"]},
                                   {"category", p["category"]},
                                   {"price", p["price"]},
-                                  {"created_at", nowText().toStdString()}};
+                                  {"created_at", demo.nowText()}};
                    if (preorder && p.value("preorder", false)) {
                        requested.push_back({{"request_id", ref}, {"name", p["name"]}});
                        record["kind"] = "card_request";
                        record["status"] = "pending";
-                       m_demo->readyAtMs[ref] = QDateTime::currentMSecsSinceEpoch() + kCardRequestMs;
+                       demo.readyAtMs[ref] = demo.nowMs() + kCardRequestMs;
                    } else {
                        const Json card = deliveredCard(p, ref);
                        delivered.push_back(card);
                        record["kind"] = "purchase";
                        record["status"] = "done";
+                       record["decided_at"] = demo.nowText();
                        record["secret_code"] = card["secret_code"];
                        if (card.contains("card_number")) record["card_number"] = card["card_number"];
                    }
@@ -412,26 +395,26 @@ void FakeBackend::enableDemo() {
                }
            }
            if (records.empty()) return fail("This card cannot be bought.");
-           m_demo->user["balance"] = roundCents(balance - total);
-           // A gift when this purchase reaches the next step of cards.
-           const int before = m_demo->cardsBought / kGiftEvery;
-           m_demo->cardsBought += int(records.size());
-           const qint64 gifts = m_demo->cardsBought / kGiftEvery - before;
-           if (gifts > 0)
-               m_demo->user["balance"] =
-                   roundCents(m_demo->user["balance"].get<double>() + gifts * kGiftIqd / 1310.0);
+           me.user["balance"] = balance - total;
            for (const Json& record : records) {
-               m_demo->history.insert(m_demo->history.begin(), record);
-               Json e = entry(record["kind"] == "card_request" ? "card_request" : "purchase",
-                              record["product_name"].get<std::string>().c_str(), record["price"].get<double>(),
-                              m_demo->nextRef++, nowText().toStdString().c_str(),
-                              record["status"].get<std::string>().c_str());
-               m_demo->activity.insert(m_demo->activity.begin(), e);
+               me.history.insert(me.history.begin(), record);
+               Json e = demo.ledger(record["kind"].get<std::string>(), record["product_name"].get<std::string>(),
+                                    record["price"].get<double>(), 0, record["status"].get<std::string>().c_str());
+               e["category"] = record["category"];
+               e["_purchase"] = record["id"];
+               demo.record(demo.current, std::move(e));
            }
-           Json answer = {{"success", true},
-                          {"items", delivered},
-                          {"total", roundCents(total)},
-                          {"balance", m_demo->user["balance"]}};
+           // A gift when this purchase reaches the next step of cards.
+           const int before = me.cardsBought / kGiftEvery;
+           me.cardsBought += int(records.size());
+           const qint64 gifts = me.cardsBought / kGiftEvery - before;
+           if (gifts > 0) {
+               const double usd = Demo::usdOf(double(gifts * kGiftIqd));
+               me.user["balance"] = me.user["balance"].get<double>() + usd;
+               demo.record(demo.current, demo.ledger("milestone_gift", std::to_string(me.cardsBought), usd));
+           }
+           Json answer = {
+               {"success", true}, {"items", delivered}, {"total", total}, {"balance", me.user["balance"]}};
            if (!requested.empty()) answer["requested"] = requested;
            const Json gift = giftProgress();
            answer["cards_until_next_gift"] = gift["left"];
@@ -439,24 +422,25 @@ void FakeBackend::enableDemo() {
            if (gifts > 0) answer["milestone_gift_iqd"] = gifts * kGiftIqd;
            return answer;
        }));
-    on(QStringLiteral("order_bundle"), guarded([this, settleHistory](const RecordedRequest& r) {
-           settleHistory();
+    on(QStringLiteral("order_bundle"), guarded([this](const RecordedRequest& r) {
+           Demo& demo = *m_demo;
+           Demo::Account& me = demo.me();
            const Json body = r.json();
            const Json id = member(body, "product_id");
            const std::string number = field(body, "number");
            if (QString::fromStdString(number).trimmed().size() < 3) return fail("Type the number to load.");
-           for (const Json& e : m_demo->history)
+           for (const Json& e : me.history)
                if (e["kind"] == "bundle" && e["status"] == "pending")
                    return Json{{"success", false},
                                {"bundle_wait", "pending"},
                                {"message", "Your last bundle is still waiting to be loaded."}};
-           for (Json& p : m_demo->products) {
+           for (Json& p : demo.products) {
                if (p["id"] != id || !p.value("needs_number", false)) continue;
-               const double balance = m_demo->user["balance"].get<double>();
+               const double balance = me.user["balance"].get<double>();
                const double price = p["price"].get<double>();
                if (price > balance + 1e-9) return fail("Insufficient balance.");
-               m_demo->user["balance"] = roundCents(balance - price);
-               const qint64 ref = m_demo->nextPurchase++;
+               me.user["balance"] = balance - price;
+               const qint64 ref = demo.nextPurchase++;
                Json record = {{"id", ref},
                               {"kind", "bundle"},
                               {"status", "pending"},
@@ -465,38 +449,28 @@ void FakeBackend::enableDemo() {
                               {"price", price},
                               {"number", number},
                               {"number_label", p.value("number_label", "")},
-                              {"created_at", nowText().toStdString()}};
+                              {"created_at", demo.nowText()}};
                // One record: a braced list here would be inserted as many.
-               m_demo->history.insert(m_demo->history.begin(), std::move(record));
-               m_demo->readyAtMs[ref] = QDateTime::currentMSecsSinceEpoch() + kBundleLoadMs;
-               m_demo->activity.insert(m_demo->activity.begin(),
-                                       entry("bundle", p["name"].get<std::string>().c_str(), price,
-                                             m_demo->nextRef++, nowText().toStdString().c_str(), "pending"));
+               me.history.insert(me.history.begin(), std::move(record));
+               demo.readyAtMs[ref] = demo.nowMs() + kBundleLoadMs;
+               Json e = demo.ledger("bundle", p["name"].get<std::string>(), price, 0, "pending");
+               e["reference"] = number;
+               e["category"] = p["category"];
+               e["_purchase"] = ref;
+               demo.record(demo.current, std::move(e));
                return Json{{"success", true},
                            {"order", {{"id", ref}, {"number", number}, {"status", "pending"}}},
-                           {"balance", m_demo->user["balance"]}};
+                           {"balance", me.user["balance"]}};
            }
            return fail("This bundle cannot be ordered.");
        }));
 
-    // Payment cards: one active, one on its way; a new one takes six hours.
-    d.cards = Json::array({{{"id", 1},
-                            {"status", "active"},
-                            {"design", "violet"},
-                            {"last4", "4821"},
-                            {"expiry", "08/29"},
-                            {"holder", "DEMO USER"}},
-                           {{"id", 2},
-                            {"status", "pending"},
-                            {"design", "emerald"},
-                            {"last4", "7730"},
-                            {"expiry", "11/29"},
-                            {"holder", "DEMO USER"},
-                            {"ready_in", 90}}});
+    // Payment cards, each account's own; a new one takes six hours.
     on(QStringLiteral("my_bank_cards"), guarded([this](const RecordedRequest&) {
-           const qint64 since = m_demo->cardsSince.secsTo(QDateTime::currentDateTimeUtc());
+           const qint64 since =
+               m_demo->cardsSince.secsTo(QDateTime::fromMSecsSinceEpoch(m_demo->nowMs(), Qt::UTC));
            Json cards = Json::array();
-           for (Json& c : m_demo->cards) {
+           for (Json& c : m_demo->me().cards) {
                if (c["status"] == "pending") {
                    const qint64 left = std::max<qint64>(0, c["ready_in"].get<qint64>() - since);
                    if (left == 0) c["status"] = "active";
@@ -511,24 +485,27 @@ void FakeBackend::enableDemo() {
        }));
     on(QStringLiteral("issue_bank_card"), guarded([this](const RecordedRequest& r) {
            const Json body = r.json();
+           Json& mine = m_demo->me().cards;
            int placed = 0;
-           for (const Json& c : m_demo->cards) placed += c["status"] != "blocked";
+           for (const Json& c : mine) placed += c["status"] != "blocked";
            if (placed >= 3) return fail("All your card places are taken.");
            const qint64 id = m_demo->nextCard++;
-           const qint64 since = m_demo->cardsSince.secsTo(QDateTime::currentDateTimeUtc());
-           m_demo->cards.push_back({{"id", id},
-                                    {"status", "pending"},
-                                    {"design", body.is_object() ? body.value("design", "violet") : "violet"},
-                                    {"last4", std::to_string(1000 + id * 37)},
-                                    {"expiry", "12/29"},
-                                    {"holder", "DEMO USER"},
-                                    {"ready_in", since + 6 * 3600}});
+           const qint64 since =
+               m_demo->cardsSince.secsTo(QDateTime::fromMSecsSinceEpoch(m_demo->nowMs(), Qt::UTC));
+           mine.push_back(
+               {{"id", id},
+                {"status", "pending"},
+                {"design", body.is_object() ? body.value("design", "violet") : "violet"},
+                {"last4", std::to_string(1000 + id * 37)},
+                {"expiry", "12/29"},
+                {"holder", QString::fromStdString(m_demo->me().user.value("name", "")).toUpper().toStdString()},
+                {"ready_in", since + 6 * 3600}});
            return Json{{"success", true}};
        }));
     auto cardById = [this](const RecordedRequest& r) -> Json* {
         const Json body = r.json();
         const Json id = body.is_object() ? body.value("id", Json()) : Json();
-        for (Json& c : m_demo->cards)
+        for (Json& c : m_demo->me().cards)
             if (c["id"] == id) return &c;
         return nullptr;
     };

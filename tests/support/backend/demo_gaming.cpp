@@ -18,7 +18,6 @@ namespace fake {
 
 namespace {
 
-constexpr double kRate = 1310;
 constexpr qint64 kLiveMs = 4 * 60'000;
 constexpr qint64 kOverMs = 60'000;
 constexpr qint64 kFeeIqd = 5000;
@@ -61,7 +60,7 @@ QByteArray arenaPicture() {
 }  // namespace
 
 void FakeBackend::enableDemoGaming() {
-    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 startMs = m_demo->nowMs();
     // Who joined which round, by e-mail, and how many joined each.
     auto joined = std::make_shared<std::map<std::string, std::set<qint64>>>();
     auto entries = std::make_shared<std::map<qint64, int>>();
@@ -73,7 +72,7 @@ void FakeBackend::enableDemoGaming() {
     };
 
     on(QStringLiteral("gaming_zone"), m_demo->guarded([this, roundAt, joined, entries](const RecordedRequest&) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 now = m_demo->nowMs();
         const Round round = roundAt(now);
         const int players = (*entries)[round.number];
         return Json{{"success", true},
@@ -93,28 +92,23 @@ void FakeBackend::enableDemoGaming() {
     }));
 
     on(QStringLiteral("enter_gaming"), m_demo->guarded([this, roundAt, joined, entries](const RecordedRequest&) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 now = m_demo->nowMs();
         const Round round = roundAt(now);
         if (!round.live) return Json{{"success", false}, {"message", "This round has ended."}};
         std::set<qint64>& mine = (*joined)[m_demo->current];
         if (mine.count(round.number))
             return Json{{"success", false}, {"message", "You already joined this round."}};
-        Json& user = m_demo->user;
-        const double fee = std::round(double(kFeeIqd) / kRate * 100.0) / 100.0;
-        if (user["balance"].get<double>() + 1e-9 < fee)
+        Demo& demo = *m_demo;
+        Json& user = demo.me().user;
+        Json line =
+            demo.ledger("gaming_entry", "NEON CUP #" + std::to_string(round.number), Demo::usdOf(double(kFeeIqd)));
+        if (user["balance"].get<double>() + 1e-9 < line["total"].get<double>())
             return Json{{"success", false}, {"message", "Your balance is too low to join."}};
-        user["balance"] = std::round((user["balance"].get<double>() - fee) * 100.0) / 100.0;
+        user["balance"] = user["balance"].get<double>() - line["total"].get<double>();
         mine.insert(round.number);
         ++(*entries)[round.number];
-        const std::string at = serverTime(now).toStdString();
-        m_demo->activity.insert(m_demo->activity.begin(), Json{{"kind", "gaming_entry"},
-                                                               {"status", "done"},
-                                                               {"title", "Gaming zone"},
-                                                               {"amount", fee},
-                                                               {"amount_iqd", kFeeIqd},
-                                                               {"total", fee},
-                                                               {"ref", m_demo->nextRef++},
-                                                               {"at", at}});
+        line["at"] = serverTime(now).toStdString();
+        demo.record(demo.current, std::move(line));
         return Json{{"success", true}, {"balance", user["balance"]}};
     }));
 

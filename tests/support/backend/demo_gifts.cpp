@@ -1,11 +1,9 @@
-// The demo backend's gifts and invoices: each seeded user's received and
-// sent gifts with their codes and words, gift_card between the seeded users
-// (the balance moves, the friend gets the code, a card on request sends its
-// code a minute later), and purchase-history entries of every kind, settled,
-// so the invoices show cards, bundles (one refunded), card requests and
-// gifts sent. None is a pending bundle: that would refuse every bundle order.
+// The demo backend's gifts: each seeded user's received and sent gifts with
+// their codes and words, and gift_card between the accounts (the balance
+// moves, the friend gets the code, a card on request sends its code a minute
+// later; the sender's invoices and both money histories tell it).
 #include <QDateTime>
-#include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -22,7 +20,6 @@ namespace {
 
 // How long the code of a card on request takes to reach the friend.
 constexpr qint64 kOnRequestMs = 60'000;
-constexpr double kRate = 1310;
 
 Json refusal(const char* message) { return {{"success", false}, {"message", message}}; }
 
@@ -49,18 +46,13 @@ std::string nationalDigits(const std::string& s) {
     while (!d.empty() && d.front() == '0') d.erase(0, 1);
     return d;
 }
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-std::string nowText() {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-}
 
 std::string picture(const char* key) {
     return std::string("quenza_api/index.php?action=") + demo_catalog::kPictureAction + "&key=" + key;
 }
 
 Json gift(const char* status, const char* product, const char* key, double price, const char* name,
-          const char* createdAt, const char* code, const char* message) {
+          const std::string& createdAt, const char* code, const char* message) {
     return {{"status", status},
             {"product_name", product},
             {"image_url", picture(key)},
@@ -86,18 +78,19 @@ struct Waiting {
 };
 
 // Newest first, as the backend lists them; the two sides of one gift agree.
-std::map<std::string, Gifts> seededGifts() {
+// `ago` dates them back from the seeding.
+std::map<std::string, Gifts> seededGifts(const std::function<std::string(int, int, int)>& ago) {
     std::map<std::string, Gifts> g;
     const std::string demo = FakeBackend::kDemoEmail;
     const std::string sara = "sara@sendaro.example";
     const std::string omar = "omar@sendaro.example";
-    const Json fromSara = gift("done", "Google Play 10 USD", "google-play", 10.75, "Sara Ali",
-                               "2026-12-15 18:20:00", "GPLY-7H2K-99QX-4M1D", "Happy birthday! Buy something fun.");
-    const Json fromOmar = gift("pending", "PlayStation 25 USD", "playstation", 26.0, "Omar Khaled",
-                               "2026-12-10 09:00:00", "", "For the new game.");
+    const Json fromSara = gift("done", "Google Play 10 USD", "google-play", 10.75, "Sara Ali", ago(2, 18, 20),
+                               "GPLY-7H2K-99QX-4M1D", "Happy birthday! Buy something fun.");
+    const Json fromOmar = gift("pending", "PlayStation 25 USD", "playstation", 26.0, "Omar Khaled", ago(7, 9, 0),
+                               "", "For the new game.");
     const Json toSara =
-        gift("done", "PUBG 60 UC", "pubg", 1.1, "Sara Ali", "2026-12-01 12:30:00", "PUBG-60-4821-7730", "");
-    const Json toOmar = gift("refunded", "Steam 20 USD", "steam", 21.5, "Omar Khaled", "2026-11-20 16:45:00", "",
+        gift("done", "PUBG 60 UC", "pubg", 1.1, "Sara Ali", ago(15, 12, 30), "PUBG-60-4821-7730", "");
+    const Json toOmar = gift("refunded", "Steam 20 USD", "steam", 21.5, "Omar Khaled", ago(27, 16, 45), "",
                              "Good luck with the exams!");
     g[demo].received = Json::array({fromSara, fromOmar});
     g[demo].sent = Json::array({toSara, toOmar});
@@ -112,16 +105,13 @@ std::map<std::string, Gifts> seededGifts() {
     return g;
 }
 
-Json invoice(qint64 id, const char* kind, const char* status, const char* product, double price,
-             const char* createdAt, const char* decidedAt) {
-    return {{"id", id},       {"kind", kind},         {"status", status},        {"product_name", product},
-            {"price", price}, {"category", "online"}, {"created_at", createdAt}, {"decided_at", decidedAt}};
-}
-
 }  // namespace
 
 void FakeBackend::enableDemoGifts() {
-    auto gifts = std::make_shared<std::map<std::string, Gifts>>(seededGifts());
+    Demo& d = *m_demo;
+    const auto ago = [&d](int days, int hh, int mm) { return d.ago(days, hh, mm); };
+    const std::map<std::string, Gifts> seeds = seededGifts(ago);
+    auto gifts = std::make_shared<std::map<std::string, Gifts>>(seeds);
     auto waiting = std::make_shared<std::vector<Waiting>>();
     auto nextGift = std::make_shared<qint64>(9501);
     m_demo->keep(
@@ -138,8 +128,8 @@ void FakeBackend::enableDemoGifts() {
                                  {"ready_at_ms", w.readyAtMs}});
             return Json{{"gifts", all}, {"waiting", later}, {"next", *nextGift}};
         },
-        [gifts, waiting, nextGift](const Json& j) {
-            std::map<std::string, Gifts> all = seededGifts();
+        [gifts, waiting, nextGift, seeds](const Json& j) {
+            std::map<std::string, Gifts> all = seeds;
             if (j.contains("gifts")) {
                 all.clear();
                 for (const auto& [email, g] : j.at("gifts").items()) {
@@ -165,8 +155,8 @@ void FakeBackend::enableDemoGifts() {
         if (p["group_tag"] == "korek") p["on_request"] = true;
 
     // Codes that came meanwhile reach both sides' records.
-    auto settle = [gifts, waiting] {
-        const qint64 now = nowMs();
+    auto settle = [this, gifts, waiting] {
+        const qint64 now = m_demo->nowMs();
         for (auto it = waiting->begin(); it != waiting->end();) {
             if (it->readyAtMs > now) {
                 ++it;
@@ -188,19 +178,14 @@ void FakeBackend::enableDemoGifts() {
         return Json{{"success", true}, {"received", mine.received}, {"sent", mine.sent}};
     }));
 
-    // The live copy of whoever is signed in, the stored one of the rest.
-    auto userOf = [this](const std::string& email) -> Json& {
-        return email == m_demo->current ? m_demo->user : m_demo->accounts[email].user;
-    };
-    auto activityOf = [this](const std::string& email) -> Json& {
-        return email == m_demo->current ? m_demo->activity : m_demo->accounts[email].activity;
-    };
+    auto userOf = [this](const std::string& email) -> Json& { return m_demo->of(email).user; };
     // An account by e-mail (any case) or mobile number; empty when none.
     auto find = [this, userOf](const std::string& contact) -> std::string {
         const std::string c = lower(trimmed(contact));
         if (c.empty()) return {};
         const std::string phone = nationalDigits(c);
         for (auto& [email, account] : m_demo->accounts) {
+            if (account.closed) continue;
             if (lower(email) == c) return email;
             if (phone.size() >= 7 && c.find('@') == std::string::npos &&
                 nationalDigits(userOf(email).value("phone", "")) == phone)
@@ -209,7 +194,8 @@ void FakeBackend::enableDemoGifts() {
         return {};
     };
     on(QStringLiteral("gift_card"),
-       m_demo->guarded([this, gifts, waiting, nextGift, find, userOf, activityOf](const RecordedRequest& r) {
+       m_demo->guarded([this, gifts, waiting, nextGift, find, userOf](const RecordedRequest& r) {
+           Demo& demo = *m_demo;
            const Json body = r.json();
            const Json id = body.is_object() ? body.value("product_id", Json()) : Json();
            if (!id.is_number_integer()) return refusal("Choose a card to give.");
@@ -227,7 +213,7 @@ void FakeBackend::enableDemoGifts() {
                const double price = p["price"].get<double>();
                Json& sender = userOf(me);
                if (sender["balance"].get<double>() + 1e-9 < price) return refusal("Insufficient balance.");
-               sender["balance"] = cents(sender["balance"].get<double>() - price);
+               sender["balance"] = sender["balance"].get<double>() - price;
                if (!onRequest) p["available_stock"] = p["available_stock"].get<int>() - 1;
 
                const qint64 gift = (*nextGift)++;
@@ -239,7 +225,7 @@ void FakeBackend::enableDemoGifts() {
                               {"product_name", p["name"]},
                               {"image_url", p.value("image_url", "")},
                               {"price", price},
-                              {"created_at", nowText()},
+                              {"created_at", demo.nowText()},
                               {"message", message}};
                Json received = record;
                received["name"] = fromName;
@@ -252,29 +238,28 @@ void FakeBackend::enableDemoGifts() {
                in.insert(in.begin(), std::move(received));
                Json& out = (*gifts)[me].sent;
                out.insert(out.begin(), std::move(sent));
-               if (onRequest) waiting->push_back({gift, me, to, code, nowMs() + kOnRequestMs});
+               if (onRequest) waiting->push_back({gift, me, to, code, demo.nowMs() + kOnRequestMs});
 
                const std::string product = p["name"].get<std::string>();
-               auto activity = [&](const char* kind, const std::string& name) {
-                   return Json{{"kind", kind},     {"status", "done"},
-                               {"title", product}, {"name", name},
-                               {"amount", price},  {"amount_iqd", qint64(std::llround(price * kRate))},
-                               {"total", price},   {"ref", m_demo->nextRef++},
-                               {"at", nowText()}};
-               };
-               Json& mine = activityOf(me);
-               mine.insert(mine.begin(), activity("gift_sent", toName));
-               Json& theirs = activityOf(to);
-               theirs.insert(theirs.begin(), activity("gift_received", fromName));
-               m_demo->history.insert(m_demo->history.begin(), Json{{"id", m_demo->nextPurchase++},
-                                                                    {"kind", "gift_sent"},
-                                                                    {"status", "done"},
-                                                                    {"product_name", product},
-                                                                    {"category", p["category"]},
-                                                                    {"price", price},
-                                                                    {"gift_to", toName},
-                                                                    {"created_at", nowText()},
-                                                                    {"decided_at", nowText()}});
+               Json given = demo.ledger("gift_sent", product, price);
+               given["name"] = toName;
+               given["category"] = p["category"];
+               demo.record(me, std::move(given));
+               Json got = demo.ledger("gift_received", product, price);
+               got["name"] = fromName;
+               got["category"] = p["category"];
+               if (!message.empty()) got["note"] = message;
+               demo.record(to, std::move(got));
+               Json& mine = demo.me().history;
+               mine.insert(mine.begin(), Json{{"id", demo.nextPurchase++},
+                                              {"kind", "gift_sent"},
+                                              {"status", "done"},
+                                              {"product_name", product},
+                                              {"category", p["category"]},
+                                              {"price", price},
+                                              {"gift_to", toName},
+                                              {"created_at", demo.nowText()},
+                                              {"decided_at", demo.nowText()}});
                return Json{{"success", true},
                            {"message", "Gift sent."},
                            {"gift", {{"id", gift}, {"to", toName}, {"pending", onRequest}}},
@@ -282,32 +267,6 @@ void FakeBackend::enableDemoGifts() {
            }
            return refusal("This card cannot be given.");
        }));
-
-    // Settled entries of every kind behind what the shop sells meanwhile;
-    // the gift received is not invoiced.
-    Json bundle =
-        invoice(8012, "bundle", "done", "Korek bundle 15 GB", 9.5, "2026-12-12 10:00:00", "2026-12-12 10:00:30");
-    bundle["number"] = "07501234567";
-    bundle["category"] = "mobile";
-    Json refunded = invoice(8011, "bundle", "refunded", "Korek bundle 40 GB", 19.0, "2026-12-08 14:00:00",
-                            "2026-12-08 14:10:00");
-    refunded["number"] = "07509876543";
-    refunded["category"] = "mobile";
-    Json request = invoice(8010, "card_request", "done", "PlayStation 50 USD", 51.0, "2026-12-05 11:00:00",
-                           "2026-12-05 11:20:00");
-    request["secret_code"] = "PSN-50-7731-2284";
-    Json sent =
-        invoice(8009, "gift_sent", "done", "PUBG 60 UC", 1.1, "2026-12-01 12:30:00", "2026-12-01 12:30:00");
-    sent["gift_to"] = "Sara Ali";
-    Json received = invoice(8008, "purchase", "done", "Google Play 10 USD", 10.75, "2026-12-15 18:20:00",
-                            "2026-12-15 18:20:00");
-    received["gift_from"] = "Sara Ali";
-    // Newest first, as new purchases go in at the front.
-    for (Json* e : {&received, &sent, &request, &refunded, &bundle}) {
-        bool known = false;
-        for (const Json& h : m_demo->history) known = known || h.value("id", qint64(0)) == (*e)["id"];
-        if (!known) m_demo->history.insert(m_demo->history.begin(), std::move(*e));
-    }
 }
 
 }  // namespace fake

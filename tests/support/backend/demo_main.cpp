@@ -1,11 +1,15 @@
 // tovira-demo-backend: the fake backend in demo mode, for running the app
-// against seeded data.  Usage: tovira-demo-backend [--port N] [--state FILE] [--new-year-in S]
+// against seeded data.
+// Usage: tovira-demo-backend [--port N] [--state FILE] [--new-year-in S] [--block-modes LIST]
 // With a state file what changes survives a restart; without, all is in memory. --new-year-in
-// places the New Year moment S seconds after the start.
+// places the New Year moment S seconds after the start; --block-modes switches off the modes
+// of a comma-separated list (pharaoh, zombie, gaming, newyear) in the server's allow-list.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "backend/fake_backend.h"
 
@@ -14,6 +18,7 @@ int main(int argc, char** argv) {
     quint16 port = 0;
     QString state;
     qint64 newYearInS = -1;
+    std::vector<std::string> blocked;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--port") && i + 1 < args.size()) {
@@ -34,8 +39,21 @@ int main(int argc, char** argv) {
                              qPrintable(args[i]));
                 return 2;
             }
+        } else if (args[i] == QLatin1String("--block-modes") && i + 1 < args.size()) {
+            static const QStringList known = {QStringLiteral("pharaoh"), QStringLiteral("zombie"),
+                                              QStringLiteral("gaming"), QStringLiteral("newyear")};
+            for (const QString& mode : args[++i].split(u',', Qt::SkipEmptyParts)) {
+                if (!known.contains(mode.trimmed())) {
+                    std::fprintf(stderr, "tovira-demo-backend: --block-modes knows %s, not %s\n",
+                                 qPrintable(known.join(QStringLiteral(", "))), qPrintable(mode));
+                    return 2;
+                }
+                blocked.push_back(mode.trimmed().toStdString());
+            }
         } else {
-            std::fprintf(stderr, "usage: tovira-demo-backend [--port N] [--state FILE] [--new-year-in SECONDS]\n");
+            std::fprintf(stderr,
+                         "usage: tovira-demo-backend [--port N] [--state FILE] [--new-year-in SECONDS] "
+                         "[--block-modes pharaoh,zombie,gaming,newyear]\n");
             return 2;
         }
     }
@@ -45,6 +63,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovira-demo-backend: cannot write the state file %s\n", qPrintable(state));
         return 1;
     }
+    server.setDemoBlockedModes(blocked);
     if (newYearInS >= 0) server.setDemoNewYearMs(QDateTime::currentMSecsSinceEpoch() + newYearInS * 1000);
     if (!server.start(port)) {
         std::fprintf(stderr, "tovira-demo-backend: cannot listen on 127.0.0.1:%u\n", unsigned(port));

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,6 @@
 namespace fake {
 
 namespace {
-
-constexpr double kRate = 1310;
 
 struct Shop {
     const char* code;
@@ -63,8 +62,10 @@ struct State {
     std::vector<MenuItem> menu = {
         {11, "شاي", 1000}, {12, "Cappuccino", 3500}, {13, "كيك", 2500}, {14, "Water", 500}};
     int menuLooks = 0;
-    std::string chargeStatus = "pending";
-    std::vector<std::string> paid = {"M1004", "M1002"};  // newest first
+    // Each account's own: whether it paid its fixed charge, and the shops
+    // it paid, newest first.
+    std::map<std::string, std::string> chargeStatus;
+    std::map<std::string, std::vector<std::string>> paid;
     qint64 nextPayment = 61001;
 };
 
@@ -105,6 +106,8 @@ Json refusal(const char* message) { return {{"success", false}, {"message", mess
 
 void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
     auto state = std::make_shared<State>();
+    state->paid[kDemoEmail] = {"M1004", "M1001"};
+    state->paid["sara@sendaro.example"] = {"M1009"};
     FakeBackend* b = &backend;
     auto guarded = b->m_demo->guarded;
     b->m_demo->keep(
@@ -114,8 +117,8 @@ void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
             for (const MenuItem& m : state->menu) prices[std::to_string(m.id)] = m.priceIqd;
             return Json{{"prices", prices},
                         {"menu_looks", state->menuLooks},
-                        {"charge_status", state->chargeStatus},
-                        {"paid", state->paid},
+                        {"charge_status", Json(state->chargeStatus)},
+                        {"paid", Json(state->paid)},
                         {"next_payment", state->nextPayment}};
         },
         [state](const Json& j) {
@@ -124,16 +127,30 @@ void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
                     if (j.at("prices").contains(std::to_string(m.id)))
                         m.priceIqd = j.at("prices").at(std::to_string(m.id)).get<qint64>();
             take(j, "menu_looks", state->menuLooks);
-            take(j, "charge_status", state->chargeStatus);
-            take(j, "paid", state->paid);
+            if (j.contains("charge_status")) {
+                std::map<std::string, std::string> read;
+                for (const auto& [email, status] : j.at("charge_status").items())
+                    read[email] = status.get<std::string>();
+                state->chargeStatus = std::move(read);
+            }
+            if (j.contains("paid")) {
+                std::map<std::string, std::vector<std::string>> read;
+                for (const auto& [email, codes] : j.at("paid").items())
+                    read[email] = codes.get<std::vector<std::string>>();
+                state->paid = std::move(read);
+            }
             take(j, "next_payment", state->nextPayment);
         });
 
-    backend.on(QStringLiteral("merchant_find"), guarded([state](const RecordedRequest& r) {
+    auto chargeOf = [b, state]() -> std::string& {
+        auto [it, fresh] = state->chargeStatus.try_emplace(b->m_demo->current, "pending");
+        return it->second;
+    };
+    backend.on(QStringLiteral("merchant_find"), guarded([b, state](const RecordedRequest& r) {
                    const QString q = r.query(QStringLiteral("q")).trimmed().toLower();
                    Json list = Json::array();
                    if (q.isEmpty()) {
-                       for (const std::string& code : state->paid)
+                       for (const std::string& code : state->paid[b->m_demo->current])
                            if (const Shop* s = shopOf(code)) list.push_back(shopJson(*s));
                        return Json{{"success", true}, {"shops", list}};
                    }
@@ -153,19 +170,19 @@ void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
         return Reply::raw(404, "no such logo", "text/plain");
     });
 
-    backend.on(QStringLiteral("merchant_pay_info"), guarded([b, state](const RecordedRequest& r) {
+    backend.on(QStringLiteral("merchant_pay_info"), guarded([b, state, chargeOf](const RecordedRequest& r) {
                    const Shop* s = shopOf(r.query(QStringLiteral("code")).trimmed().toStdString());
                    if (!s) return refusal("No shop has this code.");
                    Json info = {{"success", true},
                                 {"merchant", {{"name", s->name}, {"city", s->city}, {"logo", s->logo}}},
-                                {"rate", kRate},
-                                {"balance", b->m_demo->user.value("balance", 0.0)}};
+                                {"rate", Demo::kRate},
+                                {"balance", b->m_demo->me().user.value("balance", 0.0)}};
                    if (std::string(s->code) == "M1002") {
                        info["kind"] = "dynamic";
                        info["charge"] = {
                            {"amount_iqd", kChargeIqd},
-                           {"amount", std::round(kChargeIqd / kRate * 100) / 100},
-                           {"status", state->chargeStatus},
+                           {"amount", Demo::usdOf(kChargeIqd)},
+                           {"status", chargeOf()},
                            {"note", "Internet, December"},
                            {"items", {{{"qty", 1}, {"name", "Fibre 50 Mbps"}, {"price_iqd", kChargeIqd}}}}};
                        return info;
@@ -182,7 +199,7 @@ void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
                    return info;
                }));
 
-    backend.on(QStringLiteral("merchant_pay"), guarded([b, state](const RecordedRequest& r) {
+    backend.on(QStringLiteral("merchant_pay"), guarded([b, state, chargeOf](const RecordedRequest& r) {
                    const Json body = r.json();
                    if (!body.is_object()) return refusal("Send the payment as JSON.");
                    const Shop* s = shopOf(body.value("code", ""));
@@ -193,7 +210,7 @@ void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
                    if (iqd < 1) return refusal("Type the amount.");
                    const bool fixed = std::string(s->code) == "M1002";
                    if (fixed) {
-                       if (state->chargeStatus != "pending") return refusal("This payment is already paid.");
+                       if (chargeOf() != "pending") return refusal("This payment is already paid.");
                        if (iqd != qint64(std::llround(kChargeIqd)) || body.contains("items"))
                            return refusal("This charge has a fixed amount.");
                    }
@@ -213,26 +230,24 @@ void FakeBackend::Demo::installMerchants(FakeBackend& backend) {
                                        {"status", 409},
                                        {"message", "Prices changed. Check the new total and pay again."}};
                    }
-                   Json& user = b->m_demo->user;
-                   const double usd = double(iqd) / kRate;
+                   if (!fixed)
+                       if (const auto outside = Demo::outOfRange("merchant", iqd))
+                           return refusal(outside->c_str());
+                   Demo& demo = *b->m_demo;
+                   Json& user = demo.me().user;
+                   const double usd = Demo::usdOf(double(iqd));
+                   const double fee = Demo::usdOf(double(Demo::feeIqd("merchant", iqd)));
                    const double balance = user.value("balance", 0.0);
-                   if (balance + 1e-9 < usd) return refusal("Insufficient balance.");
-                   user["balance"] = std::round((balance - usd) * 100) / 100;
-                   if (fixed) state->chargeStatus = "paid";
-                   std::erase(state->paid, std::string(s->code));
-                   state->paid.insert(state->paid.begin(), s->code);
+                   if (balance + 1e-9 < usd + fee) return refusal("Insufficient balance.");
+                   if (fixed) chargeOf() = "paid";
+                   std::vector<std::string>& paid = state->paid[demo.current];
+                   std::erase(paid, std::string(s->code));
+                   paid.insert(paid.begin(), s->code);
                    const qint64 id = state->nextPayment++;
-                   Json& activity = b->m_demo->activity;
-                   activity.insert(activity.begin(),
-                                   Json{{"kind", "sent"},
-                                        {"status", "done"},
-                                        {"title", s->name},
-                                        {"amount", std::round(usd * 100) / 100},
-                                        {"amount_iqd", iqd},
-                                        {"ref", b->m_demo->nextRef++},
-                                        {"at", QDateTime::currentDateTimeUtc()
-                                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                   .toStdString()}});
+                   Json line = demo.ledger("sent", s->name, usd, fee);
+                   if (body.contains("note") && body["note"].is_string()) line["note"] = body["note"];
+                   user["balance"] = balance - line["total"].get<double>();
+                   demo.record(demo.current, std::move(line));
                    return Json{{"success", true},
                                {"amount_iqd", iqd},
                                {"merchant", {{"name", s->name}}},

@@ -13,7 +13,6 @@ namespace fake {
 
 namespace {
 
-constexpr double kRate = 1310;
 constexpr qint64 kOpenForMs = 10LL * 24 * 3600 * 1000 + 3LL * 3600 * 1000;
 
 // 21:00 UTC on 31 December, midnight at UTC+3: the coming one in December,
@@ -43,12 +42,9 @@ void FakeBackend::enableDemoNewYear() {
             take(j, "codes", codes);
             d.newYearCodes = std::move(codes);
         });
-    auto moment = [this] {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        return m_demo->newYearMs > 0 ? m_demo->newYearMs : seasonMoment(now);
-    };
-    auto open = [moment] {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto moment = [this] { return m_demo->newYearMs > 0 ? m_demo->newYearMs : seasonMoment(m_demo->nowMs()); };
+    auto open = [this, moment] {
+        const qint64 now = m_demo->nowMs();
         return now >= moment() && now < moment() + kOpenForMs;
     };
     auto codeOf = [this](const std::string& code) {
@@ -59,16 +55,23 @@ void FakeBackend::enableDemoNewYear() {
             {"status", used ? "used" : "active"},
             {"amount_iqd", std::stoll(code.substr(code.find('-') + 1, code.rfind('-') - code.find('-') - 1))}};
     };
-    // Asked signed in or not: only a known token has a gift.
+    // Asked signed in or not: only a known token has a gift, and only an
+    // account whose identity check has passed may open it.
     on(QStringLiteral("newyear_status"), [this, moment, open, codeOf](const RecordedRequest& r) {
         std::string email;
         const QByteArray given = r.header("Authorization");
         for (const auto& [address, account] : m_demo->accounts)
-            if (!given.isEmpty() && given == "Bearer " + account.token) email = address;
-        Json answer = {{"success", true},         {"now_ms", QDateTime::currentMSecsSinceEpoch()},
-                       {"new_year_ms", moment()}, {"gift_open", open()},
-                       {"claimed", false},        {"eligible", !email.empty()},
-                       {"needs_kyc", false},      {"kyc_status", email.empty() ? "none" : "approved"}};
+            if (!given.isEmpty() && !account.closed && given == "Bearer " + account.token) email = address;
+        const std::string kyc = email.empty() ? "none" : m_demo->kycOf(email);
+        const bool checked = kyc == "approved";
+        Json answer = {{"success", true},
+                       {"now_ms", m_demo->nowMs()},
+                       {"new_year_ms", moment()},
+                       {"gift_open", open()},
+                       {"claimed", false},
+                       {"eligible", !email.empty() && checked},
+                       {"needs_kyc", !email.empty() && !checked},
+                       {"kyc_status", kyc}};
         if (auto it = m_demo->newYearCodes.find(email); !email.empty() && it != m_demo->newYearCodes.end()) {
             answer["claimed"] = true;
             answer["voucher"] = codeOf(it->second);
@@ -83,6 +86,11 @@ void FakeBackend::enableDemoNewYear() {
                         {"message", "This year's gift is already open."},
                         {"voucher", codeOf(it->second)}};
         if (!open()) return Json{{"success", false}, {"code", "closed"}, {"message", "The gift is not open now."}};
+        if (const std::string kyc = m_demo->kycOf(email); kyc != "approved")
+            return Json{{"success", false},
+                        {"code", "kyc_required"},
+                        {"kyc_status", kyc},
+                        {"message", "Verify your identity to open the gift."}};
         static const qint64 amounts[] = {5000, 10000, 25000, 50000};
         const qint64 iqd = amounts[QRandomGenerator::global()->bounded(4)];
         static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -91,7 +99,7 @@ void FakeBackend::enableDemoNewYear() {
         // The amount rides in the code, so the status can tell it again.
         const std::string code = "NY-" + std::to_string(iqd) + "-" + tail;
         m_demo->newYearCodes[email] = code;
-        if (m_demo->addVoucher) m_demo->addVoucher(code, double(iqd) / kRate);
+        if (m_demo->addVoucher) m_demo->addVoucher(code, Demo::usdOf(double(iqd)), email);
         return Json{{"success", true}, {"code", "claimed"}, {"amount_iqd", iqd}, {"voucher", codeOf(code)}};
     }));
 }

@@ -16,9 +16,6 @@ namespace fake {
 
 namespace {
 
-constexpr double kRate = 1310;
-constexpr double kRequestFeePercent = 2.0;
-
 Json refusal(const char* message) { return {{"success", false}, {"message", message}}; }
 
 std::string text(const Json& body, const char* key) {
@@ -36,10 +33,6 @@ qint64 wholeId(const Json& body) {
     return id && *id == std::floor(*id) && std::abs(*id) < 1e15 ? qint64(*id) : -1;
 }
 
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
-std::string nowText() {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-}
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -79,24 +72,39 @@ struct State {
     std::vector<Request> requests;  // oldest first
     qint64 nextId = 6;
     std::map<std::string, Pot> pots;  // by e-mail
-    qint64 nextRef = 6001;
 };
 
 }  // namespace
 
 void FakeBackend::enableDemoRequests() {
     auto state = std::make_shared<State>();
+    Demo& d = *m_demo;
     const std::string demo = kDemoEmail;
-    state->requests.push_back(
-        {5, "sara@sendaro.example", demo, 5.0, 0.1, "Lunch on Friday", "pending", "2026-01-11 13:20:00"});
-    state->requests.push_back(
-        {4, demo, "omar@sendaro.example", 12.0, 0.24, "Cinema tickets", "declined", "2026-01-09 19:05:00"});
+    const std::string sara = "sara@sendaro.example";
+    const std::string omar = "omar@sendaro.example";
+    // Oldest first; each fee is the request limits' fee of its dinars.
+    auto seed = [&](qint64 id, const std::string& from, const std::string& to, qint64 iqd, const char* note,
+                    const char* status, const std::string& at) {
+        state->requests.push_back({id, from, to, Demo::usdOf(double(iqd)),
+                                   Demo::usdOf(double(Demo::feeIqd("request", iqd))), note, status, at});
+    };
+    seed(1, demo, sara, 19'650, "Taxi", "paid", d.ago(12, 17, 0));
+    seed(2, omar, sara, 10'000, "Books", "cancelled", d.ago(10, 9, 0));
+    seed(3, sara, omar, 26'200, "Match tickets", "pending", d.ago(3, 20, 15));
+    seed(4, demo, omar, 15'720, "Cinema tickets", "declined", d.ago(6, 19, 5));
+    seed(5, sara, demo, 6550, "Lunch on Friday", "pending", d.ago(2, 13, 20));
     Pot& pot = state->pots[demo];
     pot.saved = 30;
     pot.goalName = "New phone";
     pot.goalAmount = 40;
-    pot.history = Json::array({{{"kind", "in"}, {"amount", 20.0}, {"created_at", "2026-01-08 10:00:00"}},
-                               {{"kind", "in"}, {"amount", 10.0}, {"created_at", "2026-01-04 09:30:00"}}});
+    pot.history = Json::array({{{"kind", "in"}, {"amount", 20.0}, {"created_at", d.ago(8, 10, 0)}},
+                               {{"kind", "out"}, {"amount", 5.0}, {"created_at", d.ago(12, 19, 30)}},
+                               {{"kind", "in"}, {"amount", 15.0}, {"created_at", d.ago(13, 9, 30)}}});
+    Pot& hers = state->pots[sara];
+    hers.saved = 50;
+    hers.goalName = "Holiday";
+    hers.goalAmount = 400;
+    hers.history = Json::array({{{"kind", "in"}, {"amount", 50.0}, {"created_at", d.ago(18, 8, 45)}}});
     m_demo->keep(
         "requests",
         [state] {
@@ -116,8 +124,7 @@ void FakeBackend::enableDemoRequests() {
                                {"goal_name", p.goalName},
                                {"goal_amount", p.goalAmount},
                                {"history", p.history}};
-            return Json{
-                {"requests", requests}, {"next_id", state->nextId}, {"pots", pots}, {"next_ref", state->nextRef}};
+            return Json{{"requests", requests}, {"next_id", state->nextId}, {"pots", pots}};
         },
         [state](const Json& j) {
             if (j.contains("requests")) {
@@ -141,39 +148,32 @@ void FakeBackend::enableDemoRequests() {
                 state->pots = std::move(read);
             }
             take(j, "next_id", state->nextId);
-            take(j, "next_ref", state->nextRef);
         });
 
-    auto userOf = [this](const std::string& email) -> Json& {
-        return email == m_demo->current ? m_demo->user : m_demo->accounts[email].user;
-    };
+    auto userOf = [this](const std::string& email) -> Json& { return m_demo->of(email).user; };
     auto balanceOf = [userOf](const std::string& email) { return userOf(email)["balance"].get<double>(); };
     auto move = [userOf, balanceOf](const std::string& email, double usd) {
-        userOf(email)["balance"] = cents(balanceOf(email) + usd);
+        userOf(email)["balance"] = balanceOf(email) + usd;
     };
-    auto record = [this, state](const std::string& email, const char* kind, const std::string& name, double usd,
-                                const std::string& note) {
-        Json& list = email == m_demo->current ? m_demo->activity : m_demo->accounts[email].activity;
-        Json e = {{"kind", kind},
-                  {"status", "done"},
-                  {"title", name},
-                  {"name", name},
-                  {"amount", usd},
-                  {"amount_iqd", qint64(std::llround(usd * kRate))},
-                  {"ref", state->nextRef++},
-                  {"at", nowText()}};
+    // A line of `email`'s money history; the balance moves by its total.
+    auto record = [this, move](const std::string& email, const char* kind, const std::string& name, double usd,
+                               double fee, const std::string& note) {
+        Json e = m_demo->ledger(kind, name, usd, fee);
+        if (std::string(kind) == "sent" || std::string(kind) == "received") e["name"] = name;
         if (!note.empty()) e["note"] = note;
-        list.insert(list.begin(), std::move(e));
+        const double total = e["total"].get<double>();
+        move(email, Demo::paysFee(kind) ? -total : total);
+        m_demo->record(email, std::move(e));
     };
     auto find = [this](const std::string& contact) -> std::string {
         const std::string c = lower(QString::fromStdString(contact).trimmed().toStdString());
         if (c.empty()) return {};
         const std::string phone = nationalDigits(c);
         for (auto& [email, account] : m_demo->accounts) {
-            const Json& u = email == m_demo->current ? m_demo->user : account.user;
+            if (account.closed) continue;
             if (lower(email) == c) return email;
             if (phone.size() >= 7 && c.find('@') == std::string::npos &&
-                nationalDigits(u.value("phone", "")) == phone)
+                nationalDigits(account.user.value("phone", "")) == phone)
                 return email;
         }
         return {};
@@ -200,14 +200,17 @@ void FakeBackend::enableDemoRequests() {
            const Json body = r.json();
            const std::optional<double> amount = number(body, "amount");
            if (!amount || *amount <= 0) return refusal("Type an amount above 0.");
-           const double usd = cents(*amount);
-           if (usd * kRate < 1000) return refusal("The least you can ask for is 1,000 IQD.");
+           // Kept as sent; the dinars are what the client typed.
+           const double usd = *amount;
+           const qint64 iqd = Demo::iqdOf(usd);
+           if (const auto outside = Demo::outOfRange("request", iqd)) return refusal(outside->c_str());
            const std::string payer = find(text(body, "recipient"));
            if (payer.empty()) return refusal("No Tovira user has this e-mail or phone.");
            if (payer == m_demo->current) return refusal("You cannot ask yourself for money.");
            std::string note = QString::fromStdString(text(body, "note")).trimmed().left(255).toStdString();
            state->requests.push_back({state->nextId++, m_demo->current, payer, usd,
-                                      cents(usd * kRequestFeePercent / 100.0), note, "pending", nowText()});
+                                      Demo::usdOf(double(Demo::feeIqd("request", iqd))), note, "pending",
+                                      m_demo->nowText()});
            return Json{{"success", true}, {"payer_name", nameOf(payer)}};
        }));
     // Only the one asked pays or declines, only the one who asked cancels,
@@ -219,16 +222,15 @@ void FakeBackend::enableDemoRequests() {
         return nullptr;
     };
     on(QStringLiteral("pay_money_request"),
-       guarded([this, pending, balanceOf, move, record, nameOf](const RecordedRequest& r) {
+       guarded([this, pending, balanceOf, record, nameOf](const RecordedRequest& r) {
            Request* q = pending(r, false);
            if (!q) return refusal("This request is no longer waiting.");
            const std::string me = m_demo->current;
            if (balanceOf(me) + 1e-9 < q->amount + q->fee) return refusal("Insufficient balance.");
-           move(me, -(q->amount + q->fee));
-           move(q->from, q->amount);
            q->status = "paid";
-           record(me, "sent", nameOf(q->from), q->amount, q->note);
-           record(q->from, "received", nameOf(me), q->amount, q->note);
+           // The payer's line carries the fee, which left the balance too.
+           record(me, "sent", nameOf(q->from), q->amount, q->fee, q->note);
+           record(q->from, "received", nameOf(me), q->amount, 0, q->note);
            return Json{{"success", true}, {"message", "Paid."}};
        }));
     on(QStringLiteral("decline_money_request"), guarded([pending](const RecordedRequest& r) {
@@ -262,10 +264,10 @@ void FakeBackend::enableDemoRequests() {
            if (name.size() > 60) return refusal("Keep the goal's name to 60 characters.");
            Pot& p = state->pots[m_demo->current];
            p.goalName = name.toStdString();
-           p.goalAmount = cents(*amount);
+           p.goalAmount = *amount;
            return Json{{"success", true}};
        }));
-    on(QStringLiteral("savings_move"), guarded([this, state, balanceOf, move, record](const RecordedRequest& r) {
+    on(QStringLiteral("savings_move"), guarded([this, state, balanceOf, record](const RecordedRequest& r) {
            const Json body = r.json();
            const std::string direction = text(body, "direction");
            if (direction != "in" && direction != "out") return refusal("Choose in or out.");
@@ -278,15 +280,19 @@ void FakeBackend::enableDemoRequests() {
            if (!all) {
                const std::optional<double> amount = number(body, "amount");
                if (!amount || *amount <= 0) return refusal("Type an amount above 0.");
-               usd = cents(*amount);
+               usd = *amount;
+               if (const auto outside = Demo::outOfRange("savings", Demo::iqdOf(usd)))
+                   return refusal(outside->c_str());
            }
            if (usd <= 0) return refusal(into ? "Your balance is empty." : "Nothing is saved yet.");
            if (usd > room + 1e-9) return refusal(into ? "Insufficient balance." : "You have not saved that much.");
-           move(me, into ? -usd : usd);
-           p.saved = cents(p.saved + (into ? usd : -usd));
-           p.history.insert(p.history.begin(),
-                            Json{{"kind", into ? "in" : "out"}, {"amount", usd}, {"created_at", nowText()}});
-           record(me, into ? "saving_in" : "saving_out", "Savings", usd, "");
+           p.saved = p.saved + (into ? usd : -usd);
+           // Taking all out leaves nothing, not a crumb of rounding.
+           if (std::abs(p.saved) < 1e-9) p.saved = 0;
+           p.history.insert(
+               p.history.begin(),
+               Json{{"kind", into ? "in" : "out"}, {"amount", usd}, {"created_at", m_demo->nowText()}});
+           record(me, into ? "saving_in" : "saving_out", "Savings", usd, 0, "");
            return Json{{"success", true}, {"saved", p.saved}, {"balance", balanceOf(me)}};
        }));
 }

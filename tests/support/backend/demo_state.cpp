@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -15,7 +16,9 @@ namespace fake {
 
 namespace {
 
-constexpr int kStateVersion = 1;
+// 2: every account holds its own purchases, cards and wallet; a file of
+// version 1 (one shop history for all) is left for the seeds.
+constexpr int kStateVersion = 2;
 
 void say(const QString& text) {
     std::fprintf(stderr, "tovira-demo-backend: %s\n", qPrintable(text));
@@ -23,6 +26,46 @@ void say(const QString& text) {
 }
 
 }  // namespace
+
+const std::map<std::string, FakeBackend::Demo::Limit>& FakeBackend::Demo::limits() {
+    // What `wallet_limits` answers and every action holds to.
+    static const std::map<std::string, Limit> table = {
+        {"deposit", {1000, 10'000'000, 0, 0, "deposit"}},  {"card", {1000, 5'000'000, 1.0, 0, "top up"}},
+        {"topup", {1000, 5'000'000, 1.0, 0, "top up"}},    {"send", {1000, 5'000'000, 0, 0, "send"}},
+        {"request", {1000, 5'000'000, 2.0, 0, "ask for"}}, {"savings", {1000, 10'000'000, 0, 0, "move"}},
+        {"withdraw", {5000, 5'000'000, 0, 0, "withdraw"}}, {"voucher", {0, 0, 2.5, 0, "redeem"}},
+        {"merchant", {250, 5'000'000, 0, 0, "pay"}},
+    };
+    return table;
+}
+
+qint64 FakeBackend::Demo::feeIqd(const std::string& kind, qint64 iqd) {
+    if (iqd <= 0) return 0;
+    const Limit& l = limit(kind);
+    return qint64(std::llround(double(iqd) * l.feePercent / 100.0 + double(l.feeFixedIqd)));
+}
+
+std::optional<std::string> FakeBackend::Demo::outOfRange(const std::string& kind, qint64 iqd) {
+    const Limit& l = limit(kind);
+    if (l.minIqd > 0 && iqd < l.minIqd)
+        return std::string("The least you can ") + l.verb + " is " + commas(l.minIqd) + " IQD.";
+    if (l.maxIqd > 0 && iqd > l.maxIqd)
+        return std::string("The most you can ") + l.verb + " at once is " + commas(l.maxIqd) + " IQD.";
+    return std::nullopt;
+}
+
+std::string FakeBackend::Demo::commas(qint64 v) {
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
+    return v < 0 ? "-" + digits : digits;
+}
+
+Json FakeBackend::Demo::ledger(const std::string& kind, const std::string& title, double usd, double feeUsd,
+                               const char* status) {
+    const double total = paysFee(kind) ? usd + feeUsd : usd - feeUsd;
+    return {{"kind", kind},  {"status", status}, {"title", title},   {"amount", usd},  {"amount_iqd", iqdOf(usd)},
+            {"fee", feeUsd}, {"total", total},   {"ref", nextRef++}, {"at", nowText()}};
+}
 
 void FakeBackend::keepDemoCore() {
     Demo& d = *m_demo;
@@ -32,6 +75,9 @@ void FakeBackend::keepDemoCore() {
                 {"user", a.user},
                 {"activity", a.activity},
                 {"deposits", a.deposits},
+                {"history", a.history},
+                {"cards", a.cards},
+                {"cards_bought", a.cardsBought},
                 {"card_fails", a.cardFails},
                 {"card_locked_until_ms", a.cardLockedUntilMs},
                 {"deposit_cooldown_until_ms", a.depositCooldownUntilMs},
@@ -46,10 +92,15 @@ void FakeBackend::keepDemoCore() {
         take(j, "user", a.user);
         take(j, "activity", a.activity);
         take(j, "deposits", a.deposits);
+        take(j, "history", a.history);
+        take(j, "cards", a.cards);
+        take(j, "cards_bought", a.cardsBought);
         take(j, "card_fails", a.cardFails);
         take(j, "card_locked_until_ms", a.cardLockedUntilMs);
         take(j, "deposit_cooldown_until_ms", a.depositCooldownUntilMs);
         take(j, "closed", a.closed);
+        for (const Json* list : {&a.activity, &a.deposits, &a.history, &a.cards})
+            if (!list->is_array()) throw std::runtime_error("an account's list is not a list");
     };
 
     d.keep(
@@ -66,9 +117,6 @@ void FakeBackend::keepDemoCore() {
             Json avatars = Json::object();
             for (const auto& [key, bytes] : d.avatars) avatars[key] = bytes.toBase64().toStdString();
             return Json{{"current", d.current},
-                        {"token", d.token.toStdString()},
-                        {"user", d.user},
-                        {"activity", d.activity},
                         {"accounts", accounts},
                         {"codes", codes},
                         {"kyc", kyc},
@@ -123,12 +171,6 @@ void FakeBackend::keepDemoCore() {
             // Whoever was signed in must still be an account.
             if (!d.accounts.count(current)) throw std::runtime_error("no such signed-in account");
             d.current = current;
-            std::string token = d.token.toStdString();
-            take(j, "token", token);
-            d.token = QByteArray::fromStdString(token);
-            take(j, "user", d.user);
-            (void)d.user.at("balance").get<double>();
-            take(j, "activity", d.activity);
             take(j, "next_user_id", d.nextUserId);
             take(j, "next_ref", d.nextRef);
             take(j, "next_deposit", d.nextDeposit);
@@ -144,11 +186,8 @@ void FakeBackend::keepDemoCore() {
             Json ready = Json::object();
             for (const auto& [id, at] : d.readyAtMs) ready[std::to_string(id)] = at;
             return Json{{"stock", stock},
-                        {"history", d.history},
                         {"next_purchase", d.nextPurchase},
-                        {"cards_bought", d.cardsBought},
                         {"ready_at_ms", ready},
-                        {"cards", d.cards},
                         {"next_card", d.nextCard},
                         {"cards_since_ms", d.cardsSince.toMSecsSinceEpoch()}};
         },
@@ -165,10 +204,7 @@ void FakeBackend::keepDemoCore() {
                 for (const auto& [id, at] : j.at("ready_at_ms").items())
                     d.readyAtMs[std::stoll(id)] = at.get<qint64>();
             }
-            take(j, "history", d.history);
             take(j, "next_purchase", d.nextPurchase);
-            take(j, "cards_bought", d.cardsBought);
-            take(j, "cards", d.cards);
             take(j, "next_card", d.nextCard);
             qint64 since = d.cardsSince.toMSecsSinceEpoch();
             take(j, "cards_since_ms", since);
@@ -185,14 +221,20 @@ bool FakeBackend::keepDemoStateIn(const QString& path) {
     QFile file(path);
     if (file.exists()) {
         QString problem;
+        bool older = false;
         if (!file.open(QIODevice::ReadOnly)) {
             problem = file.errorString();
         } else {
             const Json saved = Json::parse(file.readAll().toStdString(), nullptr, false);
             try {
                 if (saved.is_discarded()) throw std::runtime_error("not JSON");
-                if (!saved.is_object() || !saved.contains("version") || saved.at("version") != kStateVersion)
-                    throw std::runtime_error("not a state file of this version");
+                if (!saved.is_object() || !saved.contains("version") || !saved.at("version").is_number_integer())
+                    throw std::runtime_error("not a state file");
+                if (const int version = saved.at("version").get<int>(); version != kStateVersion) {
+                    older = version < kStateVersion;
+                    throw std::runtime_error("version " + std::to_string(version) + ", not " +
+                                             std::to_string(kStateVersion));
+                }
                 for (const Demo::Kept& k : d.kept)
                     if (saved.contains(k.name)) k.load(saved.at(k.name));
             } catch (const std::exception& e) {
@@ -200,7 +242,10 @@ bool FakeBackend::keepDemoStateIn(const QString& path) {
                 for (const Demo::Kept& k : d.kept) k.load(seeds.at(k.name));
             }
         }
-        if (!problem.isEmpty()) say(QStringLiteral("%1 is damaged (%2); starting afresh").arg(path, problem));
+        if (older)
+            say(QStringLiteral("%1 was kept by an older demo (%2); starting afresh from the seeds")
+                    .arg(path, problem));
+        else if (!problem.isEmpty()) say(QStringLiteral("%1 is damaged (%2); starting afresh").arg(path, problem));
         else say(QStringLiteral("state from %1").arg(path));
     }
     const QFileInfo info(path);
@@ -216,6 +261,14 @@ bool FakeBackend::keepDemoStateIn(const QString& path) {
 
 void FakeBackend::setDemoKycReviewMs(qint64 ms) {
     if (m_demo) m_demo->kycReviewMs = ms;
+}
+
+void FakeBackend::advanceDemoClock(qint64 ms) {
+    if (m_demo) m_demo->offsetMs += ms;
+}
+
+void FakeBackend::setDemoBlockedModes(std::vector<std::string> modes) {
+    if (m_demo) m_demo->blockedModes = std::move(modes);
 }
 
 void FakeBackend::saveDemoState() {

@@ -2,7 +2,6 @@
 // top-ups from a seeded user's card, look-ups and sends between the seeded
 // users, and the limits the screens show.
 #include <QDateTime>
-#include <QUuid>
 #include <cmath>
 
 #include "backend/demo_state.h"
@@ -12,11 +11,14 @@ namespace fake {
 
 namespace {
 
-constexpr double kRate = 1310;
 constexpr qint64 kDepositCooldownS = 120;
+// How long an operator takes to decide a deposit, and the word of a
+// reference that makes them turn it down.
+constexpr qint64 kDepositReviewMs = 60'000;
+constexpr const char* kRejectWord = "reject";
+constexpr const char* kRejectNote = "The receipt does not show this transfer. Send a clearer photo.";
 constexpr int kCardTries = 3;
 constexpr qint64 kCardLockMs = 15 * 60'000;
-constexpr double kCardFeePercent = 1.0;
 // The one card that pays: Sara's.
 constexpr const char* kTestCard = "9640123456789012";
 constexpr const char* kTestCardExpiry = "12/29";
@@ -34,11 +36,6 @@ std::string text(const Json& body, const char* key) {
     return body[key].get<std::string>();
 }
 
-double cents(double v) { return std::round(v * 100.0) / 100.0; }
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-std::string nowText() {
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-}
 std::string digitsOf(const std::string& s) {
     std::string out;
     for (char c : s)
@@ -59,98 +56,87 @@ std::string lower(std::string s) {
 }
 std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
 
-Json activityEntry(const char* kind, const std::string& title, double usd, qint64 ref,
-                   const char* status = "done") {
-    return {{"kind", kind},
-            {"status", status},
-            {"title", title},
-            {"amount", usd},
-            {"amount_iqd", qint64(std::llround(usd * kRate))},
-            {"total", usd},
-            {"ref", ref},
-            {"at", nowText()}};
-}
-
 bool isImage(const QByteArray& b) { return b.startsWith("\xFF\xD8\xFF") || b.startsWith("\x89PNG\r\n\x1A\n"); }
 
 }  // namespace
 
 void FakeBackend::enableDemoWallet() {
     Demo& d = *m_demo;
-    // People to send to and a card to top up from.
-    const struct {
-        const char* email;
-        const char* password;
-        const char* name;
-        const char* phone;
-        qint64 id;
-        double balance;
-    } seeded[] = {
-        {"sara@sendaro.example", "sara1234", "Sara Ali", "+9647700000002", 1002, 480.0},
-        {"omar@sendaro.example", "omar1234", "Omar Khaled", "+9647700000003", 1003, 60.0},
-    };
-    for (const auto& s : seeded) {
-        Demo::Account a;
-        a.password = s.password;
-        a.token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-        a.user = {{"id", s.id},       {"name", s.name}, {"email", s.email},
-                  {"phone", s.phone}, {"avatar", ""},   {"balance", s.balance}};
-        d.accounts[s.email] = a;
-    }
-    d.nextUserId = 1004;
-
-    // The live copies of whoever is signed in, the stored ones of the rest.
-    auto userOf = [this](const std::string& email) -> Json& {
-        return email == m_demo->current ? m_demo->user : m_demo->accounts[email].user;
-    };
-    auto activityOf = [this](const std::string& email) -> Json& {
-        return email == m_demo->current ? m_demo->activity : m_demo->accounts[email].activity;
-    };
-    auto record = [this, activityOf](const std::string& email, Json e) {
-        Json& list = activityOf(email);
-        list.insert(list.begin(), std::move(e));
-    };
+    auto userOf = [this](const std::string& email) -> Json& { return m_demo->of(email).user; };
     // An account by e-mail (any case) or mobile number; empty when none.
     auto find = [this](const std::string& contact) -> std::string {
         const std::string c = lower(trimmed(contact));
         if (c.empty()) return {};
         const std::string phone = nationalDigits(c);
         for (auto& [email, account] : m_demo->accounts) {
-            const Json& u = email == m_demo->current ? m_demo->user : account.user;
+            if (account.closed) continue;
             if (lower(email) == c) return email;
             if (phone.size() >= 7 && c.find('@') == std::string::npos &&
-                nationalDigits(u.value("phone", "")) == phone)
+                nationalDigits(account.user.value("phone", "")) == phone)
                 return email;
         }
         return {};
     };
     auto balanceOf = [userOf](const std::string& email) { return userOf(email)["balance"].get<double>(); };
     auto move = [userOf, balanceOf](const std::string& email, double usd) {
-        userOf(email)["balance"] = cents(balanceOf(email) + usd);
+        userOf(email)["balance"] = balanceOf(email) + usd;
     };
     auto guarded = d.guarded;
 
     on(QStringLiteral("wallet_limits"), guarded([](const RecordedRequest&) {
-           auto limit = [](qint64 min, qint64 max, double percent) {
-               return Json{{"min_iqd", min}, {"max_iqd", max}, {"fee_percent", percent}, {"fee_fixed_iqd", 0}};
-           };
-           return Json{{"success", true},
-                       {"limits",
-                        {{"deposit", limit(1000, 10'000'000, 0)},
-                         {"card", limit(1000, 5'000'000, kCardFeePercent)},
-                         {"send", limit(1000, 5'000'000, 0)},
-                         {"withdraw", limit(5000, 5'000'000, 0)}}}};
+           Json limits = Json::object();
+           for (const auto& [kind, l] : Demo::limits())
+               limits[kind] = {{"min_iqd", l.minIqd},
+                               {"max_iqd", l.maxIqd},
+                               {"fee_percent", l.feePercent},
+                               {"fee_fixed_iqd", l.feeFixedIqd}};
+           return Json{{"success", true}, {"limits", limits}};
        }));
 
-    // ---- deposits
+    // ---- deposits: an operator decides each a minute after it came (on the
+    // backend's clock): approved and credited, or, for a reference that asks
+    // for it, rejected with a note; a rejection makes the next one wait.
+    d.settlers.push_back([this] {
+        Demo& demo = *m_demo;
+        const qint64 now = demo.nowMs();
+        for (auto& [email, account] : demo.accounts)
+            for (Json& dep : account.deposits) {
+                if (dep.value("status", "") != "pending" || !dep.contains("_decide_at_ms")) continue;
+                const qint64 due = dep["_decide_at_ms"].get<qint64>();
+                if (now < due) continue;
+                const bool refuse = lower(dep.value("reference", "")).find(kRejectWord) != std::string::npos;
+                dep["status"] = refuse ? "rejected" : "approved";
+                dep["admin_note"] = refuse ? kRejectNote : "";
+                dep["decided_at"] = Demo::timeText(due);
+                dep.erase("_decide_at_ms");
+                const qint64 id = dep["id"].get<qint64>();
+                for (Json& line : account.activity) {
+                    if (line.value("_deposit", qint64(0)) != id) continue;
+                    line["status"] = dep["status"];
+                    line["decided_at"] = dep["decided_at"];
+                    if (refuse) line["note"] = kRejectNote;
+                    else
+                        account.user["balance"] =
+                            account.user["balance"].get<double>() + line["total"].get<double>();
+                    line.erase("_deposit");
+                }
+                if (refuse) account.depositCooldownUntilMs = due + kDepositCooldownS * 1000;
+            }
+    });
     auto cooldownLeft = [this] {
-        const qint64 until = m_demo->accounts[m_demo->current].depositCooldownUntilMs;
-        return std::max<qint64>(0, (until - nowMs() + 999) / 1000);
+        const qint64 until = m_demo->me().depositCooldownUntilMs;
+        return std::max<qint64>(0, (until - m_demo->nowMs() + 999) / 1000);
     };
     on(QStringLiteral("deposit_info"), guarded([this, cooldownLeft](const RecordedRequest&) {
+           Json deposits = Json::array();
+           for (const Json& dep : m_demo->me().deposits) {
+               Json shown = dep;
+               shown.erase("_decide_at_ms");
+               deposits.push_back(std::move(shown));
+           }
            return Json{
                {"success", true},
-               {"rate", kRate},
+               {"rate", Demo::kRate},
                {"methods",
                 Json::array(
                     {{{"name", "FastPay"},
@@ -162,11 +148,12 @@ void FakeBackend::enableDemoWallet() {
                       {"note", "Account name: Tovira Demo"},
                       {"logo", "fib"}},
                      {{"name", "Zain Cash"}, {"account", "0780 765 4321"}, {"note", ""}, {"logo", "zaincash"}}})},
-               {"deposits", m_demo->accounts[m_demo->current].deposits},
+               {"deposits", deposits},
                {"cooldown_seconds", cooldownLeft()},
                {"cooldown_total", kDepositCooldownS}};
        }));
-    on(QStringLiteral("deposit_request"), guarded([this, cooldownLeft, record](const RecordedRequest& r) {
+    on(QStringLiteral("deposit_request"), guarded([this, cooldownLeft](const RecordedRequest& r) {
+           Demo& demo = *m_demo;
            if (const qint64 left = cooldownLeft(); left > 0)
                return Json{{"success", false}, {"code", "deposit_cooldown"}, {"retry_after", left}};
            QByteArray amount, method, reference, receipt;
@@ -178,36 +165,43 @@ void FakeBackend::enableDemoWallet() {
            }
            bool ok = false;
            const qint64 iqd = amount.trimmed().toLongLong(&ok);
-           if (!ok || iqd < 1000 || iqd > 10'000'000) return refusal("A deposit is from 1,000 to 10,000,000 IQD.");
+           if (!ok) return refusal("Type the amount in whole dinars.");
+           if (const auto outside = Demo::outOfRange("deposit", iqd)) return refusal(outside->c_str());
            const std::string name = method.trimmed().toStdString();
            if (name != "FastPay" && name != "First Iraqi Bank" && name != "Zain Cash")
                return refusal("Choose one of the listed methods.");
            if (!isImage(receipt)) return refusal("Add a photo of the receipt.");
-           Demo::Account& me = m_demo->accounts[m_demo->current];
-           const qint64 id = m_demo->nextDeposit++;
+           Demo::Account& me = demo.me();
+           const qint64 id = demo.nextDeposit++;
+           const std::string ref = reference.trimmed().toStdString();
            me.deposits.insert(me.deposits.begin(), Json{{"id", id},
                                                         {"status", "pending"},
                                                         {"method", name},
                                                         {"amount_iqd", iqd},
-                                                        {"reference", reference.trimmed().toStdString()},
+                                                        {"reference", ref},
                                                         {"admin_note", ""},
-                                                        {"created_at", nowText()}});
-           me.depositCooldownUntilMs = nowMs() + kDepositCooldownS * 1000;
-           record(m_demo->current,
-                  activityEntry("deposit", name, cents(double(iqd) / kRate), m_demo->nextRef++, "pending"));
+                                                        {"created_at", demo.nowText()},
+                                                        {"_decide_at_ms", demo.nowMs() + kDepositReviewMs}});
+           const double usd = Demo::usdOf(double(iqd));
+           const double fee = Demo::usdOf(double(Demo::feeIqd("deposit", iqd)));
+           Json line = demo.ledger("deposit", name, usd, fee, "pending");
+           line["reference"] = ref;
+           line["_deposit"] = id;
+           demo.record(demo.current, std::move(line));
            return Json{{"success", true}, {"message", "Deposit sent for checking."}, {"id", id}};
        }));
 
     // ---- card top-up from a shop card
-    on(QStringLiteral("card_topup"), guarded([this, move, balanceOf, record, userOf](const RecordedRequest& r) {
+    on(QStringLiteral("card_topup"), guarded([this, move, balanceOf, userOf](const RecordedRequest& r) {
+           Demo& demo = *m_demo;
            const Json body = r.json();
-           Demo::Account& me = m_demo->accounts[m_demo->current];
-           if (me.cardLockedUntilMs > nowMs())
+           Demo::Account& me = demo.me();
+           if (me.cardLockedUntilMs > demo.nowMs())
                return refusal("Too many wrong tries. Card top-up is locked for 15 minutes.", "card_topup_locked");
            const Json amountJson = body.is_object() ? body.value("amount_iqd", Json()) : Json();
            if (!amountJson.is_number_integer()) return refusal("Type the amount in whole dinars.");
            const qint64 iqd = amountJson.get<qint64>();
-           if (iqd < 1000 || iqd > 5'000'000) return refusal("A card top-up is from 1,000 to 5,000,000 IQD.");
+           if (const auto outside = Demo::outOfRange("card", iqd)) return refusal(outside->c_str());
            const std::string number = digitsOf(text(body, "card_number"));
            const bool right = number == kTestCard && trimmed(text(body, "expiry")) == kTestCardExpiry &&
                               text(body, "cvv") == kTestCardCvv;
@@ -215,7 +209,7 @@ void FakeBackend::enableDemoWallet() {
                const int left = kCardTries - ++me.cardFails;
                if (left <= 0) {
                    me.cardFails = 0;
-                   me.cardLockedUntilMs = nowMs() + kCardLockMs;
+                   me.cardLockedUntilMs = demo.nowMs() + kCardLockMs;
                    return refusal("Too many wrong tries. Card top-up is locked for 15 minutes.",
                                   "card_topup_locked");
                }
@@ -224,25 +218,23 @@ void FakeBackend::enableDemoWallet() {
                return j;
            }
            me.cardFails = 0;
-           if (m_demo->current == kTestCardOwner) return refusal("This is your own card.", "card_own");
-           const double usd = cents(double(iqd) / kRate);
+           if (demo.current == kTestCardOwner) return refusal("This is your own card.", "card_own");
+           const double usd = Demo::usdOf(double(iqd));
            if (balanceOf(kTestCardOwner) + 1e-9 < usd)
                return refusal("The card's balance is too low.", "card_funds");
-           const qint64 fee = qint64(std::llround(double(iqd) * kCardFeePercent / 100.0));
-           const double credited = cents(double(iqd - fee) / kRate);
-           move(kTestCardOwner, -usd);
-           move(m_demo->current, credited);
+           const double fee = Demo::usdOf(double(Demo::feeIqd("card", iqd)));
            const std::string last4 = number.substr(12);
-           Json in = activityEntry("received", "Tovira •••• " + last4, credited, m_demo->nextRef++);
+           Json in = demo.ledger("received", "Tovira •••• " + last4, usd, fee);
            in["name"] = in["title"];
            in["note"] = "Card top-up";
-           record(m_demo->current, in);
-           Json out =
-               activityEntry("sent", userOf(m_demo->current)["name"].get<std::string>(), usd, m_demo->nextRef++);
+           move(demo.current, in["total"].get<double>());
+           demo.record(demo.current, std::move(in));
+           Json out = demo.ledger("sent", userOf(demo.current)["name"].get<std::string>(), usd);
            out["name"] = out["title"];
            out["note"] = "Card top-up •••• " + last4;
-           record(kTestCardOwner, out);
-           return Json{{"success", true}, {"last4", last4}, {"balance", userOf(m_demo->current)["balance"]}};
+           move(kTestCardOwner, -out["total"].get<double>());
+           demo.record(kTestCardOwner, std::move(out));
+           return Json{{"success", true}, {"last4", last4}, {"balance", userOf(demo.current)["balance"]}};
        }));
 
     // ---- people and sends
@@ -252,33 +244,34 @@ void FakeBackend::enableDemoWallet() {
            const Json& u = userOf(email);
            return Json{{"success", true}, {"name", u["name"]}, {"avatar", u.value("avatar", "")}};
        }));
-    on(QStringLiteral("send_money"),
-       guarded([this, find, userOf, balanceOf, move, record](const RecordedRequest& r) {
+    on(QStringLiteral("send_money"), guarded([this, find, userOf, balanceOf, move](const RecordedRequest& r) {
+           Demo& demo = *m_demo;
            const Json body = r.json();
            const Json amount = body.is_object() ? body.value("amount", Json()) : Json();
            if (!amount.is_number() || !std::isfinite(amount.get<double>()) || amount.get<double>() <= 0)
                return refusal("Type an amount above 0.");
-           const double usd = cents(amount.get<double>());
-           const qint64 iqd = qint64(std::llround(usd * kRate));
-           if (iqd < 1000) return refusal("The least you can send is 1,000 IQD.");
-           if (iqd > 5'000'000) return refusal("The most you can send at once is 5,000,000 IQD.");
+           // Kept as sent: the dinars typed are the dollars times the rate.
+           const double usd = amount.get<double>();
+           const qint64 iqd = Demo::iqdOf(usd);
+           if (const auto outside = Demo::outOfRange("send", iqd)) return refusal(outside->c_str());
            const std::string to = find(text(body, "recipient"));
            if (to.empty()) return refusal("No Tovira user has this e-mail or phone.");
-           const std::string me = m_demo->current;
+           const std::string me = demo.current;
            if (to == me) return refusal("You cannot send money to yourself.");
-           if (balanceOf(me) + 1e-9 < usd) return refusal("Insufficient balance.");
-           move(me, -usd);
-           move(to, usd);
+           const double fee = Demo::usdOf(double(Demo::feeIqd("send", iqd)));
+           if (balanceOf(me) + 1e-9 < usd + fee) return refusal("Insufficient balance.");
            const std::string note = trimmed(text(body, "note"));
            const std::string toName = userOf(to)["name"].get<std::string>();
            const std::string fromName = userOf(me)["name"].get<std::string>();
-           Json out = activityEntry("sent", toName, usd, m_demo->nextRef++);
+           Json out = demo.ledger("sent", toName, usd, fee);
            out["name"] = toName;
-           Json in = activityEntry("received", fromName, usd, m_demo->nextRef++);
+           Json in = demo.ledger("received", fromName, usd);
            in["name"] = fromName;
            if (!note.empty()) out["note"] = in["note"] = note;
-           record(me, out);
-           record(to, in);
+           move(me, -out["total"].get<double>());
+           move(to, in["total"].get<double>());
+           demo.record(me, std::move(out));
+           demo.record(to, std::move(in));
            return Json{{"success", true}, {"recipient_name", toName}, {"balance", userOf(me)["balance"]}};
        }));
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <vector>
 
 // A stand-in for the shop's backend on 127.0.0.1 with a free port. It
 // answers by `action`, records every request, and can be scripted per test;
@@ -140,6 +142,12 @@ public:
     // Moves the demo's New Year moment (milliseconds since the epoch), so the
     // countdown and the gift can be seen on any day of the season.
     void setDemoNewYearMs(qint64 ms);
+    // Moves the demo's clock on: what comes due after a while (a deposit's
+    // decision, a payout, an identity check) comes due now.
+    void advanceDemoClock(qint64 ms);
+    // The modes the demo's server has switched off ("pharaoh", "zombie",
+    // "gaming", "newyear"): its allow-list answers them false.
+    void setDemoBlockedModes(std::vector<std::string> modes);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -163,6 +171,7 @@ private:
     int m_openConnections = 0;
     struct Demo;
     std::unique_ptr<Demo> m_demo;
+    void seedDemoAccounts();
     void enableDemoWallet();
     void enableDemoPayout();
     void enableDemoRequests();
