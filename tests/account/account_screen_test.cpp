@@ -17,6 +17,7 @@
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "page_fixture.h"
+#include "support/mouse_clicks.h"
 #include "support/text_runs.h"
 #include "theme/motion.h"
 #include "theme/page_icons.h"
@@ -53,7 +54,7 @@ protected:
     void click(QWidget* in, const QString& name) {
         auto* b = child<QAbstractButton>(in, name);
         ASSERT_NE(b, nullptr);
-        b->click();
+        MouseClicks::click(b);
         settle();
     }
     void openSection(AccountScreen* page, const QString& key) {
@@ -210,7 +211,7 @@ TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeave
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(child(page, "change_pin")->isVisible());
     const int depth = nav->depth();
-    toggle->click();
+    MouseClicks::click(toggle);
     settle();
     click(nav.get(), "pin_off_yes");
     ASSERT_TRUE(spinUntil([] { return LocalAuthStore::isPinOff(); }));
@@ -220,7 +221,7 @@ TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeave
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(child(page, "change_pin")->isVisible());
 
-    toggle->click();
+    MouseClicks::click(toggle);
     ASSERT_TRUE(spinUntil([&] { return qobject_cast<CreatePinScreen*>(nav->currentWidget()) != nullptr; }));
     nav->pop();
     settle();
@@ -487,7 +488,7 @@ TEST_F(AccountScreenTest, TheDeletionDialogWarnsAndOnlyItsButtonsCloseIt) {
     const QPoint above(220, 20);  // the scrim, far above the panel
     QWidget* scrim = nav->childAt(above);
     ASSERT_NE(scrim, nullptr);
-    QTest::mouseClick(scrim, Qt::LeftButton, {}, scrim->mapFrom(nav.get(), above));
+    MouseClicks::click(scrim, scrim->mapFrom(nav.get(), above));
     settle();
     EXPECT_EQ(nav->currentWidget(), dialog);
     QTest::keyClick(dialog->cancelButton(), Qt::Key_Return);

@@ -70,20 +70,20 @@ TEST_F(DepositScreenTest, ADepositWithAPictureFromTheRealDialogIsPostedOnceAsAMu
     DepositScreen* screen = openScreen({{"success", true}, {"methods", Json::array({method("FIB")})}});
     ASSERT_EQ(screen->model()->selectedName(), "FIB");
     FlowButton* next = screen->nextButton();
-    next->click();
+    MouseClicks::click(next);
     child<QLineEdit>("deposit_amount")->setText("13100");
-    next->click();
+    MouseClicks::click(next);
     ASSERT_EQ(screen->model()->step(), 2);
-    child<QPushButton>("from_gallery")->click();
+    MouseClicks::click(child<QPushButton>("from_gallery"));
     ASSERT_TRUE(answerFileDialog(path));
     ASSERT_TRUE(spinUntil([&] { return screen->model()->receipt().has_value(); }));
     child<QLineEdit>("reference")->setText(" TX-1 ");
-    next->click();
+    MouseClicks::click(next);
     ASSERT_EQ(screen->model()->step(), 3);
 
     backend.on("deposit_request", fake::Reply::json({{"success", true}}));
-    next->click();
-    next->click();
+    MouseClicks::click(next);
+    MouseClicks::click(next);
     answered();
     ASSERT_EQ(backend.count("deposit_request"), 1);
     std::map<QByteArray, fake::MultipartPart> parts;
@@ -124,7 +124,7 @@ TEST_F(DepositScreenTest, ACooldownShowsItsTimeHoldsNextAndStopsWithTheScreen) {
     // The history: the badge counts the pending one; the sheet lists both.
     auto* history = child<FlowHistoryButton>("deposit_history");
     EXPECT_EQ(history->count(), 1);
-    history->click();
+    MouseClicks::click(history);
     settle();
     EXPECT_NE(nav->findChild<QWidget*>("deposit_1"), nullptr);
     nav->pop();
