@@ -1,5 +1,6 @@
 #include "account/account_screen.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -282,9 +283,21 @@ TEST_F(AccountScreenTest, SectionsStayOpenAcrossALanguageChange) {
     EXPECT_FALSE(page->isSectionOpen("acc_prefs"));
     openSection(page, "acc_prefs");
     openSection(page, "acc_help");
+    // The list opens by a click and by Alt+Down, and a click on a line picks it.
     auto* language = child<QComboBox>(page, "language_choice");
-    language->setCurrentIndex(language->findData("ku"));
-    emit language->activated(language->currentIndex());
+    const auto listShown = [&] { return language->view()->isVisible(); };
+    MouseClicks::click(language);
+    ASSERT_TRUE(spinUntil(listShown)) << "a click opens the list";
+    QTest::keyClick(language->view(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return !listShown(); }));
+    QTest::keyClick(language, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(spinUntil(listShown)) << "Alt+Down opens the list";
+    const auto pick = [&](const char* code) {
+        QAbstractItemView* list = language->view();
+        const QModelIndex line = list->model()->index(language->findData(QString::fromLatin1(code)), 0);
+        MouseClicks::click(list->viewport(), list->visualRect(line).center());
+    };
+    pick("ku");
     ASSERT_TRUE(spinUntil([] { return AppLanguage::currentLocale() == "ku"; }));
     settle();
     EXPECT_TRUE(AppLanguage::isRtl());
@@ -294,6 +307,12 @@ TEST_F(AccountScreenTest, SectionsStayOpenAcrossALanguageChange) {
     EXPECT_TRUE(page->isSectionOpen("acc_help"));
     EXPECT_TRUE(language->isVisible());
     EXPECT_FALSE(page->isSectionOpen("acc_tools"));
+
+    // Right to left the list opens and picks as well.
+    MouseClicks::click(language);
+    ASSERT_TRUE(spinUntil(listShown));
+    pick("en");
+    ASSERT_TRUE(spinUntil([] { return AppLanguage::currentLocale() == "en"; }));
 }
 
 TEST_F(AccountScreenTest, SectionsAndLogoutWearTheirOwnIcons) {
