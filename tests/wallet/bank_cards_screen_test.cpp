@@ -208,7 +208,9 @@ TEST_F(CardsTest, FreezeKeepsTheCardCurrentAndOffersUnfreeze) {
     });
     BankCardsScreen* page = open();
     page->select(1, false);
-    tap("bcard_freeze");
+    // Read at once: the fake backend may answer within a settle.
+    settle();
+    MouseClicks::click(find("bcard_freeze"));
     EXPECT_EQ(page->model()->runningOperation(), "freeze");
     EXPECT_TRUE(static_cast<PressableScale*>(find("bcard_freeze"))->focusPolicy() == Qt::NoFocus);
     ASSERT_TRUE(spinUntil(
