@@ -201,6 +201,8 @@ class App:
         self.home = tempfile.mkdtemp(prefix="home-", dir=workdir)
         self.extra_env = env or {}
         self.backend = self.app = None
+        # Run before every click: what a user clears away first.
+        self.before_click = None
         self.x = self.y = None
 
     def env(self):
@@ -267,6 +269,8 @@ class App:
 
     # ---- the pointer and the keys
     def click(self, x, y):
+        if self.before_click:
+            self.before_click()
         self.desk.run(["xdotool", "mousemove", "--sync", str(self.x + x), str(self.y + y), "click", "1"])
 
     def key(self, *keys):

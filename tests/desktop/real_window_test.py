@@ -60,6 +60,19 @@ def amount_in(text):
 class RealWindowTest(unittest.TestCase):
     def setUp(self):
         self.app = App(DESK, ARGS.build, ARGS.port, ARGS.work, ARGS.env, ARGS.prefix).start()
+        self.app.before_click = self.close_santa_note
+
+    def santa_note_shown(self):
+        """Santa's note, which comes up over the dashboard half a minute after
+        it shows: its gold button where the page has none."""
+        r, g, b = self.app.shot().crop(190, 442, 100, 14).mean()
+        return r > 140 and g > 110 and b < 90
+
+    def close_santa_note(self):
+        # A user puts the note off before going on.
+        if self.santa_note_shown():
+            self.app.key("Escape")
+            wait_until("Santa's note to close", lambda: not self.santa_note_shown(), 10)
 
     def tearDown(self):
         # What the screen showed at the end, passed or failed.
@@ -111,9 +124,19 @@ class RealWindowTest(unittest.TestCase):
         self.wait_home()
 
     def reveal_balance(self):
+        """The balance the card shows, the eye opened first when it is closed
+        (it stays as it was left); read until two readings agree."""
         a = self.app
-        a.click(*EYE)
-        return amount_in(a.wait_text("the balance shown", AMOUNT_BOX, "QD", timeout=15))
+        if "QD" not in a.text(*AMOUNT_BOX):
+            a.click(*EYE)
+        readings = []
+
+        def steady():
+            readings.append(amount_in(a.wait_text("the balance shown", AMOUNT_BOX, "QD", timeout=15)))
+            return len(readings) > 1 and readings[-1] is not None and readings[-1] == readings[-2]
+
+        wait_until("a steady balance", steady, 15)
+        return readings[-1]
 
     # ---- the cases
     def test_menu_button_opens_the_drawer_while_the_santa_flies_over_it(self):
