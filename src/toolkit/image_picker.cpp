@@ -1,8 +1,7 @@
 #include "toolkit/image_picker.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -13,36 +12,59 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <algorithm>
+#include <memory>
+
+#include "toolkit/completion.h"
 
 namespace {
 
+std::function<QString()>& fileTypeName() {
+    static std::function<QString()> name;
+    return name;
+}
+
+QPointer<QFileDialog>& openDialog() {
+    static QPointer<QFileDialog> dialog;
+    return dialog;
+}
+
+// Where pictures are looked for first: the pictures folder, else home.
+QString startFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
 // A file dialog of Qt's own, opened without a nested event loop: the window
-// keeps running (a session end can replace every page meanwhile). Not
-// deleted on close: the awaited signal resumes this task on a later turn,
-// and a dialog gone by then would read as cancelled.
+// keeps running (a session end can replace every page meanwhile). The answer
+// is read when the dialog finishes, before it goes, and a dialog that goes
+// without finishing (with its window) answers nothing, so a pick never waits
+// for ever.
 class FileDialogPicker : public ImagePickerBackend {
 public:
     QCoro::Task<std::optional<QString>> chooseFile(QWidget* context) override {
         QPointer<QWidget> window = context ? context->window() : nullptr;
-        QPointer<QFileDialog> dialog = new QFileDialog(window);
+        auto* dialog = new QFileDialog(window);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setNameFilter(QFileDialog::tr("Images") +
-                              QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic *.heif)"));
-        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+        const QString name = fileTypeName() ? fileTypeName()() : QStringLiteral("Images");
+        dialog->setNameFilter(name + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic *.heif)"));
+        dialog->setDirectory(startFolder());
         dialog->setWindowModality(Qt::WindowModal);
+        auto answer = std::make_shared<Toolkit::Completion<std::optional<QString>>>();
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer](int result) {
+            const QStringList files = dialog->selectedFiles();
+            answer->complete(result == QDialog::Accepted && !files.isEmpty() ? std::optional(files.first())
+                                                                             : std::nullopt);
+            dialog->deleteLater();
+        });
+        QObject::connect(dialog, &QObject::destroyed, [answer] { answer->complete(std::nullopt); });
+        openDialog() = dialog;
         dialog->open();
-        QFileDialog* d = dialog;
-        const int result = co_await qCoro(d, &QDialog::finished);
-        // Gone with its window (a session end): nothing was picked.
-        if (!dialog) co_return std::nullopt;
-        const QStringList files = dialog->selectedFiles();
-        dialog->deleteLater();
+        std::optional<QString> picked = co_await Toolkit::awaitCompletion(answer);
         // The keys go back to the window: with no window manager to do it
         // (a bare X server, the offscreen platform) they would reach nothing.
         if (window && window->isVisible()) window->activateWindow();
-        if (result != QDialog::Accepted || files.isEmpty()) co_return std::nullopt;
-        co_return files.first();
+        co_return picked;
     }
 };
 
@@ -67,6 +89,17 @@ QSize fit(QSize size, const ImagePickOptions& options) {
 }  // namespace
 
 void ImagePicker::setBackendForTesting(ImagePickerBackend* b) { testBackend() = b; }
+
+void ImagePicker::setFileTypeName(std::function<QString()> name) { fileTypeName() = std::move(name); }
+
+bool ImagePicker::raiseOpenDialog() {
+    QFileDialog* dialog = openDialog();
+    if (!dialog) return false;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
+}
 
 QCoro::Task<std::optional<QByteArray>> ImagePicker::pickImage(QWidget* context, ImagePickOptions options) {
     const std::optional<QString> path = co_await backend().chooseFile(context);

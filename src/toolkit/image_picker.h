@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "toolkit/toolkit_export.h"
@@ -62,6 +63,14 @@ public:
     // location or camera data leaves the machine. Nothing for a file that is
     // missing, too big, not a picture, or past Qt's allocation limit.
     static std::optional<QByteArray> prepare(const QString& path, const ImagePickOptions& options);
+
+    // What the file dialog calls the pictures it offers, in the app's
+    // language; asked each time a dialog opens.
+    static void setFileTypeName(std::function<QString()> name);
+
+    // Brings the file dialog of a pick still waiting for its answer to the
+    // front; false when none is open.
+    static bool raiseOpenDialog();
 
     // Test seam: not owned; nullptr returns to the file dialog.
     static void setBackendForTesting(ImagePickerBackend* backend);

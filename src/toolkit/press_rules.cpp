@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
@@ -64,10 +65,33 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonPress:
+            // The widget the press reached first, before it went up to others.
+            if (o->isWidgetType()) {
+                const auto stamp = static_cast<QMouseEvent*>(e)->timestamp();
+                if (stamp != m_pressStamp || !m_pressed) {
+                    m_pressStamp = stamp;
+                    m_pressed = static_cast<QWidget*>(o);
+                }
+            }
+            break;
+        case QEvent::MouseButtonDblClick: {
             // The press and release before it made the click already.
             if (pressesOnce(o)) return true;
+            // The second press of a double click on a widget the first did
+            // not reach (a dialog, its scrim or a page that came up between
+            // them) was meant for what lay there before: no press at all.
+            if (!o->isWidgetType()) break;
+            const auto stamp = static_cast<QMouseEvent*>(e)->timestamp();
+            if (stamp != m_doubleStamp) {
+                m_doubleStamp = stamp;
+                auto* w = static_cast<QWidget*>(o);
+                m_strayDouble =
+                    !m_pressed || !(w == m_pressed || w->isAncestorOf(m_pressed) || m_pressed->isAncestorOf(w));
+            }
+            if (m_strayDouble) return true;
             break;
+        }
         case QEvent::KeyPress: {
             auto* button = qobject_cast<QAbstractButton*>(o);
             auto* key = static_cast<QKeyEvent*>(e);
@@ -109,6 +133,12 @@ protected:
         }
         return false;
     }
+
+private:
+    QPointer<QWidget> m_pressed;
+    quint64 m_pressStamp = 0;
+    quint64 m_doubleStamp = 0;
+    bool m_strayDouble = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "account/account_screen.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "page_fixture.h"
+#include "support/mouse_clicks.h"
 #include "support/text_runs.h"
 #include "theme/motion.h"
 #include "theme/page_icons.h"
@@ -53,7 +55,7 @@ protected:
     void click(QWidget* in, const QString& name) {
         auto* b = child<QAbstractButton>(in, name);
         ASSERT_NE(b, nullptr);
-        b->click();
+        MouseClicks::click(b);
         settle();
     }
     void openSection(AccountScreen* page, const QString& key) {
@@ -210,7 +212,7 @@ TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeave
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(child(page, "change_pin")->isVisible());
     const int depth = nav->depth();
-    toggle->click();
+    MouseClicks::click(toggle);
     settle();
     click(nav.get(), "pin_off_yes");
     ASSERT_TRUE(spinUntil([] { return LocalAuthStore::isPinOff(); }));
@@ -220,7 +222,7 @@ TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeave
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_FALSE(child(page, "change_pin")->isVisible());
 
-    toggle->click();
+    MouseClicks::click(toggle);
     ASSERT_TRUE(spinUntil([&] { return qobject_cast<CreatePinScreen*>(nav->currentWidget()) != nullptr; }));
     nav->pop();
     settle();
@@ -281,9 +283,21 @@ TEST_F(AccountScreenTest, SectionsStayOpenAcrossALanguageChange) {
     EXPECT_FALSE(page->isSectionOpen("acc_prefs"));
     openSection(page, "acc_prefs");
     openSection(page, "acc_help");
+    // The list opens by a click and by Alt+Down, and a click on a line picks it.
     auto* language = child<QComboBox>(page, "language_choice");
-    language->setCurrentIndex(language->findData("ku"));
-    emit language->activated(language->currentIndex());
+    const auto listShown = [&] { return language->view()->isVisible(); };
+    MouseClicks::click(language);
+    ASSERT_TRUE(spinUntil(listShown)) << "a click opens the list";
+    QTest::keyClick(language->view(), Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return !listShown(); }));
+    QTest::keyClick(language, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(spinUntil(listShown)) << "Alt+Down opens the list";
+    const auto pick = [&](const char* code) {
+        QAbstractItemView* list = language->view();
+        const QModelIndex line = list->model()->index(language->findData(QString::fromLatin1(code)), 0);
+        MouseClicks::click(list->viewport(), list->visualRect(line).center());
+    };
+    pick("ku");
     ASSERT_TRUE(spinUntil([] { return AppLanguage::currentLocale() == "ku"; }));
     settle();
     EXPECT_TRUE(AppLanguage::isRtl());
@@ -293,6 +307,12 @@ TEST_F(AccountScreenTest, SectionsStayOpenAcrossALanguageChange) {
     EXPECT_TRUE(page->isSectionOpen("acc_help"));
     EXPECT_TRUE(language->isVisible());
     EXPECT_FALSE(page->isSectionOpen("acc_tools"));
+
+    // Right to left the list opens and picks as well.
+    MouseClicks::click(language);
+    ASSERT_TRUE(spinUntil(listShown));
+    pick("en");
+    ASSERT_TRUE(spinUntil([] { return AppLanguage::currentLocale() == "en"; }));
 }
 
 TEST_F(AccountScreenTest, SectionsAndLogoutWearTheirOwnIcons) {
@@ -487,7 +507,7 @@ TEST_F(AccountScreenTest, TheDeletionDialogWarnsAndOnlyItsButtonsCloseIt) {
     const QPoint above(220, 20);  // the scrim, far above the panel
     QWidget* scrim = nav->childAt(above);
     ASSERT_NE(scrim, nullptr);
-    QTest::mouseClick(scrim, Qt::LeftButton, {}, scrim->mapFrom(nav.get(), above));
+    MouseClicks::click(scrim, scrim->mapFrom(nav.get(), above));
     settle();
     EXPECT_EQ(nav->currentWidget(), dialog);
     QTest::keyClick(dialog->cancelButton(), Qt::Key_Return);

@@ -5,6 +5,7 @@
 #include "account/account_screen.h"
 #include "page_fixture.h"
 #include "support/file_dialog.h"
+#include "support/mouse_clicks.h"
 
 // The avatar through the real file dialog, not a replaced picker.
 class AvatarDialogTest : public PageTest {};
@@ -24,11 +25,11 @@ TEST_F(AvatarDialogTest, APictureChosenInTheRealDialogBecomesTheAvatar) {
 
     // Cancelled first: nothing is sent and the page takes another pick.
     for (const QString& chosen : {QString(), path}) {
-        page->findChild<QPushButton*>("avatar_button")->click();
+        MouseClicks::click(page->findChild<QPushButton*>("avatar_button"));
         settle();
         auto* gallery = nav->findChild<QPushButton*>("gallery");
         ASSERT_NE(gallery, nullptr);
-        gallery->click();
+        MouseClicks::click(gallery);
         ASSERT_TRUE(answerFileDialog(chosen));
 
         settle();

@@ -9,6 +9,7 @@
 #include "core/help_content.h"
 #include "core/local_auth_store.h"
 #include "page_fixture.h"
+#include "support/mouse_clicks.h"
 #include "toolkit/link_opener.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(TermsTest, BackArrowAndEscapeLeave) {
     auto* page = open<TermsScreen>();
     auto* back = page->findChild<QWidget*>(QStringLiteral("info_back"));
     ASSERT_TRUE(back->isVisible());
-    QTest::mouseClick(back, Qt::LeftButton);
+    MouseClicks::click(back);
     settle();
     EXPECT_EQ(nav->depth(), 1);
     open<TermsScreen>();
@@ -191,13 +192,13 @@ TEST_F(HelpTest, TheFilterShowsMatchingTopicsOpenAndKeepsTheContactCard) {
 TEST_F(HelpTest, ACardRemembersItsStatePerSearchState) {
     auto* page = open<HelpScreen>();
     auto* first = cardsInOrder(page, "help_topic_head").first();
-    QTest::mouseClick(first, Qt::LeftButton);
+    MouseClicks::click(first);
     settle();
     EXPECT_TRUE(shownTopics(page).first().open);
     auto* search = page->findChild<QLineEdit*>("help_search");
     search->setText(shownTopics(page).first().title.left(4));
     settle();
-    QTest::mouseClick(cardsInOrder(page, "help_topic_head").first(), Qt::LeftButton);  // closed while searching
+    MouseClicks::click(cardsInOrder(page, "help_topic_head").first());  // closed while searching
     search->clear();
     settle();
     EXPECT_TRUE(shownTopics(page).first().open);
@@ -215,9 +216,9 @@ TEST_F(HelpTest, ALanguageWithoutContentShowsEnglishAndContactLinksOpen) {
     FakeLinkOpener links;
     std::optional<Seam> opener;
     opener.emplace(&LinkOpener::setBackendForTesting, &links);
-    QTest::mouseClick(page->findChild<QWidget*>("contact_call"), Qt::LeftButton);
+    MouseClicks::click(page->findChild<QWidget*>("contact_call"));
     links.accept = false;  // nothing can open it: the page stays as it is
-    QTest::mouseClick(page->findChild<QWidget*>("contact_whatsapp"), Qt::LeftButton);
+    MouseClicks::click(page->findChild<QWidget*>("contact_whatsapp"));
     opener.reset();
     ASSERT_EQ(links.opened.size(), 2);
     EXPECT_EQ(links.opened[0].scheme(), "tel");

@@ -9,6 +9,7 @@
 #include "account/kyc_screen.h"
 #include "page_fixture.h"
 #include "support/file_dialog.h"
+#include "support/mouse_clicks.h"
 #include "toolkit/clock.h"
 #include "toolkit/date_picker.h"
 
@@ -76,7 +77,7 @@ TEST_F(KycDialogTest, EachStepOpensOnItsFirstControlAndEveryPictureComesThroughT
             EXPECT_EQ(page->step(), pick.step);
             continue;
         }
-        QTest::mouseClick(page->findChild<QWidget*>("kyc_main"), Qt::LeftButton);
+        MouseClicks::click(page->findChild<QWidget*>("kyc_main"));
         ASSERT_TRUE(spinUntil([&] { return page->step() != QLatin1String(pick.step); })) << "the picture is held";
     }
     ASSERT_EQ(page->step(), "details");

@@ -8,6 +8,7 @@
 
 #include "account/kyc_screen.h"
 #include "page_fixture.h"
+#include "support/mouse_clicks.h"
 #include "toolkit/date_picker.h"
 #include "toolkit/image_picker.h"
 
@@ -53,7 +54,7 @@ protected:
         auto* w = page->findChild<QWidget*>(name);
         ASSERT_NE(w, nullptr) << name.toStdString();
         ASSERT_TRUE(w->isVisible()) << name.toStdString();
-        QTest::mouseClick(w, Qt::LeftButton);
+        MouseClicks::click(w);
         settle();
     }
     static void next(QWidget* page) { click(page, "kyc_main"); }
@@ -79,7 +80,7 @@ protected:
         auto* dialog = nav->findChild<DatePickerDialog*>();
         ASSERT_NE(dialog, nullptr);
         dialog->calendar()->setSelectedDate(day);
-        QTest::mouseClick(dialog->findChild<QWidget*>("date_picker_ok"), Qt::LeftButton);
+        MouseClicks::click(dialog->findChild<QWidget*>("date_picker_ok"));
         settle();
     }
 
@@ -348,7 +349,7 @@ TEST_F(KycTest, DatePickersOfferTheirRanges) {
     EXPECT_EQ(dialog->calendar()->maximumDate(), QDate(2014, 3, 1));
     EXPECT_EQ(dialog->calendar()->minimumDate(), QDate(1924, 1, 1));
     EXPECT_EQ(dialog->calendar()->selectedDate(), QDate(2004, 1, 1));
-    QTest::mouseClick(dialog->findChild<QWidget*>("date_picker_cancel"), Qt::LeftButton);
+    MouseClicks::click(dialog->findChild<QWidget*>("date_picker_cancel"));
     settle();
     EXPECT_EQ(page->findChild<QLineEdit*>("kyc_dob")->text(), "");
     pickDate(page, "kyc_expiry", QDate(2031, 1, 2));

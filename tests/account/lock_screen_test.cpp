@@ -3,6 +3,7 @@
 
 #include "account/app_lock_screen.h"
 #include "pin_fixture.h"
+#include "support/mouse_clicks.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ TEST_F(LockScreenTest, AFingerprintUnlocksAndARefusalLeavesThePinPad) {
     EXPECT_EQ(nav->currentWidget(), lock) << "a refusal changes nothing";
     EXPECT_TRUE(lock->errorText().isEmpty());
 
-    QTest::mouseClick(fingerprint(lock), Qt::LeftButton);
+    MouseClicks::click(fingerprint(lock));
     ASSERT_EQ(biometrics.waiting, 1) << "the button asks again";
-    QTest::mouseClick(fingerprint(lock), Qt::LeftButton);
+    MouseClicks::click(fingerprint(lock));
     EXPECT_EQ(biometrics.waiting, 1) << "one prompt at a time";
     biometrics.answer(true);
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
@@ -132,7 +133,7 @@ TEST_F(LockScreenTest, ForgotPinOpensOnlyOnceANewPinIsCreated) {
     auto* lock = openLock(result);
     auto forgot = [&] { forgotUpToCreate(lock, QStringLiteral("lock_forgot")); };
     forgot();
-    QTest::mouseClick(top<CreatePinScreen>()->findChild<QPushButton*>(QStringLiteral("pin_back")), Qt::LeftButton);
+    MouseClicks::click(top<CreatePinScreen>()->findChild<QPushButton*>(QStringLiteral("pin_back")));
     settle();
     EXPECT_EQ(nav->currentWidget(), lock) << "no new PIN: still locked";
     EXPECT_FALSE(LocalAuthStore::hasPinSet());

@@ -32,7 +32,7 @@ protected:
             const QString name = k == u'<' ? QStringLiteral("pin_key_backspace") : QStringLiteral("pin_key_") + k;
             auto* key = page->findChild<QWidget*>(name);
             ASSERT_NE(key, nullptr) << name.toStdString();
-            QTest::mouseClick(key, Qt::LeftButton);
+            MouseClicks::click(key);
         }
     }
     static QString entryOf(EnterPinScreen* p) { return p->pinEntry()->entry(); }
@@ -55,12 +55,12 @@ protected:
     // Presses the page's forgot button and gets through the reset page with
     // a password, up to the create page.
     void forgotUpToCreate(QWidget* page, const QString& forgotButton) {
-        QTest::mouseClick(page->findChild<QPushButton*>(forgotButton), Qt::LeftButton);
+        MouseClicks::click(page->findChild<QPushButton*>(forgotButton));
         settle();
         auto* reset = top<ResetPinConfirmScreen>();
         ASSERT_NE(reset, nullptr);
         reset->findChild<QLineEdit*>(QStringLiteral("pin_reset_password"))->setText(QStringLiteral("pw"));
-        QTest::mouseClick(reset->findChild<QPushButton*>(QStringLiteral("pin_reset_confirm")), Qt::LeftButton);
+        MouseClicks::click(reset->findChild<QPushButton*>(QStringLiteral("pin_reset_confirm")));
         ASSERT_TRUE(spinUntil([&] { return top<CreatePinScreen>() != nullptr; }));
         settle();
     }

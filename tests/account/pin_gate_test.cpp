@@ -3,6 +3,7 @@
 
 #include "core/box_store.h"
 #include "pin_fixture.h"
+#include "support/mouse_clicks.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ protected:
         return out;
     }
     void back(QWidget* page) {
-        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("pin_back")), Qt::LeftButton);
+        MouseClicks::click(page->findChild<QPushButton*>(QStringLiteral("pin_back")));
         settle();
     }
 };

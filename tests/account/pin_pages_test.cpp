@@ -7,6 +7,7 @@
 #include "core/box_store.h"
 #include "modes/app_modes.h"
 #include "pin_fixture.h"
+#include "support/mouse_clicks.h"
 #include "theme/tovira_theme.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(PinPagesTest, ALockHoldsOnEveryPageOpenedDuringIt) {
     auto* page = open(new EnterPinScreen(false));
     for (int i = 0; i < 5; ++i) enter(page, QStringLiteral("0000"));
     ASSERT_EQ(lockLeft(page), 30);
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("pin_back")), Qt::LeftButton);
+    MouseClicks::click(page->findChild<QPushButton*>(QStringLiteral("pin_back")));
     settle();
     clock.advance(5'000);
 
@@ -285,7 +286,7 @@ TEST_F(PinPagesTest, ForgotFromTheEnterPageClearsThePinEvenWhenNoNewOneIsCreated
             enter(createPage, QStringLiteral("4321"));
             enter(createPage, QStringLiteral("4321"));
         } else {
-            QTest::mouseClick(createPage->findChild<QPushButton*>(QStringLiteral("pin_back")), Qt::LeftButton);
+            MouseClicks::click(createPage->findChild<QPushButton*>(QStringLiteral("pin_back")));
         }
         ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
         settle();
@@ -299,7 +300,7 @@ TEST_F(PinPagesTest, LeavingTheForgotPageClosesTheEnterPageWithFalseAndKeepsTheP
     setPin();
     auto result = std::make_shared<std::optional<RouteResult>>();
     auto* page = open(new EnterPinScreen(false), result);
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("pin_forgot")), Qt::LeftButton);
+    MouseClicks::click(page->findChild<QPushButton*>(QStringLiteral("pin_forgot")));
     settle();
     ASSERT_NE(top<ResetPinConfirmScreen>(), nullptr);
     EXPECT_TRUE(nav->handleBack());

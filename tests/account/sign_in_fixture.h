@@ -32,7 +32,7 @@ protected:
     bool onShell() const { return nav->currentWidget() && nav->currentWidget()->objectName() == "shell"; }
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton);
+        MouseClicks::click(w);
     }
     static void type(AuthField* f, const QString& text) {
         f->edit()->clear();

@@ -161,7 +161,7 @@ protected:
         for (const QChar d : digits) {
             auto* key = page->findChild<QWidget*>(QStringLiteral("pin_key_") + d);
             ASSERT_NE(key, nullptr) << "no key " << d.toLatin1();
-            QTest::mouseClick(key, Qt::LeftButton);
+            MouseClicks::click(key);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/phone_only.h"
 #include "root/onboarding_screen.h"
+#include "support/mouse_clicks.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/snack_bar.h"
 
@@ -110,15 +111,15 @@ TEST_F(UpdateScreensTest, UpdateNowOpensTheDownloadPageAndTheLaterButtonClosesTh
     auto* panel = nav()->currentWidget()->findChild<UpdatePanel*>();
     ASSERT_NE(panel, nullptr);
 
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("update_now")), Qt::LeftButton);
+    MouseClicks::click(panel->findChild<QPushButton*>(QStringLiteral("update_now")));
     ASSERT_EQ(links.opened.size(), 1);
     EXPECT_EQ(links.opened[0].toString(), QStringLiteral("https://tovira.example#desktop"));
     EXPECT_EQ(nav()->currentKind(), RouteKind::Sheet) << "the panel stays";
     links.accept = false;
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("update_now")), Qt::LeftButton);
+    MouseClicks::click(panel->findChild<QPushButton*>(QStringLiteral("update_now")));
     EXPECT_EQ(nav()->currentKind(), RouteKind::Sheet) << "a refused browser changes nothing";
 
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("update_later")), Qt::LeftButton);
+    MouseClicks::click(panel->findChild<QPushButton*>(QStringLiteral("update_later")));
     ASSERT_TRUE(spinUntil([&] { return closed->has_value(); }));
     settle();
     EXPECT_EQ(nav()->currentKind(), RouteKind::Page);

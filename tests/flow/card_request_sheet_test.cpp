@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "flow_fixture.h"
+#include "support/mouse_clicks.h"
 #include "theme/esim_panel.h"
 #include "theme/pos_print_button.h"
 #include "toolkit/clipboard.h"
@@ -175,7 +176,7 @@ TEST_F(CardRequestTest, EachOutcomeShowsItsOwnParts) {
         seconds(10);
         EXPECT_EQ(backend.count("card_request_status"), polls + 1);
         EXPECT_EQ(sheet->elapsed(), 5);
-        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("creq_button")), Qt::LeftButton);
+        MouseClicks::click(sheet->findChild<QPushButton*>(QStringLiteral("creq_button")));
         ASSERT_TRUE(spinUntil([&] { return *closed; }));
         settle();
     }
@@ -232,7 +233,7 @@ TEST_F(CardRequestTest, TheCodeBoxCopiesTheCodeAndPrintsTheDeliveredCard) {
     for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(shown<QLabel>("creq_code")),
                             static_cast<QWidget*>(shown<QLabel>("creq_copy"))}) {
         clipboard.value.clear();
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, 3));
+        MouseClicks::click(target, QPoint(3, 3));
         EXPECT_EQ(clipboard.value, "ABCD-1234") << target->objectName().toStdString();
     }
     EXPECT_EQ(haptics.count(HapticKind::SelectionClick), 3);
@@ -240,7 +241,7 @@ TEST_F(CardRequestTest, TheCodeBoxCopiesTheCodeAndPrintsTheDeliveredCard) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("snack_bar_text"))->text(), "Code copied");
 
-    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("pos_print_button")), Qt::LeftButton);
+    MouseClicks::click(sheet->findChild<QPushButton*>(QStringLiteral("pos_print_button")));
     ASSERT_TRUE(spinUntil([&] { return !printed.isEmpty(); }));
     EXPECT_EQ(printed[0].dump(),
               R"({"name":"Game Card 5","category":"games","secret_code":"ABCD-1234","status":"DELIVERED"})");

@@ -6,6 +6,7 @@
 
 #include "core/currency_service.h"
 #include "flow_fixture.h"
+#include "support/mouse_clicks.h"
 #include "theme/shimmer.h"
 #include "theme/success_sheet.h"
 
@@ -133,20 +134,20 @@ TEST_F(DecorationsTest, PressableScaleShrinksOnlyWithATapAction) {
     PressableScale plain(still);
     plain.resize(100, 100);
     plain.show();
-    QTest::mousePress(&plain, Qt::LeftButton, {}, QPoint(50, 50));
+    MouseClicks::press(&plain, QPoint(50, 50));
     EXPECT_FALSE(plain.isPressed());
     EXPECT_EQ(still->geometry(), QRect(0, 0, 100, 100));
-    QTest::mouseRelease(&plain, Qt::LeftButton, {}, QPoint(50, 50));
+    MouseClicks::release(&plain, QPoint(50, 50));
 
     auto* child = new QLabel(QStringLiteral("b"));
     PressableScale tile(child, [&] { ++taps; });
     tile.resize(100, 100);
     tile.show();
-    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(50, 50));
+    MouseClicks::press(&tile, QPoint(50, 50));
     EXPECT_TRUE(tile.isPressed());
     EXPECT_NEAR(tile.scale(), 0.93, 1e-9);
     EXPECT_EQ(child->width(), 93);
-    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(50, 50));
+    MouseClicks::release(&tile, QPoint(50, 50));
     EXPECT_FALSE(tile.isPressed());
     EXPECT_EQ(taps, 1);
     tile.setFocus();
@@ -217,7 +218,7 @@ TEST_F(DecorationsTest, WithAPrintActionThePrintButtonStandsBetweenAmountAndDone
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("success_subtitle"))->text(), QStringLiteral("to Sara"));
     EXPECT_LT(amount->y(), print->y());
     EXPECT_LT(print->y(), doneBtn->y());
-    static_cast<QPushButton*>(print)->click();
+    MouseClicks::click(print);
     EXPECT_EQ(prints, 1);
     // A tap on the scrim dismisses it as well.
     nav->handleBack();

@@ -3,6 +3,7 @@
 #include <QToolButton>
 
 #include "flow_fixture.h"
+#include "support/mouse_clicks.h"
 #include "theme/flow_parts.h"
 #include "theme/limit_hint.h"
 #include "theme/step_flow_page.h"
@@ -75,7 +76,7 @@ TEST_F(StepFlowTest, BackAndCloseFollowTheStepAndTheBusyFlag) {
                 // The top-left button: a cross at the first step, an arrow later.
                 QToolButton* leading = page->leadingButton();
                 EXPECT_EQ(leading->isEnabled(), !c.busy);
-                leading->click();
+                MouseClicks::click(leading);
                 settle();
             }
             const std::string what =
@@ -95,14 +96,14 @@ TEST_F(StepFlowTest, TheBottomBackButtonAndTheMainButtonStopWhileBusy) {
     f.index = 1;
     StepFlowPage* page = open(f);
     ASSERT_TRUE(page->backButton()->isVisible());
-    page->backButton()->click();
-    page->nextButton()->click();
+    MouseClicks::click(page->backButton());
+    MouseClicks::click(page->nextButton());
     EXPECT_EQ(f.backs, 1);
     EXPECT_EQ(f.nexts, 1);
     f.busy = true;
     f.update();
-    page->backButton()->click();
-    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    MouseClicks::click(page->backButton());
+    MouseClicks::click(page->nextButton());
     EXPECT_EQ(f.backs, 1);
     EXPECT_EQ(f.nexts, 1);
     EXPECT_TRUE(page->nextButton()->isBusy());
@@ -159,7 +160,7 @@ TEST_F(StepFlowTest, WithoutAnActionTheMainButtonIsHalfFadedAndIgnoresTaps) {
     f.withNext = false;
     StepFlowPage* page = open(f);
     EXPECT_EQ(page->nextButton()->opacity(), 0.5);
-    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    MouseClicks::click(page->nextButton());
     EXPECT_EQ(f.nexts, 0);
 }
 
@@ -171,7 +172,7 @@ TEST_F(StepFlowTest, QuickAmountChipsFollowTheTypedWholeNumber) {
     EXPECT_FALSE(input.selectedAmount());
     field->setText(QStringLiteral("25,000"));
     EXPECT_EQ(input.selectedAmount(), 25000);
-    input.chip(5000)->click();
+    MouseClicks::click(input.chip(5000));
     EXPECT_EQ(field->text(), QStringLiteral("5,000"));
     EXPECT_EQ(input.selectedAmount(), 5000);
     field->clear();
@@ -216,7 +217,8 @@ TEST_F(StepFlowTest, HistoryButtonAndSheet) {
     FlowHistoryButton button([&] { ++presses; }, 0);
     EXPECT_FALSE(button.showsBadge());
     EXPECT_EQ(button.toolTip(), AppLanguage::translate(Tk::flow_history));
-    button.click();
+    button.show();
+    MouseClicks::click(&button);
     EXPECT_EQ(presses, 1);
     button.setCount(3);
     EXPECT_TRUE(button.showsBadge());

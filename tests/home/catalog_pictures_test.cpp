@@ -10,6 +10,7 @@
 #include "home/catalog_card.h"
 #include "home/catalog_view.h"
 #include "home_fixture.h"
+#include "support/mouse_clicks.h"
 #include "theme/decorations.h"
 #include "toolkit/network_images.h"
 
@@ -125,9 +126,9 @@ TEST_F(CatalogPicturesTest, CardsAndTilesTapFromTheKeyboardAndShrinkWhileHeld) {
     EXPECT_EQ(press->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(card(view, "B")->focusPolicy(), Qt::NoFocus);
     // Held down, the card shrinks; released outside it, nothing opens.
-    QTest::mousePress(card(view, "B"), Qt::LeftButton);
+    MouseClicks::press(card(view, "B"));
     EXPECT_TRUE(press->isPressed());
-    QTest::mouseRelease(press, Qt::LeftButton, {}, QPoint(-5, -5));
+    MouseClicks::release(press, QPoint(-5, -5));
     settle();
     EXPECT_FALSE(press->isPressed());
     EXPECT_EQ(topAs<BrandPage>(), nullptr);

@@ -239,10 +239,13 @@ TEST_F(HomeTest, TheTapGameHidesTheBalanceAndClosesItselfAfterFiveQuietSeconds) 
     click(named(home, "open_tap_game"));
     EXPECT_TRUE(home->balanceHidden());
     ASSERT_NE(named(home, "game"), nullptr);
-    click(named(home, "open_gaming_zone"));
+    // The card's buttons are under the game: the zone opens from the state.
+    home->openGift();
+    settle();
     EXPECT_FALSE(home->gameOpen());
     EXPECT_TRUE(home->zoneOpen());
-    click(named(home, "zone_close"));
+    home->closeGift();
+    settle();
     click(named(home, "open_tap_game"));
     clock.advance(5000);
     OneShotTimer::fireDueForTesting();

@@ -12,6 +12,7 @@
 #include "home_fixture.h"
 #include "modes/app_modes.h"
 #include "modes/views/sound_screen.h"
+#include "support/mouse_clicks.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
@@ -154,7 +155,10 @@ TEST_F(DrawerTest, TheScanTheContactsAndAUserWithoutAnIdLeaveTheDrawerOpenAndAFa
     EXPECT_TRUE(drawerOpen());
     EXPECT_EQ(depth(), 1);
 
-    // The shop link goes to the clipboard; the drawer closes and says so.
+    // The shop link goes to the clipboard; the drawer closes and says so. The
+    // note about the scan lies over the last rows until it goes.
+    nav()->snackBars()->hideCurrent();
+    settle();
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_copy_shop_link")));
     EXPECT_EQ(clipboard.value, QStringLiteral("https://tovira.example"));
     EXPECT_FALSE(drawerOpen());
@@ -270,7 +274,7 @@ TEST_F(DrawerTest, TheKeysOpenTheDrawerKeepTabInsideItAndEscapeOrAClickOutsideCl
     click(drawer->peekBalance());
     EXPECT_TRUE(drawer->peekBalance()->isShown());
     QWidget* scrim = shell->scaffold()->findChild<QWidget*>(QStringLiteral("drawer_scrim"));
-    QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(scrim->width() - 10, scrim->height() / 2));
+    MouseClicks::click(scrim, QPoint(scrim->width() - 10, scrim->height() / 2));
     settle();
     EXPECT_FALSE(drawerOpen());
     openDrawer();

@@ -94,9 +94,9 @@ TEST_F(PurchaseTest, ADoubleClickBuysOnceAndTheDeliveredCodeShowsUntilClosedHome
     ASSERT_TRUE(buy->isEnabled());
     const int catalogLoads = backend.count(QStringLiteral("list_shop_cards"));
 
-    QTest::mouseClick(buy, Qt::LeftButton);
-    QTest::mouseClick(buy, Qt::LeftButton);
-    QTest::mouseDClick(buy, Qt::LeftButton);
+    MouseClicks::click(buy);
+    MouseClicks::click(buy);
+    MouseClicks::doubleClick(buy);
     EXPECT_TRUE(sheet->busy());
     EXPECT_FALSE(buy->isEnabled());
     // Not dismissable while the paid request is out.

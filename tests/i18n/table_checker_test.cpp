@@ -112,7 +112,7 @@ TEST(TableChecker, PassesASoundTableWhateverTheWordOrder) {
 TEST(TableChecker, PassesTheShippedTable) {
     const QStringList keys = shippedKeys();
     // The 917 keys of the product and pin_save_failed.
-    ASSERT_EQ(keys.size(), 918);
+    ASSERT_EQ(keys.size(), 919);
     const auto table = shippedTable();
     ASSERT_EQ(table.size(), 4);
     EXPECT_EQ(TableChecker::problems(keys, table).join(QLatin1Char('\n')).toStdString(), "");

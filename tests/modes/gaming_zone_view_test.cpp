@@ -131,7 +131,10 @@ TEST_F(GamingZoneViewTest, JoiningAsksForTheFeeFirstAndSendsOnlyOnYes) {
     EXPECT_EQ(zone->joinButton()->look(), JoinButton::Look::Entered);
     EXPECT_EQ(snackText(), say(Tk::gaming_zone_joined));
 
-    // Joined: another press pays nothing again.
+    // Joined: another press pays nothing again (once the note over the
+    // button has gone).
+    nav->snackBars()->hideCurrent();
+    settle();
     click(zone->joinButton());
     answered();
     EXPECT_EQ(named(nav.get(), "dialog_confirm"), nullptr);

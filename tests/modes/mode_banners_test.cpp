@@ -10,6 +10,7 @@
 #include "core/text_keys.h"
 #include "game_fixture.h"
 #include "modes/views/glow_text.h"
+#include "support/mouse_clicks.h"
 #include "theme/mode_switch_rows.h"
 #include "toolkit/toggle_switch.h"
 
@@ -176,7 +177,7 @@ TEST_F(ModeBannerTest, ASwitchTheServerNowRefusesStaysOff) {
     row.show();
     EXPECT_EQ(row.objectName(), "gm_mode");
     ASSERT_TRUE(waitFor(AppModes::update(Json::parse(R"({"gaming": false})"))));
-    QTest::mouseClick(row.toggle(), Qt::LeftButton);
+    MouseClicks::click(row.toggle());
     ASSERT_TRUE(spinUntil([&] { return !row.toggle()->isChecked(); }));
     EXPECT_FALSE(GamingMode::enabled().value());
     EXPECT_EQ(LocalAuthStore::getSetting(QStringLiteral("gaming_on")), "");
@@ -191,12 +192,12 @@ TEST_F(ModeBannerTest, ASwitchOnTurnsTheModeAndItsPaletteOnThenOff) {
         SCOPED_TRACE(palette);
         std::unique_ptr<ModeSwitchRow> card(row());
         card->show();
-        QTest::mouseClick(card->toggle(), Qt::LeftButton);
+        MouseClicks::click(card->toggle());
         ASSERT_TRUE(spinUntil([&, p = palette] { return ToviraTheme::palette().value().id == p; }));
         EXPECT_TRUE(flag->value());
         EXPECT_TRUE(card->toggle()->isChecked());
         EXPECT_EQ(LocalAuthStore::getSetting(QString(palette) + "_on"), "on");
-        QTest::mouseClick(card->toggle(), Qt::LeftButton);
+        MouseClicks::click(card->toggle());
         ASSERT_TRUE(spinUntil([&, p = palette] { return ToviraTheme::palette().value().id != p; }));
         EXPECT_FALSE(flag->value());
         EXPECT_FALSE(card->toggle()->isChecked());

@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "modes/views/game_overlays.h"
+#include "support/mouse_clicks.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/haptics.h"
@@ -19,7 +20,7 @@ protected:
     static void tapCoin(TapGameOverlay* game) {
         QWidget* coin = named(game, "tap_coin");
         ASSERT_NE(coin, nullptr);
-        QTest::mouseClick(coin, Qt::LeftButton, {}, coin->rect().center());
+        MouseClicks::click(coin, coin->rect().center());
         settle();
     }
 
@@ -155,7 +156,7 @@ TEST_F(TapGameTest, TheKeyboardTapsTheCoin) {
     settle();
     EXPECT_EQ(CoinStore::coins().value(), 3);
     // A click beside the coin's square is no tap.
-    QTest::mouseClick(coin, Qt::LeftButton, {}, QPoint(2, 2));
+    MouseClicks::click(coin, QPoint(2, 2));
     settle();
     EXPECT_EQ(CoinStore::coins().value(), 3);
 }

@@ -8,6 +8,7 @@
 #include "modes/views/new_year_lucky_gift.h"
 #include "modes/views/new_year_watchers.h"
 #include "new_year_fixture.h"
+#include "support/mouse_clicks.h"
 
 using namespace std::chrono;
 
@@ -302,7 +303,7 @@ protected:
         for (const QChar d : QStringLiteral("1234")) {
             auto* key = lock->findChild<QWidget*>(QStringLiteral("pin_key_") + d);
             ASSERT_NE(key, nullptr);
-            QTest::mouseClick(key, Qt::LeftButton);
+            MouseClicks::click(key);
         }
         ASSERT_TRUE(spinUntil([&] { return !lock; }));
         settle();

@@ -86,8 +86,9 @@ TEST(NewYearPainters, TheGiftOpensAndTheDotFieldsStandStill) {
     // The lid leaves the top of the box, and light comes out of it.
     const QPoint lid(110, int(0.56 * 220 - 0.32 * 0.3 * 220));
     EXPECT_NE(shut.pixelColor(lid), open.pixelColor(lid));
-    EXPECT_EQ(render(QSize(0, 0), [](QPainter& p) { GiftPainter(0, 0, 0, 0).paint(p, QSizeF(0, 0)); }).isNull(),
-              true);
+    // A gift of no size draws nothing.
+    const QImage none = render(QSize(4, 4), [](QPainter& p) { GiftPainter(0, 0, 0, 0).paint(p, QSizeF(0, 0)); });
+    EXPECT_EQ(PaintedArea::pixelsOutside(none, QRegion()), 0);
 
     const QSize card(400, 180);
     const QImage stars = render(card, [&](QPainter& p) { StarsPainter().paint(p, card); });

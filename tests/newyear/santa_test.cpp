@@ -9,6 +9,7 @@
 #include "modes/views/new_year_text.h"
 #include "modes/views/new_year_watchers.h"
 #include "new_year_fixture.h"
+#include "support/mouse_clicks.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/app_lifecycle.h"
 
@@ -187,6 +188,29 @@ TEST_F(SantaTest, TheMainButtonClosesTheNoteThenAddsMoney) {
     QTest::keyClick(note(), Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return again->has_value(); }));
     EXPECT_EQ(wentOn, 1);
+}
+
+// Around its card the note shows the dimmed page: a click there closes it,
+// as on the rest of the scrim, while one on the card keeps it open.
+TEST_F(SantaTest, AClickOnTheDimAroundTheCardClosesTheNote) {
+    openRoot();
+    int wentOn = 0;
+    auto shown = watch([&]() -> QCoro::Task<bool> {
+        co_await showNewYearSanta(nav->currentWidget(), Tk::ny_santa_note2, [&] { ++wentOn; });
+        co_return true;
+    }());
+    settle();
+    ASSERT_NE(note(), nullptr);
+    QWidget* card = named<QWidget>(note(), "ny_santa_card");
+    MouseClicks::click(card, QPoint(card->width() / 2, card->height() - 4));
+    settle();
+    EXPECT_NE(note(), nullptr) << "a click on the card";
+    EXPECT_FALSE(shown->has_value());
+
+    // Above the badge and beside the card, inside the note's own rectangle.
+    MouseClicks::click(note(), QPoint(6, 4));
+    ASSERT_TRUE(spinUntil([&] { return shown->has_value(); }));
+    EXPECT_EQ(wentOn, 0);
 }
 
 TEST(SantaNoteMotion, TheWordsComeInOverTheIntro) {

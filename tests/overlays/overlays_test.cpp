@@ -14,6 +14,7 @@
 #include "modes/snow_clock.h"
 #include "modes/views/mode_overlays.h"
 #include "modes/views/overlay_painters.h"
+#include "support/mouse_clicks.h"
 #include "support/painted_area.h"
 #include "support/seams.h"
 #include "theme/snow_cap.h"
@@ -132,7 +133,7 @@ TEST_F(OverlayTest, ClicksAndTypingReachTheControlsBeneathEveryOverlay) {
         const QPoint centre = button->mapTo(overlay.get(), button->rect().center());
         QWidget* hit = overlay->childAt(centre);
         EXPECT_EQ(hit, button) << kind;
-        if (hit) QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(overlay.get(), centre));
+        if (hit) MouseClicks::click(hit, hit->mapFrom(overlay.get(), centre));
         EXPECT_EQ(clicks, 1) << kind;
         field->setFocus();
         QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : field, QStringLiteral("hi"));

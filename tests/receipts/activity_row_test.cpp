@@ -11,6 +11,7 @@
 #include "core/currency_service.h"
 #include "receipts/activity_receipt.h"
 #include "receipts_fixture.h"
+#include "support/mouse_clicks.h"
 #include "support/text_runs.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
@@ -208,7 +209,7 @@ TEST_F(ActivityRowTest, ReceiptLinesFollowTheKind) {
 TEST_F(ActivityRowTest, CopyGivesTheExactText) {
     ActivityReceipt* sheet = openSheet(sentEntry());
     ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
+    MouseClicks::click(sheet->copyButton());
     const QString rule(16, QChar(0x2014));
     const QString want =
         QStringList{

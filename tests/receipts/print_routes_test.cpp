@@ -7,6 +7,7 @@
 
 #include "receipts/pos_print.h"
 #include "receipts_fixture.h"
+#include "support/mouse_clicks.h"
 #include "theme/pos_print_button.h"
 #include "toolkit/completion.h"
 #include "toolkit/progress_circle.h"
@@ -256,12 +257,12 @@ TEST_F(PrintRoutesTest, PrintButtonIsBusyWhileItsActionRuns) {
     EXPECT_EQ(b->property("variant").toString(), "outlined");
     EXPECT_EQ(button->findChild<QLabel*>("pos_print_text")->text(), "Print");
 
-    QTest::mouseClick(b, Qt::LeftButton);
+    MouseClicks::click(b);
     EXPECT_TRUE(button->isBusy());
     EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(button->findChild<ProgressCircle*>()->isVisible());
     EXPECT_FALSE(button->findChild<QLabel*>("pos_print_icon")->isVisible());
-    QTest::mouseClick(b, Qt::LeftButton);  // a second tap does nothing
+    MouseClicks::click(b);  // a second tap does nothing
     EXPECT_EQ(runs, 1);
 
     gate->complete(true);
@@ -279,8 +280,9 @@ TEST_F(PrintRoutesTest, PrintButtonIsBusyWhileItsActionRuns) {
         },
         true);
     layout->addWidget(compact);
+    QCoreApplication::processEvents();  // a widget added to a shown layout shows a turn later
     EXPECT_EQ(compact->button()->property("variant").toString(), "text");
-    compact->button()->click();
+    MouseClicks::click(compact->button());
     delete compact;
     gate2->complete(true);
     ASSERT_TRUE(spinUntil([&] { return finished; }));

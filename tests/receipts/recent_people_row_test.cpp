@@ -9,6 +9,7 @@
 #include "core/text_keys.h"
 #include "receipts/user_avatar.h"
 #include "receipts_fixture.h"
+#include "support/mouse_clicks.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(RecentRowTest, ShowsFirstWordsOrTheContactAndHandsATappedPersonBack) {
     EXPECT_EQ(avatar->avatarKey(), "");
     EXPECT_EQ(avatar->diameter(), 52);
 
-    QTest::mouseClick(person(1), Qt::LeftButton);
+    MouseClicks::click(person(1));
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked[0], (RecentPerson{QStringLiteral("sara@mail.example"), QStringLiteral("Sara Ahmed Ali")}));
 }
@@ -91,12 +92,12 @@ TEST_F(RecentRowTest, ALongPressOrRightClickOffersRemovalAndOnlyTheEntryRemoves)
     open();
 
     // A long press opens the sheet, and letting go is no tap.
-    QTest::mousePress(person(0), Qt::LeftButton);
+    MouseClicks::press(person(0));
     clock.advance(RecentPeopleRow::kLongPressMs);
     OneShotTimer::fireDueForTesting();
     QWidget* sheet = removeSheet();
     ASSERT_TRUE(sheet);
-    QTest::mouseRelease(person(0), Qt::LeftButton);
+    MouseClicks::release(person(0));
     EXPECT_TRUE(picked.isEmpty());
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("recent_remove_title"))->text(), "Remove from recent");
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("recent_remove_name"))->text(), "Bea");
@@ -112,7 +113,7 @@ TEST_F(RecentRowTest, ALongPressOrRightClickOffersRemovalAndOnlyTheEntryRemoves)
     sheet = removeSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("recent_remove_name"))->text(), "a@mail.example");
-    QTest::mouseClick(sheet->findChild<QWidget*>(QStringLiteral("recent_remove")), Qt::LeftButton);
+    MouseClicks::click(sheet->findChild<QWidget*>(QStringLiteral("recent_remove")));
     ASSERT_TRUE(spinUntil([&] { return row->people().size() == 1; }));
     EXPECT_EQ(names(), (QStringList{"Bea"}));
     EXPECT_EQ(RecentPeople::all().size(), 1);

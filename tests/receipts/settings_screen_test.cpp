@@ -6,6 +6,7 @@
 
 #include "receipts/pos_printer_settings_screen.h"
 #include "receipts_fixture.h"
+#include "support/mouse_clicks.h"
 
 class PrinterSettingsTest : public ReceiptsTest {
 protected:
@@ -46,7 +47,7 @@ TEST_F(PrinterSettingsTest, FreshInstallationShowsUsbAndTheDefaultMargins) {
     EXPECT_EQ(child<QLabel>(page, "pos_printer_settings")->text(), "POS printer settings");
     EXPECT_TRUE(child<QPushButton>(page, "pos_back")->isVisible());
 
-    QTest::mouseClick(child<QRadioButton>(page, "pos_printer_wifi"), Qt::LeftButton);
+    MouseClicks::click(child<QRadioButton>(page, "pos_printer_wifi"));
     EXPECT_EQ(page->mode(), "wifi");
     QLineEdit* ip = child<QLineEdit>(page, "pos_printer_ip");
     EXPECT_TRUE(ip->isVisible());
@@ -61,34 +62,34 @@ TEST_F(PrinterSettingsTest, SteppersMoveByFiveWithinTheirBounds) {
     QPushButton* topPlus = child<QPushButton>(page, "pos_top_plus");
     QPushButton* bottomMinus = child<QPushButton>(page, "pos_bottom_minus");
     EXPECT_TRUE(topPlus->isEnabled());
-    QTest::mouseClick(topPlus, Qt::LeftButton);
+    MouseClicks::click(topPlus);
     EXPECT_EQ(page->topMm(), 100);
     EXPECT_EQ(child<QLabel>(page, "pos_top_value")->text(), "10.0 cm");
     EXPECT_FALSE(topPlus->isEnabled());
-    QTest::mouseClick(child<QPushButton>(page, "pos_top_minus"), Qt::LeftButton);
+    MouseClicks::click(child<QPushButton>(page, "pos_top_minus"));
     EXPECT_EQ(child<QLabel>(page, "pos_top_value")->text(), "9.5 cm");
 
-    QTest::mouseClick(bottomMinus, Qt::LeftButton);
+    MouseClicks::click(bottomMinus);
     EXPECT_EQ(page->bottomMm(), 0);
     EXPECT_FALSE(bottomMinus->isEnabled());
     EXPECT_EQ(child<QLabel>(page, "pos_bottom_value")->text(), "0.0 cm");
-    QTest::mouseClick(child<QPushButton>(page, "pos_bottom_plus"), Qt::LeftButton);
+    MouseClicks::click(child<QPushButton>(page, "pos_bottom_plus"));
     EXPECT_EQ(child<QLabel>(page, "pos_bottom_value")->text(), "0.5 cm");
 }
 
 TEST_F(PrinterSettingsTest, SaveStoresWhatThePageShowsAndCloses) {
     PosPrinterSettingsScreen* page = open();
     QPointer<PosPrinterSettingsScreen> alive(page);
-    QTest::mouseClick(child<QRadioButton>(page, "pos_printer_wifi"), Qt::LeftButton);
+    MouseClicks::click(child<QRadioButton>(page, "pos_printer_wifi"));
     QLineEdit* ip = child<QLineEdit>(page, "pos_printer_ip");
     ip->setText(QStringLiteral("  10.0.0.7 "));
     // Back to USB: the address is hidden but kept, and still saved.
-    QTest::mouseClick(child<QRadioButton>(page, "pos_printer_usb"), Qt::LeftButton);
+    MouseClicks::click(child<QRadioButton>(page, "pos_printer_usb"));
     EXPECT_FALSE(ip->isVisible());
     EXPECT_EQ(ip->text(), "  10.0.0.7 ");
-    QTest::mouseClick(child<QPushButton>(page, "pos_top_minus"), Qt::LeftButton);
+    MouseClicks::click(child<QPushButton>(page, "pos_top_minus"));
 
-    QTest::mouseClick(child<QPushButton>(page, "save"), Qt::LeftButton);
+    MouseClicks::click(child<QPushButton>(page, "save"));
     ASSERT_TRUE(spinUntil([&] { return !alive; }));
     EXPECT_EQ(snackText(nav), "Settings saved.");
     EXPECT_EQ(LocalAuthStore::getPosPrinterMode(), "usb");
@@ -105,7 +106,7 @@ TEST_F(PrinterSettingsTest, SaveStoresWhatThePageShowsAndCloses) {
 TEST_F(PrinterSettingsTest, EnterInTheAddressSaves) {
     PosPrinterSettingsScreen* page = open();
     QPointer<PosPrinterSettingsScreen> alive(page);
-    QTest::mouseClick(child<QRadioButton>(page, "pos_printer_wifi"), Qt::LeftButton);
+    MouseClicks::click(child<QRadioButton>(page, "pos_printer_wifi"));
     QLineEdit* ip = child<QLineEdit>(page, "pos_printer_ip");
     ip->setFocus();
     QTest::keyClicks(ip, "192.168.1.50");
@@ -120,12 +121,12 @@ TEST_F(PrinterSettingsTest, TestPrintSavesPrintsAndStays) {
     PosPrinterService::setPortForTesting(printer.port());
     PosPrinterSettingsScreen* page = open();
     QPointer<PosPrinterSettingsScreen> alive(page);
-    QTest::mouseClick(child<QRadioButton>(page, "pos_printer_wifi"), Qt::LeftButton);
+    MouseClicks::click(child<QRadioButton>(page, "pos_printer_wifi"));
     child<QLineEdit>(page, "pos_printer_ip")->setText(QStringLiteral("127.0.0.1"));
     QPushButton* test = child<QPushButton>(page, "pos_test_print");
     EXPECT_EQ(child<QLabel>(page, "pos_test_print_text")->text(), "Test print");
 
-    QTest::mouseClick(test, Qt::LeftButton);
+    MouseClicks::click(test);
     EXPECT_TRUE(page->isBusy());
     EXPECT_FALSE(test->isEnabled());
     ASSERT_TRUE(spinUntil([&] { return !page->isBusy(); }));
@@ -139,7 +140,7 @@ TEST_F(PrinterSettingsTest, TestPrintSavesPrintsAndStays) {
 
     nav.snackBars()->removeAll();
     child<QLineEdit>(page, "pos_printer_ip")->setText(QString());
-    QTest::mouseClick(test, Qt::LeftButton);
+    MouseClicks::click(test);
     ASSERT_TRUE(spinUntil([&] { return !page->isBusy(); }));
     EXPECT_EQ(snackText(nav), "No POS printer found. Check the connection and try again.");
 }

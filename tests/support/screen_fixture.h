@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/remote_shop_api_http.h"
+#include "support/mouse_clicks.h"
 #include "support/scoped_backend.h"
 #include "support/store_fixture.h"
 #include "toolkit/animation_preference.h"
@@ -89,9 +90,10 @@ protected:
         settle();
         return top<T>();
     }
+    // A click on the middle of `w` as a pointer gives it, through the window.
     static void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        MouseClicks::click(w);
         settle();
     }
     template <class T = QWidget>

@@ -10,6 +10,25 @@
 #include "toolkit/press_rules.h"
 #include "toolkit/text_direction.h"
 
+namespace {
+
+QtMessageHandler& previousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Qt says a picture went wrong only in a warning ("QPainter::begin: ...",
+// "paint device returned engine == 0"): the test in which it is printed
+// fails. Assertions may come from the painting threads too.
+void failOnPaintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg &&
+        (message.contains(QLatin1String("QPainter::")) || message.contains(QLatin1String("paint device"))))
+        ADD_FAILURE() << "Qt warned while painting: " << message.toStdString();
+    if (QtMessageHandler previous = previousHandler()) previous(type, context, message);
+}
+
+}  // namespace
+
 // One main for every test binary. Test discovery runs the binary without the
 // test environment, so the offscreen platform is chosen here as well.
 int main(int argc, char** argv) {
@@ -21,6 +40,7 @@ int main(int argc, char** argv) {
     }
     // Keep tests away from the user's real Documents and settings.
     QStandardPaths::setTestModeEnabled(true);
+    previousHandler() = qInstallMessageHandler(failOnPaintWarnings);
     QApplication app(argc, argv);
     connectServices();
     // As the app's start-up does: screens tested alone read as in the app.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "support/mouse_clicks.h"
 #include "theme/qr_view.h"
 #include "theme_fixture.h"
 #include "toolkit/clipboard.h"
@@ -70,7 +71,7 @@ TEST_F(EsimPanelTest, ATapCopiesAndSaysSoWhereItCan) {
     nav.show();
     QCoreApplication::processEvents();
     auto* smdp = panel->findChild<EsimCopyRow*>("esim_smdp");
-    QTest::mouseClick(smdp, Qt::LeftButton);
+    MouseClicks::click(smdp);
     EXPECT_EQ(clipboard.value, "ADDR");
     QWidget* bar = nav.snackBars()->current();
     ASSERT_NE(bar, nullptr);
@@ -84,6 +85,6 @@ TEST_F(EsimPanelTest, ATapCopiesAndSaysSoWhereItCan) {
     // Without a snack-bar host the clipboard still fills.
     EsimPanel alone("LPA:1$X$Y");
     alone.show();
-    QTest::mouseClick(alone.findChild<EsimCopyRow*>("esim_full_code"), Qt::LeftButton);
+    MouseClicks::click(alone.findChild<EsimCopyRow*>("esim_full_code"));
     EXPECT_EQ(clipboard.value, "LPA:1$X$Y");
 }

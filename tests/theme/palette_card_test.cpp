@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/app_language.h"
+#include "support/mouse_clicks.h"
 #include "theme/mode_switch_rows.h"
 #include "theme_fixture.h"
 #include "toolkit/segmented_control.h"
@@ -63,6 +64,8 @@ TEST_F(PaletteCardTest, TappingSwatchesMovesTheRingAndTheName) {
     storePalette("ocean");
     ToviraTheme::refreshPalette();
     PaletteCard card;
+    card.resize(440, card.sizeHint().height());
+    card.show();
     auto* name = card.findChild<QLabel*>("palette_active_name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(selectedSwatch(card), "ocean");
@@ -70,13 +73,13 @@ TEST_F(PaletteCardTest, TappingSwatchesMovesTheRingAndTheName) {
     EXPECT_EQ(card.swatch("ocean")->ringColor(), QColor(0x075985));
     EXPECT_EQ(card.swatch("rose")->ringColor().alpha(), 0);
 
-    QTest::mouseClick(card.swatch("gaming"), Qt::LeftButton);
+    MouseClicks::click(card.swatch("gaming"));
     ASSERT_TRUE(spinUntil([&] { return ToviraTheme::palette().value().id == "gaming"; }));
     EXPECT_TRUE(GamingMode::enabled().value());
     EXPECT_EQ(selectedSwatch(card), "gaming");  // a mode's swatch is ringed while it is on
     EXPECT_EQ(name->text(), AppLanguage::translate("palette_gaming"));
 
-    QTest::mouseClick(card.swatch("rose"), Qt::LeftButton);
+    MouseClicks::click(card.swatch("rose"));
     ASSERT_TRUE(spinUntil([&] { return ToviraTheme::palette().value().id == "rose"; }));
     EXPECT_FALSE(GamingMode::enabled().value());
     EXPECT_EQ(LocalAuthStore::getAppPalette(), "rose");
@@ -97,7 +100,8 @@ TEST_F(PaletteCardTest, ThemeControlShowsAndSetsTheMode) {
     EXPECT_EQ(control->currentValue(), "light");
 
     card.resize(440, card.sizeHint().height());
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(2).center());
+    card.show();
+    MouseClicks::click(control, control->segmentRect(2).center());
     ASSERT_TRUE(spinUntil([] { return ToviraTheme::themeMode().value() == "dark"; }));
     EXPECT_EQ(LocalAuthStore::getAppThemeMode(), "dark");
     EXPECT_TRUE(ToviraTheme::isDark());
@@ -106,16 +110,18 @@ TEST_F(PaletteCardTest, ThemeControlShowsAndSetsTheMode) {
 
 TEST_F(PaletteCardTest, ModeRowSwitchesTheModeAndThePalette) {
     PaletteCard card;
+    card.resize(440, card.sizeHint().height());
+    card.show();
     auto* row = card.findChild<ModeSwitchRow*>("zb_mode");
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->toggle()->isChecked());
-    QTest::mouseClick(row->toggle(), Qt::LeftButton);
+    MouseClicks::click(row->toggle());
     ASSERT_TRUE(spinUntil([] { return ToviraTheme::palette().value().id == "zombie"; }));
     EXPECT_TRUE(ZombieMode::enabled().value());
     EXPECT_TRUE(row->toggle()->isChecked());
     EXPECT_EQ(selectedSwatch(card), "zombie");
 
-    QTest::mouseClick(row->toggle(), Qt::LeftButton);
+    MouseClicks::click(row->toggle());
     ASSERT_TRUE(spinUntil([] { return ToviraTheme::palette().value().id == "tovira"; }));
     EXPECT_FALSE(ZombieMode::enabled().value());
     EXPECT_FALSE(row->toggle()->isChecked());
@@ -124,8 +130,10 @@ TEST_F(PaletteCardTest, ModeRowSwitchesTheModeAndThePalette) {
 // Out of season the switchboard refuses; the redraw puts the switch back.
 TEST_F(PaletteCardTest, RefusedSwitchOnLeavesTheSwitchOff) {
     NewYearSettings row;
+    row.resize(400, row.sizeHint().height());
+    row.show();
     CountingView other;
-    QTest::mouseClick(row.toggle(), Qt::LeftButton);
+    MouseClicks::click(row.toggle());
     ASSERT_TRUE(spinUntil([&] { return other.refreshes > 0; }));
     EXPECT_FALSE(NewYear::enabled().value());
     EXPECT_FALSE(row.toggle()->isChecked());
@@ -135,10 +143,11 @@ TEST_F(PaletteCardTest, RefusedSwitchOnLeavesTheSwitchOff) {
 TEST_F(PaletteCardTest, ATapOnTheRowsTextWorksTheSwitch) {
     PharaohSettings row;
     row.resize(400, row.sizeHint().height());
+    row.show();
     auto* title = row.findChildren<QLabel*>().value(1);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), AppLanguage::translate("ph_mode"));
-    QTest::mouseClick(title, Qt::LeftButton);
+    MouseClicks::clickOver(title);
     ASSERT_TRUE(spinUntil([] { return ToviraTheme::palette().value().id == "pharaoh"; }));
     EXPECT_TRUE(row.toggle()->isChecked());
 }

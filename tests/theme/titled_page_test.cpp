@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/text_keys.h"
+#include "support/mouse_clicks.h"
 #include "theme_fixture.h"
 #include "toolkit/navigator.h"
 
@@ -44,11 +45,9 @@ protected:
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
     // Where a user's click goes: to the topmost widget under the point.
     static void clickAt(QWidget* w) {
-        QWidget* window = w->window();
-        const QPoint at = w->mapTo(window, w->rect().center());
-        QWidget* top = window->childAt(at);
-        ASSERT_NE(top, nullptr);
-        QTest::mouseClick(top, Qt::LeftButton, {}, top->mapFrom(window, at));
+        QWindow* window = w->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        MouseClicks::clickAt(window, w->mapTo(w->window(), w->rect().center()));
     }
     bool onTop() const { return nav.currentWidget() == page; }
 

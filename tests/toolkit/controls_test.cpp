@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/mouse_clicks.h"
 #include "support/text_runs.h"
 #include "toolkit/date_picker.h"
 #include "toolkit/frame_ticker.h"
@@ -16,13 +17,13 @@ TEST_F(ToolkitTest, SwitchTogglesOnClickAndSpaceButNotWhileDisabled) {
     ToggleSwitch sw;
     sw.show();
     QSignalSpy toggled(&sw, &QAbstractButton::toggled);
-    QTest::mouseClick(&sw, Qt::LeftButton);
+    MouseClicks::click(&sw);
     EXPECT_TRUE(sw.isChecked());
     sw.setFocus();
     QTest::keyClick(&sw, Qt::Key_Space);
     EXPECT_FALSE(sw.isChecked());
     sw.setEnabled(false);
-    QTest::mouseClick(&sw, Qt::LeftButton);
+    MouseClicks::click(&sw);
     EXPECT_FALSE(sw.isChecked());
     ASSERT_EQ(toggled.count(), 2);
     EXPECT_TRUE(toggled.at(0).at(0).toBool());
@@ -36,7 +37,7 @@ TEST_F(ToolkitTest, SwitchSlidesOnAUserToggleButShowsACodeChangeAtOnce) {
     sw.setChecked(true);
     EXPECT_EQ(sw.thumbPosition(), 1.0);
 
-    QTest::mouseClick(&sw, Qt::LeftButton);
+    MouseClicks::click(&sw);
     EXPECT_FALSE(sw.isChecked());
     clock.advance(75);
     FrameTicker::tickForTesting();
@@ -85,9 +86,9 @@ protected:
 TEST_F(SegmentedTest, AClickSelectsAndOnlyAChangeIsReported) {
     QSignalSpy activated(&seg, &SegmentedControl::activated);
     EXPECT_EQ(seg.currentValue(), "system");
-    QTest::mouseClick(&seg, Qt::LeftButton, {}, centreOf(2));
+    MouseClicks::click(&seg, centreOf(2));
     EXPECT_EQ(seg.currentValue(), "dark");
-    QTest::mouseClick(&seg, Qt::LeftButton, {}, centreOf(2));
+    MouseClicks::click(&seg, centreOf(2));
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toInt(), 2);
 }
@@ -118,7 +119,7 @@ TEST_F(SegmentedTest, RightToLeftMirrorsTheOrderAndTheArrowKeys) {
     seg.setLayoutDirection(Qt::RightToLeft);
     EXPECT_GT(seg.segmentRect(0).left(), seg.segmentRect(2).left());
     EXPECT_EQ(seg.segmentAt(QPoint(295, 20)), 0);
-    QTest::mouseClick(&seg, Qt::LeftButton, {}, QPoint(5, 20));
+    MouseClicks::click(&seg, QPoint(5, 20));
     EXPECT_EQ(seg.currentValue(), "dark");
     seg.setFocus();
     QTest::keyClick(&seg, Qt::Key_Right);  // towards the first segment on screen

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/mouse_clicks.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/view.h"
 #include "toolkit_fixture.h"
@@ -58,9 +59,7 @@ protected:
     void back() { QTest::keyClick(nav.get(), Qt::Key_Escape); }
     // A click where the user would click: on whatever widget lies there.
     void clickAt(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        QWidget* w = nav->childAt(p);
-        if (!w) w = nav.get();
-        QTest::mouseClick(w, b, {}, w->mapFrom(nav.get(), p));
+        MouseClicks::clickAt(nav->windowHandle(), nav->mapTo(nav->window(), p), MouseClicks::kApart, b);
     }
     std::vector<QString> names() const {
         std::vector<QString> out;
@@ -195,8 +194,8 @@ TEST_F(NavigatorTest, EscapeFromAFocusedFieldAndTheMouseBackButtonBothGoBack) {
     EXPECT_EQ(nav->depth(), 1);
 
     watch(nav->push(new Page("other")));
-    QTest::mouseClick(home->field, Qt::BackButton);  // the click lands wherever the pointer is
-    QTest::mouseClick(nav->currentWidget(), Qt::BackButton);
+    clickAt(QPoint(20, 20), Qt::BackButton);  // the click lands wherever the pointer is
+    MouseClicks::click(nav->currentWidget(), Qt::BackButton);
     EXPECT_EQ(nav->depth(), 1);
 }
 
@@ -205,7 +204,7 @@ TEST_F(NavigatorTest, ARouteThatRefusesBackStays) {
     lock->refuse = true;
     auto result = watch(nav->pushFullscreenDialog(lock));
     back();
-    QTest::mouseClick(lock, Qt::BackButton);
+    MouseClicks::click(lock, Qt::BackButton);
     settle();
     EXPECT_EQ(nav->currentWidget(), lock);
     EXPECT_EQ(lock->asked, 2);
@@ -379,21 +378,21 @@ TEST_F(NavigatorTest, DraggingASheetDownFarEnoughClosesIt) {
     const QPoint grip(panel->width() / 2, 5);
 
     // A short, slow drag settles back.
-    QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+    MouseClicks::press(panel, grip);
     clock.advance(500);
-    QTest::mouseMove(panel, grip + QPoint(0, 60));
+    MouseClicks::move(panel, grip + QPoint(0, 60));
     EXPECT_EQ(panel->y(), 400 + 60);
     clock.advance(500);
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(0, 60));
+    MouseClicks::release(panel, grip + QPoint(0, 60));
     EXPECT_EQ(panel->y(), 400);
     EXPECT_EQ(nav->depth(), 2);
 
     // Past half its height it closes.
-    QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+    MouseClicks::press(panel, grip);
     clock.advance(500);
-    QTest::mouseMove(panel, grip + QPoint(0, 160));
+    MouseClicks::move(panel, grip + QPoint(0, 160));
     clock.advance(500);
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(0, 160));
+    MouseClicks::release(panel, grip + QPoint(0, 160));
     EXPECT_EQ(nav->depth(), 1);
     settle();
     EXPECT_TRUE(result->has_value());
@@ -407,20 +406,20 @@ TEST_F(NavigatorTest, AFlickClosesButARefusingSheetSettlesBack) {
     watch(nav->showSheet(content, o));
     QWidget* panel = content->parentWidget();
     const QPoint grip(panel->width() / 2, 5);
-    QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+    MouseClicks::press(panel, grip);
     clock.advance(20);
-    QTest::mouseMove(panel, grip + QPoint(0, 40));  // 2000 px/s
+    MouseClicks::move(panel, grip + QPoint(0, 40));  // 2000 px/s
     clock.advance(20);
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(0, 40));
+    MouseClicks::release(panel, grip + QPoint(0, 40));
     EXPECT_EQ(nav->depth(), 2);
     EXPECT_EQ(panel->y(), 400);
 
     allow = true;
-    QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+    MouseClicks::press(panel, grip);
     clock.advance(20);
-    QTest::mouseMove(panel, grip + QPoint(0, 40));
+    MouseClicks::move(panel, grip + QPoint(0, 40));
     clock.advance(20);
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(0, 40));
+    MouseClicks::release(panel, grip + QPoint(0, 40));
     EXPECT_EQ(nav->depth(), 1);
 }
 
@@ -431,20 +430,20 @@ TEST_F(NavigatorTest, AFractionSheetDragsBetweenItsBoundsAndClosesBelowTheLowest
     watch(nav->showSheet(content, o));
     QWidget* panel = content->parentWidget();
     const QPoint grip(panel->width() / 2, 5);
-    QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+    MouseClicks::press(panel, grip);
     clock.advance(500);
-    QTest::mouseMove(panel, grip - QPoint(0, 1000));  // far up: stops at 90 %
+    MouseClicks::move(panel, grip - QPoint(0, 1000));  // far up: stops at 90 %
     EXPECT_EQ(panel->height(), 630);
     clock.advance(500);
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, grip - QPoint(0, 1000));
+    MouseClicks::release(panel, grip - QPoint(0, 1000));
     EXPECT_EQ(panel->height(), 630);
 
     const QPoint top(panel->width() / 2, 5);
-    QTest::mousePress(panel, Qt::LeftButton, {}, top);
+    MouseClicks::press(panel, top);
     clock.advance(500);
-    QTest::mouseMove(panel, top + QPoint(0, 630 - 210 + 150));  // to 30 %, then 150 px lower
+    MouseClicks::move(panel, top + QPoint(0, 630 - 210 + 150));  // to 30 %, then 150 px lower
     clock.advance(500);
-    QTest::mouseRelease(panel, Qt::LeftButton, {}, top + QPoint(0, 630 - 210 + 150));
+    MouseClicks::release(panel, top + QPoint(0, 630 - 210 + 150));
     EXPECT_EQ(nav->depth(), 1);
 }
 

@@ -15,6 +15,7 @@
 #include "core/local_auth_store.h"
 #include "fake_secret_store.h"
 #include "support/async.h"
+#include "support/mouse_clicks.h"
 #include "toolkit/alert_dialog.h"
 #include "toolkit/face_cache.h"
 #include "toolkit/navigator.h"
@@ -72,7 +73,7 @@ protected:
 QImage onScreen(QWidget& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
 
 // Clicks through the window, as the platform would: Qt picks the widget.
-void clickWindowAt(QWidget* window, QPoint p) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, p); }
+void clickWindowAt(QWidget* window, QPoint p) { MouseClicks::clickAt(window->windowHandle(), p); }
 
 class HostTest : public NavigatorWindowTest {
 protected:
@@ -353,7 +354,7 @@ TEST_F(HostTest, SnackBarsQueueAndTheActionRunsAfterItsBarCloses) {
     settle();
     EXPECT_FALSE(first->has_value());  // no duration: it stays
 
-    QTest::mouseClick(snackAction(), Qt::LeftButton);
+    MouseClicks::click(snackAction());
     settle();
     EXPECT_EQ(**first, SnackBarClosedReason::Action);
     EXPECT_TRUE(ranWhileShown);  // the next one was already up
@@ -420,12 +421,8 @@ TEST_F(HostTest, ConfirmAnswersTrueOnlyForTheConfirmButton) {
         bool expected;
     };
     const Case cases[] = {
-        {"confirm",
-         [](Navigator& n) { QTest::mouseClick(n.findChild<QPushButton*>("dialog_confirm"), Qt::LeftButton); },
-         true},
-        {"cancel",
-         [](Navigator& n) { QTest::mouseClick(n.findChild<QPushButton*>("dialog_cancel"), Qt::LeftButton); },
-         false},
+        {"confirm", [](Navigator& n) { MouseClicks::click(n.findChild<QPushButton*>("dialog_confirm")); }, true},
+        {"cancel", [](Navigator& n) { MouseClicks::click(n.findChild<QPushButton*>("dialog_cancel")); }, false},
         {"back", [](Navigator& n) { QTest::keyClick(&n, Qt::Key_Escape); }, false},
     };
     for (const Case& c : cases) {

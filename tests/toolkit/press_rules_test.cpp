@@ -68,6 +68,25 @@ TEST_F(PressRulesTest, ADoubleClickIsOnePressAndTwoClicksApartAreTwo) {
     EXPECT_EQ(plain->presses, 2) << "other widgets keep their double clicks";
 }
 
+// The first click of a double click opened a dialog over the button: the
+// second, meant for the button, dismissed the dialog at its scrim, so a
+// confirmation asked for by a quick double click was gone before it was seen.
+TEST_F(PressRulesTest, TheSecondClickOfADoubleClickIsNoPressOnWhatCameUpUnderIt) {
+    Tap scrim(&window);
+    scrim.hide();
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        scrim.setGeometry(window.rect());
+        scrim.show();
+        scrim.raise();
+    });
+    MouseClicks::firstClick(button);
+    MouseClicks::clickAgain(35);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(scrim.presses, 0) << "the second click of the pair";
+    MouseClicks::clickAgain(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(scrim.presses, 1) << "a click of its own";
+}
+
 TEST_F(PressRulesTest, EnterPressesTheFocusedButtonButLeavesAChoiceAlone) {
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(button, Qt::Key_Return);

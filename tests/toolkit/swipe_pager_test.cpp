@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "support/mouse_clicks.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -11,14 +12,12 @@ protected:
     // A drag of `dx` pixels across the pager, `msPerStep` apart per tenth.
     void drag(SwipePager& pager, int dx, int msPerStep) {
         const QPoint start(pager.width() / 2, 20);
-        QTest::mousePress(&pager, Qt::LeftButton, {}, start);
+        MouseClicks::press(&pager, start);
         for (int i = 1; i <= 10; ++i) {
             clock.advance(msPerStep);
-            QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx * i / 10, 0)), QPointF(), Qt::LeftButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&pager, &move);
+            MouseClicks::move(&pager, start + QPoint(dx * i / 10, 0), msPerStep);
         }
-        QTest::mouseRelease(&pager, Qt::LeftButton, {}, start + QPoint(dx, 0));
+        MouseClicks::release(&pager, start + QPoint(dx, 0));
     }
 
     SwipePager* makePager(double fraction, Qt::LayoutDirection direction) {
@@ -26,6 +25,9 @@ protected:
         pager->setLayoutDirection(direction);
         pager->setPages({new QWidget, new QWidget, new QWidget});
         pager->resize(400, 100);
+        host.resize(400, 100);
+        host.show();
+        pager->show();
         pager->onSettle = [this](int page) { settled.push_back(page); };
         return pager;
     }

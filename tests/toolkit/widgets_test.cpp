@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "support/mouse_clicks.h"
 #include "toolkit/chip.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/completion.h"
@@ -87,7 +88,7 @@ TEST_F(ToolkitTest, ACheckableChipTogglesAndGrowsWithItsText) {
     Chip chip("Games");
     chip.setCheckable(true);
     chip.show();
-    QTest::mouseClick(&chip, Qt::LeftButton);
+    MouseClicks::click(&chip);
     EXPECT_TRUE(chip.isChecked());
     const int narrow = chip.sizeHint().width();
     chip.setText("Games and gift cards");
@@ -250,10 +251,10 @@ protected:
     QWidget* viewport() { return list->viewport(); }
     void drag(int dy) {
         const QPoint start(100, 20);
-        QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
-        QTest::mouseMove(viewport(), start + QPoint(0, dy / 2));
-        QTest::mouseMove(viewport(), start + QPoint(0, dy));
-        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, start + QPoint(0, dy));
+        MouseClicks::press(viewport(), start);
+        MouseClicks::move(viewport(), start + QPoint(0, dy / 2));
+        MouseClicks::move(viewport(), start + QPoint(0, dy));
+        MouseClicks::release(viewport(), start + QPoint(0, dy));
     }
     void wheelUp(int units) {
         const QPointF at(100, 100);

@@ -1,5 +1,6 @@
 #include "cards_fixture.h"
 #include "core/screen_capture.h"
+#include "support/mouse_clicks.h"
 #include "theme/shimmer.h"
 #include "wallet/bank_card_face.h"
 #include "wallet/design_picker.h"
@@ -184,14 +185,14 @@ TEST_F(CardsTest, BlockAsksToConfirmBeforeThePin) {
     QWidget* dialog = nav->currentWidget();
     ASSERT_EQ(dialog->objectName(), "bcard_block_dialog");
     EXPECT_TRUE(dialog->findChild<QLabel*>("bcard_block_body")->text().contains("7788"));
-    QTest::mouseClick(dialog->findChild<QPushButton*>("bcard_block_no"), Qt::LeftButton);
+    MouseClicks::click(dialog->findChild<QPushButton*>("bcard_block_no"));
     settle();
     EXPECT_EQ(nav->depth(), 2);
     EXPECT_EQ(top<EnterPinScreen>(), nullptr);
     EXPECT_EQ(backend.count("bank_card_state"), 0);
 
     tap("bcard_block");
-    QTest::mouseClick(nav->currentWidget()->findChild<QPushButton*>("bcard_block_yes"), Qt::LeftButton);
+    MouseClicks::click(nav->currentWidget()->findChild<QPushButton*>("bcard_block_yes"));
     settle();
     ASSERT_NO_FATAL_FAILURE(enterPin());
     ASSERT_TRUE(spinUntil(
@@ -207,7 +208,9 @@ TEST_F(CardsTest, FreezeKeepsTheCardCurrentAndOffersUnfreeze) {
     });
     BankCardsScreen* page = open();
     page->select(1, false);
-    tap("bcard_freeze");
+    // Read at once: the fake backend may answer within a settle.
+    settle();
+    MouseClicks::click(find("bcard_freeze"));
     EXPECT_EQ(page->model()->runningOperation(), "freeze");
     EXPECT_TRUE(static_cast<PressableScale*>(find("bcard_freeze"))->focusPolicy() == Qt::NoFocus);
     ASSERT_TRUE(spinUntil(
@@ -272,9 +275,9 @@ TEST_F(CardsTest, IssuingGoesThroughThePickerWithoutAPin) {
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->selected(), "rose");
     EXPECT_EQ(picker->preview()->veil(), ZelBankCard::Veil::None);
-    QTest::mouseClick(picker->findChild<QWidget*>("design_gold"), Qt::LeftButton);
+    MouseClicks::click(picker->findChild<QWidget*>("design_gold"));
     EXPECT_EQ(picker->preview()->colors(), cardDesignColors("gold"));
-    QTest::mouseClick(picker->findChild<QPushButton*>("bcard_make"), Qt::LeftButton);
+    MouseClicks::click(picker->findChild<QPushButton*>("bcard_make"));
     settle();
     EXPECT_EQ(top<EnterPinScreen>(), nullptr);
     ASSERT_TRUE(spinUntil([&] { return page->model()->cards().size() == 2 && !page->model()->isIssuing(); }));

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "support/async.h"
+#include "support/mouse_clicks.h"
 #include "support/seams.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/completion.h"
@@ -120,7 +121,7 @@ TEST_F(CardSearchTest, NeitherBackNorTheScrimClosesIt) {
     settle();
     EXPECT_FALSE(nav.handleBack());
     QTest::keyClick(dialog(), Qt::Key_Escape);
-    QTest::mouseClick(&nav, Qt::LeftButton, {}, QPoint(4, 4));
+    MouseClicks::click(&nav, QPoint(4, 4));
     settle();
     EXPECT_NE(dialog(), nullptr);
     EXPECT_EQ(names(), (QStringList{"home", "top_up", "card_search"}));

@@ -10,6 +10,7 @@
 #include "cards_fixture.h"
 #include "core/connectivity_service.h"
 #include "core/screen_capture.h"
+#include "support/mouse_clicks.h"
 #include "support/print_to.h"
 #include "theme/flow_parts.h"
 #include "theme/step_flow_page.h"
@@ -117,8 +118,8 @@ TEST_F(TopUpTest, FromTheKeyboardOnePinPromptOneRequestAndTheSearchUpFiveSeconds
     EXPECT_EQ(preview->cvvText(), QStringLiteral("•••"));
 
     // A double press: one prompt.
-    QTest::mouseDClick(page->nextButton(), Qt::LeftButton);
-    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    MouseClicks::doubleClick(page->nextButton());
+    MouseClicks::clickAgain(60);
     ASSERT_TRUE(spinUntil([&] { return top<EnterPinScreen>() != nullptr; }));
     settle();
     EXPECT_EQ(nav->findChildren<EnterPinScreen*>().size(), 1);

@@ -64,7 +64,7 @@ protected:
     void tap(const QString& name) {
         QWidget* w = screen ? screen->findChild<QWidget*>(name) : nullptr;
         ASSERT_NE(w, nullptr) << name.toStdString();
-        QTest::mouseClick(w, Qt::LeftButton);
+        MouseClicks::click(w);
         settle();
     }
     // Enters the PIN on the page the gate pushed.
@@ -75,7 +75,7 @@ protected:
         for (const QChar k : pin) {
             auto* key = page->findChild<QWidget*>(QStringLiteral("pin_key_") + k);
             ASSERT_NE(key, nullptr);
-            QTest::mouseClick(key, Qt::LeftButton);
+            MouseClicks::click(key);
         }
         ASSERT_TRUE(spinUntil([&] { return !page; }));
         settle();

@@ -1,10 +1,12 @@
 #include "wallet/deposit_screen.h"
 
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "core/app_language.h"
 #include "core/connectivity_service.h"
 #include "support/file_dialog.h"
 #include "support/screen_fixture.h"
@@ -70,20 +72,20 @@ TEST_F(DepositScreenTest, ADepositWithAPictureFromTheRealDialogIsPostedOnceAsAMu
     DepositScreen* screen = openScreen({{"success", true}, {"methods", Json::array({method("FIB")})}});
     ASSERT_EQ(screen->model()->selectedName(), "FIB");
     FlowButton* next = screen->nextButton();
-    next->click();
+    MouseClicks::click(next);
     child<QLineEdit>("deposit_amount")->setText("13100");
-    next->click();
+    MouseClicks::click(next);
     ASSERT_EQ(screen->model()->step(), 2);
-    child<QPushButton>("from_gallery")->click();
+    MouseClicks::click(child<QPushButton>("from_gallery"));
     ASSERT_TRUE(answerFileDialog(path));
     ASSERT_TRUE(spinUntil([&] { return screen->model()->receipt().has_value(); }));
     child<QLineEdit>("reference")->setText(" TX-1 ");
-    next->click();
+    MouseClicks::click(next);
     ASSERT_EQ(screen->model()->step(), 3);
 
     backend.on("deposit_request", fake::Reply::json({{"success", true}}));
-    next->click();
-    next->click();
+    MouseClicks::click(next);
+    MouseClicks::click(next);
     answered();
     ASSERT_EQ(backend.count("deposit_request"), 1);
     std::map<QByteArray, fake::MultipartPart> parts;
@@ -102,6 +104,37 @@ TEST_F(DepositScreenTest, ADepositWithAPictureFromTheRealDialogIsPostedOnceAsAMu
     EXPECT_TRUE(child<QLineEdit>("deposit_amount")->text().isEmpty());
     EXPECT_NE(nav->findChild<QPushButton*>("done_btn"), nullptr);
     EXPECT_EQ(backend.count("deposit_info"), 2);
+}
+
+// The dialog named its pictures "Images" on a Turkish page; and a pick whose
+// dialog did not show held every later press of Gallery: a press now shows
+// the dialog that waits, and it answers once.
+TEST_F(DepositScreenTest, TheFileDialogSpeaksTheAppsLanguageAndAPressMeanwhileShowsItAgain) {
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("tr"))).ok());
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString path = files.path() + "/transfer.png";
+    ASSERT_TRUE(photo.save(path, "PNG"));
+    DepositScreen* screen = openScreen({{"success", true}, {"methods", Json::array({method("FIB")})}});
+    MouseClicks::click(screen->nextButton());
+    child<QLineEdit>("deposit_amount")->setText("13100");
+    MouseClicks::click(screen->nextButton());
+    ASSERT_EQ(screen->model()->step(), 2);
+    auto* gallery = child<QPushButton>("from_gallery");
+    MouseClicks::click(gallery);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (dialog = nav->findChild<QFileDialog*>()) && dialog->isVisible(); }));
+    EXPECT_TRUE(dialog->nameFilters().value(0).startsWith(QStringLiteral("Resimler (")))
+        << dialog->nameFilters().value(0).toStdString();
+    dialog->hide();
+    MouseClicks::click(gallery);
+    EXPECT_TRUE(dialog->isVisible()) << "the waiting dialog shows again";
+    EXPECT_EQ(nav->findChildren<QFileDialog*>().size(), 1);
+    ASSERT_TRUE(answerFileDialog(path));
+    ASSERT_TRUE(spinUntil([&] { return screen->model()->receipt().has_value(); }));
+    // Answered, the next press opens a dialog of its own again.
+    settle();
+    EXPECT_EQ(nav->findChildren<QFileDialog*>().size(), 0);
 }
 
 TEST_F(DepositScreenTest, ACooldownShowsItsTimeHoldsNextAndStopsWithTheScreen) {
@@ -124,7 +157,7 @@ TEST_F(DepositScreenTest, ACooldownShowsItsTimeHoldsNextAndStopsWithTheScreen) {
     // The history: the badge counts the pending one; the sheet lists both.
     auto* history = child<FlowHistoryButton>("deposit_history");
     EXPECT_EQ(history->count(), 1);
-    history->click();
+    MouseClicks::click(history);
     settle();
     EXPECT_NE(nav->findChild<QWidget*>("deposit_1"), nullptr);
     nav->pop();

@@ -211,8 +211,8 @@ TEST_F(GiftScreenTest, TheKeyboardChoosesACardFindsTheFriendOnceAndOneGiftGoes) 
 
     // A double click on the send button: one gift.
     QWidget* send = screen->nextButton();
-    QTest::mouseDClick(send, Qt::LeftButton, {}, send->rect().center());
-    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    MouseClicks::doubleClick(send, send->rect().center());
+    MouseClicks::click(send, send->rect().center());
     ASSERT_TRUE(spinUntil([&] { return top<SuccessSheet>() != nullptr; }));
     answered();
     const auto gifts = backend.requestsFor(QStringLiteral("gift_card"));

@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(spinUntil(
             [&] { return (b = named<QPushButton>(nav.get(), yes ? "dialog_confirm" : "dialog_cancel")); }));
         settle();
-        QTest::mouseClick(b, Qt::LeftButton);
+        MouseClicks::click(b);
         settle();
     }
     Json lastPayBody() const {
@@ -211,8 +211,8 @@ TEST_F(MerchantScreensTest, ACartIsPaidOnceAndAPriceChangeReloadsIt) {
     backend.on(QStringLiteral("merchant_pay_info"), fake::Reply::json(moved));
     // Two quick clicks: one question, one request.
     auto* button = named(pay, "merchant_pay");
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTest::mouseClick(button, Qt::LeftButton);
+    MouseClicks::firstClick(button);
+    MouseClicks::clickAgain(35);
     confirm(true);
     answered();
     ASSERT_EQ(backend.count(QStringLiteral("merchant_pay")), 1);

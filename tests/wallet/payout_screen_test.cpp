@@ -132,8 +132,8 @@ protected:
 // saved from the question, then a second payout from the saved tile.
 TEST_F(PayoutScreenTest, BankPayoutSavesTheAccountAndUsesItAgain) {
     ASSERT_NO_FATAL_FAILURE(toReview());
-    QTest::mouseClick(screen->nextButton(), Qt::LeftButton);
-    QTest::mouseClick(screen->nextButton(), Qt::LeftButton);
+    MouseClicks::click(screen->nextButton());
+    MouseClicks::click(screen->nextButton());
     PayoutDialog* ask = dialog();
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(backend.count("payout_request"), 1);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "receipts/recent_people_row.h"
+#include "support/mouse_clicks.h"
 #include "theme/limit_hint.h"
 #include "toolkit/segmented_control.h"
 #include "wallet/savings_fixture.h"
@@ -31,10 +32,10 @@ protected:
         answered();
         return screen;
     }
-    // Two presses in one turn, as a double click gives them.
+    // A double click: the second click lands wherever the first left things.
     static void doublePress(QWidget* w) {
-        QTest::mouseClick(w, Qt::LeftButton);
-        QTest::mouseClick(w, Qt::LeftButton);
+        MouseClicks::firstClick(w);
+        MouseClicks::clickAgain(35);
         settle();
     }
     QWidget* find(const QString& name) const { return screen ? screen->findChild<QWidget*>(name) : nullptr; }
@@ -102,7 +103,7 @@ TEST_F(RequestMoneyScreenTest, DeclineAndCancelNeedNeitherDialogNorPin) {
         SCOPED_TRACE(c.action);
         if (c.outgoing) {
             auto* segments = named<SegmentedControl>(screen, "requests_switch");
-            QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(1).center());
+            MouseClicks::click(segments, segments->segmentRect(1).center());
             settle();
         }
         QWidget* button = find(QString::fromLatin1(c.button));

@@ -50,7 +50,7 @@ protected:
         for (const QChar k : pin) {
             auto* key = page->findChild<QWidget*>(QStringLiteral("pin_key_") + k);
             ASSERT_NE(key, nullptr);
-            QTest::mouseClick(key, Qt::LeftButton);
+            MouseClicks::click(key);
         }
         ASSERT_TRUE(spinUntil([&] { return !page; }));
         settle();

@@ -130,8 +130,8 @@ TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) 
 
     // A double click on the confirm button: one transfer.
     QWidget* send = screen->nextButton();
-    QTest::mouseDClick(send, Qt::LeftButton, {}, send->rect().center());
-    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    MouseClicks::doubleClick(send, send->rect().center());
+    MouseClicks::click(send, send->rect().center());
     ASSERT_TRUE(spinUntil([&] { return top<SuccessSheet>() != nullptr; }));
     answered();
     const auto sent = backend.requestsFor(QStringLiteral("send_money"));

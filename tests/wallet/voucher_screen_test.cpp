@@ -100,8 +100,8 @@ TEST_F(VoucherScreenTest, ADoubleClickOnEitherButtonSendsOneRequest) {
         backend.clearRequests();
         open(QStringLiteral("ABC-1"));
         QWidget* b = named<QWidget>(screen, button);
-        QTest::mouseDClick(b, Qt::LeftButton, {}, b->rect().center());
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        MouseClicks::doubleClick(b, b->rect().center());
+        MouseClicks::click(b, b->rect().center());
         answered();
         EXPECT_EQ(sent(), 1);
         nav->popUntilFirst();

@@ -136,7 +136,7 @@ TEST_F(WalletViewsTest, ABusyButtonShowsOnlyItsSpinnerAndTakesNoClick) {
     send.setBusy(true);
     other.setBusy(true);
     send.show();
-    QTest::mouseClick(&send, Qt::LeftButton, {}, send.rect().center());
+    MouseClicks::click(&send, send.rect().center());
     send.click();
     QTest::keyClick(&send, Qt::Key_Space);
     EXPECT_EQ(presses, 0);
@@ -144,7 +144,7 @@ TEST_F(WalletViewsTest, ABusyButtonShowsOnlyItsSpinnerAndTakesNoClick) {
     EXPECT_EQ(send.grab().toImage(), other.grab().toImage());
     EXPECT_NE(send.grab().toImage(), idle);
     send.setBusy(false);
-    QTest::mouseClick(&send, Qt::LeftButton, {}, send.rect().center());
+    MouseClicks::click(&send, send.rect().center());
     EXPECT_EQ(presses, 1);
 }
 

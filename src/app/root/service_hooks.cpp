@@ -2,9 +2,11 @@
 
 #include "account/account_routes.h"
 #include "account/account_screen.h"
+#include "core/app_language.h"
 #include "core/app_update.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/text_keys.h"
 #include "home/catalog_view.h"
 #include "home/history_screen.h"
 #include "home/home_screen.h"
@@ -15,11 +17,14 @@
 #include "root/update_screens.h"
 #include "theme/pos_print_button.h"
 #include "theme/success_sheet.h"
+#include "toolkit/image_picker.h"
 #include "wallet/my_qr_code_screen.h"
 #include "wallet/send_money_screen.h"
 #include "wallet/transfer_history_screen.h"
 
 void connectServices() {
+    // The file dialog names the pictures it offers in the app's language.
+    ImagePicker::setFileTypeName([] { return AppLanguage::translate(Tk::image_files); });
     RemoteShopApi::tokenSource = [] { return LocalAuthStore::getAuthToken(); };
     RemoteShopApi::onAnswer = [](int status, const ApiResult& answer) {
         AppUpdate::noticeResponse(status, answer);

@@ -1,6 +1,5 @@
 #include "root/splash_screen.h"
 
-#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -22,51 +21,6 @@
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
-
-// Grows and fades its widget about the widget's centre. Widgets cannot be
-// scaled, so the effect draws their picture scaled.
-class ScaleFadeEffect : public QGraphicsEffect {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-    void set(double scale, double opacity) {
-        if (scale == m_scale && opacity == m_opacity) return;
-        m_scale = scale;
-        m_opacity = opacity;
-        update();
-    }
-    double scale() const { return m_scale; }
-    double opacity() const { return m_opacity; }
-
-protected:
-    QRectF boundingRectFor(const QRectF& r) const override {
-        // Room for the overshoot of the ease-out-back curve.
-        const qreal mx = r.width() * 0.1, my = r.height() * 0.1;
-        return r.adjusted(-mx, -my, mx, my);
-    }
-    void draw(QPainter* painter) override {
-        if (m_opacity <= 0.0) return;
-        if (m_scale == 1.0 && m_opacity >= 1.0) {
-            drawSource(painter);
-            return;
-        }
-        QPoint offset;
-        const QPixmap pm =
-            sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-        const QPointF c = sourceBoundingRect(Qt::LogicalCoordinates).center();
-        painter->save();
-        painter->setOpacity(m_opacity);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(c);
-        painter->scale(m_scale, m_scale);
-        painter->translate(-c);
-        painter->drawPixmap(offset, pm);
-        painter->restore();
-    }
-
-private:
-    double m_scale = 1.0;
-    double m_opacity = 1.0;
-};
 
 namespace {
 
@@ -105,8 +59,10 @@ SplashScreen::SplashScreen(QWidget* parent) : View(parent) {
     m_tagline->setAlignment(Qt::AlignCenter);
     col->addWidget(m_tagline);
 
-    m_effect = new ScaleFadeEffect(m_column);
-    m_column->setGraphicsEffect(m_effect);
+    // A graphics effect over the column made every start warn that its
+    // painter could not begin (a child's painter met the effect's on the
+    // window's store): the page draws the column's picture itself instead.
+    m_column->hide();
 
     m_controller = new Animation(600, this, QEasingCurve(QEasingCurve::Linear));
     connect(m_controller, &Animation::valueChanged, this, [this] { applyEntrance(); });
@@ -119,13 +75,30 @@ SplashScreen::SplashScreen(QWidget* parent) : View(parent) {
 double SplashScreen::scale() const { return 0.82 + 0.18 * easeOutBack(m_controller->progress()); }
 double SplashScreen::fade() const { return easeIn(m_controller->progress()); }
 
-void SplashScreen::applyEntrance() { m_effect->set(scale(), fade()); }
+void SplashScreen::applyEntrance() {
+    const bool done = m_controller->progress() >= 1.0;
+    if (done == m_column->isVisible()) {
+        if (!done) update(entranceArea());
+        return;
+    }
+    m_column->setVisible(done);
+    m_picture = QPixmap();
+    update(entranceArea());
+}
+
+QRect SplashScreen::entranceArea() const {
+    // Room for the overshoot of the ease-out-back curve.
+    const QRect g = m_column->geometry();
+    const int mx = g.width() / 10 + 2, my = g.height() / 10 + 2;
+    return g.adjusted(-mx, -my, mx, my);
+}
 
 void SplashScreen::refresh() {
     m_name->setText(AppLanguage::translate(Tk::app_name));
     m_tagline->setText(AppLanguage::translate(Tk::tagline));
     m_logo->refresh();
     placeColumn();
+    m_picture = QPixmap();
     View::refresh();
 }
 
@@ -140,6 +113,16 @@ void SplashScreen::paintEvent(QPaintEvent* e) {
     const QRect area = e->rect() & rect();
     for (int y = area.top(); y <= area.bottom(); y += band)
         p.fillRect(QRect(area.left(), y, area.width(), std::min(band, area.bottom() + 1 - y)), gradient);
+    if (m_controller->progress() >= 1.0 || fade() <= 0.0 || !area.intersects(entranceArea())) return;
+    if (m_picture.isNull()) m_picture = m_column->grab();
+    const QRectF g = m_column->geometry();
+    const double s = scale();
+    p.setOpacity(fade());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(g.center());
+    p.scale(s, s);
+    p.translate(-g.center());
+    p.drawPixmap(g.topLeft(), m_picture);
 }
 
 void SplashScreen::resizeEvent(QResizeEvent*) { placeColumn(); }
@@ -148,6 +131,7 @@ void SplashScreen::placeColumn() {
     m_column->adjustSize();
     QSize s = m_column->sizeHint().boundedTo(size().expandedTo(QSize(1, 1)));
     m_column->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+    m_picture = QPixmap();
 }
 
 QCoro::Task<> SplashScreen::navigateNext() {

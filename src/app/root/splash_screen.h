@@ -2,11 +2,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QPixmap>
+
 #include "toolkit/view.h"
 
 class Animation;
 class QLabel;
-class ScaleFadeEffect;
 class ToviraLogo;
 
 // The first page: the brand for a moment, then the start decision. It
@@ -31,10 +32,14 @@ private:
     QCoro::Task<> navigateNext();
     void placeColumn();
     void applyEntrance();
+    // Where the column's picture may draw while the entrance runs.
+    QRect entranceArea() const;
 
     Animation* m_controller;
     QWidget* m_column;
-    ScaleFadeEffect* m_effect;
+    // The column's picture, scaled and faded by the page while the entrance
+    // runs; the column itself shows once it has ended.
+    QPixmap m_picture;
     ToviraLogo* m_logo;
     QLabel* m_name;
     QLabel* m_tagline;

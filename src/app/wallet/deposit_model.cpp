@@ -233,7 +233,11 @@ QCoro::Task<> DepositModel::runSend(SendGuard::Hold hold, qint64 iqd, QString me
 void DepositModel::pick() {
     if (!m_steps.pickReceipt) return;
     std::optional<SendGuard::Hold> hold = m_picking.take();
-    if (!hold) return;
+    // A pick waits for its dialog: a press meanwhile shows it again.
+    if (!hold) {
+        ImagePicker::raiseOpenDialog();
+        return;
+    }
     runPick(std::move(*hold));
 }
 

@@ -305,6 +305,18 @@ void NewYearSantaNote::paintEvent(QPaintEvent*) {
     p.drawImage(card.topLeft() + QPointF(-m_shadowPad, 16 - m_shadowPad), m_shadow);
 }
 
+// The note's rectangle is wider and taller than its card: what shows there
+// is the dimmed page, and a press on it closes the note as the scrim does.
+void NewYearSantaNote::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    const QPoint at = e->position().toPoint();
+    if (e->button() != Qt::LeftButton || m_cap->geometry().contains(at) || m_badge->geometry().contains(at))
+        return;
+    if (m_onLater) m_onLater();
+}
+
+void NewYearSantaNote::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+
 void NewYearSantaNote::showEvent(QShowEvent* e) {
     View::showEvent(e);
     m_go->setFocus();
