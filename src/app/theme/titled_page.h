@@ -38,7 +38,8 @@ public:
         int barSpacing = -1;            // the style's own when negative
         bool scrollTakesFocus = false;  // reading pages scroll by the arrow and page keys
         int titleWeight = 900;
-        bool titleElides = false;  // one line, cut at the end; else it wraps
+        bool titleElides = false;    // one line, cut at the end; else it wraps
+        bool headerScrolls = false;  // the back arrow, title and error box scroll with the views
     };
 
     explicit TitledPage(TextKey title, QWidget* parent = nullptr);

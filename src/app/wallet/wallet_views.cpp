@@ -45,6 +45,7 @@ TitledPage::Look WalletPage::look() {
     l.bar = QMargins(16, 12, 20, 0);
     l.barSpacing = 4;
     l.body = QMargins(20, 18, 20, 28);
+    l.headerScrolls = true;
     return l;
 }
 
