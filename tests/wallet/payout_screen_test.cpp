@@ -20,6 +20,7 @@
 #include "toolkit/frame_ticker.h"
 #include "toolkit/lazy_column.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/view.h"
 #include "wallet/payout_tiles.h"
 #include "wallet/saved_bank_accounts.h"
 
@@ -228,7 +229,7 @@ TEST_F(PayoutScreenTest, ALongHistoryBuildsItsTilesAsTheSheetScrolls) {
     for (int i = 1; i <= 80; ++i) requests.push_back(payoutRequest(i, "bank", i == 80 ? "pending" : "paid"));
     serve(requests);
     open(true);
-    click(find("payout_history"));
+    click(find("flow_history"));
     auto* sheet = nav->findChild<FlowHistorySheet*>();
     ASSERT_NE(sheet, nullptr);
     auto* tiles = sheet->findChild<LazyColumn*>();
@@ -255,7 +256,7 @@ TEST_F(PayoutScreenTest, HistoryShowsStatusesAndCancelsPendingOnly) {
                        payoutRequest(3, "bank", "rejected", "Wrong name"), payoutRequest(4, "bank", "cancelled"),
                        payoutRequest(5, "bank", "odd"), payoutRequest(6, "cash", "pending")}));
     open(true);
-    auto* history = qobject_cast<FlowHistoryButton*>(find("payout_history"));
+    auto* history = qobject_cast<FlowHistoryButton*>(find("flow_history"));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->count(), 1);
     click(history);
@@ -413,4 +414,26 @@ TEST_F(PayoutScreenTest, ABankCellChangesItsLookOver200Ms) {
     run(110);
     EXPECT_EQ(fill(fib), plain);
     EXPECT_EQ(fill(fastPay), selected);
+}
+
+// The history button keeps the shared name and the tooltip "flow_history",
+// which follows a language change.
+TEST_F(PayoutScreenTest, TheHistoryButtonFollowsTheLanguage) {
+    Reset language{&AppLanguage::resetForTesting};
+    for (bool toBank : {true, false}) {
+        SCOPED_TRACE(toBank);
+        open(toBank);
+        auto* history = qobject_cast<FlowHistoryButton*>(find("flow_history"));
+        ASSERT_NE(history, nullptr);
+        EXPECT_EQ(history->toolTip(), QStringLiteral("History"));
+        ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("tr"))).ok());
+        Toolkit::redrawAll();
+        settle();
+        EXPECT_EQ(history->toolTip(), tr(Tk::flow_history));
+        EXPECT_NE(history->toolTip(), QStringLiteral("History"));
+        ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("en"))).ok());
+        Toolkit::redrawAll();
+        nav->pop();
+        settle();
+    }
 }

@@ -371,7 +371,6 @@ void PayoutScreen::build() {
     m_chip = new BalanceChip(this);
     // No parent: the page puts its actions into the top bar's row.
     m_history = new FlowHistoryButton([this] { showHistory(); }, 0, nullptr);
-    m_history->setObjectName(QStringLiteral("payout_history"));
     if (m_model->toBank()) {
         m_steps[0] = bankStep();
         m_steps[1] = accountStep();
@@ -451,6 +450,8 @@ void PayoutScreen::updateTexts() {
 }
 
 void PayoutScreen::refresh() {
+    m_history->setToolTip(translated(Tk::flow_history));
+    m_history->setAccessibleName(m_history->toolTip());
     updateTexts();
     render();
     StepFlowPage::refresh();
