@@ -129,14 +129,17 @@ TEST_F(WalletViewsTest, ThePageBacksOutOnlyWhenThereIsSomethingBeneathAndRefresh
 }
 
 // The header row is the first row of the scrolled column on the wallet pages
-// and the own-code page: scrolled down, it goes up with the views.
+// and the own-code page: scrolled down, it goes up with the views. A page
+// with a top bar of its own keeps it.
 TEST_F(WalletViewsTest, TheHeaderScrollsWithTheContent) {
     const struct {
         const char* prefix;
         std::function<TitledPage*()> make;
+        bool scrolls;
     } cases[] = {
-        {"wallet", [] { return new WalletPage(Tk::svc_request); }},
-        {"my_qr", [] { return new MyQrCodeScreen(7, QStringLiteral("Lina"), QString()); }},
+        {"wallet", [] { return new WalletPage(Tk::svc_request); }, true},
+        {"my_qr", [] { return new MyQrCodeScreen(7, QStringLiteral("Lina"), QString()); }, true},
+        {"wallet", [] { return new WalletPage(Tk::svc_merchant, WalletPage::look(false)); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -154,13 +157,13 @@ TEST_F(WalletViewsTest, TheHeaderScrollsWithTheContent) {
         QWidget* title = named(page, (prefix + "_title").constData());
         ASSERT_NE(title, nullptr);
         EXPECT_TRUE(back->isVisible());
-        EXPECT_TRUE(page->scrollArea()->widget()->isAncestorOf(title));
-        EXPECT_TRUE(page->scrollArea()->widget()->isAncestorOf(back));
+        EXPECT_EQ(page->scrollArea()->widget()->isAncestorOf(title), c.scrolls);
+        EXPECT_EQ(page->scrollArea()->widget()->isAncestorOf(back), c.scrolls);
         const int at = title->mapTo(page, QPoint()).y();
         EXPECT_LT(at, 40);
         page->scrollArea()->verticalScrollBar()->setValue(100);
         settle();
-        EXPECT_EQ(title->mapTo(page, QPoint()).y(), at - 100);
+        EXPECT_EQ(title->mapTo(page, QPoint()).y(), c.scrolls ? at - 100 : at);
         nav.reset();
     }
 }

@@ -74,6 +74,7 @@ TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* header = new QHBoxLayout;
+    m_bar = header;
     header->setContentsMargins(look.bar);
     if (look.barSpacing >= 0) header->setSpacing(look.barSpacing);
     m_back = StartStyles::pageBackButton(look.prefix + QStringLiteral("_back"), this);

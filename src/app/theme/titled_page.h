@@ -11,6 +11,7 @@
 #include "toolkit/view.h"
 
 class FlowNotice;
+class QHBoxLayout;
 class PullToRefresh;
 class QAbstractButton;
 class QLabel;
@@ -52,6 +53,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     QLabel* titleLabel() const { return m_title; }
     QPushButton* backButton() const { return m_back; }
+    // The bar's row: the back arrow and the title, for a page's own buttons.
+    QHBoxLayout* barLayout() const { return m_bar; }
     // A pull down at the top of the column (or F5) runs `onRefresh`.
     void setOnRefresh(std::function<QCoro::Task<>()> onRefresh);
 
@@ -84,6 +87,7 @@ private:
     QString m_titleText;
     Look m_look;
     QPushButton* m_back;
+    QHBoxLayout* m_bar;
     QLabel* m_title;
     FlowNotice* m_error;
     QScrollArea* m_scroll;
