@@ -310,8 +310,12 @@ Navigator::Route* Navigator::install(QWidget* content, RouteKind kind, RouteOpti
         r->frame->setPage(content);
     }
     showContent(content);
-    const int ms = kind == RouteKind::Dialog ? kDialogMs : kind == RouteKind::Sheet ? kSheetMs : kPageMs;
-    r->anim = new Animation(ms, r->frame, QEasingCurve(QEasingCurve::OutCubic));
+    const bool fades = kind == RouteKind::Page && r->options.fadeMs > 0;
+    const int ms = fades                       ? r->options.fadeMs
+                   : kind == RouteKind::Dialog ? kDialogMs
+                   : kind == RouteKind::Sheet  ? kSheetMs
+                                               : kPageMs;
+    r->anim = new Animation(ms, r->frame, QEasingCurve(fades ? QEasingCurve::Linear : QEasingCurve::OutCubic));
     connect(r->anim, &Animation::valueChanged, this, [this, r] { applyProgress(*r); });
     connect(r->anim, &Animation::finished, this, [this, r] {
         // A finished exit: the route is done with.
@@ -594,7 +598,8 @@ void Navigator::applyProgress(Route& r) {
     const QRect full = rect();
     switch (r.kind) {
     case RouteKind::Page:
-        r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * kPageRise * full.height()))));
+        if (r.options.fadeMs > 0) r.frame->setGeometry(full);
+        else r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * kPageRise * full.height()))));
         setOpacity(r.frame, t);
         break;
     case RouteKind::FullscreenDialog:

@@ -40,6 +40,10 @@ struct TOOLKIT_EXPORT RouteOptions {
     QString name;
     // Asked on the back action besides the widget's own View::willPop().
     std::function<bool()> willPop;
+    // Above zero: the page fades in (and out) in place over this many
+    // milliseconds, at an even pace, instead of rising; the routes beneath
+    // show through until it is in.
+    int fadeMs = 0;
 };
 
 struct TOOLKIT_EXPORT SheetOptions {

@@ -1,5 +1,6 @@
 #include "toolkit/navigator.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -287,6 +288,41 @@ TEST_F(NavigatorTest, AnExitTransitionKeepsTheWidgetUntilItEnds) {
     FrameTicker::tickForTesting();
     settle();
     EXPECT_TRUE(guard.isNull());
+}
+
+// A page pushed with a fade comes in place at an even pace over its own
+// time, the page beneath showing until it is in, and goes the same way.
+TEST_F(NavigatorTest, AFadingPageComesInPlaceOverItsOwnTime) {
+    AnimationPreference::setDisabledForTesting(false);
+    QPointer<Page> page = new Page("faded");
+    watch(nav->push(page, RouteOptions{QStringLiteral("faded"), {}, 400}));
+    QWidget* frame = page;
+    while (frame->parentWidget() != nav.get()) frame = frame->parentWidget();
+    const auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(frame->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    for (const double want : {0.25, 0.5, 0.75}) {
+        clock.advance(100);
+        FrameTicker::tickForTesting();
+        EXPECT_NEAR(opacity(), want, 0.01);
+        EXPECT_EQ(frame->geometry(), nav->rect());
+        EXPECT_TRUE(home->isVisible());
+    }
+    clock.advance(100);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(frame->graphicsEffect(), nullptr);
+    EXPECT_FALSE(home->isVisible());
+
+    nav->pop();
+    clock.advance(200);
+    FrameTicker::tickForTesting();
+    EXPECT_NEAR(opacity(), 0.5, 0.01);
+    EXPECT_TRUE(home->isVisible());
+    clock.advance(200);
+    FrameTicker::tickForTesting();
+    settle();
+    EXPECT_TRUE(page.isNull());
 }
 
 TEST_F(NavigatorTest, AWidgetDeletedByItsOwnerLeavesTheStack) {
