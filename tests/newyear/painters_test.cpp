@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 #include <functional>
@@ -24,6 +25,55 @@ QColor onRing(const QImage& img, double turns) {
 }
 
 bool swept(const QColor& c) { return c.alpha() > 200 && c.red() > 200; }
+
+// A device that draws nothing and keeps the cap of each pen lines are drawn with.
+class LineCaps : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<Qt::PenCapStyle>& caps() const { return m_engine.caps; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 440;
+        case PdmHeight:
+            return 700;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& s) override {
+            if (s.state() & DirtyPen) pen = s.pen();
+        }
+        void drawLines(const QLineF*, int count) override {
+            for (int i = 0; i < count; ++i) caps << pen.capStyle();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        Type type() const override { return User; }
+        QPen pen;
+        QList<Qt::PenCapStyle> caps;
+    };
+    mutable Engine m_engine;
+};
 
 }  // namespace
 
@@ -74,6 +124,17 @@ TEST(NewYearPainters, TheFireworksRepeatExactly) {
         empty.setDevicePixelRatio(dpr);
         EXPECT_EQ(before, empty);
     }
+}
+
+// Every trail ends in round caps.
+TEST(NewYearPainters, TheFireworksTrailsHaveRoundCaps) {
+    LineCaps device;
+    {
+        QPainter p(&device);
+        FireworksPainter(3.3).paint(p, QSizeF(440, 700));
+    }
+    ASSERT_GE(device.caps().size(), 22 * 4);  // bursts 4 to 7, each of 22 sparks or more
+    for (Qt::PenCapStyle cap : device.caps()) EXPECT_EQ(cap, Qt::RoundCap);
 }
 
 TEST(NewYearPainters, TheGiftOpensAndTheDotFieldsStandStill) {

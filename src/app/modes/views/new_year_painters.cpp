@@ -167,10 +167,9 @@ void FireworksPainter::paint(QPainter& canvas, QSizeF size) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    p.setBrush(Qt::NoBrush);
-    // One pen for every trail: flat-capped lines take Qt's quick path. The
-    // dots are discs drawn once per colour and size.
-    QPen pen(Qt::white, 1, Qt::SolidLine, Qt::FlatCap);
+    // One round-capped pen for every trail. The dots are discs drawn once
+    // per colour and size.
+    QPen pen(Qt::white, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QVector<QLineF> trails;
     QVector<QPointF> heads;
     const double dpr = deviceRatio(p);
