@@ -15,6 +15,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/completion.h"
 #include "toolkit/frame_ticker.h"
+#include "toolkit/grow_fade_effect.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/style.h"
 #include "toolkit/view.h"
@@ -50,6 +51,29 @@ void setOpacity(QWidget* w, qreal opacity) {
     effect->setOpacity(opacity);
 }
 
+// A dialog panel faded and, while it grows or shrinks, scaled.
+void setPanelLook(QWidget* w, qreal opacity, qreal scale) {
+    if (!w) return;
+    if (scale == 1) {
+        if (qobject_cast<GrowFadeEffect*>(w->graphicsEffect())) w->setGraphicsEffect(nullptr);
+        setOpacity(w, opacity);
+        return;
+    }
+    auto* look = qobject_cast<GrowFadeEffect*>(w->graphicsEffect());
+    if (!look) {
+        look = new GrowFadeEffect(w);
+        w->setGraphicsEffect(look);
+    }
+    look->set(opacity, scale);
+}
+
+// The standard ease-in cubic, for a dialog shrinking away.
+QEasingCurve easeIn() {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return c;
+}
+
 // The pushed widget shows once its new parent does, unless its owner hid it.
 void showContent(QWidget* w) {
     if (!(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden))) w->show();
@@ -75,6 +99,7 @@ struct Navigator::Route {
     double fraction = 0;
     double dragStartFraction = 0;
     qreal dragOffset = 0;
+    bool leaving = false;
     // Routes this one replaced: they stay beneath it until it has entered.
     std::vector<std::unique_ptr<Route>> disposeAfterEnter;
 };
@@ -549,6 +574,7 @@ void Navigator::startExit(std::unique_ptr<Route> r) {
     // Clicks during the exit reach the route beneath.
     if (r->frame) r->frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     Route* raw = r.get();
+    raw->leaving = true;
     m_leaving.push_back(std::move(r));
     raw->anim->reverse();  // may finish at once; the discard is queued
 }
@@ -611,7 +637,18 @@ void Navigator::applyProgress(Route& r) {
         QColor scrim = r.kind == RouteKind::Sheet ? r.sheet.scrim : r.dialog.scrim;
         if (!scrim.isValid()) scrim = Toolkit::style().scrim;
         r.frame->setScrim(scrim, t);
-        if (r.kind == RouteKind::Dialog) setOpacity(r.panel, t);
+        if (r.kind == RouteKind::Dialog) {
+            const qreal from = r.dialog.enterScale;
+            if (from == 1) {
+                setPanelLook(r.panel, t, 1);
+            } else {
+                static const QEasingCurve in = easeIn(), outBack(QEasingCurve::OutBack);
+                const qreal p = r.anim->progress();
+                const qreal eased = (r.leaving ? in : outBack).valueForProgress(p);
+                // A settled panel is drawn as itself.
+                setPanelLook(r.panel, t, p >= 1 ? 1 : from + (1 - from) * eased);
+            }
+        }
         layoutRoute(r);
         break;
     }

@@ -75,6 +75,9 @@ struct TOOLKIT_EXPORT DialogOptions {
     qreal radius = -1;  // negative: the toolkit style's
     // The content paints its own surface.
     bool transparent = false;
+    // Below 1: the panel grows about its centre from this scale to its own
+    // as it fades in, overshooting a little, and shrinks back as it leaves.
+    qreal enterScale = 1.0;
     RouteOptions route;
 };
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "toolkit/frame_ticker.h"
+#include "toolkit/grow_fade_effect.h"
 #include "toolkit/view.h"
 #include "toolkit_fixture.h"
 
@@ -323,6 +324,48 @@ TEST_F(NavigatorTest, AFadingPageComesInPlaceOverItsOwnTime) {
     FrameTicker::tickForTesting();
     settle();
     EXPECT_TRUE(page.isNull());
+}
+
+// A dialog with an entrance scale is drawn scaled about its centre while it
+// comes: its painted width follows the scale.
+TEST_F(NavigatorTest, ADialogGrowsFromItsEntranceScale) {
+    AnimationPreference::setDisabledForTesting(false);
+    auto* block = new Block(200, 300);
+    block->setAutoFillBackground(true);
+    QPalette red = block->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    block->setPalette(red);
+    DialogOptions options;
+    options.scrim = Qt::transparent;
+    options.enterScale = 0.5;
+    watch(nav->showDialog(block, options));
+    QWidget* panel = block->parentWidget();
+    const auto paintedWidth = [&] {
+        const QImage shot = nav->grab().toImage();
+        const int y = panel->geometry().center().y();
+        int n = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() - c.green() > 40) ++n;
+        }
+        return n;
+    };
+    clock.advance(75);  // half way: past its size already, on the overshoot
+    FrameTicker::tickForTesting();
+    auto* look = qobject_cast<GrowFadeEffect*>(panel->graphicsEffect());
+    ASSERT_NE(look, nullptr);
+    EXPECT_NEAR(paintedWidth(), panel->width() * look->scale(), 3);
+    clock.advance(75);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+    EXPECT_EQ(paintedWidth(), panel->width());
+    nav->pop();
+    clock.advance(75);
+    FrameTicker::tickForTesting();
+    look = qobject_cast<GrowFadeEffect*>(panel->graphicsEffect());
+    ASSERT_NE(look, nullptr);
+    EXPECT_LT(look->scale(), 1.0);
+    EXPECT_NEAR(paintedWidth(), panel->width() * look->scale(), 3);
 }
 
 TEST_F(NavigatorTest, AWidgetDeletedByItsOwnerLeavesTheStack) {
