@@ -100,6 +100,8 @@ struct Navigator::Route {
     double dragStartFraction = 0;
     qreal dragOffset = 0;
     bool leaving = false;
+    // The page paints every pixel itself (WA_OpaquePaintEvent).
+    bool opaqueContent = false;
     // Routes this one replaced: they stay beneath it until it has entered.
     std::vector<std::unique_ptr<Route>> disposeAfterEnter;
 };
@@ -326,6 +328,7 @@ Navigator::Route* Navigator::install(QWidget* content, RouteKind kind, RouteOpti
     r->options = std::move(options);
     r->contentRaw = content;
     r->content = content;
+    r->opaqueContent = kind == RouteKind::Page && content->testAttribute(Qt::WA_OpaquePaintEvent);
     r->frame = new RouteFrame(this, r);
     if (isModalKind(kind)) {
         r->panel = new RoutePanel(this, r, r->frame);
@@ -627,6 +630,9 @@ void Navigator::applyProgress(Route& r) {
         if (r.options.fadeMs > 0) r.frame->setGeometry(full);
         else r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * kPageRise * full.height()))));
         setOpacity(r.frame, t);
+        // Under the fade Qt would paint nothing beneath an opaque page, nor
+        // paint it again when only the fade changes: it is opaque once in.
+        if (r.opaqueContent && r.content) r.content->setAttribute(Qt::WA_OpaquePaintEvent, t >= 1);
         break;
     case RouteKind::FullscreenDialog:
         r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * full.height()))));

@@ -3,7 +3,9 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -324,6 +326,40 @@ TEST_F(NavigatorTest, AFadingPageComesInPlaceOverItsOwnTime) {
     FrameTicker::tickForTesting();
     settle();
     EXPECT_TRUE(page.isNull());
+}
+
+// A page that paints every pixel itself fades on screen like any other: the
+// window shows it over the page beneath, more of it at each frame.
+TEST_F(NavigatorTest, AnOpaquePageFadesOnScreenOverThePageBeneath) {
+    AnimationPreference::setDisabledForTesting(false);
+    class Solid : public View {
+    public:
+        Solid() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::blue); }
+    };
+    QPalette white = home->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    home->setPalette(white);
+    home->setAutoFillBackground(true);
+    settle();
+    QPointer<Solid> page = new Solid;
+    watch(nav->push(page, RouteOptions{QStringLiteral("solid"), {}, 400}));
+    const QPoint probe(220, 600);  // clear of the home page's field
+    for (const int red : {191, 128, 64}) {
+        clock.advance(100);
+        FrameTicker::tickForTesting();
+        settle();
+        const QColor shown = nav->screen()->grabWindow(nav->winId()).toImage().pixelColor(probe);
+        EXPECT_NEAR(shown.red(), red, 3);
+        EXPECT_EQ(shown.blue(), 255);
+    }
+    clock.advance(100);
+    FrameTicker::tickForTesting();
+    settle();
+    EXPECT_EQ(nav->screen()->grabWindow(nav->winId()).toImage().pixelColor(probe), QColor(Qt::blue));
+    EXPECT_TRUE(page->testAttribute(Qt::WA_OpaquePaintEvent));  // once in, opaque again
 }
 
 // A dialog with an entrance scale is drawn scaled about its centre while it
