@@ -379,6 +379,7 @@ TEST_F(GiftScreenTest, TheSearchLabelFloatsOverTheText) {
     };
     EXPECT_TRUE(floatsAbove());
     EXPECT_EQ(label->text(), tr(Tk::gift_search));
+    const int height = search->height();
     // Beside the search icon, not over it.
     auto* icon = search->findChild<QToolButton*>();
     ASSERT_NE(icon, nullptr);
@@ -387,7 +388,9 @@ TEST_F(GiftScreenTest, TheSearchLabelFloatsOverTheText) {
     key(Qt::Key_Tab);  // the focus leaves the empty field
     EXPECT_FALSE(label->isVisible());
     EXPECT_EQ(search->placeholderText(), tr(Tk::gift_search));
-    EXPECT_EQ(search->textMargins().top(), 0);
+    EXPECT_EQ(search->textMargins().top(), search->textMargins().bottom());  // the hint centred
+    settle();
+    EXPECT_EQ(search->height(), height) << "resting, the field keeps its height";
 
     search->setText(QStringLiteral("pubg"));
     EXPECT_TRUE(floatsAbove()) << "typed text keeps it up without the focus";

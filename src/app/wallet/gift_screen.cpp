@@ -550,7 +550,8 @@ private:
             m_shown = int(up);
             // Resting, the label is the empty field's hint.
             m_edit->setPlaceholderText(up ? QString() : m_text);
-            m_edit->setTextMargins(0, up ? kLift : 0, 0, 0);
+            // The same room either way, so the field keeps its height.
+            m_edit->setTextMargins(0, up ? kLift : kLift / 2, 0, up ? 0 : kLift / 2);
             setVisible(up);
         }
         if (!up) return;
