@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -26,11 +27,17 @@ QColor onRing(const QImage& img, double turns) {
 
 bool swept(const QColor& c) { return c.alpha() > 200 && c.red() > 200; }
 
-// A device that draws nothing and keeps the cap of each pen lines are drawn with.
-class LineCaps : public QPaintDevice {
+// A device that draws nothing and keeps the lines drawn on it, with their
+// pens, and where each picture went.
+class Recorder : public QPaintDevice {
 public:
+    struct Line {
+        QLineF line;
+        QPen pen;
+    };
     QPaintEngine* paintEngine() const override { return &m_engine; }
-    const QList<Qt::PenCapStyle>& caps() const { return m_engine.caps; }
+    const QList<Line>& lines() const { return m_engine.lines; }
+    const QList<QRectF>& pictures() const { return m_engine.pictures; }
 
 protected:
     int metric(PaintDeviceMetric m) const override {
@@ -63,17 +70,28 @@ private:
         void updateState(const QPaintEngineState& s) override {
             if (s.state() & DirtyPen) pen = s.pen();
         }
-        void drawLines(const QLineF*, int count) override {
-            for (int i = 0; i < count; ++i) caps << pen.capStyle();
+        void drawLines(const QLineF* l, int count) override {
+            for (int i = 0; i < count; ++i) lines.append({l[i], pen});
         }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { pictures << r; }
+        void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+            pictures << r;
+        }
         Type type() const override { return User; }
         QPen pen;
-        QList<Qt::PenCapStyle> caps;
+        QList<Line> lines;
+        QList<QRectF> pictures;
     };
     mutable Engine m_engine;
 };
+
+// A picture centred on `at` at least `diameter` across (a disc image keeps a
+// pixel of margin round its disc).
+bool discAt(const QList<QRectF>& pictures, QPointF at, double diameter) {
+    return std::any_of(pictures.begin(), pictures.end(), [&](const QRectF& r) {
+        return QLineF(r.center(), at).length() < 0.01 && r.width() - 2 >= diameter - 0.2;
+    });
+}
 
 }  // namespace
 
@@ -126,15 +144,22 @@ TEST(NewYearPainters, TheFireworksRepeatExactly) {
     }
 }
 
-// Every trail ends in round caps.
+// Every trail is round at both ends: a round-capped line, or a line with a
+// disc at least its width across on each end.
 TEST(NewYearPainters, TheFireworksTrailsHaveRoundCaps) {
-    LineCaps device;
+    Recorder device;
     {
         QPainter p(&device);
         FireworksPainter(3.3).paint(p, QSizeF(440, 700));
     }
-    ASSERT_GE(device.caps().size(), 22 * 4);  // bursts 4 to 7, each of 22 sparks or more
-    for (Qt::PenCapStyle cap : device.caps()) EXPECT_EQ(cap, Qt::RoundCap);
+    ASSERT_GE(device.lines().size(), 22 * 4);  // bursts 4 to 7, each of 22 sparks or more
+    for (const auto& [line, pen] : device.lines()) {
+        const auto roundEnd = [&](QPointF end) {
+            return pen.capStyle() == Qt::RoundCap || discAt(device.pictures(), end, pen.widthF());
+        };
+        EXPECT_TRUE(roundEnd(line.p1())) << line.p1().x() << "," << line.p1().y();
+        EXPECT_TRUE(roundEnd(line.p2())) << line.p2().x() << "," << line.p2().y();
+    }
 }
 
 TEST(NewYearPainters, TheGiftOpensAndTheDotFieldsStandStill) {
