@@ -61,7 +61,9 @@ void Chip::paintEvent(QPaintEvent*) {
     QRect textRect = inner;
     if (!icon().isNull()) {
         const QRect logicalIcon(inner.left(), inner.center().y() - kIcon / 2, kIcon, kIcon);
-        icon().paint(&p, QStyle::visualRect(layoutDirection(), inner, logicalIcon));
+        // A checked chip takes the icon's On pixmap, drawn for its fill.
+        icon().paint(&p, QStyle::visualRect(layoutDirection(), inner, logicalIcon), Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled, selected ? QIcon::On : QIcon::Off);
         textRect = QStyle::visualRect(layoutDirection(), inner, inner.adjusted(kIcon + kGap, 0, 0, 0));
     }
     p.setPen(fg);

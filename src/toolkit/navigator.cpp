@@ -15,6 +15,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/completion.h"
 #include "toolkit/frame_ticker.h"
+#include "toolkit/grow_fade_effect.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/style.h"
 #include "toolkit/view.h"
@@ -50,6 +51,29 @@ void setOpacity(QWidget* w, qreal opacity) {
     effect->setOpacity(opacity);
 }
 
+// A dialog panel faded and, while it grows or shrinks, scaled.
+void setPanelLook(QWidget* w, qreal opacity, qreal scale) {
+    if (!w) return;
+    if (scale == 1) {
+        if (qobject_cast<GrowFadeEffect*>(w->graphicsEffect())) w->setGraphicsEffect(nullptr);
+        setOpacity(w, opacity);
+        return;
+    }
+    auto* look = qobject_cast<GrowFadeEffect*>(w->graphicsEffect());
+    if (!look) {
+        look = new GrowFadeEffect(w);
+        w->setGraphicsEffect(look);
+    }
+    look->set(opacity, scale);
+}
+
+// The standard ease-in cubic, for a dialog shrinking away.
+QEasingCurve easeIn() {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return c;
+}
+
 // The pushed widget shows once its new parent does, unless its owner hid it.
 void showContent(QWidget* w) {
     if (!(w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden))) w->show();
@@ -75,6 +99,9 @@ struct Navigator::Route {
     double fraction = 0;
     double dragStartFraction = 0;
     qreal dragOffset = 0;
+    bool leaving = false;
+    // The page paints every pixel itself (WA_OpaquePaintEvent).
+    bool opaqueContent = false;
     // Routes this one replaced: they stay beneath it until it has entered.
     std::vector<std::unique_ptr<Route>> disposeAfterEnter;
 };
@@ -301,6 +328,7 @@ Navigator::Route* Navigator::install(QWidget* content, RouteKind kind, RouteOpti
     r->options = std::move(options);
     r->contentRaw = content;
     r->content = content;
+    r->opaqueContent = kind == RouteKind::Page && content->testAttribute(Qt::WA_OpaquePaintEvent);
     r->frame = new RouteFrame(this, r);
     if (isModalKind(kind)) {
         r->panel = new RoutePanel(this, r, r->frame);
@@ -310,8 +338,12 @@ Navigator::Route* Navigator::install(QWidget* content, RouteKind kind, RouteOpti
         r->frame->setPage(content);
     }
     showContent(content);
-    const int ms = kind == RouteKind::Dialog ? kDialogMs : kind == RouteKind::Sheet ? kSheetMs : kPageMs;
-    r->anim = new Animation(ms, r->frame, QEasingCurve(QEasingCurve::OutCubic));
+    const bool fades = kind == RouteKind::Page && r->options.fadeMs > 0;
+    const int ms = fades                       ? r->options.fadeMs
+                   : kind == RouteKind::Dialog ? kDialogMs
+                   : kind == RouteKind::Sheet  ? kSheetMs
+                                               : kPageMs;
+    r->anim = new Animation(ms, r->frame, QEasingCurve(fades ? QEasingCurve::Linear : QEasingCurve::OutCubic));
     connect(r->anim, &Animation::valueChanged, this, [this, r] { applyProgress(*r); });
     connect(r->anim, &Animation::finished, this, [this, r] {
         // A finished exit: the route is done with.
@@ -545,6 +577,7 @@ void Navigator::startExit(std::unique_ptr<Route> r) {
     // Clicks during the exit reach the route beneath.
     if (r->frame) r->frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     Route* raw = r.get();
+    raw->leaving = true;
     m_leaving.push_back(std::move(r));
     raw->anim->reverse();  // may finish at once; the discard is queued
 }
@@ -594,8 +627,12 @@ void Navigator::applyProgress(Route& r) {
     const QRect full = rect();
     switch (r.kind) {
     case RouteKind::Page:
-        r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * kPageRise * full.height()))));
+        if (r.options.fadeMs > 0) r.frame->setGeometry(full);
+        else r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * kPageRise * full.height()))));
         setOpacity(r.frame, t);
+        // Under the fade Qt would paint nothing beneath an opaque page, nor
+        // paint it again when only the fade changes: it is opaque once in.
+        if (r.opaqueContent && r.content) r.content->setAttribute(Qt::WA_OpaquePaintEvent, t >= 1);
         break;
     case RouteKind::FullscreenDialog:
         r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * full.height()))));
@@ -606,7 +643,18 @@ void Navigator::applyProgress(Route& r) {
         QColor scrim = r.kind == RouteKind::Sheet ? r.sheet.scrim : r.dialog.scrim;
         if (!scrim.isValid()) scrim = Toolkit::style().scrim;
         r.frame->setScrim(scrim, t);
-        if (r.kind == RouteKind::Dialog) setOpacity(r.panel, t);
+        if (r.kind == RouteKind::Dialog) {
+            const qreal from = r.dialog.enterScale;
+            if (from == 1) {
+                setPanelLook(r.panel, t, 1);
+            } else {
+                static const QEasingCurve in = easeIn(), outBack(QEasingCurve::OutBack);
+                const qreal p = r.anim->progress();
+                const qreal eased = (r.leaving ? in : outBack).valueForProgress(p);
+                // A settled panel is drawn as itself.
+                setPanelLook(r.panel, t, p >= 1 ? 1 : from + (1 - from) * eased);
+            }
+        }
         layoutRoute(r);
         break;
     }

@@ -40,6 +40,10 @@ struct TOOLKIT_EXPORT RouteOptions {
     QString name;
     // Asked on the back action besides the widget's own View::willPop().
     std::function<bool()> willPop;
+    // Above zero: the page fades in (and out) in place over this many
+    // milliseconds, at an even pace, instead of rising; the routes beneath
+    // show through until it is in.
+    int fadeMs = 0;
 };
 
 struct TOOLKIT_EXPORT SheetOptions {
@@ -71,6 +75,9 @@ struct TOOLKIT_EXPORT DialogOptions {
     qreal radius = -1;  // negative: the toolkit style's
     // The content paints its own surface.
     bool transparent = false;
+    // Below 1: the panel grows about its centre from this scale to its own
+    // as it fades in, overshooting a little, and shrinks back as it leaves.
+    qreal enterScale = 1.0;
     RouteOptions route;
 };
 

@@ -140,7 +140,6 @@ TEST_F(GamingZoneModelTest, AFailedFirstLoadShowsTheDefaults) {
     EXPECT_EQ(model->buttonText(), say(Tk::gaming_zone_join));
     EXPECT_EQ(model->backgroundUrl(), "");
     EXPECT_FALSE(model->ticking());
-    EXPECT_FALSE(model->retrying());
 
     model->press();
     drain();
@@ -315,8 +314,9 @@ TEST_F(GamingZoneModelTest, ARefusedJoinShowsWhyAndMayBeTriedAgain) {
 }
 
 // The draw moment passes while the card is open and the server still sends
-// the old round: the card says it is over and asks at most every 30 s.
-TEST_F(GamingZoneModelTest, ARoundOverIsAskedAboutAtMostEveryThirtySeconds) {
+// the old round: the card says it is over and asks again at each tick, about
+// once a second, never while an ask is open, until a future moment comes.
+TEST_F(GamingZoneModelTest, ARoundOverIsAskedAboutAgainEverySecond) {
     const qint64 ends = clock.wall() + 5000;
     load(round(clock.wall(), ends));
     run(5000, [&] { return round(clock.wall(), ends); });
@@ -325,25 +325,40 @@ TEST_F(GamingZoneModelTest, ARoundOverIsAskedAboutAtMostEveryThirtySeconds) {
     // The tick after the moment asked at once, and the answer was still past.
     EXPECT_EQ(calls.count("gaming_zone"), 2);
     EXPECT_EQ(model->deadline(), GamingZoneModel::Deadline::RoundOver);
-    EXPECT_FALSE(model->ticking());
-    EXPECT_TRUE(model->retrying());
+    EXPECT_TRUE(model->ticking());
 
-    run(3 * 60'000, [&] { return round(clock.wall(), ends); });
+    run(10'000, [&] { return round(clock.wall(), ends); });
+    EXPECT_EQ(calls.count("gaming_zone"), 2 + 10);
     for (size_t i = 2; i < calls.list.size(); ++i)
-        EXPECT_GE(calls.list[i].atMono - calls.list[i - 1].atMono, GamingZoneModel::kRetryMs) << i;
-    EXPECT_EQ(calls.count("gaming_zone"), 2 + 6);
+        EXPECT_EQ(calls.list[i].atMono - calls.list[i - 1].atMono, GamingZoneModel::kTickMs) << i;
 
-    // A failed answer waits as long; the next round's moment brings the ticker back.
-    run(30'000, [] { return Json{{"success", false}}; });
-    EXPECT_EQ(calls.count("gaming_zone"), 9);
+    // An ask still open: no second one beside it, however long it takes.
+    clock.advance(1000);
+    OneShotTimer::fireDueForTesting();
+    drain();
+    ASSERT_TRUE(calls.open());
+    EXPECT_FALSE(model->ticking());
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1000);
+        OneShotTimer::fireDueForTesting();
+        drain();
+    }
+    EXPECT_EQ(calls.count("gaming_zone"), 13);
+    // A failed answer keeps the past moment: the next tick asks again.
+    calls.answer(Json{{"success", false}});
+    drain();
+    EXPECT_TRUE(model->ticking());
+    run(1000, [&] { return round(clock.wall(), ends); });
+    EXPECT_EQ(calls.count("gaming_zone"), 14);
+
+    // The next round's moment brings the countdown back, and the asks stop.
     const qint64 next = clock.wall() + 10 * 60'000;
-    run(30'000, [&] { return round(clock.wall(), next); });
-    EXPECT_EQ(calls.count("gaming_zone"), 10);
+    run(1000, [&] { return round(clock.wall(), next); });
+    EXPECT_EQ(calls.count("gaming_zone"), 15);
     EXPECT_EQ(model->deadline(), GamingZoneModel::Deadline::Countdown);
     EXPECT_TRUE(model->ticking());
-    EXPECT_FALSE(model->retrying());
     run(60'000, [] { return Json(); });
-    EXPECT_EQ(calls.count("gaming_zone"), 10);
+    EXPECT_EQ(calls.count("gaming_zone"), 15);
 }
 
 TEST_F(GamingZoneModelTest, AnEndedRoundWithoutAMomentIsNotAskedAgain) {

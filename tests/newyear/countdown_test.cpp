@@ -1,5 +1,6 @@
 // The New Year watcher and the countdown: when they look, when the countdown
 // opens, what it plays and when, and the app lock.
+#include <QGraphicsOpacityEffect>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -93,6 +94,73 @@ TEST_F(CountdownTest, TheWatcherOpensTheCountdownOnceThirtySecondsBefore) {
     advanceTo(-500, 250);
     EXPECT_EQ(countdown(), nullptr);
     EXPECT_EQ(nav->depth(), 1);
+}
+
+// The countdown fades in place over 450 ms at an even pace, the home page
+// showing through; once in, the page beneath is hidden and its still picture,
+// taken at the push, lies under the 97 % backdrop.
+TEST_F(CountdownTest, TheCountdownFadesInOverAStillPictureOfTheApp) {
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
+    clock.setWall(moment() - 30'250);
+    openRoot();
+    QWidget* home = nav->currentWidget();
+    new NewYearWatcher(home);
+    settle();
+    const QImage homeShot = nav->grab().toImage();
+    advance(250, 250);
+    NewYearCountdownScreen* screen = countdown();
+    ASSERT_NE(screen, nullptr);
+    QWidget* frame = screen;  // the route's own layer in the navigator
+    while (frame->parentWidget() != nav.get()) frame = frame->parentWidget();
+    const auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(frame->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    EXPECT_NEAR(opacity(), 0.0, 0.01);
+    qint64 done = 0;
+    for (const auto& [ms, want] : {std::pair<qint64, double>{90, 0.2}, {225, 0.5}, {405, 0.9}}) {
+        clock.advance(ms - std::exchange(done, ms));
+        FrameTicker::tickForTesting();
+        EXPECT_NEAR(opacity(), want, 0.01) << ms;
+        EXPECT_EQ(frame->geometry(), nav->rect()) << ms;  // in place, no rise
+        EXPECT_TRUE(home->isVisible()) << ms;
+    }
+    clock.advance(45);
+    FrameTicker::tickForTesting();
+    settle();
+    EXPECT_EQ(frame->graphicsEffect(), nullptr);
+    EXPECT_FALSE(home->isVisible());
+
+    // A corner clear of the content: the backdrop's colour over the home
+    // page's pixel at 3 %.
+    const QImage shown = screen->grab().toImage();
+    const QPoint at(4, shown.height() - 4);
+    const QColor top(0xFF0F1B4D), bottom(0xFF4C1D95), under = homeShot.pixelColor(at);
+    const double f = double(at.y()) / (shown.height() - 1);
+    const auto channel = [&](int t, int b, int u) { return 0.97 * (t + (b - t) * f) + 0.03 * u; };
+    const QColor got = shown.pixelColor(at);
+    EXPECT_NEAR(got.red(), channel(top.red(), bottom.red(), under.red()), 2);
+    EXPECT_NEAR(got.green(), channel(top.green(), bottom.green(), under.green()), 2);
+    EXPECT_NEAR(got.blue(), channel(top.blue(), bottom.blue(), under.blue()), 2);
+}
+
+// What lies under the backdrop is the picture it was given, not the window's
+// colour: two pictures give two backdrops, 3 % apart.
+TEST_F(CountdownTest, TheStillPictureShowsFaintlyThroughTheBackdrop) {
+    clock.setWall(moment() - 20'000);
+    const QSize size(400, 600);
+    const auto backdropOver = [&](QColor beneath) {
+        QPixmap picture(size);
+        picture.fill(beneath);
+        NewYearCountdownScreen screen(picture);
+        screen.resize(size);
+        return screen.grab().toImage().pixelColor(4, size.height() / 2);
+    };
+    const QColor overWhite = backdropOver(Qt::white), overBlack = backdropOver(Qt::black);
+    for (const auto& [w, b] :
+         {std::pair{overWhite.red(), overBlack.red()}, std::pair{overWhite.green(), overBlack.green()},
+          std::pair{overWhite.blue(), overBlack.blue()}})
+        EXPECT_NEAR(w - b, 0.03 * 255, 1.5);
 }
 
 // Half a second after the moment the countdown still opens, straight to the

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -24,6 +26,72 @@ QColor onRing(const QImage& img, double turns) {
 }
 
 bool swept(const QColor& c) { return c.alpha() > 200 && c.red() > 200; }
+
+// A device that draws nothing and keeps the lines drawn on it, with their
+// pens, and where each picture went.
+class Recorder : public QPaintDevice {
+public:
+    struct Line {
+        QLineF line;
+        QPen pen;
+    };
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<Line>& lines() const { return m_engine.lines; }
+    const QList<QRectF>& pictures() const { return m_engine.pictures; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 440;
+        case PdmHeight:
+            return 700;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& s) override {
+            if (s.state() & DirtyPen) pen = s.pen();
+        }
+        void drawLines(const QLineF* l, int count) override {
+            for (int i = 0; i < count; ++i) lines.append({l[i], pen});
+        }
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { pictures << r; }
+        void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+            pictures << r;
+        }
+        Type type() const override { return User; }
+        QPen pen;
+        QList<Line> lines;
+        QList<QRectF> pictures;
+    };
+    mutable Engine m_engine;
+};
+
+// A picture centred on `at` at least `diameter` across (a disc image keeps a
+// pixel of margin round its disc).
+bool discAt(const QList<QRectF>& pictures, QPointF at, double diameter) {
+    return std::any_of(pictures.begin(), pictures.end(), [&](const QRectF& r) {
+        return QLineF(r.center(), at).length() < 0.01 && r.width() - 2 >= diameter - 0.2;
+    });
+}
 
 }  // namespace
 
@@ -73,6 +141,24 @@ TEST(NewYearPainters, TheFireworksRepeatExactly) {
         empty.fill(Qt::transparent);
         empty.setDevicePixelRatio(dpr);
         EXPECT_EQ(before, empty);
+    }
+}
+
+// Every trail is round at both ends: a round-capped line, or a line with a
+// disc at least its width across on each end.
+TEST(NewYearPainters, TheFireworksTrailsHaveRoundCaps) {
+    Recorder device;
+    {
+        QPainter p(&device);
+        FireworksPainter(3.3).paint(p, QSizeF(440, 700));
+    }
+    ASSERT_GE(device.lines().size(), 22 * 4);  // bursts 4 to 7, each of 22 sparks or more
+    for (const auto& [line, pen] : device.lines()) {
+        const auto roundEnd = [&](QPointF end) {
+            return pen.capStyle() == Qt::RoundCap || discAt(device.pictures(), end, pen.widthF());
+        };
+        EXPECT_TRUE(roundEnd(line.p1())) << line.p1().x() << "," << line.p1().y();
+        EXPECT_TRUE(roundEnd(line.p2())) << line.p2().x() << "," << line.p2().y();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/mouse_clicks.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/app_lifecycle.h"
+#include "toolkit/grow_fade_effect.h"
 
 namespace {
 
@@ -252,4 +253,41 @@ TEST_F(SantaTest, WithLessMotionEveryWordShowsAtOnceAndTheBadgeStandsStill) {
     advance(NewYearSantaNote::kIntroMs, 16);
     EXPECT_EQ(moving.noteText()->shownText(), moving.noteText()->text());
     EXPECT_TRUE(moving.bob()->isRunning());
+}
+
+// The note grows about its centre from 0.86 to its size as it fades in,
+// overshooting a little, and shrinks back as it leaves.
+TEST_F(SantaTest, TheNoteScalesInFromEightySixHundredthsAsItFadesIn) {
+    Seam motion{&AnimationPreference::setDisabledForTesting, false, true};
+    openRoot();
+    watch([&]() -> QCoro::Task<bool> {
+        co_await showNewYearSanta(nav->currentWidget(), Tk::ny_santa_note1, {});
+        co_return true;
+    }());
+    ASSERT_NE(note(), nullptr);
+    QWidget* panel = note()->parentWidget();
+    const auto look = [&] { return qobject_cast<GrowFadeEffect*>(panel->graphicsEffect()); };
+    ASSERT_NE(look(), nullptr);
+    EXPECT_DOUBLE_EQ(look()->scale(), 0.86);
+    EXPECT_DOUBLE_EQ(look()->opacity(), 0.0);
+    double lastOpacity = 0, peak = 0;
+    for (int i = 0; i < 20 && look(); ++i) {
+        clock.advance(10);
+        FrameTicker::tickForTesting();
+        if (!look()) break;
+        EXPECT_GT(look()->opacity(), lastOpacity);
+        EXPECT_GT(look()->scale(), 0.86);
+        lastOpacity = look()->opacity();
+        peak = std::max(peak, look()->scale());
+    }
+    EXPECT_EQ(look(), nullptr);  // in: drawn as itself
+    EXPECT_GT(peak, 1.0);        // the overshoot
+
+    QTest::keyClick(note(), Qt::Key_Escape);
+    clock.advance(75);
+    FrameTicker::tickForTesting();
+    ASSERT_NE(look(), nullptr);
+    EXPECT_LT(look()->scale(), 1.0);
+    EXPECT_GT(look()->scale(), 0.86);
+    EXPECT_LT(look()->opacity(), 1.0);
 }

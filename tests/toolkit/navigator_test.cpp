@@ -1,8 +1,11 @@
 #include "toolkit/navigator.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -11,6 +14,7 @@
 
 #include "support/mouse_clicks.h"
 #include "toolkit/frame_ticker.h"
+#include "toolkit/grow_fade_effect.h"
 #include "toolkit/view.h"
 #include "toolkit_fixture.h"
 
@@ -286,6 +290,117 @@ TEST_F(NavigatorTest, AnExitTransitionKeepsTheWidgetUntilItEnds) {
     FrameTicker::tickForTesting();
     settle();
     EXPECT_TRUE(guard.isNull());
+}
+
+// A page pushed with a fade comes in place at an even pace over its own
+// time, the page beneath showing until it is in, and goes the same way.
+TEST_F(NavigatorTest, AFadingPageComesInPlaceOverItsOwnTime) {
+    AnimationPreference::setDisabledForTesting(false);
+    QPointer<Page> page = new Page("faded");
+    watch(nav->push(page, RouteOptions{QStringLiteral("faded"), {}, 400}));
+    QWidget* frame = page;
+    while (frame->parentWidget() != nav.get()) frame = frame->parentWidget();
+    const auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(frame->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    for (const double want : {0.25, 0.5, 0.75}) {
+        clock.advance(100);
+        FrameTicker::tickForTesting();
+        EXPECT_NEAR(opacity(), want, 0.01);
+        EXPECT_EQ(frame->geometry(), nav->rect());
+        EXPECT_TRUE(home->isVisible());
+    }
+    clock.advance(100);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(frame->graphicsEffect(), nullptr);
+    EXPECT_FALSE(home->isVisible());
+
+    nav->pop();
+    clock.advance(200);
+    FrameTicker::tickForTesting();
+    EXPECT_NEAR(opacity(), 0.5, 0.01);
+    EXPECT_TRUE(home->isVisible());
+    clock.advance(200);
+    FrameTicker::tickForTesting();
+    settle();
+    EXPECT_TRUE(page.isNull());
+}
+
+// A page that paints every pixel itself fades on screen like any other: the
+// window shows it over the page beneath, more of it at each frame.
+TEST_F(NavigatorTest, AnOpaquePageFadesOnScreenOverThePageBeneath) {
+    AnimationPreference::setDisabledForTesting(false);
+    class Solid : public View {
+    public:
+        Solid() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::blue); }
+    };
+    QPalette white = home->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    home->setPalette(white);
+    home->setAutoFillBackground(true);
+    settle();
+    QPointer<Solid> page = new Solid;
+    watch(nav->push(page, RouteOptions{QStringLiteral("solid"), {}, 400}));
+    const QPoint probe(220, 600);  // clear of the home page's field
+    for (const int red : {191, 128, 64}) {
+        clock.advance(100);
+        FrameTicker::tickForTesting();
+        settle();
+        const QColor shown = nav->screen()->grabWindow(nav->winId()).toImage().pixelColor(probe);
+        EXPECT_NEAR(shown.red(), red, 3);
+        EXPECT_EQ(shown.blue(), 255);
+    }
+    clock.advance(100);
+    FrameTicker::tickForTesting();
+    settle();
+    EXPECT_EQ(nav->screen()->grabWindow(nav->winId()).toImage().pixelColor(probe), QColor(Qt::blue));
+    EXPECT_TRUE(page->testAttribute(Qt::WA_OpaquePaintEvent));  // once in, opaque again
+}
+
+// A dialog with an entrance scale is drawn scaled about its centre while it
+// comes: its painted width follows the scale.
+TEST_F(NavigatorTest, ADialogGrowsFromItsEntranceScale) {
+    AnimationPreference::setDisabledForTesting(false);
+    auto* block = new Block(200, 300);
+    block->setAutoFillBackground(true);
+    QPalette red = block->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    block->setPalette(red);
+    DialogOptions options;
+    options.scrim = Qt::transparent;
+    options.enterScale = 0.5;
+    watch(nav->showDialog(block, options));
+    QWidget* panel = block->parentWidget();
+    const auto paintedWidth = [&] {
+        const QImage shot = nav->grab().toImage();
+        const int y = panel->geometry().center().y();
+        int n = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() - c.green() > 40) ++n;
+        }
+        return n;
+    };
+    clock.advance(75);  // half way: past its size already, on the overshoot
+    FrameTicker::tickForTesting();
+    auto* look = qobject_cast<GrowFadeEffect*>(panel->graphicsEffect());
+    ASSERT_NE(look, nullptr);
+    EXPECT_NEAR(paintedWidth(), panel->width() * look->scale(), 3);
+    clock.advance(75);
+    FrameTicker::tickForTesting();
+    EXPECT_EQ(panel->graphicsEffect(), nullptr);
+    EXPECT_EQ(paintedWidth(), panel->width());
+    nav->pop();
+    clock.advance(75);
+    FrameTicker::tickForTesting();
+    look = qobject_cast<GrowFadeEffect*>(panel->graphicsEffect());
+    ASSERT_NE(look, nullptr);
+    EXPECT_LT(look->scale(), 1.0);
+    EXPECT_NEAR(paintedWidth(), panel->width() * look->scale(), 3);
 }
 
 TEST_F(NavigatorTest, AWidgetDeletedByItsOwnerLeavesTheStack) {

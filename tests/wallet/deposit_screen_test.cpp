@@ -8,11 +8,14 @@
 
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
+#include "core/text_keys.h"
 #include "support/file_dialog.h"
 #include "support/screen_fixture.h"
 #include "support/seams.h"
 #include "theme/flow_parts.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/one_shot_timer.h"
+#include "toolkit/view.h"
 #include "wallet/deposit_model.h"
 
 namespace {
@@ -191,4 +194,71 @@ TEST_F(DepositScreenTest, TheKeyboardWalksTheSteps) {
     EXPECT_EQ(screen->model()->step(), 0);
     key(Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return nav->findChild<DepositScreen*>() == nullptr; }));
+}
+
+// The transaction number keeps its label over the field, typed in or not.
+TEST_F(DepositScreenTest, TheReferenceFieldIsLabelled) {
+    openScreen({{"success", true}, {"methods", Json::array({method("FIB")})}});
+    auto* field = child<QLineEdit>("reference");
+    auto* label = child<QLabel>("reference_field_label");
+    EXPECT_EQ(label->text(), AppLanguage::translate(Tk::reference_optional));
+    EXPECT_EQ(label->buddy(), field);
+    EXPECT_TRUE(field->placeholderText().isEmpty());
+    field->setText("TX-1");
+    EXPECT_EQ(label->text(), AppLanguage::translate(Tk::reference_optional));
+    EXPECT_EQ(field->actions().size(), 1);  // its icon
+
+    Reset language{&AppLanguage::resetForTesting};
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ar"))).ok());
+    Toolkit::redrawAll();
+    settle();
+    EXPECT_EQ(label->text(), AppLanguage::translate(Tk::reference_optional));
+    EXPECT_NE(label->text(), QStringLiteral("Reference (optional)"));
+}
+
+// Choosing a method changes both tiles' looks over 200 ms, on the animation
+// clock: the fill, probed inside the border, runs from the surface to the
+// method's tint (still on its way at 190 ms) and back.
+TEST_F(DepositScreenTest, AChosenTileChangesItsLookOver200Ms) {
+    DepositScreen* screen =
+        openScreen({{"success", true}, {"methods", Json::array({method("FIB"), method("Zain")})}});
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
+    auto* fib = child("bank_FIB");
+    auto* zain = child("bank_Zain");
+    const auto fill = [](QWidget* tile) {
+        return tile->grab().toImage().pixelColor(tile->width() / 2, 5 * int(tile->devicePixelRatioF()));
+    };
+    const auto run = [&](qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 10) {
+            clock.advance(10);
+            FrameTicker::tickForTesting();
+        }
+    };
+    const QColor plain = fill(fib);
+    EXPECT_EQ(fill(zain), plain);
+
+    click(fib);
+    ASSERT_EQ(screen->model()->selectedName(), "FIB");
+    run(100);
+    const QColor halfway = fill(fib);
+    run(90);
+    const QColor almost = fill(fib);
+    run(20);
+    const QColor chosen = fill(fib);
+    EXPECT_NE(chosen, plain);
+    EXPECT_NE(halfway, plain);
+    EXPECT_NE(halfway, chosen);
+    EXPECT_NE(almost, chosen);
+    run(100);
+    EXPECT_EQ(fill(fib), chosen);
+
+    // The other way for the tile left.
+    click(zain);
+    EXPECT_EQ(fill(fib), chosen);
+    run(100);
+    EXPECT_NE(fill(fib), chosen);
+    EXPECT_NE(fill(fib), plain);
+    run(110);
+    EXPECT_EQ(fill(fib), plain);
+    EXPECT_NE(fill(zain), plain);
 }

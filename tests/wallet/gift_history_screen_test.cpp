@@ -11,7 +11,10 @@
 #include "core/text_keys.h"
 #include "support/print_to.h"
 #include "support/screen_fixture.h"
+#include "support/seams.h"
+#include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/text_direction.h"
 #include "wallet/gift_history_model.h"
 
@@ -114,6 +117,62 @@ TEST_F(GiftHistoryScreenTest, AFailureShowsInTheEmptyCardOfTheTab) {
     QStringList all;
     for (QLabel* l : named(page, "gift_history_empty")->findChildren<QLabel*>()) all << l->text();
     EXPECT_TRUE(all.contains(QStringLiteral("Busy"))) << all.join(u'|').toStdString();
+}
+
+// The tabs change their looks over 220 ms on the animation clock: the
+// chosen tab's box fades in (half its alpha at 110 ms) and the one left fades
+// out; the chosen tab's shadow is blurred, fading below its box rather than
+// stopping at an edge.
+TEST_F(GiftHistoryScreenTest, TheTabsChangeOver220MsAndTheChosenOnesShadowIsBlurred) {
+    GiftHistoryScreen* page = open(false);
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
+    QWidget* received = named(page, "gift_tab_received");
+    QWidget* sent = named(page, "gift_tab_sent");
+    QWidget* bar = named(page, "gift_tabs");
+    // The tab alone, over nothing.
+    const auto alpha = [](QWidget* tab) {
+        QImage img(tab->size(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        tab->render(&img, {}, {}, QWidget::DrawChildren);
+        return img.pixelColor(8, tab->height() / 2).alphaF();
+    };
+    const auto run = [&](qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 10) {
+            clock.advance(10);
+            FrameTicker::tickForTesting();
+        }
+    };
+    EXPECT_EQ(alpha(received), 1.0);
+    EXPECT_EQ(alpha(sent), 0.0);
+
+    // How much darker than the bar's own fill the bar is, `below` pixels
+    // under the chosen tab's box.
+    const auto shade = [&](QWidget* tab, int below) {
+        const QImage img = bar->grab().toImage();
+        const int dpr = int(bar->devicePixelRatioF());
+        const QPoint under = tab->mapTo(bar, QPoint(tab->width() / 2, tab->height() - 2 + below));
+        const QPoint far(bar->width() / 2, 1);  // the gap between the tabs, at the bar's edge
+        const QColor a = img.pixelColor(far.x() * dpr, far.y() * dpr), b = img.pixelColor(under * dpr);
+        return (a.red() + a.green() + a.blue()) - (b.red() + b.green() + b.blue());
+    };
+    const int near = shade(received, 1), mid = shade(received, 3), edge = shade(received, 5);
+    EXPECT_GT(near, mid);
+    EXPECT_GT(mid, edge);
+    EXPECT_GT(edge, 0);
+    EXPECT_EQ(shade(sent, 3), 0);
+
+    click(sent);
+    ASSERT_TRUE(page->model()->onSent());
+    run(110);
+    EXPECT_NEAR(alpha(sent), 0.5, 0.06);
+    EXPECT_NEAR(alpha(received), 0.5, 0.06);
+    run(100);
+    EXPECT_LT(alpha(sent), 1.0);
+    run(20);
+    EXPECT_EQ(alpha(sent), 1.0);
+    EXPECT_EQ(alpha(received), 0.0);
+    EXPECT_EQ(shade(sent, 3), mid);
+    EXPECT_EQ(shade(received, 3), 0);
 }
 
 }  // namespace

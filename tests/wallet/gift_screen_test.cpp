@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "account/pin_screens.h"
 #include "core/app_language.h"
@@ -23,6 +24,7 @@
 #include "theme/flow_parts.h"
 #include "theme/success_sheet.h"
 #include "toolkit/chip.h"
+#include "toolkit/view.h"
 #include "wallet/gift_history_screen.h"
 #include "wallet/gift_model.h"
 
@@ -294,7 +296,7 @@ TEST_F(GiftScreenTest, TheBadgeCountsNewGiftsUntilTheHistoryOpens) {
     auto* badge = named<CountBadge>(screen, "my_gifts_badge");
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->count(), 1) << "the one a second after the mark; not the one at it";
-    EXPECT_EQ(named<FlowHistoryButton>(screen, "gift_history_button")->count(), 1);
+    EXPECT_EQ(named<FlowHistoryButton>(screen, "flow_history")->count(), 1);
     click(named(screen, "my_gifts"));
     auto* history = waitForTop<GiftHistoryScreen>();
     ASSERT_NE(history, nullptr);
@@ -359,4 +361,69 @@ TEST_F(GiftScreenTest, TheWordsStopAtTwoHundredCharactersHoweverTheyCome) {
     words()->insertPlainText(QString::fromUtf8("عيد ميلاد سعيد"));
     settle();
     EXPECT_GT(words()->cursorRect().x(), words()->width() / 2);
+}
+
+// The search's label rests in the empty field as its hint and floats up over
+// the text while the field has the focus or some text; it follows the language.
+TEST_F(GiftScreenTest, TheSearchLabelFloatsOverTheText) {
+    Reset language{&AppLanguage::resetForTesting};
+    open();
+    auto* search = named<QLineEdit>(screen, "gift_search");
+    auto* label = named<QLabel>(screen, "gift_search_label");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(search->hasFocus());
+    const auto floatsAbove = [&] {
+        return label->isVisible() && search->placeholderText().isEmpty() &&
+               label->geometry().bottom() <= search->height() / 2 + search->textMargins().top() &&
+               search->textMargins().top() > 0;
+    };
+    EXPECT_TRUE(floatsAbove());
+    EXPECT_EQ(label->text(), tr(Tk::gift_search));
+    const int height = search->height();
+    // Beside the search icon, not over it.
+    auto* icon = search->findChild<QToolButton*>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_GT(label->geometry().left(), icon->geometry().right());
+
+    key(Qt::Key_Tab);  // the focus leaves the empty field
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(search->placeholderText(), tr(Tk::gift_search));
+    EXPECT_EQ(search->textMargins().top(), search->textMargins().bottom());  // the hint centred
+    settle();
+    EXPECT_EQ(search->height(), height) << "resting, the field keeps its height";
+
+    search->setText(QStringLiteral("pubg"));
+    EXPECT_TRUE(floatsAbove()) << "typed text keeps it up without the focus";
+    search->clear();
+    EXPECT_FALSE(label->isVisible());
+
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ar"))).ok());
+    Toolkit::redrawAll();
+    settle();
+    EXPECT_EQ(search->placeholderText(), tr(Tk::gift_search));
+    EXPECT_NE(search->placeholderText(), QStringLiteral("Search cards"));
+    search->setText(QStringLiteral("pubg"));
+    EXPECT_EQ(label->text(), tr(Tk::gift_search));
+    // Right to left the label starts at the right, beside the icon there.
+    nav->setLayoutDirection(Qt::RightToLeft);
+    settle();
+    EXPECT_GT(icon->geometry().left(), search->width() / 2);
+    EXPECT_LT(label->geometry().right(), icon->geometry().left());
+    EXPECT_GT(label->geometry().left(), search->width() / 2);
+}
+
+// The history button keeps the shared name and the tooltip "flow_history",
+// in the current language, on both pages that carry it here.
+TEST_F(GiftScreenTest, TheHistoryButtonIsTheFlowHistoryButtonInEveryLanguage) {
+    Reset language{&AppLanguage::resetForTesting};
+    open();
+    auto* history = named<FlowHistoryButton>(screen, "flow_history");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->toolTip(), QStringLiteral("History"));
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ku"))).ok());
+    Toolkit::redrawAll();
+    settle();
+    EXPECT_EQ(history->toolTip(), tr(Tk::flow_history));
+    EXPECT_NE(history->toolTip(), QStringLiteral("History"));
+    EXPECT_EQ(history->accessibleName(), history->toolTip());
 }

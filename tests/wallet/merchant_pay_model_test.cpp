@@ -185,14 +185,15 @@ TEST_F(MerchantPayModelTest, WhatIsSentFollowsTheKindOfPayment) {
     EXPECT_EQ(lastPay()->note, "");
     EXPECT_TRUE(lastPay()->items.empty());
 
-    // A fixed charge pays its amount, rounded as shown (2,500.6 shows and
-    // pays 2,501), and sends no note and no items whatever was typed.
+    // A fixed charge pays its whole dinars, the fraction dropped as for the
+    // cart's prices (2,500.6 shows and pays 2,500), and sends no note and no
+    // items whatever was typed.
     open(fixedCharge({{"amount_iqd", 2500.6}, {"amount", 1.91}}));
     model->setNote(QStringLiteral("ignored"));
-    EXPECT_EQ(model->payLabel(), "Pay · 2,501 IQD");
+    EXPECT_EQ(model->payLabel(), "Pay · 2,500 IQD");
     payNow();
     ASSERT_TRUE(lastPay());
-    EXPECT_EQ(lastPay()->amount, 2501);
+    EXPECT_EQ(lastPay()->amount, 2500);
     EXPECT_EQ(lastPay()->note, "");
     EXPECT_TRUE(lastPay()->items.empty());
 }

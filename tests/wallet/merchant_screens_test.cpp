@@ -261,10 +261,11 @@ TEST_F(MerchantScreensTest, AFixedChargePaysTheAmountItShows) {
                                     {"items", {{{"qty", 2}, {"name", "Line"}, {"price_iqd", 1250.3}}}}}}}));
     backend.on(
         QStringLiteral("merchant_pay"),
-        fake::Reply::json({{"success", true}, {"amount_iqd", 2501}, {"merchant", {{"name", "Zain"}}}, {"id", 5}})
+        fake::Reply::json({{"success", true}, {"amount_iqd", 2500}, {"merchant", {{"name", "Zain"}}}, {"id", 5}})
             .delayed(150));
     QPointer<MerchantPayScreen> pay = push(new MerchantPayScreen(QStringLiteral("M-2")));
-    EXPECT_EQ(text(pay, "merchant_charge_amount"), "2,501 IQD");
+    // The whole dinars of 2,500.6, as sent; a line's sum is only shown, rounded.
+    EXPECT_EQ(text(pay, "merchant_charge_amount"), "2,500 IQD");
     EXPECT_EQ(text(pay, "merchant_charge_usd"), "≈ $1.91");
     EXPECT_EQ(text(pay, "merchant_charge_note"), "December");
     EXPECT_EQ(text(pay, "merchant_charge_line"), "2 × " + TextDirection::isolate("Line"));
@@ -278,7 +279,7 @@ TEST_F(MerchantScreensTest, AFixedChargePaysTheAmountItShows) {
     EXPECT_EQ(top<MerchantPayScreen>(), pay.data());
     answered();
     EXPECT_EQ(keysOf(lastPayBody()), (QStringList{"code", "amount_iqd"}));
-    EXPECT_EQ(lastPayBody()["amount_iqd"], 2501);
+    EXPECT_EQ(lastPayBody()["amount_iqd"], 2500);
     EXPECT_EQ(pay->model()->shown(), MerchantPayModel::Shown::Done);
 }
 

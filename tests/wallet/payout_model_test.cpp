@@ -475,6 +475,34 @@ TEST_F(PayoutModelTest, CancelOnlyPendingAndOnce) {
     EXPECT_EQ(calls.count("payout_cancel"), 1);
 }
 
+// Loads overlap (a pull, then the reload after a cancel): an answer sent
+// before the cancel and arriving after the later one shows nothing old again.
+TEST_F(PayoutModelTest, OnlyTheLatestLoadApplies) {
+    PayoutModel& m = make(true);
+    loadWith(info(Json::array(), Json::array({request(1, "bank", "pending")})));
+    ASSERT_EQ(m.pendingCount(), 1);
+    m.load();  // a pull to refresh, not answered yet
+    m.cancel(m.requests()[0]);
+    say(true);
+    calls.answer("payout_cancel", {{"success", true}});
+    settle();
+    ASSERT_EQ(calls.count("payout_info"), 3);
+    Calls::Call& pulled = calls.list[calls.list.size() - 3];
+    Calls::Call& reloaded = calls.list.back();
+    ASSERT_EQ(pulled.op, "payout_info");
+    ASSERT_EQ(reloaded.op, "payout_info");
+
+    reloaded.answer->complete(info(Json::array(), Json::array({request(1, "bank", "cancelled")})));
+    settle();
+    ASSERT_EQ(m.requests().size(), 1u);
+    EXPECT_EQ(m.requests()[0].status, "cancelled");
+    pulled.answer->complete(info(Json::array(), Json::array({request(1, "bank", "pending")})));
+    settle();
+    ASSERT_EQ(m.requests().size(), 1u);
+    EXPECT_EQ(m.requests()[0].status, "cancelled");
+    EXPECT_EQ(m.pendingCount(), 0);
+}
+
 // Answers that come after the model went touch nothing.
 TEST_F(PayoutModelTest, AnswersAfterTheModelWent) {
     atReview();

@@ -17,8 +17,10 @@
 #include "theme/flow_parts.h"
 #include "theme/success_sheet.h"
 #include "toolkit/biometrics.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/lazy_column.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/view.h"
 #include "wallet/payout_tiles.h"
 #include "wallet/saved_bank_accounts.h"
 
@@ -227,7 +229,7 @@ TEST_F(PayoutScreenTest, ALongHistoryBuildsItsTilesAsTheSheetScrolls) {
     for (int i = 1; i <= 80; ++i) requests.push_back(payoutRequest(i, "bank", i == 80 ? "pending" : "paid"));
     serve(requests);
     open(true);
-    click(find("payout_history"));
+    click(find("flow_history"));
     auto* sheet = nav->findChild<FlowHistorySheet*>();
     ASSERT_NE(sheet, nullptr);
     auto* tiles = sheet->findChild<LazyColumn*>();
@@ -254,7 +256,7 @@ TEST_F(PayoutScreenTest, HistoryShowsStatusesAndCancelsPendingOnly) {
                        payoutRequest(3, "bank", "rejected", "Wrong name"), payoutRequest(4, "bank", "cancelled"),
                        payoutRequest(5, "bank", "odd"), payoutRequest(6, "cash", "pending")}));
     open(true);
-    auto* history = qobject_cast<FlowHistoryButton*>(find("payout_history"));
+    auto* history = qobject_cast<FlowHistoryButton*>(find("flow_history"));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->count(), 1);
     click(history);
@@ -337,4 +339,101 @@ TEST_F(PayoutScreenTest, RemovingASavedAccountAsksFirst) {
     EXPECT_TRUE(SavedBankAccounts::all().empty());
     EXPECT_EQ(find(QStringLiteral("saved_") + account.key()), nullptr);
     EXPECT_FALSE(find("payout_saved")->isVisible());
+}
+
+// A bank the server no longer offers is dimmed on the page and in the
+// remove question's compact tile alike; an offered one is not.
+TEST_F(PayoutScreenTest, TheRemoveQuestionDimsABankNoLongerOffered) {
+    const BankAccount gone{"Old Bank", "5555 66", "Ali"};
+    const BankAccount offered{"Rafidain", "7777 88", "Ali"};
+    waitFor(SavedBankAccounts::save(gone));
+    waitFor(SavedBankAccounts::save(offered));
+    open(true);
+    const auto bankColour = [](QWidget* root) {
+        auto* label = root ? root->findChild<QLabel*>(QStringLiteral("saved_bank")) : nullptr;
+        EXPECT_NE(label, nullptr);
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    const QColor muted = bankColour(find(QStringLiteral("saved_") + gone.key()));
+    const QColor ink = bankColour(find(QStringLiteral("saved_") + offered.key()));
+    ASSERT_NE(muted, ink);
+    for (const BankAccount& a : {gone, offered}) {
+        SCOPED_TRACE(a.bank.toStdString());
+        click(find(QStringLiteral("saved_remove_") + a.key()));
+        PayoutDialog* question = dialog();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(bankColour(question), a.bank == gone.bank ? muted : ink);
+        click(question->noButton());
+        answered();
+    }
+    EXPECT_EQ(SavedBankAccounts::all().size(), 2u);
+}
+
+// A bank cell changes between its looks over 200 ms on the animation clock:
+// probed inside its border, the fill is on its way at 100 and 190 ms and
+// settled by 210; the cell left goes back the same way.
+TEST_F(PayoutScreenTest, ABankCellChangesItsLookOver200Ms) {
+    open(true);
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
+    QWidget* fib = find("bank_cell_FIB");
+    QWidget* fastPay = find("bank_cell_FastPay");
+    ASSERT_NE(fib, nullptr);
+    ASSERT_NE(fastPay, nullptr);
+    const auto fill = [](QWidget* cell) {
+        return cell->grab().toImage().pixelColor(cell->width() / 2, 5 * int(cell->devicePixelRatioF()));
+    };
+    const auto run = [&](qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 10) {
+            clock.advance(10);
+            FrameTicker::tickForTesting();
+        }
+    };
+    const QColor plain = fill(fib);
+    EXPECT_EQ(fill(fastPay), plain);
+    screen->model()->chooseBank("FIB");
+    settle();
+    run(100);
+    const QColor halfway = fill(fib);
+    run(90);
+    const QColor almost = fill(fib);
+    run(20);
+    const QColor selected = fill(fib);
+    EXPECT_NE(selected, plain);
+    EXPECT_NE(halfway, plain);
+    EXPECT_NE(halfway, selected);
+    EXPECT_NE(almost, selected);
+    run(100);
+    EXPECT_EQ(fill(fib), selected);
+
+    screen->model()->chooseBank("FastPay");
+    settle();
+    run(100);
+    EXPECT_NE(fill(fib), selected);
+    EXPECT_NE(fill(fib), plain);
+    EXPECT_NE(fill(fastPay), plain);
+    run(110);
+    EXPECT_EQ(fill(fib), plain);
+    EXPECT_EQ(fill(fastPay), selected);
+}
+
+// The history button keeps the shared name and the tooltip "flow_history",
+// which follows a language change.
+TEST_F(PayoutScreenTest, TheHistoryButtonFollowsTheLanguage) {
+    Reset language{&AppLanguage::resetForTesting};
+    for (bool toBank : {true, false}) {
+        SCOPED_TRACE(toBank);
+        open(toBank);
+        auto* history = qobject_cast<FlowHistoryButton*>(find("flow_history"));
+        ASSERT_NE(history, nullptr);
+        EXPECT_EQ(history->toolTip(), QStringLiteral("History"));
+        ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("tr"))).ok());
+        Toolkit::redrawAll();
+        settle();
+        EXPECT_EQ(history->toolTip(), tr(Tk::flow_history));
+        EXPECT_NE(history->toolTip(), QStringLiteral("History"));
+        ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("en"))).ok());
+        Toolkit::redrawAll();
+        nav->pop();
+        settle();
+    }
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QToolButton>
 
+#include "core/app_language.h"
+#include "core/text_keys.h"
 #include "receipts/recent_people_row.h"
 #include "support/mouse_clicks.h"
 #include "theme/limit_hint.h"
 #include "toolkit/segmented_control.h"
+#include "toolkit/view.h"
 #include "wallet/savings_fixture.h"
 
 namespace {
@@ -126,7 +130,10 @@ TEST_F(RequestMoneyScreenTest, TheFormSendsFromTheKeyboardOnceAndNothingOffline)
     auto* recipient = named<QLineEdit>(screen, "request_recipient");
     ASSERT_TRUE(recipient->hasFocus());
     QTest::keyClicks(recipient, QStringLiteral(" sara@sendaro.example "));
+    // In reading order: the contacts button, then the amount.
     press(recipient, Qt::Key_Tab);
+    ASSERT_TRUE(named<QWidget>(screen, "request_contacts")->hasFocus());
+    press(QApplication::focusWidget(), Qt::Key_Tab);
     auto* amount = named<QLineEdit>(screen, "request_amount");
     ASSERT_TRUE(amount->hasFocus());
     QTest::keyClicks(amount, QStringLiteral("13100"));
@@ -156,6 +163,45 @@ TEST_F(RequestMoneyScreenTest, TheFormSendsFromTheKeyboardOnceAndNothingOffline)
     EXPECT_EQ(named<WalletNotice>(screen, "request_error")->text(),
               QStringLiteral("Check your Wi-Fi or mobile data and try again."));
     EXPECT_EQ(sent("request_money"), 1);
+}
+
+// The fields carry their icons before the text, and the recipient the
+// contacts button, which on the desktop says it belongs to the phone app.
+TEST_F(RequestMoneyScreenTest, TheFieldsHaveTheirIconsAndTheContactsButton) {
+    serve(Json::array(), Json::array());
+    open();
+    for (const char* name : {"request_recipient", "request_amount", "request_note_field"}) {
+        auto* field = named<QLineEdit>(screen, name);
+        ASSERT_NE(field, nullptr) << name;
+        const QList<QAction*> actions = field->actions();
+        ASSERT_EQ(actions.size(), 1) << name;
+        EXPECT_FALSE(actions[0]->icon().isNull()) << name;
+        // Before the text: at the start edge, the right one in right to left.
+        auto* icon = field->findChild<QWidget*>();
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_LT(icon->geometry().center().x(), field->width() / 2) << name;
+    }
+    auto* contacts = named<QToolButton>(screen, "request_contacts");
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(contacts->toolTip(), QStringLiteral("Contacts"));
+    // Beside the recipient field, on its row.
+    auto* recipient = named<QLineEdit>(screen, "request_recipient");
+    const QRect field(recipient->mapTo(screen, QPoint()), recipient->size());
+    const QRect button(contacts->mapTo(screen, QPoint()), contacts->size());
+    EXPECT_GT(button.left(), field.right());
+    EXPECT_NEAR(button.center().y(), field.center().y(), 2);
+    click(contacts);
+    QWidget* snack = SnackBarHost::of(screen) ? SnackBarHost::of(screen)->current() : nullptr;
+    ASSERT_NE(snack, nullptr);
+    EXPECT_TRUE(textsOf(snack).contains(AppLanguage::translate(Tk::phone_only)));
+    EXPECT_TRUE(recipient->text().isEmpty());
+
+    Reset language{&AppLanguage::resetForTesting};
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ar"))).ok());
+    Toolkit::redrawAll();
+    settle();
+    EXPECT_EQ(contacts->toolTip(), AppLanguage::translate(Tk::from_contacts));
+    EXPECT_NE(contacts->toolTip(), QStringLiteral("Contacts"));
 }
 
 TEST_F(RequestMoneyScreenTest, AnAnswerAfterThePageWentIsDropped) {

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/app_language.h"
+#include "core/text_keys.h"
 #include "theme/limit_hint.h"
 #include "toolkit/chip.h"
 #include "wallet/savings_fixture.h"
@@ -80,6 +82,11 @@ TEST_F(SavingsScreenTest, AMoveFromTheKeyboardSendsDollarsOnceAndReloads) {
     ASSERT_EQ(QApplication::focusWidget(), named<QLineEdit>(move, "savings_amount"));
     typeAndEnter(QStringLiteral("13100"));
     EXPECT_EQ(move->model()->step(), 1);
+    // Typed dinars are held left to right.
+    QWidget* amountRow = named(move, "flow_row_2");
+    ASSERT_NE(amountRow, nullptr);
+    EXPECT_EQ(amountRow->findChild<QLabel*>(QStringLiteral("flow_row_value"))->text(),
+              QStringLiteral("\u206613,100 IQD\u2069"));
     // No "savings" limits here: the review's hint shows nothing.
     for (LimitHint* hint : move->findChildren<LimitHint*>()) EXPECT_FALSE(hint->isVisible());
     // Twice, as a double press would.
@@ -113,6 +120,15 @@ TEST_F(SavingsScreenTest, TheAllChipSendsAllAndIsOfferedOnlyWithSomethingToMove)
     click(named(move, "savings_all_chip"));
     click(move->page()->nextButton());
     EXPECT_EQ(move->model()->step(), 1);
+    // "All of it" follows the page's direction; only typed dinars are held
+    // left to right.
+    const auto amountRow = [&] {
+        QWidget* row = named(move, "flow_row_2");
+        auto* value = row ? row->findChild<QLabel*>(QStringLiteral("flow_row_value")) : nullptr;
+        return value ? value->text() : QString();
+    };
+    EXPECT_EQ(amountRow(), AppLanguage::translate(Tk::all_of_it) + QStringLiteral(" \u00B7 \u2066") +
+                               CurrencyService::format(7.5) + QStringLiteral("\u2069"));
     click(move->page()->nextButton());
     answered();
     ASSERT_EQ(sent("savings_move"), 1);
@@ -139,8 +155,13 @@ TEST_F(SavingsScreenTest, TheGoalDialogOpensPrefilledAndSaves) {
     ASSERT_TRUE(spinUntil([&] { return nav->findChild<SavingsGoalDialog*>() != nullptr; }));
     auto* dialog = nav->findChild<SavingsGoalDialog*>();
     EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Phone"));
-    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("13,100"));
+    // The goal of 10 dollars in plain digits; an edit groups them.
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("13100"));
     ASSERT_NE(named(dialog, "goal_remove"), nullptr);
+    dialog->amountField()->setFocus();
+    dialog->amountField()->end(false);
+    QTest::keyClick(dialog->amountField(), Qt::Key_0);
+    EXPECT_EQ(dialog->amountField()->text(), QStringLiteral("131,000"));
     dialog->nameField()->selectAll();
     QTest::keyClicks(dialog->nameField(), QStringLiteral("Bike "));
     dialog->amountField()->clear();

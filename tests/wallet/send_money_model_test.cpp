@@ -223,6 +223,43 @@ TEST_F(SendMoneyModelTest, TheLookUpRunsOncePerContact) {
     EXPECT_FALSE(model->errorText());
 }
 
+// The field stays editable while the look-up runs: an answer about a text
+// no longer in it names nobody, so the money never goes to one address under
+// another's verified name.
+TEST_F(SendMoneyModelTest, ALookUpAnsweredAfterAnEditIsDropped) {
+    open();
+    model->setRecipient(QStringLiteral("sara@sendaro.example"));
+    model->next();
+    model->setRecipient(QStringLiteral("omar@sendaro.example"));
+    calls.answer("gift_recipient", {{"success", true}, {"name", "Sara Ali"}, {"avatar", "sara.png"}});
+    settle();
+    EXPECT_FALSE(model->isChecking());
+    EXPECT_EQ(model->step(), SendMoneyModel::Who);
+    EXPECT_EQ(model->foundName(), "");
+    EXPECT_EQ(model->foundAvatar(), "");
+    EXPECT_FALSE(model->errorText());
+
+    // The next press asks about what the field holds now.
+    model->next();
+    ASSERT_EQ(calls.count("gift_recipient"), 2);
+    EXPECT_EQ(calls.last("gift_recipient")->args["recipient"], "omar@sendaro.example");
+    calls.answer("gift_recipient", {{"success", true}, {"name", "Omar"}});
+    settle();
+    EXPECT_EQ(model->step(), SendMoneyModel::Amount);
+    EXPECT_EQ(model->foundName(), "Omar");
+    EXPECT_EQ(model->foundFor(), "omar@sendaro.example");
+
+    // Blanks around the same contact are no edit.
+    model->back();
+    model->setRecipient(QStringLiteral("sara@sendaro.example"));
+    model->next();
+    model->setRecipient(QStringLiteral(" sara@sendaro.example "));
+    calls.answer("gift_recipient", {{"success", true}, {"name", "Sara Ali"}});
+    settle();
+    EXPECT_EQ(model->step(), SendMoneyModel::Amount);
+    EXPECT_EQ(model->foundName(), "Sara Ali");
+}
+
 TEST_F(SendMoneyModelTest, StepChecksStopBeforeAnyRequest) {
     open();
     model->setRecipient(QStringLiteral("   "));

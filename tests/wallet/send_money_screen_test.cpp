@@ -96,11 +96,26 @@ TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
 
     type(QStringLiteral("13100"));
     EXPECT_EQ(field("send_amount")->text(), "13,100");
+    // Enter goes on from the recipient field alone.
     key(Qt::Key_Enter);
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
+    EXPECT_EQ(error(), "");
+    // Tab reaches the main button, where Enter is no press and Space is.
+    for (int i = 0; i < 20 && !focused("flow_next"); ++i) key(Qt::Key_Tab);
+    ASSERT_TRUE(focused("flow_next"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
+    key(Qt::Key_Space);
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Review);
     const std::vector<FlowRow> rows = screen->findChild<FlowReview*>()->shownRows();
     ASSERT_EQ(rows.size(), 1u);  // no note, no note row
     EXPECT_EQ(rows[0].value, "13,100 IQD");
+    // The review starts on the send button; Enter there sends nothing.
+    EXPECT_TRUE(focused("flow_next"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Enter);
+    EXPECT_FALSE(screen->model()->isBusy());
+    EXPECT_EQ(screen->model()->step(), SendMoneyModel::Review);
 
     // Escape goes back a step at a time, then leaves.
     key(Qt::Key_Escape);
@@ -125,7 +140,7 @@ TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) 
     EXPECT_FALSE(named<QLabel>(screen, "send_who_amount_verified")->isVisible());
     EXPECT_EQ(named<QLabel>(screen, "send_who_amount_contact")->text(), "sara@sendaro.example");
     type(QStringLiteral("13100"));
-    key(Qt::Key_Return);
+    click(screen->nextButton());
     ASSERT_EQ(screen->model()->step(), SendMoneyModel::Review);
 
     // A double click on the confirm button: one transfer.
@@ -172,21 +187,21 @@ TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) 
 TEST_F(SendMoneyScreenTest, OfflineOrRefusedTheFormStays) {
     open(QStringLiteral("sara@sendaro.example"));
     type(QStringLiteral("5000"));
-    key(Qt::Key_Return);
+    click(screen->nextButton());
     link->up = false;
-    key(Qt::Key_Return);
+    key(Qt::Key_Space);
     ASSERT_TRUE(spinUntil([&] { return !screen->model()->isBusy(); }));
     settle();
     answered();
     EXPECT_EQ(error(), AppLanguage::translate(Tk::no_internet_connection_detail));
     EXPECT_EQ(backend.count(QStringLiteral("send_money")), 0);
-    // The focus the busy page dropped comes back, so Enter tries again.
+    // The focus the busy page dropped comes back, so Space tries again.
     EXPECT_TRUE(focused("flow_next"));
 
     link->up = true;
     backend.once(QStringLiteral("send_money"),
                  fake::Reply::json({{"success", false}, {"message", "<b>Insufficient</b> balance."}}));
-    key(Qt::Key_Return);
+    key(Qt::Key_Space);
     ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("send_money")) == 1; }));
     answered();
     EXPECT_EQ(error(), "<b>Insufficient</b> balance.");
@@ -223,7 +238,7 @@ TEST_F(SendMoneyScreenTest, ALanguageChangeKeepsTheStepAndWhatWasTyped) {
     EXPECT_EQ(named<QLabel>(screen, "flow_step_title")->text(), AppLanguage::translate(Tk::send_step_amount));
     EXPECT_NE(AppLanguage::translate(Tk::send_step_amount), "How much?");
     EXPECT_EQ(named<QLabel>(screen, "send_note_label")->text(), AppLanguage::translate(Tk::note_optional));
-    key(Qt::Key_Return);
+    click(screen->nextButton());
     const std::vector<FlowRow> rows = screen->findChild<FlowReview*>()->shownRows();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].label, AppLanguage::translate(Tk::flow_amount));

@@ -1,6 +1,7 @@
 #include "wallet/transfer_history_screen.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "receipts/activity_row.h"
 #include "support/screen_fixture.h"
 #include "theme/decorations.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/chip.h"
 
 namespace {
@@ -77,6 +79,49 @@ TEST_F(TransferHistoryScreenTest, EachFormAsksForItsKindsAndShowsItsChips) {
         nav->popUntilFirst();
         settle();
     }
+}
+
+// Every chip carries its own icon before its label, drawn in the label's
+// colour, and white on the fill of the chosen chip.
+TEST_F(TransferHistoryScreenTest, TheChipsCarryTheirIcons) {
+    open(true);
+    const QStringList keys{"all", "in", "out", "cards", "pending"};
+    // The chip painted alone; its icon's box at the start edge.
+    const auto iconOf = [](Chip* chip) {
+        QImage img(chip->size(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        chip->render(&img, {}, {}, QWidget::DrawChildren);
+        return img.copy(QRect(12, chip->height() / 2 - 9, 18, 18));
+    };
+    const auto inkIn = [](const QImage& box, const QColor& colour) {
+        int n = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const QColor c = box.pixelColor(x, y);
+                if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                    std::abs(c.blue() - colour.blue()) < 40 && c.alpha() > 200)
+                    ++n;
+            }
+        return n;
+    };
+    QList<QImage> drawn;
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        auto* chip = screen->findChild<Chip*>(QStringLiteral("history_chip_") + key);
+        ASSERT_NE(chip, nullptr);
+        ASSERT_FALSE(chip->icon().isNull());
+        const QImage icon = iconOf(chip);
+        const bool chosen = key == QLatin1String("all");
+        EXPECT_EQ(chip->isChecked(), chosen);
+        EXPECT_GT(inkIn(icon, chosen ? QColor(Qt::white) : ToviraTheme::ink()), 4);
+        for (const QImage& other : drawn) EXPECT_NE(icon, other) << "each its own";
+        drawn << icon;
+    }
+    click(named<QWidget>(screen, "history_chip_pending"));
+    auto* pending = screen->findChild<Chip*>(QStringLiteral("history_chip_pending"));
+    ASSERT_TRUE(pending->isChecked());
+    EXPECT_GT(inkIn(iconOf(pending), Qt::white), 4);
+    EXPECT_EQ(inkIn(iconOf(pending), ToviraTheme::ink()), 0);
 }
 
 TEST_F(TransferHistoryScreenTest, ChipsAndTheSearchFilterTheRowsAndClosingTheSearchBringsThemBack) {

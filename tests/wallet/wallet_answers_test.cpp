@@ -462,8 +462,8 @@ TEST(MerchantAnswers, PayInfoDefaultsAndTheFixedCharge) {
     }
     const MerchantPayInfoAnswer fixed = readMerchantPayInfo(j(R"({"success":true,"kind":"dynamic",
         "charge":{"amount_iqd":12000.9,"amount":9.16,"note":"table 4","items":[{"qty":2,"name":"Tea","price_iqd":1500},"x"]}})"));
-    // Rounded as the page shows it: the amount paid is the amount shown.
-    EXPECT_EQ(fixed.charge.payIqd(), 12001);
+    // Converted to whole dinars as the cart's prices are, the fraction dropped.
+    EXPECT_EQ(fixed.charge.payIqd(), 12000);
     EXPECT_EQ(s(fixed.charge.note), "table 4");
     ASSERT_EQ(fixed.charge.items.size(), 1u);
     EXPECT_EQ(fixed.charge.items[0].qty, 2);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +22,7 @@
 #include "support/seams.h"
 #include "toolkit/network_images.h"
 #include "toolkit/pull_to_refresh.h"
+#include "wallet/my_qr_code_screen.h"
 
 namespace {
 
@@ -123,6 +126,46 @@ TEST_F(WalletViewsTest, ThePageBacksOutOnlyWhenThereIsSomethingBeneathAndRefresh
     QTest::keyClick(nav.get(), Qt::Key_F5);
     settle();
     EXPECT_EQ(refreshes, 1);
+}
+
+// The header row is the first row of the scrolled column on the wallet pages
+// and the own-code page: scrolled down, it goes up with the views. A page
+// with a top bar of its own keeps it.
+TEST_F(WalletViewsTest, TheHeaderScrollsWithTheContent) {
+    const struct {
+        const char* prefix;
+        std::function<TitledPage*()> make;
+        bool scrolls;
+    } cases[] = {
+        {"wallet", [] { return new WalletPage(Tk::svc_request); }, true},
+        {"my_qr", [] { return new MyQrCodeScreen(7, QStringLiteral("Lina"), QString()); }, true},
+        {"wallet", [] { return new WalletPage(Tk::svc_merchant, WalletPage::look(false)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        openWindow(homePage(), true);
+        TitledPage* page = c.make();
+        for (int i = 0; i < 30; ++i) {
+            auto* filler = new QLabel(QStringLiteral("row %1").arg(i));
+            filler->setMinimumHeight(60);
+            page->addBody(filler);
+        }
+        nav->push(page);
+        settle();
+        const QByteArray prefix(c.prefix);
+        QWidget* back = named(page, (prefix + "_back").constData());
+        QWidget* title = named(page, (prefix + "_title").constData());
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(back->isVisible());
+        EXPECT_EQ(page->scrollArea()->widget()->isAncestorOf(title), c.scrolls);
+        EXPECT_EQ(page->scrollArea()->widget()->isAncestorOf(back), c.scrolls);
+        const int at = title->mapTo(page, QPoint()).y();
+        EXPECT_LT(at, 40);
+        page->scrollArea()->verticalScrollBar()->setValue(100);
+        settle();
+        EXPECT_EQ(title->mapTo(page, QPoint()).y(), c.scrolls ? at - 100 : at);
+        nav.reset();
+    }
 }
 
 TEST_F(WalletViewsTest, ABusyButtonShowsOnlyItsSpinnerAndTakesNoClick) {

@@ -74,6 +74,7 @@ TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* header = new QHBoxLayout;
+    m_bar = header;
     header->setContentsMargins(look.bar);
     if (look.barSpacing >= 0) header->setSpacing(look.barSpacing);
     m_back = StartStyles::pageBackButton(look.prefix + QStringLiteral("_back"), this);
@@ -82,14 +83,16 @@ TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
     if (look.titleElides) m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     else m_title->setWordWrap(true);
     header->addWidget(m_title, 1);
-    outer->addLayout(header);
     auto* errorRow = new QVBoxLayout;
     errorRow->setContentsMargins(look.body.left(), 0, look.body.right(), 0);
     m_error = new FlowNotice(QString(), this);
     m_error->setObjectName(look.prefix + QStringLiteral("_error"));
     m_error->hide();
     errorRow->addWidget(m_error);
-    outer->addLayout(errorRow);
+    if (!look.headerScrolls) {
+        outer->addLayout(header);
+        outer->addLayout(errorRow);
+    }
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(look.prefix + QStringLiteral("_scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -98,7 +101,18 @@ TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
     if (look.scrollTakesFocus) m_scroll->setFocusPolicy(Qt::StrongFocus);
     m_content = new QWidget;
     m_content->setObjectName(look.prefix + QStringLiteral("_content"));
-    m_body = new QVBoxLayout(m_content);
+    if (look.headerScrolls) {
+        // The header is the column's first row.
+        auto* column = new QVBoxLayout(m_content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addLayout(header);
+        column->addLayout(errorRow);
+        m_body = new QVBoxLayout;
+        column->addLayout(m_body, 1);
+    } else {
+        m_body = new QVBoxLayout(m_content);
+    }
     m_body->setContentsMargins(look.body);
     m_body->setSpacing(12);
     if (look.stretchBelow) m_body->addStretch(1);

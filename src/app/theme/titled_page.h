@@ -11,6 +11,7 @@
 #include "toolkit/view.h"
 
 class FlowNotice;
+class QHBoxLayout;
 class PullToRefresh;
 class QAbstractButton;
 class QLabel;
@@ -38,7 +39,8 @@ public:
         int barSpacing = -1;            // the style's own when negative
         bool scrollTakesFocus = false;  // reading pages scroll by the arrow and page keys
         int titleWeight = 900;
-        bool titleElides = false;  // one line, cut at the end; else it wraps
+        bool titleElides = false;    // one line, cut at the end; else it wraps
+        bool headerScrolls = false;  // the back arrow, title and error box scroll with the views
     };
 
     explicit TitledPage(TextKey title, QWidget* parent = nullptr);
@@ -51,6 +53,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     QLabel* titleLabel() const { return m_title; }
     QPushButton* backButton() const { return m_back; }
+    // The bar's row: the back arrow and the title, for a page's own buttons.
+    QHBoxLayout* barLayout() const { return m_bar; }
     // A pull down at the top of the column (or F5) runs `onRefresh`.
     void setOnRefresh(std::function<QCoro::Task<>()> onRefresh);
 
@@ -83,6 +87,7 @@ private:
     QString m_titleText;
     Look m_look;
     QPushButton* m_back;
+    QHBoxLayout* m_bar;
     QLabel* m_title;
     FlowNotice* m_error;
     QScrollArea* m_scroll;

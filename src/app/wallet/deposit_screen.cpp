@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/auth_form.h"
 #include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
@@ -29,6 +30,7 @@
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/haptics.h"
 #include "toolkit/image_picker.h"
 #include "toolkit/snack_bar.h"
@@ -40,6 +42,8 @@
 namespace {
 
 const QColor kRed = QColor::fromRgb(0xEF4444);
+// The change between a method tile's plain and chosen looks.
+constexpr int kLookMs = 200;
 const QList<qint64> kQuickAmounts = {5'000, 10'000, 25'000, 50'000, 100'000};
 
 QString translated(TextKey key) { return AppLanguage::translate(key); }
@@ -123,11 +127,16 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        m_chosenLook = new Animation(kLookMs, this, QEasingCurve(QEasingCurve::Linear));
+        connect(m_chosenLook, &Animation::valueChanged, this, [this] { update(); });
     }
     const QString& name() const { return m_name; }
     void setChosen(bool chosen) {
         if (chosen == m_chosen) return;
         m_chosen = chosen;
+        // A tile that comes chosen (the only method) starts so.
+        if (isVisible()) m_chosenLook->animateTo(chosen ? 1.0 : 0.0);
+        else m_chosenLook->jumpTo(chosen ? 1.0 : 0.0);
         update();
     }
     bool hasHeightForWidth() const override { return true; }
@@ -144,14 +153,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        RoundCard::Look look;
-        if (m_chosen) {
-            look.fill = Motion::withOpacity(m_look.colour, 0.08);
-            look.border = m_look.colour;
-            look.borderWidth = 2;
-        }
-        const QColor fill = look.fill.value_or(ToviraTheme::surface());
-        p.setPen(QPen(look.border.value_or(ToviraTheme::border()), look.borderWidth));
+        // From the plain look to the chosen one: the surface to the method's
+        // colour at 8 %, a hairline to a 2-pixel border in it, the check.
+        const double v = m_chosenLook->value();
+        const QColor fill = ToviraTheme::lerp(ToviraTheme::surface(), Motion::withOpacity(m_look.colour, 0.08), v);
+        p.setPen(QPen(ToviraTheme::lerp(ToviraTheme::border(), m_look.colour, v), 1 + v));
         p.setBrush(isDown()       ? ToviraTheme::lerp(fill, m_look.colour, 0.12)
                    : underMouse() ? ToviraTheme::lerp(fill, m_look.colour, 0.05)
                                   : fill);
@@ -161,10 +167,10 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 14, 14);
         }
-        if (m_chosen) {
+        if (v > 0) {
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             const QRectF check(rtl ? 8 : width() - 26, 8, 18, 18);
-            paintGlyph(p, Glyph::CheckCircle, check, m_look.colour);
+            paintGlyph(p, Glyph::CheckCircle, check, Motion::withOpacity(m_look.colour, v));
         }
         p.setFont(Theme::font(TextRole::TileName));
         p.setPen(ToviraTheme::ink());
@@ -179,6 +185,7 @@ private:
     double m_aspect;
     QWidget* m_mark;
     bool m_chosen = false;
+    Animation* m_chosenLook;
 };
 
 // The red waiting card: a ring filling as the time runs out, the time left
@@ -360,14 +367,14 @@ DepositScreen::DepositScreen(DepositModel* model, QWidget* parent)
     m_picture->setObjectName(QStringLiteral("receipt_picture"));
     boxColumn->addWidget(m_picture);
     receiptColumn->addWidget(new FlowCard(boxHolder, 12, m_receiptBody));
-    m_reference = new QLineEdit(m_receiptBody);
+    // The label stays over the field, typed in or not.
+    m_referenceField = new AuthField(QStringLiteral("reference_field"), Glyph::Receipt, m_receiptBody);
+    m_referenceField->setLabel(translated(Tk::reference_optional));
+    m_reference = m_referenceField->edit();
     m_reference->setObjectName(QStringLiteral("reference"));
     m_reference->setMaxLength(80);
-    m_reference->setPlaceholderText(translated(Tk::reference_optional));
-    m_reference->addAction(QIcon(glyphPixmap(Glyph::Receipt, ToviraTheme::purpleDeep(), 18, devicePixelRatioF())),
-                           QLineEdit::LeadingPosition);
     connect(m_reference, &QLineEdit::textChanged, m_model, &DepositModel::setReference);
-    receiptColumn->addWidget(new FlowCard(m_reference, 12, m_receiptBody));
+    receiptColumn->addWidget(new FlowCard(m_referenceField, 12, m_receiptBody));
     receiptColumn->addStretch(1);
 
     // Step 3: the review.
@@ -400,7 +407,7 @@ DepositScreen::~DepositScreen() {
 void DepositScreen::refresh() {
     m_methodsShape = -1;
     m_accountFor = QStringLiteral("\n");
-    m_reference->setPlaceholderText(translated(Tk::reference_optional));
+    m_referenceField->setLabel(translated(Tk::reference_optional));
     if (auto* l = findChild<QLabel*>(QStringLiteral("dep_upload_hint")))
         l->setText(translated(Tk::dep_upload_hint));
     if (auto* b = findChild<QPushButton*>(QStringLiteral("from_gallery")))

@@ -5,6 +5,7 @@
 
 #include "theme/step_flow_page.h"
 
+class AuthField;
 class DepositModel;
 class FlowAmountInput;
 class FlowHistoryButton;
@@ -49,6 +50,7 @@ private:
 
     DepositModel* m_model;
     QLineEdit* m_amount;
+    AuthField* m_referenceField;
     QLineEdit* m_reference;
     QWidget* m_methodBody;
     QVBoxLayout* m_methodColumn;

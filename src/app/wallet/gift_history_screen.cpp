@@ -19,6 +19,7 @@
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/lazy_column.h"
 #include "toolkit/network_images.h"
 #include "toolkit/snack_bar.h"
@@ -30,6 +31,9 @@ namespace {
 
 const QColor kPink(0xDB, 0x27, 0x77);
 const QColor kRed(0xEF, 0x44, 0x44);
+// A tab's change between its looks, and the blur of the chosen one's shadow.
+constexpr int kTabLookMs = 220;
+constexpr double kShadowBlur = 8;
 const QColor kAmber(0xF5, 0x9E, 0x0B);
 const QColor kGreen(0x05, 0x96, 0x69);
 constexpr int kPicture = 54;
@@ -201,16 +205,39 @@ public:
         row->addStretch(1);
     }
     void set(bool selected, int count) {
+        const bool first = !m_look;
+        if (first) {
+            m_look = new Animation(kTabLookMs, this, QEasingCurve(QEasingCurve::Linear));
+            connect(m_look, &Animation::valueChanged, this, [this] { showLook(); });
+        }
         m_selected = selected;
-        const QColor iconColour = selected ? kPink : ToviraTheme::muted();
-        m_icon->setPixmap(glyphPixmap(m_sent ? Glyph::Send : Glyph::Inbox, iconColour, 18, devicePixelRatioF()));
-        Theme::text(m_label, TextRole::Tab, selected ? ColorRole::Ink : ColorRole::Muted);
+        if (first || !isVisible()) m_look->jumpTo(selected ? 1.0 : 0.0);
+        else m_look->animateTo(selected ? 1.0 : 0.0);
         m_label->setText(translated(m_sent ? Tk::gift_tab_sent : Tk::gift_tab_received));
         m_count->setVisible(count > 0);
         m_count->text->setText(QString::number(count));
-        update();
+        // Also for a new palette at the same step.
+        m_shownLook = -1;
+        showLook();
     }
     bool selected() const { return m_selected; }
+    // The shadow under the tab's box, drawn by the bar, which has room for
+    // the blur around it.
+    void paintShadow(QPainter& p) {
+        const double v = look();
+        if (v <= 0) return;
+        const QRectF r = box();
+        if (m_shadow.isNull() || m_shadowFor != r.size()) {
+            m_shadowFor = r.size();
+            m_shadow = StartStyles::shadowImage(
+                r.size(), [](QPainter& sp, const QRectF& b) { sp.drawRoundedRect(b, 12, 12); },
+                QColor(0, 0, 0, 15), kShadowBlur, &m_shadowPad);
+        }
+        p.save();
+        p.setOpacity(v);
+        p.drawImage(mapToParent(r.topLeft()) + QPointF(-m_shadowPad, 2 - m_shadowPad), m_shadow);
+        p.restore();
+    }
 
 protected:
     void tap() override {
@@ -219,14 +246,15 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        if (m_selected) {
+        const QRectF r = box();
+        const double v = look();
+        if (v > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 15));
-            p.drawRoundedRect(r.translated(0, 2), 12, 12);
-            p.setBrush(ToviraTheme::isDark() ? QColor(0x16, 0x16, 0x24) : QColor(Qt::white));
+            p.setBrush(
+                Motion::withOpacity(ToviraTheme::isDark() ? QColor(0x16, 0x16, 0x24) : QColor(Qt::white), v));
             p.drawRoundedRect(r, 12, 12);
-        } else if (isHovered() || isPressed()) {
+        }
+        if (!m_selected && (isHovered() || isPressed())) {
             p.setPen(Qt::NoPen);
             p.setBrush(Motion::withOpacity(ToviraTheme::purple(), isPressed() ? 0.10 : 0.05));
             p.drawRoundedRect(r, 12, 12);
@@ -239,12 +267,31 @@ protected:
     }
 
 private:
+    double look() const { return m_look ? m_look->value() : 0.0; }
+    QRectF box() const { return QRectF(rect()).adjusted(2, 2, -2, -2); }
+    // The icon and the label between muted and their selected colours.
+    void showLook() {
+        const double v = look();
+        if (v == m_shownLook) return;
+        m_shownLook = v;
+        const QColor iconColour = ToviraTheme::lerp(ToviraTheme::muted(), kPink, v);
+        m_icon->setPixmap(glyphPixmap(m_sent ? Glyph::Send : Glyph::Inbox, iconColour, 18, devicePixelRatioF()));
+        Theme::text(m_label, TextRole::Tab, ToviraTheme::lerp(ToviraTheme::muted(), ToviraTheme::ink(), v));
+        update();
+        if (parentWidget()) parentWidget()->update();
+    }
+
     bool m_sent;
     std::function<void()> m_onTap;
     QLabel* m_icon;
     QLabel* m_label;
     Pill* m_count;
     bool m_selected = false;
+    Animation* m_look = nullptr;
+    double m_shownLook = -1;
+    QImage m_shadow;
+    QSizeF m_shadowFor;
+    int m_shadowPad = 0;
 };
 
 class GiftHistoryScreen::TabBar : public QWidget {
@@ -276,6 +323,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(ToviraTheme::isDark() ? QColor(0x1F, 0x1F, 0x32) : QColor(0xF4, 0xF3, 0xFA));
         p.drawRoundedRect(QRectF(rect()), 16, 16);
+        received->paintShadow(p);
+        sent->paintShadow(p);
     }
 
 private:

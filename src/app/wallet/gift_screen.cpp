@@ -500,9 +500,82 @@ private:
     QLabel* m_counter;
 };
 
+// A field's label that rests inside the empty field as its hint and floats
+// up over the text, small, once the field holds the focus or some text.
+class FloatingLabel : public QLabel {
+public:
+    static constexpr int kLift = 8;  // how far the text moves down under a floated label
+
+    explicit FloatingLabel(QLineEdit* edit) : QLabel(edit), m_edit(edit) {
+        setObjectName(edit->objectName() + QStringLiteral("_label"));
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        Theme::text(this, TextRole::Tag, ColorRole::Muted);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this] { place(); });
+        hide();
+    }
+    void setLabel(const QString& text) {
+        m_text = text;
+        setText(text);
+        m_shown = -1;
+        place();
+    }
+    bool floated() const { return m_edit->hasFocus() || !m_edit->text().isEmpty(); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            place();
+            break;
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutDirectionChange:
+            // Once the field has moved its icon for the new size or side.
+            QMetaObject::invokeMethod(
+                this, [this] { place(); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return QLabel::eventFilter(o, e);
+    }
+
+private:
+    void place() {
+        const bool up = floated();
+        if (int(up) != m_shown) {
+            m_shown = int(up);
+            // Resting, the label is the empty field's hint.
+            m_edit->setPlaceholderText(up ? QString() : m_text);
+            // The same room either way, so the field keeps its height.
+            m_edit->setTextMargins(0, up ? kLift : kLift / 2, 0, up ? 0 : kLift / 2);
+            setVisible(up);
+        }
+        if (!up) return;
+        adjustSize();
+        // At the text's start: beside the leading icon, on whichever side.
+        const bool rtl = m_edit->layoutDirection() == Qt::RightToLeft;
+        int start = rtl ? m_edit->width() - 12 : 12;
+        for (QToolButton* icon : m_edit->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (!icon->isVisible()) continue;
+            start =
+                rtl ? std::min(start, icon->geometry().left() - 4) : std::max(start, icon->geometry().right() + 5);
+        }
+        move(rtl ? start - width() : start, 3);
+    }
+
+    QLineEdit* m_edit;
+    QString m_text;
+    int m_shown = -1;
+};
+
 }  // namespace gift_detail
 
 using gift_detail::ChosenCard;
+using gift_detail::FloatingLabel;
 using gift_detail::FoundRow;
 using gift_detail::MyGiftsButton;
 using gift_detail::WordsField;
@@ -524,7 +597,6 @@ GiftScreen::GiftScreen(GiftModel* model, QWidget* parent)
     m_wordsBody = buildWordsStep();
     // Without a parent: the page puts it into its top bar.
     m_history = new FlowHistoryButton([this] { openHistory(); }, 0);
-    m_history->setObjectName(QStringLiteral("gift_history_button"));
 
     connect(m_model, &GiftModel::changed, this, &GiftScreen::render);
     connect(m_model, &GiftModel::shownChanged, this, &GiftScreen::renderCards);
@@ -569,6 +641,7 @@ QWidget* GiftScreen::buildCardStep() {
     m_search->setMinimumHeight(48);
     Theme::text(m_search, TextRole::FieldText, ColorRole::Ink);
     m_searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_searchLabel = new FloatingLabel(m_search);
     connect(m_search, &QLineEdit::textChanged, m_model, &GiftModel::setSearch);
     content->addWidget(m_search);
 
@@ -836,7 +909,7 @@ void GiftScreen::render() {
 void GiftScreen::refresh() {
     StepFlowPage::refresh();
     m_hint->setText(translated(Tk::gift_hint));
-    m_search->setPlaceholderText(translated(Tk::gift_search));
+    m_searchLabel->setLabel(translated(Tk::gift_search));
     m_search->setAccessibleName(translated(Tk::gift_search));
     m_searchIcon->setIcon(pageIcon(PageIcon::Search, ToviraTheme::purpleDeep(), 20, devicePixelRatioF()));
     for (const GiftModel::Category& c : GiftModel::categories())
@@ -853,7 +926,8 @@ void GiftScreen::refresh() {
     m_check->setIcon(pageIcon(PageIcon::Search, Theme::color(ColorRole::Primary), 18, devicePixelRatioF()));
     m_found->refresh();
     m_words->refresh();
-    m_history->setToolTip(translated(Tk::gift_history));
+    m_history->setToolTip(translated(Tk::flow_history));
+    m_history->setAccessibleName(m_history->toolTip());
     for (const GiftProduct& p : m_model->cards())
         if (p.onRequest && m_tiles.count(p.id)) m_tiles.at(p.id)->setToolTip(translated(Tk::gift_code_soon));
     m_reviewRows.clear();

@@ -30,6 +30,7 @@ struct GiftSent;
 
 namespace gift_detail {
 class ChosenCard;
+class FloatingLabel;
 class FoundRow;
 class MyGiftsButton;
 class WordsField;
@@ -90,6 +91,7 @@ private:
     WalletHint* m_hint = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchIcon = nullptr;
+    gift_detail::FloatingLabel* m_searchLabel = nullptr;
     std::map<QString, Chip*> m_chips;
     QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;

@@ -40,8 +40,9 @@ struct MerchantCharge {
     QString note;
     std::vector<MerchantChargeLine> items;
     bool payable() const { return status == QLatin1String("pending"); }
-    // Rounded as the page shows it, so the amount paid is the amount shown.
-    qint64 payIqd() const { return AnswerRead::rounded(amountIqd); }
+    // The whole dinars, the fraction dropped as for the cart's prices; the
+    // page shows this amount, so the amount paid is the amount shown.
+    qint64 payIqd() const { return AnswerRead::truncated(amountIqd); }
 };
 
 struct MerchantPayInfoAnswer {

@@ -144,7 +144,7 @@ private:
 }  // namespace
 
 MerchantFindScreen::MerchantFindScreen(MerchantFindModel* model, QWidget* parent)
-    : WalletPage(Tk::svc_merchant, parent), m_model(model ? model : new MerchantFindModel) {
+    : WalletPage(Tk::svc_merchant, look(false), parent), m_model(model ? model : new MerchantFindModel) {
     setObjectName(QStringLiteral("merchant_find_screen"));
     m_model->setParent(this);
 

@@ -60,7 +60,8 @@ QPushButton* stepButton(const QString& name) {
 }  // namespace
 
 MerchantPayScreen::MerchantPayScreen(QString code, MerchantPayModel* model, QWidget* parent)
-    : WalletPage(Tk::svc_merchant, parent), m_model(model ? model : new MerchantPayModel(std::move(code))) {
+    : WalletPage(Tk::svc_merchant, look(false), parent),
+      m_model(model ? model : new MerchantPayModel(std::move(code))) {
     setObjectName(QStringLiteral("merchant_pay_screen"));
     m_model->setParent(this);
     MerchantPaySteps steps;

@@ -20,6 +20,7 @@ TitledPage::Look qrLook() {
     l.bar = QMargins(20, 12, 24, 0);
     l.barSpacing = 4;
     l.body = QMargins(24, 20, 24, 24);
+    l.headerScrolls = true;
     return l;
 }
 

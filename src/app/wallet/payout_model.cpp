@@ -151,9 +151,12 @@ QCoro::Task<> PayoutModel::loaded() { return m_loads.idle(); }
 void PayoutModel::load() { runLoad(); }
 
 QCoro::Task<> PayoutModel::runLoad() {
+    const int run = ++m_loadRun;
     m_loads.begin();
     const ApiResult answer = co_await m_life(m_source->payoutInfo());
-    apply(readPayoutInfo(answer, kind()));
+    // Loads overlap (a pull, the reload after a send or a cancel): an older
+    // answer would show a request as it was before.
+    if (run == m_loadRun) apply(readPayoutInfo(answer, kind()));
     m_loads.end();
 }
 

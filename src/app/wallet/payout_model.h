@@ -176,4 +176,5 @@ private:
     std::vector<BankAccount> m_saved;
     bool m_saving = false;
     LoadCount m_loads;
+    int m_loadRun = 0;
 };

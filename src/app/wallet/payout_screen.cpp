@@ -25,6 +25,7 @@
 #include "theme/success_sheet.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
 #include "wallet/payout_tiles.h"
@@ -115,12 +116,17 @@ public:
         Theme::text(m_label, TextRole::Badge, ColorRole::Ink);
         col->addWidget(m_label);
         col->addStretch(1);
+        m_look = new Animation(200, this, QEasingCurve(QEasingCurve::Linear));
+        connect(m_look, &Animation::valueChanged, this, [this] { update(); });
         refreshTexts();
     }
     const QString& name() const { return m_name; }
     void setSelected(bool on) {
         if (on == m_selected) return;
         m_selected = on;
+        // A cell that comes selected (a saved account's bank) starts so.
+        if (isVisible()) m_look->animateTo(on ? 1.0 : 0.0);
+        else m_look->jumpTo(on ? 1.0 : 0.0);
         update();
     }
     void refreshTexts() {
@@ -155,10 +161,13 @@ protected:
         auto* wrap = qobject_cast<PressableScale*>(parentWidget());
         const bool hover = wrap && wrap->isHovered(), focus = wrap && wrap->hasFocus();
         const QColor primary = ToviraTheme::purple();
-        QColor fill = m_selected ? Motion::withOpacity(primary, 0.10) : ToviraTheme::surface();
+        // Between the plain look and the selected one: the surface to the
+        // primary at 10 %, a hairline to a 2-pixel primary border.
+        const double v = m_look->value();
+        QColor fill = ToviraTheme::lerp(ToviraTheme::surface(), Motion::withOpacity(primary, 0.10), v);
         if (hover && !m_selected) fill = ToviraTheme::lerp(fill, primary, 0.05);
-        const double w = m_selected ? 2 : 1;
-        p.setPen(QPen(m_selected ? primary : ToviraTheme::border(), w));
+        const double w = 1 + v;
+        p.setPen(QPen(ToviraTheme::lerp(ToviraTheme::border(), primary, v), w));
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 18, 18);
         if (focus) {
@@ -174,6 +183,7 @@ private:
     QLabel* m_label;
     QLabel* m_more = nullptr;
     bool m_selected = false;
+    Animation* m_look;
 };
 
 PayoutScreen::PayoutScreen(bool toBank, QWidget* parent) : PayoutScreen(toBank, PayoutSource::remote(), parent) {}
@@ -187,7 +197,7 @@ PayoutScreen::PayoutScreen(bool toBank, std::unique_ptr<PayoutSource> source, QW
     steps.askToSave = [this](BankAccount account) {
         auto* content = column(nullptr, 10);
         layoutOf(content)->addWidget(
-            PayoutTiles::savedRow(account, m_model->logoOf(account.bank), false, content));
+            PayoutTiles::savedRow(account, m_model->logoOf(account.bank), m_model->isGone(account), content));
         auto* text = StartStyles::plainLabel(QStringLiteral("payout_save_text"), content);
         text->setText(translated(Tk::po_save_q));
         text->setWordWrap(true);
@@ -205,7 +215,8 @@ PayoutScreen::PayoutScreen(bool toBank, std::unique_ptr<PayoutSource> source, QW
     steps.confirmRemove = [this](BankAccount account) {
         PayoutDialog::Options o;
         o.title = translated(Tk::po_saved_remove_q);
-        o.content = PayoutTiles::savedRow(account, m_model->logoOf(account.bank), false, nullptr);
+        o.content =
+            PayoutTiles::savedRow(account, m_model->logoOf(account.bank), m_model->isGone(account), nullptr);
         o.noText = translated(Tk::cancel);
         o.yesText = translated(Tk::po_saved_remove);
         o.yesColour = QColor(0xEF, 0x44, 0x44);
@@ -360,7 +371,6 @@ void PayoutScreen::build() {
     m_chip = new BalanceChip(this);
     // No parent: the page puts its actions into the top bar's row.
     m_history = new FlowHistoryButton([this] { showHistory(); }, 0, nullptr);
-    m_history->setObjectName(QStringLiteral("payout_history"));
     if (m_model->toBank()) {
         m_steps[0] = bankStep();
         m_steps[1] = accountStep();
@@ -393,6 +403,7 @@ void PayoutScreen::rebuildGrid() {
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names[i];
         auto* cell = new BankChoice(name, m_model->logoOf(name), nullptr);
+        cell->setObjectName(QStringLiteral("bank_cell_") + name);
         auto* tap = new PressableScale(cell, [this, name] { m_model->chooseBank(name); });
         tap->setObjectName(QStringLiteral("bank_") + name);
         auto* enter = new FadeInUp(tap, i);
@@ -439,6 +450,8 @@ void PayoutScreen::updateTexts() {
 }
 
 void PayoutScreen::refresh() {
+    m_history->setToolTip(translated(Tk::flow_history));
+    m_history->setAccessibleName(m_history->toolTip());
     updateTexts();
     render();
     StepFlowPage::refresh();

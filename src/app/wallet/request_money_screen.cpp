@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "account/pin_gate.h"
@@ -48,16 +49,28 @@ QColor statusColour(const MoneyRequest& r) {
     return QColor::fromRgba(0xFFF59E0B);
 }
 
-// A label above its field, with the check's text under it.
-QLineEdit* labelledField(QVBoxLayout* col, QWidget* parent, const char* name, QLabel** label, QLabel** error) {
+// A label above its field, with the check's text under it; `trailing` sits
+// at the field's end on its row.
+QLineEdit* labelledField(QVBoxLayout* col, QWidget* parent, const char* name, QLabel** label, QLabel** error,
+                         QWidget* trailing = nullptr) {
     *label = StartStyles::plainLabel(QStringLiteral("%1_label").arg(QLatin1String(name)), parent);
     Theme::text(*label, TextRole::Label, ColorRole::Muted);
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
     Theme::text(field, TextRole::FieldText, ColorRole::Ink);
     field->setMinimumHeight(44);
+    (*label)->setBuddy(field);
     col->addWidget(*label);
-    col->addWidget(field);
+    if (trailing) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(Theme::space(Space::Gap));
+        row->addWidget(field, 1);
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+        col->addLayout(row);
+    } else {
+        col->addWidget(field);
+    }
     if (error) {
         *error = StartStyles::plainLabel(QStringLiteral("%1_error").arg(QLatin1String(name)), parent);
         Theme::text(*error, TextRole::Error, ColorRole::FormError);
@@ -217,7 +230,10 @@ RequestMoneyScreen::RequestMoneyScreen(RequestMoneyModel* model, QWidget* parent
     f->addWidget(m_hint);
     m_people = new RecentPeopleRow([this](const RecentPerson& p) { m_recipient->setText(p.contact); }, form);
     f->addWidget(m_people);
-    m_recipient = labelledField(f, form, "request_recipient", &m_recipientLabel, &m_recipientError);
+    m_contacts = new FieldGlyphButton(Glyph::Contacts, QStringLiteral("request_contacts"), &ToviraTheme::purple,
+                                      &ToviraTheme::purpleDeep, form);
+    connect(m_contacts, &QToolButton::clicked, this, [this] { pickContact(); });
+    m_recipient = labelledField(f, form, "request_recipient", &m_recipientLabel, &m_recipientError, m_contacts);
     m_recipient->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_amount = labelledField(f, form, "request_amount", &m_amountLabel, &m_amountError);
     m_amount->setLayoutDirection(Qt::LeftToRight);
@@ -227,6 +243,9 @@ RequestMoneyScreen::RequestMoneyScreen(RequestMoneyModel* model, QWidget* parent
     f->addWidget(m_limit);
     m_note = labelledField(f, form, "request_note_field", &m_noteLabel, nullptr);
     m_note->setMaxLength(255);
+    m_icons = {{m_recipient->addAction(QIcon(), QLineEdit::LeadingPosition), Glyph::Person},
+               {m_amount->addAction(QIcon(), QLineEdit::LeadingPosition), Glyph::Payments},
+               {m_note->addAction(QIcon(), QLineEdit::LeadingPosition), Glyph::Receipt}};
     m_error = new WalletNotice(QString(), false, form);
     m_error->setObjectName(QStringLiteral("request_error"));
     m_success = new WalletNotice(QString(), true, form);
@@ -258,7 +277,8 @@ RequestMoneyScreen::RequestMoneyScreen(RequestMoneyModel* model, QWidget* parent
     m_listColumn->addWidget(m_empty);
     col->addWidget(m_list);
 
-    setTabOrder(m_recipient, m_amount);
+    setTabOrder(m_recipient, m_contacts);
+    setTabOrder(m_contacts, m_amount);
     setTabOrder(m_amount, m_note);
     setTabOrder(m_note, m_send);
     setTabOrder(m_send, m_switch);
@@ -284,6 +304,12 @@ void RequestMoneyScreen::showEvent(QShowEvent* e) {
     if (m_focused) return;
     m_focused = true;
     m_recipient->setFocus();
+}
+
+QCoro::Task<> RequestMoneyScreen::pickContact() {
+    const QPointer<RequestMoneyScreen> self(this);
+    const std::optional<QString> picked = co_await pickPhoneContact(this);
+    if (self && picked) m_recipient->setText(*picked);
 }
 
 void RequestMoneyScreen::send() { m_model->send({m_recipient->text(), m_amount->text(), m_note->text()}); }
@@ -347,6 +373,9 @@ void RequestMoneyScreen::refresh() {
     m_recipientLabel->setText(say(Tk::request_from_label));
     m_amountLabel->setText(say(Tk::amount_iqd));
     m_noteLabel->setText(say(Tk::note_optional));
+    m_contacts->setToolTip(say(Tk::from_contacts));
+    for (const auto& [action, glyph] : m_icons)
+        action->setIcon(QIcon(glyphPixmap(glyph, ToviraTheme::purpleDeep(), 20, 2.0)));
     m_send->setLabel(say(Tk::send_request));
     m_empty->setText(say(Tk::no_requests));
     for (RequestCard* card : m_cards) card->refresh();

@@ -4,12 +4,14 @@
 
 #include <QPointer>
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "wallet/request_money_model.h"
 #include "wallet/wallet_views.h"
 
 class FlowButton;
+class QAction;
 class LimitHint;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,7 @@ private:
     void renderLists();
     void updateSegments();
     void send();
+    QCoro::Task<> pickContact();
 
     RequestMoneyModel* m_model;
     WalletHint* m_hint;
@@ -48,10 +51,12 @@ private:
     QLabel* m_amountLabel = nullptr;
     QLabel* m_noteLabel = nullptr;
     QLineEdit* m_recipient;
+    FieldGlyphButton* m_contacts;
     QLineEdit* m_amount;
     QLineEdit* m_note;
     QLabel* m_recipientError;
     QLabel* m_amountError;
+    std::vector<std::pair<QAction*, Glyph>> m_icons;
     LimitHint* m_limit;
     WalletNotice* m_error;
     WalletNotice* m_success;

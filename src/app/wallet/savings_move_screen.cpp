@@ -93,7 +93,8 @@ void SavingsMoveScreen::render() {
     const QString balance = say(Tk::flow_balance), saving = say(Tk::svc_saving);
     m_review->setRows({{say(Tk::flow_from), into ? balance : saving},
                        {say(Tk::flow_to), into ? saving : balance},
-                       {say(Tk::flow_amount), m_model->reviewAmount(), true, true}});
+                       // "All of it" reads in the page's direction; typed dinars left to right.
+                       {say(Tk::flow_amount), m_model->reviewAmount(), !m_model->all(), true}});
     m_reviewFooter->setVisible(!m_model->all());
     m_page->setConfig(config());
     // Enter goes on from wherever the step leaves the focus.

@@ -373,8 +373,11 @@ SavingsGoalDialog::SavingsGoalDialog(const QString& name, const QString& amount,
     m_amount->setObjectName(QStringLiteral("goal_amount"));
     m_amount->setLayoutDirection(Qt::LeftToRight);
     m_amount->setInputMethodHints(Qt::ImhDigitsOnly);
-    ThousandsFormatter::attach(m_amount);
+    QValidator* groups = ThousandsFormatter::attach(m_amount);
+    // The goal as it was set, in plain digits; the groups come with the first edit.
+    m_amount->setValidator(nullptr);
     m_amount->setText(amount);
+    m_amount->setValidator(groups);
     col->addWidget(m_amount);
     for (QLineEdit* e : {m_name, m_amount}) {
         Theme::text(e, TextRole::FieldText, ColorRole::Ink);

@@ -113,6 +113,11 @@ void SendMoneyModel::next() {
 
 QCoro::Task<> SendMoneyModel::runLookUp(SendGuard::Hold hold, QString who) {
     const RecipientAnswer found = readRecipient(co_await m_life(m_source->lookUp(who)));
+    // Edited meanwhile: the answer names someone the money would not go to.
+    if (contact() != who) {
+        hold.release();
+        co_return;
+    }
     // A refused look-up is silent: the backend decides at the send.
     m_foundFor = who;
     m_foundName = found.name;

@@ -1,13 +1,11 @@
 #include "wallet/send_money_screen.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -318,15 +316,16 @@ void SendMoneyScreen::keyPressEvent(QKeyEvent* e) {
     const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
                        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (!enter) return StepFlowPage::keyPressEvent(e);
-    e->accept();
-    if (m_model->isBusy()) return;
-    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    if (qobject_cast<QRadioButton*>(focused) || qobject_cast<QCheckBox*>(focused)) focused = nullptr;
-    if (focused && isAncestorOf(focused) && focused != nextButton()) {
-        if (focused->isEnabled()) focused->click();
+    // Enter goes on from the recipient field alone; on the focused main
+    // button it is no press, so a habitual Enter never sends money.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == m_recipient->edit()) {
+        e->accept();
+        m_model->next();
         return;
     }
-    m_model->next();
+    if (focused && focused == nextButton()) return e->accept();
+    StepFlowPage::keyPressEvent(e);
 }
 
 void SendMoneyScreen::openHistory() {

@@ -5,21 +5,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
+#include "receipts/activity_icons.h"
 #include "receipts/activity_row.h"
 #include "theme/decorations.h"
+#include "theme/glyphs.h"
+#include "theme/icon_grid.h"
 #include "theme/motion.h"
 #include "theme/page_icons.h"
 #include "theme/shimmer.h"
 #include "theme/start_styles.h"
 #include "theme/surfaces.h"
 #include "theme/text_roles.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/chip.h"
 #include "toolkit/clock.h"
 #include "toolkit/expand_box.h"
@@ -71,19 +77,63 @@ constexpr int kSearchOpenMs = 220;
 
 QString chipLabel(const QString& key) { return AppLanguage::translate(QStringLiteral("hist_filter_") + key); }
 
+using IconPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+
+// The figure of eight of "all".
+void paintInfinity(QPainter& p, const QRectF& box, const QColor& colour) {
+    icon_grid::paintOnGrid(p, box, false, [&](QPainter& grid) {
+        QPainterPath eight(QPointF(12, 12));
+        eight.cubicTo(14.5, 7.5, 21, 7.5, 21, 12);
+        eight.cubicTo(21, 16.5, 14.5, 16.5, 12, 12);
+        eight.cubicTo(9.5, 7.5, 3, 7.5, 3, 12);
+        eight.cubicTo(3, 16.5, 9.5, 16.5, 12, 12);
+        icon_grid::Stroker(grid, colour, 2)(eight);
+    });
+}
+
+// Each filter's icon: all, money in and out, the cards, what is pending.
+IconPainter chipIcon(const QString& key) {
+    const auto activity = [](ActivityIcon icon) {
+        return [icon](QPainter& p, const QRectF& r, const QColor& c) { paintActivityIcon(p, icon, r, c); };
+    };
+    if (key == QLatin1String("in")) return activity(ActivityIcon::SouthWest);
+    if (key == QLatin1String("out")) return activity(ActivityIcon::NorthEast);
+    if (key == QLatin1String("cards"))
+        return [](QPainter& p, const QRectF& r, const QColor& c) { paintPageIcon(p, PageIcon::Cards, r, c); };
+    if (key == QLatin1String("pending"))
+        return [](QPainter& p, const QRectF& r, const QColor& c) { paintGlyph(p, Glyph::Schedule, r, c); };
+    return paintInfinity;
+}
+
+// The icon in the chip's label colour, and in white on its fill once checked
+// (the theme's colours now: the styling pass that hands them to the chip
+// comes after a redraw).
+QIcon chipIconFor(const QString& key, qreal devicePixelRatio) {
+    const IconPainter paint = chipIcon(key);
+    const auto drawn = [&](const QColor& colour) {
+        return icon_grid::pixmap(18, devicePixelRatio, [&](QPainter& p, const QRectF& r) { paint(p, r, colour); });
+    };
+    QIcon icon;
+    icon.addPixmap(drawn(ToviraTheme::ink()), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(drawn(Qt::white), QIcon::Normal, QIcon::On);
+    icon.addPixmap(drawn(ToviraTheme::muted()), QIcon::Disabled, QIcon::Off);
+    return icon;
+}
+
 }  // namespace
 
 TransferHistoryScreen::TransferHistoryScreen(bool allKinds, QWidget* parent)
     : TransferHistoryScreen(new TransferHistoryModel(allKinds), parent) {}
 
 TransferHistoryScreen::TransferHistoryScreen(TransferHistoryModel* model, QWidget* parent)
-    : WalletPage(model->allKinds() ? Tk::money_history : Tk::transfer_history, parent), m_model(model) {
+    : WalletPage(model->allKinds() ? Tk::money_history : Tk::transfer_history, look(false), parent),
+      m_model(model) {
     setObjectName(QStringLiteral("transfer_history_screen"));
     m_model->setParent(this);
 
     // The search button at the end of the frame's top bar.
     m_searchButton = new SearchButton(this);
-    if (auto* bar = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout())) bar->addWidget(m_searchButton);
+    barLayout()->addWidget(m_searchButton);
     connect(m_searchButton, &QToolButton::clicked, this, &TransferHistoryScreen::toggleSearch);
 
     m_search = new QLineEdit;
@@ -175,7 +225,10 @@ void TransferHistoryScreen::refresh() {
     WalletPage::refresh();
     m_search->setPlaceholderText(AppLanguage::translate(Tk::hist_search));
     m_searchButton->setToolTip(AppLanguage::translate(Tk::hist_search));
-    for (auto it = m_chips.cbegin(); it != m_chips.cend(); ++it) it.value()->setText(chipLabel(it.key()));
+    for (auto it = m_chips.cbegin(); it != m_chips.cend(); ++it) {
+        it.value()->setText(chipLabel(it.key()));
+        it.value()->setIcon(chipIconFor(it.key(), it.value()->devicePixelRatioF()));
+    }
     render();
 }
 

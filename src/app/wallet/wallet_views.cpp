@@ -37,7 +37,7 @@ QLabel* wrappedLabel(const QString& name, QWidget* parent) {
 
 // ---- WalletPage
 
-TitledPage::Look WalletPage::look() {
+TitledPage::Look WalletPage::look(bool headerScrolls) {
     Look l;
     l.prefix = QStringLiteral("wallet");
     l.titlePx = 22;
@@ -45,10 +45,13 @@ TitledPage::Look WalletPage::look() {
     l.bar = QMargins(16, 12, 20, 0);
     l.barSpacing = 4;
     l.body = QMargins(20, 18, 20, 28);
+    l.headerScrolls = headerScrolls;
     return l;
 }
 
 WalletPage::WalletPage(TextKey title, QWidget* parent) : TitledPage(title, look(), parent) {}
+
+WalletPage::WalletPage(TextKey title, const Look& look, QWidget* parent) : TitledPage(title, look, parent) {}
 
 // ---- WalletCard
 

@@ -30,8 +30,11 @@ class WalletPage : public TitledPage {
     Q_OBJECT
 public:
     explicit WalletPage(TextKey title, QWidget* parent = nullptr);
-    // Object names wallet_back, wallet_title, wallet_scroll, ...
-    static Look look();
+    WalletPage(TextKey title, const Look& look, QWidget* parent = nullptr);
+    // Object names wallet_back, wallet_title, wallet_scroll, ...; the bar
+    // is the column's first row unless the page keeps it above (a page with
+    // a top bar of its own: the history, the merchant pages).
+    static Look look(bool headerScrolls = true);
 };
 
 // A wallet page's rounded card, under a cap of snow in the New Year mode.

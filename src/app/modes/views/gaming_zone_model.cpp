@@ -30,8 +30,7 @@ GamingZoneModel::GamingZoneModel(std::unique_ptr<GamingZoneSource> source, QObje
     : QObject(parent),
       m_source(std::move(source)),
       m_guard([this] { Q_EMIT changed(); }),
-      m_ticker(new OneShotTimer(this)),
-      m_retry(new OneShotTimer(this)) {}
+      m_ticker(new OneShotTimer(this)) {}
 
 GamingZoneModel::~GamingZoneModel() = default;
 
@@ -40,10 +39,7 @@ void GamingZoneModel::start() {
     load();
 }
 
-void GamingZoneModel::load() {
-    m_lastLoadMono = Clock::monotonicMs();
-    runLoad();
-}
+void GamingZoneModel::load() { runLoad(); }
 
 QCoro::Task<> GamingZoneModel::runLoad() {
     const ApiResult answer = co_await m_life(m_source->gamingZone());
@@ -59,12 +55,11 @@ QCoro::Task<> GamingZoneModel::runLoad() {
     Q_EMIT changed();
 }
 
+// Only a finished load arms the ticker, so loads never overlap. An answer
+// that still carries a past moment ticks too: its first tick asks again.
 void GamingZoneModel::arm() {
     m_ticker->cancel();
-    m_retry->cancel();
-    if (!m_round.endsAt) return;
-    if (timeLeftMs()) m_ticker->start(kTickMs, [this] { tick(); });
-    else retryLater();
+    if (m_round.endsAt) m_ticker->start(kTickMs, [this] { tick(); });
 }
 
 void GamingZoneModel::tick() {
@@ -78,15 +73,7 @@ void GamingZoneModel::tick() {
     Q_EMIT ticked();
 }
 
-// After an answer that still carries a past moment.
-void GamingZoneModel::retryLater() {
-    const qint64 wait = m_lastLoadMono + kRetryMs - Clock::monotonicMs();
-    if (wait <= 0) load();
-    else m_retry->start(wait, [this] { load(); });
-}
-
 bool GamingZoneModel::ticking() const { return m_ticker->isPending(); }
-bool GamingZoneModel::retrying() const { return m_retry->isPending(); }
 
 void GamingZoneModel::press() {
     std::optional<SendGuard::Hold> hold = m_guard.take();

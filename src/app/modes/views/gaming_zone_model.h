@@ -40,10 +40,6 @@ class GamingZoneModel : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kTickMs = 1000;
-    // A round over by the clock is asked about again no sooner than this
-    // after the request before, so an answer that still carries a past
-    // moment is not asked for every second.
-    static constexpr qint64 kRetryMs = 30'000;
 
     enum class Badge { Entered, Live, Ended, Soon };
     enum class Deadline { RoundOver, NoDeadline, Countdown };
@@ -94,9 +90,8 @@ public:
     QString poolText() const;
     QString feeText() const;
 
-    // Timers of the ticker and the retry, for tests.
+    // Whether the ticker runs, for tests.
     bool ticking() const;
-    bool retrying() const;
 
 Q_SIGNALS:
     void changed();
@@ -112,7 +107,6 @@ private:
     QCoro::Task<> runLoad();
     void arm();
     void tick();
-    void retryLater();
     QCoro::Task<> join(SendGuard::Hold hold);
 
     Lifeline m_life;
@@ -120,12 +114,10 @@ private:
     GamingZoneSteps m_steps;
     SendGuard m_guard;
     OneShotTimer* m_ticker;
-    OneShotTimer* m_retry;
     GamingZoneAnswer m_round;
     bool m_started = false;
     bool m_loading = true;
     bool m_sending = false;
     bool m_entered = false;
     qint64 m_offsetMs = 0;
-    qint64 m_lastLoadMono = 0;
 };

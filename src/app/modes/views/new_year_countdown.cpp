@@ -163,8 +163,14 @@ private:
     NewYearCountdownModel* m_model;
 };
 
-NewYearCountdownScreen::NewYearCountdownScreen(QWidget* parent)
-    : View(parent), m_model(new NewYearCountdownModel(this)) {
+void NewYearCountdownScreen::pushOn(Navigator* nav) {
+    if (!nav) return;
+    auto* screen = new NewYearCountdownScreen(nav->grab());
+    nav->push(screen, RouteOptions{QStringLiteral("ny_countdown"), {}, kFadeMs});
+}
+
+NewYearCountdownScreen::NewYearCountdownScreen(QPixmap beneath, QWidget* parent)
+    : View(parent), m_model(new NewYearCountdownModel(this)), m_beneath(std::move(beneath)) {
     setObjectName(QStringLiteral("ny_countdown"));
     // Every pixel is the backdrop's: nothing beneath needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -256,9 +262,9 @@ void NewYearCountdownScreen::refresh() {
 
 void NewYearCountdownScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // The page hides what lies beneath it: its 97 % backdrop only ever
-    // lies over the window's colour. Laid over it once, each frame of the
-    // fireworks copies it instead of blending the whole page.
+    // The page hides what lies beneath it: its 97 % backdrop lies over the
+    // window's colour and the still picture of the app. Laid over them
+    // once, each frame of the fireworks copies it instead of blending.
     const double dpr = p.device()->devicePixelRatioF();
     const QRgb under = palette().color(QPalette::Window).rgb();
     if (m_backdrop.size() != size() * dpr || m_backdropUnder != under) {
@@ -266,6 +272,7 @@ void NewYearCountdownScreen::paintEvent(QPaintEvent*) {
         m_backdrop.setDevicePixelRatio(dpr);
         m_backdrop.fill(under);
         QPainter bp(&m_backdrop);
+        if (!m_beneath.isNull()) bp.drawPixmap(QPointF(0, 0), m_beneath);
         paintCountdownBackdrop(bp, QSizeF(size()));
         m_backdropUnder = under;
     }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <chrono>
 #include <functional>
@@ -17,6 +18,7 @@ class AudioPlayer;
 class FadeSwitcher;
 class NewYearGradientText;
 class LuckyGiftView;
+class Navigator;
 class NyIconButton;
 class OneShotTimer;
 class QLabel;
@@ -118,7 +120,13 @@ private:
 class NewYearCountdownScreen : public View {
     Q_OBJECT
 public:
-    explicit NewYearCountdownScreen(QWidget* parent = nullptr);
+    static constexpr int kFadeMs = 450;
+
+    // Pushes the countdown on `nav`, fading in over what it shows now.
+    static void pushOn(Navigator* nav);
+
+    // `beneath`: the still picture of the app the backdrop lies over.
+    explicit NewYearCountdownScreen(QPixmap beneath = {}, QWidget* parent = nullptr);
     NewYearCountdownModel* model() const { return m_model; }
     LuckyGiftView* giftView() const;
     void refresh() override;
@@ -144,7 +152,11 @@ private:
     QWidget* m_spacer;
     QPointer<LuckyGiftView> m_gift;
     NyIconButton* m_close;
-    // The backdrop over the window's colour, opaque, so a frame copies it.
+    // The app as it was at the push: its 97 % backdrop shows it faintly
+    // without anything beneath repainting with the fireworks.
+    QPixmap m_beneath;
+    // The backdrop over the window's colour and that picture, opaque, so a
+    // frame copies it.
     QImage m_backdrop;
     QRgb m_backdropUnder = 0;
 };

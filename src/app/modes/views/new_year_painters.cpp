@@ -167,12 +167,14 @@ void FireworksPainter::paint(QPainter& canvas, QSizeF size) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    p.setBrush(Qt::NoBrush);
-    // One pen for every trail: flat-capped lines take Qt's quick path. The
-    // dots are discs drawn once per colour and size.
+    // Round-capped trails, drawn as flat-capped lines (Qt's quick path; a
+    // round-capped pen is stroked as a path, many times slower) with a disc
+    // at each end: the head's dot covers its end, the tail has a disc of
+    // half the stroke. The discs are images drawn once per colour and size.
     QPen pen(Qt::white, 1, Qt::SolidLine, Qt::FlatCap);
     QVector<QLineF> trails;
     QVector<QPointF> heads;
+    QVector<QPointF> tails;
     const double dpr = deviceRatio(p);
     for (int i = first; i <= last; ++i) {
         const double a = t - kEvery * i;
@@ -190,23 +192,30 @@ void FireworksPainter::paint(QPainter& canvas, QSizeF size) const {
         const double distance = speed * a * (1 - 0.3 * a), tailDistance = 0.82 * distance;
         trails.clear();
         heads.clear();
+        tails.clear();
         for (int k = 0; k < n; ++k) {
             const double angle = 2 * kPi * k / n + 0.2 * rng.nextDouble();
             const double cs = std::cos(angle), sn = std::sin(angle);
             const QPointF head(x + cs * distance, y + sn * distance + fall);
-            trails.append(QLineF(QPointF(x + cs * tailDistance, y + sn * tailDistance + tailFall), head));
+            const QPointF tail(x + cs * tailDistance, y + sn * tailDistance + tailFall);
+            trails.append(QLineF(tail, head));
             heads.append(head);
+            tails.append(tail);
         }
         const QColor c = withAlpha(argb(colour), fade);
         pen.setColor(c);
         pen.setWidthF(stroke);
         p.setPen(pen);
         p.drawLines(trails);
-        const QImage& disc = discImage(colour, dot, dpr);
-        const QSizeF half = disc.deviceIndependentSize() / 2;
         const double opacity = p.opacity();
         p.setOpacity(opacity * fade);
-        for (const QPointF& at : heads) p.drawImage(at - QPointF(half.width(), half.height()), disc);
+        const auto discs = [&](const QVector<QPointF>& at, double radius) {
+            const QImage& disc = discImage(colour, radius, dpr);
+            const QSizeF half = disc.deviceIndependentSize() / 2;
+            for (const QPointF& centre : at) p.drawImage(centre - QPointF(half.width(), half.height()), disc);
+        };
+        discs(tails, stroke / 2);
+        discs(heads, dot);
         p.setOpacity(opacity);
     }
     p.restore();

@@ -338,6 +338,7 @@ QCoro::Task<> showNewYearSanta(QWidget* context, TextKey noteKey, std::function<
     options.barrierDismissible = true;
     options.scrim = QColor(0x0B, 0x10, 0x27, 153);
     options.transparent = true;
+    options.enterScale = 0.86;
     options.route.name = QStringLiteral("ny_santa");
     const RouteResult r = co_await nav->showDialog(note, options);
     if (routeValue<bool>(r).value_or(false) && onGo) onGo();

@@ -106,7 +106,7 @@ void NewYearWatcher::open() {
     m_watching = nullptr;
     const milliseconds d = NewYearEvent::remaining();
     if (d > milliseconds(0) || opensAt(d)) {
-        nav->push(new NewYearCountdownScreen, RouteOptions{QStringLiteral("ny_countdown"), {}});
+        NewYearCountdownScreen::pushOn(nav);
         return;
     }
     // Unlocked after the moment: no countdown, only the gift if one waits.
