@@ -236,8 +236,11 @@ TEST_F(DepositScreenTest, AChosenTileChangesItsLookOver200Ms) {
     };
     const QColor plain = fill(fib);
     EXPECT_EQ(fill(zain), plain);
+    // The pointer leaves each tile it clicks, so hover is no part of the look.
+    const auto away = [&] { MouseClicks::moveAt(fib->window()->windowHandle(), QPointF(2, 2)); };
 
     click(fib);
+    away();
     ASSERT_EQ(screen->model()->selectedName(), "FIB");
     run(100);
     const QColor halfway = fill(fib);
@@ -254,6 +257,7 @@ TEST_F(DepositScreenTest, AChosenTileChangesItsLookOver200Ms) {
 
     // The other way for the tile left.
     click(zain);
+    away();
     EXPECT_EQ(fill(fib), chosen);
     run(100);
     EXPECT_NE(fill(fib), chosen);
