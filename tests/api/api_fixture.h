@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "core/app_update.h"
 #include "support/scoped_backend.h"
 #include "support/store_fixture.h"
@@ -19,4 +21,12 @@ protected:
 
     Reset updateReset{&AppUpdate::resetForTesting};
     ScopedBackend backend;
+};
+
+// For tests that count the requests of the transport alone: the balance read
+// that a money answer without a balance starts belongs to the wallet.
+struct WithoutWalletReads {
+    WithoutWalletReads() : saved(std::exchange(RemoteShopApi::onActionAnswer, nullptr)) {}
+    ~WithoutWalletReads() { RemoteShopApi::onActionAnswer = std::move(saved); }
+    decltype(RemoteShopApi::onActionAnswer) saved;
 };

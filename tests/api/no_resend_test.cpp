@@ -31,6 +31,7 @@ std::vector<KindCase> requestKinds() {
 
 class NoResendTest : public ApiTest {
 protected:
+    WithoutWalletReads quiet;
     void SetUp() override {
         ApiTest::SetUp();
         storeToken(QStringLiteral("tok"));

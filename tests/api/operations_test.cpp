@@ -728,7 +728,10 @@ void expectHeadersOf(Kind kind, const fake::RecordedRequest& r) {
     }
 }
 
-class OperationsTest : public ApiTest {};
+class OperationsTest : public ApiTest {
+protected:
+    WithoutWalletReads quiet;
+};
 
 TEST_F(OperationsTest, EveryOperationSendsItsRequestAndHandsTheAnswerBackUnchanged) {
     storeToken(QStringLiteral("tok-123"));

@@ -106,6 +106,20 @@ class Image:
                              capture_output=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
         return " ".join(out.stdout.decode("utf-8", "replace").split())
 
+    def words(self):
+        """Each word a reader finds anywhere in this crop, as (text, x, y, w, h)
+        in the crop's pixels."""
+        out = subprocess.run(["tesseract", "stdin", "stdout", "--psm", "11", "tsv"], input=self.scaled(2).ppm(),
+                             capture_output=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+        found = []
+        for row in out.stdout.decode("utf-8", "replace").splitlines()[1:]:
+            f = row.split("\t")
+            if len(f) < 12 or not f[11].strip():
+                continue
+            x, y, w, h = (int(v) // 2 for v in f[6:10])
+            found.append((f[11].strip(), x, y, w, h))
+        return found
+
 
 def free_port():
     with socket.socket() as s:
@@ -266,6 +280,36 @@ class App:
             return wait_until(what, found, timeout, every=0.3)
         except Timeout as e:
             raise Timeout("%s; read last: %r" % (e, seen[-3:])) from None
+
+    def find_word(self, what, word, box=None, timeout=30, last=False):
+        """Waits until `word` (as it is written, capitals too) is read in `box`
+        (the whole window by default) and
+        gives its box in the window, (x, y, w, h): the topmost match, or with
+        `last` the lowest, as where a text is also a button's the button
+        comes after the text."""
+        bx, by, bw, bh = box or (0, 0, self.w, self.h)
+        seen = []
+
+        def found():
+            words = self.shot().crop(bx, by, bw, bh).words()
+            seen[:] = [w[0] for w in words]
+            hits = sorted((w for w in words if w[0].strip(".,;:!?") == word), key=lambda w: w[2])
+            if not hits:
+                return None
+            t, x, y, w, h = hits[-1] if last else hits[0]
+            return (bx + x, by + y, w, h)
+
+        try:
+            return wait_until(what, found, timeout, every=0.3)
+        except Timeout as e:
+            raise Timeout("%s; read last: %r" % (e, seen[:40])) from None
+
+    def click_word(self, what, word, box=None, timeout=30, last=False, dx=0, dy=0):
+        """Clicks the middle of `word` where the window shows it, moved by
+        (`dx`, `dy`) for a control that a text labels."""
+        x, y, w, h = self.find_word(what, word, box, timeout, last)
+        self.click(x + w // 2 + dx, y + h // 2 + dy)
+        return (x, y, w, h)
 
     # ---- the pointer and the keys
     def click(self, x, y):

@@ -46,8 +46,7 @@ WALLET_ROWS = [  # y of the row, words its page's title holds
 ]
 FIRST_METHOD, NEXT, QUICK_25000, GALLERY = (80, 290), (260, 657), (257, 431), (217, 317)
 SENT_BOX = (60, 455, 320, 34)
-VOUCHER_FIELD, CHECK, REDEEM, DONE = (219, 292), (127, 354), (311, 502), (220, 649)
-REACHES_BOX = (250, 430, 150, 26)
+DONE = (220, 649)
 
 
 def amount_in(text):
@@ -234,12 +233,18 @@ class RealWindowTest(unittest.TestCase):
         a.wait_text("the voucher row", (55, 532, 200, 26), "Voucher", 10)
         a.click(100, 545)
         a.wait_text("the voucher page", TITLE_BOX, "Voucher")
-        a.click(*VOUCHER_FIELD)
+        # Found by what the page shows, as its rows move with the limits' pills.
+        lx, ly, lw, lh = a.click_word("the code field under its label", "Code", dx=120, dy=45)
         a.type("TOVIRA-10")
-        a.click(*CHECK)
-        net = amount_in(a.wait_text("what reaches the balance", REACHES_BOX, "QD", 15))
+        # Check, outlined, is read poorly: it is the left one of the two
+        # buttons right under the field.
+        a.click(lx + lw // 2 + 73, ly + lh // 2 + 109)
+        x, y, w, h = a.find_word("what reaches the balance", "Reaches", timeout=15)
+        net = amount_in(a.wait_text("the sum that reaches it", (x + w, y - 6, a.w - x - w - 10, h + 12), "QD", 15))
         self.assertIsNotNone(net)
-        a.click(*REDEEM)
+        # Redeem, white on its gradient, is read poorly too: the right one of
+        # the buttons under the breakdown's last row.
+        a.click(313, y + h // 2 + 58)
         a.wait_text("the voucher's success", (60, 512, 320, 34), "Added", 20)
         a.click(*DONE)
         self.back_home()

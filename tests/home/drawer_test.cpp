@@ -1,11 +1,13 @@
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <functional>
 
 #include "account/account_screen.h"
 #include "account/help_screen.h"
 #include "account/login_screen.h"
 #include "account/security_screen.h"
+#include "core/currency_service.h"
 #include "home/peek_balance.h"
 #include "home/shell_scaffold.h"
 #include "home/zel_drawer.h"
@@ -13,6 +15,7 @@
 #include "modes/app_modes.h"
 #include "modes/views/sound_screen.h"
 #include "support/mouse_clicks.h"
+#include "theme/decorations.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
@@ -385,4 +388,52 @@ TEST_F(DrawerTest, IconsInThePrimaryStandOutOnTheirTintInTheDarkNewYearLook) {
     ASSERT_NE(online, nullptr);
     const QRect tile((online->width() - 54) / 2, 10, 54, 54);
     EXPECT_GE(standOut(online, tile), 2.9);
+}
+
+// A voucher redeemed on the page the drawer opened moved the balance on the
+// server while the home card kept the old one: the card and the drawer's own
+// balance follow the shared balance, whether the answer carries it or not.
+TEST_F(DrawerTest, ARedeemFromTheDrawerMovesTheHomeCardAndTheDrawersBalance) {
+    struct Case {
+        const char* name;
+        Json redeem;
+        double balance;
+    };
+    const Case cases[] = {
+        {"carried",
+         {{"success", true}, {"amount_iqd", 13100}, {"amount", 10}, {"fee", 0.25}, {"balance", 22.25}},
+         22.25},
+        {"read again", {{"success", true}, {"amount_iqd", 13100}, {"amount", 10}, {"fee", 0.25}}, 30.0},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    HomeScreen* home = dashboardOf(shell);
+    ASSERT_TRUE(spinUntil([&] { return home->balance() == 12.5; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on(QStringLiteral("redeem_voucher"), fake::Reply::json(c.redeem));
+        backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", 30.0}}));
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_svc_redeem")));
+        ASSERT_TRUE(qobject_cast<VoucherScreen*>(top()));
+        auto* field = top()->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("TOVIRA-10"));
+        click(named(top(), "voucher_redeem"));
+        ASSERT_TRUE(spinUntil([&] { return home->balance() == c.balance; }));
+        nav()->popUntilFirst();
+        settle();
+        auto* count = named<CountUp>(home, "balance_count");
+        ASSERT_NE(count, nullptr);
+        click(named(home, "balance_toggle"));
+        EXPECT_TRUE(count->text().contains(CurrencyService::format(c.balance))) << qPrintable(count->text());
+        openDrawer();
+        auto* peek = drawer->findChild<PeekBalance*>();
+        ASSERT_NE(peek, nullptr);
+        click(peek);
+        EXPECT_EQ(peek->shownText(), CurrencyService::format(c.balance));
+        peek->hideNow();
+        shell->scaffold()->closeDrawer();
+        settle();
+        backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", 12.5}}));
+    }
 }

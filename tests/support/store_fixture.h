@@ -9,6 +9,7 @@
 #include "core/box_store.h"
 #include "core/currency_service.h"
 #include "core/local_auth_store.h"
+#include "core/wallet_model.h"
 #include "support/async.h"
 #include "support/fake_secret_store.h"
 #include "support/print_to.h"
@@ -46,6 +47,7 @@ protected:
     static void forgetStores() {
         LocalAuthStore::resetForTesting();
         AppLanguage::resetForTesting();
+        WalletModel::resetForTesting();
     }
 
     QTemporaryDir dir;

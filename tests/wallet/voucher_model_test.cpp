@@ -258,6 +258,51 @@ TEST_F(VoucherModelTest, AValidCheckGivesTheBreakdownInWholeDinarsAndTheNextAnsw
     EXPECT_EQ(redeemed[0][0].toString(), QStringLiteral("25,000 IQD"));
 }
 
+// A redeem says what reached the balance: the value less its fee, by the
+// breakdown's rule, so the check and the redeem name one sum.
+TEST_F(VoucherModelTest, ARedeemNamesTheValueLessItsFee) {
+    struct Case {
+        const char* currency;
+        Json answer;
+        QString added;
+    };
+    const Json dinars = {{"success", true}, {"amount_iqd", 13100}, {"amount", 10}, {"fee", 0.25}};
+    const Json dollars = {{"success", true}, {"amount_iqd", 0}, {"amount", 10}, {"fee", 0.5}};
+    const std::vector<Case> cases = {
+        {"IQD", dinars, u"12,772 IQD"_qs},  // 13,100 less a fee of 327.5, rounded away from zero to 328
+        {"USD", dinars, u"$9.75"_qs},
+        {"IQD", dollars, u"12,445 IQD"_qs},  // 13,100 less 655
+        {"IQD", {{"success", true}, {"amount_iqd", 25000}}, u"25,000 IQD"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.currency) + " " + c.answer.dump());
+        const ScopedMoney money(c.currency, 1310);
+        open();
+        model->setCode(QStringLiteral("ABC"));
+        model->check();
+        settle();
+        Json valid = c.answer;
+        valid["status"] = "valid";
+        calls.answer(valid);
+        settle();
+        ASSERT_TRUE(model->breakdown());
+        if (c.currency == std::string("IQD")) {
+            EXPECT_EQ(
+                CurrencyService::formatIqd(double(model->breakdown()->valueIqd - model->breakdown()->feeIqd)),
+                c.added);
+        }
+        QSignalSpy redeemed(model.get(), &VoucherModel::redeemed);
+        model->redeem();
+        settle();
+        calls.answer(c.answer);
+        settle();
+        EXPECT_EQ(model->message(), tr(Tk::voucher_redeemed).replace(u"{amount}"_qs, c.added));
+        ASSERT_EQ(redeemed.count(), 1);
+        EXPECT_EQ(redeemed[0][0].toString(), c.added);
+        fresh();
+    }
+}
+
 // Busy from the press, before the connectivity check: presses meanwhile,
 // of either button, send nothing.
 TEST_F(VoucherModelTest, PressesWhileAnActionRunsSendNothingMore) {

@@ -64,12 +64,14 @@ ApiResult parseResponse(const ApiHttp::Answer& answer) {
     return object;
 }
 
-ApiResult authedResponse(const ApiHttp::Answer& answer) {
+ApiResult authedResponse(const QString& action, const ApiHttp::Answer& answer) {
     if (answer.status == 401) {
         if (RemoteShopApi::onSessionExpired) RemoteShopApi::onSessionExpired();
         return ApiAnswers::expired();
     }
-    return parseResponse(answer);
+    ApiResult result = parseResponse(answer);
+    if (RemoteShopApi::onActionAnswer) RemoteShopApi::onActionAnswer(action, result);
+    return result;
 }
 
 // A token that could not be a header value is never sent: the request goes
@@ -111,7 +113,7 @@ QCoro::Task<ApiResult> RemoteShopApi::authedGet(const QString& action, const Que
     const ApiHttp::Answer answer =
         co_await ApiHttp::send(http(), request, "GET", {}, nullptr, kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
-    co_return authedResponse(answer);
+    co_return authedResponse(action, answer);
 }
 
 QCoro::Task<ApiResult> RemoteShopApi::authedPost(const QString& action, const Json& body) {
@@ -124,7 +126,7 @@ QCoro::Task<ApiResult> RemoteShopApi::authedPost(const QString& action, const Js
     const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", jsonBytes(body), nullptr,
                                                           kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
-    co_return authedResponse(answer);
+    co_return authedResponse(action, answer);
 }
 
 QCoro::Task<ApiResult> RemoteShopApi::safePost(const QString& action, const Json& body) {
@@ -182,7 +184,7 @@ QCoro::Task<ApiResult> RemoteShopApi::upload(const QString& action, const Query&
     const ApiHttp::Answer answer =
         co_await ApiHttp::send(http(), request, "POST", {}, multipart, headLimitMs, ApiHttp::Wait::HeadThenBody);
     if (!answer.received) co_return ApiAnswers::connectionError();
-    co_return authedResponse(answer);
+    co_return authedResponse(action, answer);
 }
 
 QString RemoteShopApi::imageUrl(const char* action, const QString& key) {

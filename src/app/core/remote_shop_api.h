@@ -37,6 +37,9 @@ public:
     // Told of every decoded answer: its HTTP status and the object as it
     // goes on to the caller.
     static inline std::function<void(int status, const ApiResult& answer)> onAnswer;
+    // Told of each answer of a signed-in request with the action it answers,
+    // as it goes on to the caller.
+    static inline std::function<void(const QString& action, const ApiResult& answer)> onActionAnswer;
 
     // Session and sign-in (no token).
     static QCoro::Task<ApiResult> login(const QString& email, const QString& password);

@@ -12,6 +12,7 @@
 #include "core/services_config.h"
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
+#include "core/wallet_model.h"
 #include "modes/new_year_event.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
@@ -90,7 +91,14 @@ HomeState::HomeState(std::optional<QString> category, bool bestOnly, QWidget* pa
       m_category(std::move(category)),
       m_bestOnly(bestOnly),
       m_revealTimer(new OneShotTimer(this)),
-      m_resumed(AppLifecycle::notifier().value() == AppLifecycleState::Resumed) {}
+      m_resumed(AppLifecycle::notifier().value() == AppLifecycleState::Resumed) {
+    // A page opened from anywhere (the drawer, a sheet) may move money: the
+    // card and the activity follow the shared balance, not this page's loads.
+    connect(&WalletModel::shared(), &WalletModel::balanceChanged, this, [this] { stateChanged(); });
+    connect(&WalletModel::shared(), &WalletModel::moneyMoved, this, [this] {
+        if (isDashboard()) startActivityLoad();
+    });
+}
 
 void HomeState::startBadgePolling() {
     m_badgeTimer = new OneShotTimer(this);
@@ -161,15 +169,9 @@ QCoro::Task<> HomeState::loadBadges() {
     self->stateChanged();
 }
 
-QCoro::Task<> HomeState::loadBalance() {
-    QPointer<HomeState> self(this);
-    const ApiResult answer = co_await RemoteShopApi::balance();
-    if (!self || !JsonRead::isTrue(answer, "success")) co_return;
-    const auto value = readAmount(JsonRead::at(answer, "balance"));
-    if (!value) co_return;
-    self->m_balance = *value;
-    self->stateChanged();
-}
+QCoro::Task<> HomeState::loadBalance() { co_await WalletModel::shared().refresh(); }
+
+double HomeState::balance() const { return WalletModel::shared().balance().value_or(0.0); }
 
 QCoro::Task<Json> HomeState::loadGiftProgress() {
     const auto id = LocalAuthStore::getCurrentUserId();
@@ -313,8 +315,4 @@ void HomeState::closeGift() {
     stateChanged();
 }
 
-void HomeState::setBalanceFromZone(double usd) {
-    if (!std::isfinite(usd)) return;
-    m_balance = usd;
-    stateChanged();
-}
+void HomeState::setBalanceFromZone(double usd) { WalletModel::shared().setBalance(usd); }

@@ -29,7 +29,8 @@ public:
     bool bestOnly() const { return m_bestOnly; }
 
     // The state the sections read.
-    double balance() const { return m_balance; }
+    // The shared wallet model's, 0 before its first read.
+    double balance() const;
     bool balanceHidden() const { return m_balanceHidden; }
     int badge(const QString& badgeKey) const { return m_badges.value(badgeKey, 0); }
     const QHash<QString, int>& badges() const { return m_badges; }
@@ -103,7 +104,6 @@ private:
 
     std::optional<QString> m_category;
     bool m_bestOnly;
-    double m_balance = 0;
     bool m_balanceHidden = true;
     OneShotTimer* m_revealTimer;
     OneShotTimer* m_badgeTimer = nullptr;

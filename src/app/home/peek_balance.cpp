@@ -5,6 +5,7 @@
 
 #include "core/currency_service.h"
 #include "core/local_auth_store.h"
+#include "core/wallet_model.h"
 #include "home/home_icons.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
@@ -20,10 +21,16 @@ PeekBalance::PeekBalance(QWidget* parent) : QAbstractButton(parent), m_hideTimer
     setFocusPolicy(Qt::StrongFocus);
     Theme::text(this, TextRole::AmountSuffix);
     connect(this, &QAbstractButton::clicked, this, &PeekBalance::toggle);
+    connect(&WalletModel::shared(), &WalletModel::balanceChanged, this, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
 QString PeekBalance::shownText() const {
-    return m_shown ? CurrencyService::format(LocalAuthStore::getCurrentUserBalance()) : kBullets;
+    // The balance stored at sign-in until the app has read a newer one.
+    const double usd = WalletModel::shared().balance().value_or(LocalAuthStore::getCurrentUserBalance());
+    return m_shown ? CurrencyService::format(usd) : kBullets;
 }
 
 QSize PeekBalance::sizeHint() const {

@@ -4,9 +4,9 @@
 
 class OneShotTimer;
 
-// The drawer header's own balance: the stored balance of the signed-in user,
-// hidden as bullets until tapped, then shown for 5 seconds. It fetches
-// nothing.
+// The drawer header's own balance: the signed-in user's balance as last read
+// (the stored one until then), hidden as bullets until tapped, then shown for
+// 5 seconds. It fetches nothing.
 class PeekBalance : public QAbstractButton {
     Q_OBJECT
 public:

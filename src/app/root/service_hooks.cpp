@@ -7,6 +7,7 @@
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
+#include "core/wallet_model.h"
 #include "home/catalog_view.h"
 #include "home/history_screen.h"
 #include "home/home_screen.h"
@@ -28,6 +29,9 @@ void connectServices() {
     RemoteShopApi::tokenSource = [] { return LocalAuthStore::getAuthToken(); };
     RemoteShopApi::onAnswer = [](int status, const ApiResult& answer) {
         AppUpdate::noticeResponse(status, answer);
+    };
+    RemoteShopApi::onActionAnswer = [](const QString& action, const ApiResult& answer) {
+        WalletModel::shared().noticeAnswer(action, answer);
     };
     // Signs out and shows the session-ended sign-in page.
     RemoteShopApi::onSessionExpired = ToviraApp::sessionExpiredHook();

@@ -29,6 +29,16 @@ QString amountText(const VoucherAnswer& a) {
     return CurrencyService::format(a.amount);
 }
 
+// What a redeem added: the value less the fee, by the breakdown's rule, so
+// the check, this line and the history name one sum.
+QString addedText(const VoucherAnswer& a) {
+    if (CurrencyService::selectedCurrency() == QLatin1String("IQD")) {
+        const double rate = CurrencyService::iqdPerUsd();
+        return CurrencyService::formatIqd(double(a.valueIqd(rate) - a.feeIqd(rate)));
+    }
+    return CurrencyService::format(a.amount - a.fee);
+}
+
 }  // namespace
 
 std::unique_ptr<VoucherSource> VoucherSource::remote() { return std::make_unique<RemoteVoucher>(); }
@@ -85,7 +95,7 @@ QCoro::Task<> VoucherModel::runAction(SendGuard::Hold hold, Action action, QStri
     QCoro::Task<ApiResult> request = redeeming ? m_source->redeem(code) : m_source->check(code);
     const ApiResult answer = co_await m_life(std::move(request));
     const VoucherAnswer a = readVoucher(answer);
-    const QString amount = amountText(a);
+    const QString amount = redeeming && a.outcome.ok ? addedText(a) : amountText(a);
     const bool valid = a.outcome.ok && a.kind() == VoucherAnswer::Status::Valid;
     bool done = false;
     if (a.outcome.ok && redeeming) {
