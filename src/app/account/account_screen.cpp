@@ -21,6 +21,7 @@
 #include "config/api_config.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/kyc_answers.h"
 #include "core/kyc_state.h"
 #include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
@@ -792,8 +793,7 @@ QCoro::Task<> AccountScreen::loadStatus() {
     QPointer<AccountScreen> self(this);
     const ApiResult answer = co_await RemoteShopApi::kycStatus();
     if (!self) co_return;
-    const Json& status = JsonRead::at(answer, "status");
-    KycState::set(status.is_null() ? QStringLiteral("none") : JsonRead::text(status));
+    KycState::set(readKycStatus(answer).status);
 }
 
 QCoro::Task<> AccountScreen::openKyc() {

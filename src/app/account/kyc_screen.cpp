@@ -22,6 +22,7 @@
 #include "account/info_page.h"
 #include "core/app_language.h"
 #include "core/json.h"
+#include "core/kyc_answers.h"
 #include "core/remote_shop_api.h"
 #include "theme/flow_parts.h"
 #include "theme/glyphs.h"
@@ -792,12 +793,10 @@ QCoro::Task<> KycScreen::loadStatus() {
     QPointer<KycScreen> self(this);
     const ApiResult r = co_await RemoteShopApi::kycStatus();
     if (!self) co_return;
-    const Json& status = JsonRead::at(r, "status");
-    m_status = status.is_null() ? QStringLiteral("none") : JsonRead::text(status);
-    const Json& reason = JsonRead::at(r, "reason");
-    m_reason = reason.is_null() ? std::nullopt : std::optional<QString>(JsonRead::text(reason));
-    const Json& name = JsonRead::at(r, "full_name");
-    if (!name.is_null() && m_name->text().isEmpty()) m_name->setText(JsonRead::text(name));
+    const KycStatusAnswer a = readKycStatus(r);
+    m_status = a.status;
+    m_reason = a.reason;
+    if (a.fullName && m_name->text().isEmpty()) m_name->setText(*a.fullName);
     m_loading = false;
     redraw();
 }

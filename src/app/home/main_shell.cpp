@@ -8,6 +8,7 @@
 #include "core/app_update.h"
 #include "core/connectivity_service.h"
 #include "core/json.h"
+#include "core/kyc_answers.h"
 #include "core/kyc_state.h"
 #include "core/remote_shop_api.h"
 #include "home/shell_tab_bar.h"
@@ -185,9 +186,9 @@ QCoro::Task<> MainShell::checkKyc() {
     const ApiResult answer = co_await RemoteShopApi::kycStatus();
     if (!self) co_return;
     m_kycReading = false;
-    const Json& status = JsonRead::at(answer, "status");
-    m_kycFailed = status.is_null();
-    KycState::set(m_kycFailed ? QStringLiteral("none") : JsonRead::text(status));
+    const KycStatusAnswer a = readKycStatus(answer);
+    m_kycFailed = !a.hasStatus;
+    KycState::set(a.status);
 }
 
 void MainShell::offerUpdate() {
