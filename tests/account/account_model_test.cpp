@@ -215,6 +215,8 @@ TEST_F(AccountModelTest, APictureChangeKeepsTheNewKeyOrTellsWhyAndSendsOnce) {
         {"removed", true, {{"success", true}, {"avatar", nullptr}}, "", Tk::photo_removed, {}},
         {"refused", false, {{"success", false}, {"message", "Too large"}}, "av-1", Tk::try_again, "Too large"},
         {"refused without a word", true, {{"success", false}}, "av-1", Tk::try_again, {}},
+        // A blank word is no word: the snack bar never shows empty.
+        {"refused with blanks", false, {{"success", false}, {"message", "  "}}, "av-1", Tk::try_again, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,14 +256,21 @@ TEST_F(AccountModelTest, ADeletionSignsOutAndStaysBusyOrTellsWhyAndFreesTheButto
     model->deleteAccount();
     settle();
     ASSERT_EQ(calls.deletes.size(), 2u);
-    calls.deletes[1]->complete({{"success", true}});
+    calls.deletes[1]->complete({{"success", false}, {"message", " "}});
+    settle();
+    EXPECT_EQ(lastNotice(), tr(Tk::try_again));
+
+    model->deleteAccount();
+    settle();
+    ASSERT_EQ(calls.deletes.size(), 3u);
+    calls.deletes[2]->complete({{"success", true}});
     settle();
     EXPECT_EQ(calls.logouts, 1);
     EXPECT_EQ(deleted.count(), 1);
     EXPECT_TRUE(model->isDeleting()) << "busy until the page has gone";
     model->deleteAccount();
     settle();
-    EXPECT_EQ(calls.deletes.size(), 2u);
+    EXPECT_EQ(calls.deletes.size(), 3u);
 }
 
 TEST_F(AccountModelTest, AnswersAfterTheModelWentTouchNothing) {

@@ -222,6 +222,7 @@ TEST_F(KycModelTest, ARefusalKeepsTheReviewAndSaysWhy) {
         {{{"success", false}, {"message", "Document unreadable"}}, "Document unreadable"},
         {{{"success", false}}, tr(Tk::try_again)},
         {{{"success", "true"}, {"message", ""}}, tr(Tk::try_again)},
+        {{{"success", false}, {"message", "   "}}, tr(Tk::try_again)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.dump());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "account/account_answers.h"
 #include "core/answer_read.h"
 #include "core/app_language.h"
 #include "core/json.h"
@@ -116,16 +117,14 @@ void AccountModel::removeAvatar() {
 
 QCoro::Task<> AccountModel::runAvatar(SendGuard::Hold hold, QCoro::Task<ApiResult> request, bool removing) {
     const ApiResult answer = co_await m_life(std::move(request));
+    const AvatarAnswer a = readAvatar(answer);
     QString told;
-    if (ApiAnswers::succeeded(answer)) {
-        const Json& key = JsonRead::at(answer, "avatar");
-        const QString newKey = key.is_null() ? QString() : JsonRead::text(key);
-        co_await m_life(m_source->storeAvatar(newKey));
-        m_avatarKey = newKey;
+    if (a.outcome.ok) {
+        co_await m_life(m_source->storeAvatar(a.key));
+        m_avatarKey = a.key;
         told = AppLanguage::translate(removing ? Tk::photo_removed : Tk::photo_saved);
     } else {
-        told = JsonRead::textOr(answer, "message");
-        if (told.isEmpty()) told = AppLanguage::translate(Tk::try_again);
+        told = a.outcome.refusal();
     }
     hold.release();
     Q_EMIT notice(told);
@@ -139,14 +138,14 @@ void AccountModel::deleteAccount() {
 
 QCoro::Task<> AccountModel::runDelete(SendGuard::Hold hold) {
     const ApiResult answer = co_await m_life(m_source->deleteAccount());
-    if (ApiAnswers::succeeded(answer)) {
+    const AnswerRead::Outcome outcome = AnswerRead::outcome(answer);
+    if (outcome.ok) {
         co_await m_life(m_source->logout());
         // Busy until the page has gone: the sign-in page takes its place.
         m_deleted.emplace(std::move(hold));
         Q_EMIT deleted();
         co_return;
     }
-    QString told = JsonRead::textOr(answer, "message");
     hold.release();
-    Q_EMIT notice(told.isEmpty() ? AppLanguage::translate(Tk::try_again) : told);
+    Q_EMIT notice(outcome.refusal());
 }
