@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "account/account_model.h"
 #include "account/kyc_screen.h"
 #include "account/login_screen.h"
 #include "account/pin_gate.h"
@@ -23,7 +24,6 @@
 #include "core/currency_service.h"
 #include "core/kyc_state.h"
 #include "core/local_auth_store.h"
-#include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "receipts/pos_printer_settings_screen.h"
@@ -68,12 +68,6 @@ qint64 keySeed(const QString& key) {
     quint32 h = 2166136261u;
     for (const QChar c : key) h = (h ^ c.unicode()) * 16777619u;
     return h & 1023u;
-}
-
-QString avatarOf(const std::optional<SessionUser>& user) {
-    if (!user || !user->is_object()) return {};
-    const Json& key = JsonRead::at(*user, "avatar");
-    return key.is_null() ? QString() : JsonRead::text(key);
 }
 
 QPixmap iconPixmap(PageIcon icon, const QColor& colour, int px, qreal dpr, bool rtl = false) {
@@ -310,8 +304,11 @@ QString AccountScreen::uploadNameFor(const QString& path) {
     return base + QStringLiteral(".jpg");
 }
 
-AccountScreen::AccountScreen(QWidget* parent)
-    : TitledPage(Tk::my_account, parent), m_avatarKey(avatarOf(LocalAuthStore::getCurrentUser())) {
+AccountScreen::AccountScreen(QWidget* parent) : AccountScreen(nullptr, parent) {}
+
+AccountScreen::AccountScreen(AccountModel* model, QWidget* parent)
+    : TitledPage(Tk::my_account, parent), m_model(model ? model : new AccountModel) {
+    m_model->setParent(this);
     setObjectName(QStringLiteral("account_screen"));
     const bool snow = NewYear::enabled().value();
     auto* column = new QWidget(this);
@@ -363,10 +360,18 @@ AccountScreen::AccountScreen(QWidget* parent)
     col->addLayout(deleteRow);
     addBody(column);
 
+    connect(m_model, &AccountModel::changed, this, [this] { refresh(); });
+    connect(m_model, &AccountModel::saved, this, [this] { m_password->clear(); });
+    connect(m_model, &AccountModel::notice, this, [this](const QString& text) { toast(text); });
+    connect(m_model, &AccountModel::deleted, this, [this] {
+        if (Navigator* nav = Navigator::of(this))
+            nav->pushAndRemoveAll(new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
+    });
     refresh();
-    loadProfile();
-    loadStatus();
+    m_model->load();
 }
+
+QString AccountScreen::avatarKey() const { return m_model->avatarKey(); }
 
 QWidget* AccountScreen::buildProfileCard() {
     auto* card = new RoundCard(26);
@@ -383,7 +388,7 @@ QWidget* AccountScreen::buildProfileCard() {
     m_avatarButton->setCursor(Qt::PointingHandCursor);
     m_avatarButton->setFixedSize(86, 86);
     connect(m_avatarButton, &QPushButton::clicked, this, [this] {
-        if (!m_photoBusy) changePhoto();
+        if (!m_model->isPhotoBusy()) changePhoto();
     });
     auto* avatarBox = new QHBoxLayout(m_avatarButton);
     avatarBox->setContentsMargins(8, 8, 8, 8);
@@ -633,12 +638,13 @@ AccountSection* AccountScreen::addSection(const QString& key, int icon, const QC
 }
 
 void AccountScreen::placeAvatar() {
-    if (m_avatar && m_avatar->avatarKey() == m_avatarKey && m_avatar->name() == m_name->text()) return;
+    const QString& key = m_model->avatarKey();
+    if (m_avatar && m_avatar->avatarKey() == key && m_avatar->name() == m_name->text()) return;
     delete m_avatar;
     QWidget* badge = UserAvatar::badgeIcon(
         [](QPainter& p, const QRectF& box, const QColor& c) { paintPageIcon(p, PageIcon::FrontCamera, box, c); },
         ToviraTheme::purple(), 34);
-    m_avatar = new UserAvatar(m_name->text(), m_avatarKey, 70, badge, true, m_avatarButton);
+    m_avatar = new UserAvatar(m_name->text(), key, 70, badge, true, m_avatarButton);
     m_avatar->setObjectName(QStringLiteral("avatar"));
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_avatarButton->layout()->addWidget(m_avatar);
@@ -698,19 +704,20 @@ void AccountScreen::refreshForm() {
     m_password->setEchoMode(m_passwordHidden ? QLineEdit::Password : QLineEdit::Normal);
     // An open eye while the text is hidden, a crossed one while it shows.
     m_eye->setIcon(glyphPixmap(m_passwordHidden ? Glyph::Eye : Glyph::EyeOff, muted, 20, dpr));
-    m_errorBox->setVisible(!m_error.isEmpty());
-    m_errorBox->setText(m_error);
+    m_errorBox->setVisible(!m_model->error().isEmpty());
+    m_errorBox->setText(m_model->error());
     m_errorBox->setStyleSheet(QStringLiteral("background:rgba(239,68,68,0.10);border-radius:12px;"));
-    m_successBox->setVisible(!m_success.isEmpty());
-    m_successBox->setText(m_success);
+    m_successBox->setVisible(!m_model->success().isEmpty());
+    m_successBox->setText(m_model->success());
     QColor tint = ToviraTheme::green();
     m_successBox->setStyleSheet(QStringLiteral("background:rgba(%1,%2,%3,0.10);border-radius:12px;")
                                     .arg(tint.red())
                                     .arg(tint.green())
                                     .arg(tint.blue()));
-    m_save->setText(m_saving ? QString() : AppLanguage::translate(Tk::save_changes));
-    m_save->setEnabled(!m_saving);
-    m_save->findChild<ProgressCircle*>()->setVisible(m_saving);
+    const bool saving = m_model->isSaving();
+    m_save->setText(saving ? QString() : AppLanguage::translate(Tk::save_changes));
+    m_save->setEnabled(!saving);
+    m_save->findChild<ProgressCircle*>()->setVisible(saving);
 }
 
 void AccountScreen::refresh() {
@@ -727,7 +734,7 @@ void AccountScreen::refresh() {
     m_emailLine->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
     placeAvatar();
     m_avatar->refresh();
-    m_avatarSpinner->setVisible(m_photoBusy);
+    m_avatarSpinner->setVisible(m_model->isPhotoBusy());
     m_avatarSpinner->setGeometry(QRect(29, 29, 28, 28));
     m_avatarSpinner->raise();
     refreshChip();
@@ -775,25 +782,10 @@ void AccountScreen::refresh() {
     QColor soft = kRed;
     soft.setAlphaF(0.8);
     m_delete->setText(AppLanguage::translate(Tk::delete_account));
-    m_delete->setIcon(m_deleting ? QIcon() : QIcon(glyphPixmap(Glyph::Delete, soft, 18, dpr)));
-    m_delete->setEnabled(!m_deleting);
-    m_deleteSpinner->setVisible(m_deleting);
-}
-
-QCoro::Task<> AccountScreen::loadProfile() {
-    QPointer<AccountScreen> self(this);
-    co_await LocalAuthStore::refreshCurrentUser();
-    if (!self) co_return;
-    m_avatarKey = avatarOf(LocalAuthStore::getCurrentUser());
-    refresh();
-}
-
-QCoro::Task<> AccountScreen::loadStatus() {
-    QPointer<AccountScreen> self(this);
-    const ApiResult answer = co_await RemoteShopApi::kycStatus();
-    if (!self) co_return;
-    const Json& status = JsonRead::at(answer, "status");
-    KycState::set(status.is_null() ? QStringLiteral("none") : JsonRead::text(status));
+    const bool deleting = m_model->isDeleting();
+    m_delete->setIcon(deleting ? QIcon() : QIcon(glyphPixmap(Glyph::Delete, soft, 18, dpr)));
+    m_delete->setEnabled(!deleting);
+    m_deleteSpinner->setVisible(deleting);
 }
 
 QCoro::Task<> AccountScreen::openKyc() {
@@ -802,7 +794,7 @@ QCoro::Task<> AccountScreen::openKyc() {
     QPointer<AccountScreen> self(this);
     co_await nav->push(new KycScreen);
     if (!self) co_return;
-    co_await loadStatus();
+    m_model->loadStatus();
 }
 
 void AccountScreen::placePasswordHint() {
@@ -827,41 +819,16 @@ bool AccountScreen::validate() {
         if (error) line->setText(AppLanguage::translate(*error));
         return !error;
     };
-    const QString name = m_name->text().trimmed(), email = m_email->text().trimmed();
-    bool ok = mark(m_nameError, name.isEmpty() ? std::optional(Tk::error_enter_name) : std::nullopt);
-    ok &= mark(m_emailError, email.isEmpty()                     ? std::optional(Tk::error_enter_email)
-                             : !email.contains(QLatin1Char('@')) ? std::optional(Tk::error_enter_valid_email)
-                                                                 : std::nullopt);
-    // Measured as typed: sign-in sends the password exactly as typed.
-    const qsizetype length = m_password->text().size();
-    ok &=
-        mark(m_passwordError, length > 0 && length < 6 ? std::optional(Tk::error_password_length) : std::nullopt);
+    const AccountModel::FormErrors e = AccountModel::check(m_name->text(), m_email->text(), m_password->text());
+    bool ok = mark(m_nameError, e.name);
+    ok &= mark(m_emailError, e.email);
+    ok &= mark(m_passwordError, e.password);
     return ok;
 }
 
-QCoro::Task<> AccountScreen::save() {
-    if (m_saving || !validate()) co_return;
-    m_saving = true;
-    m_error.clear();
-    m_success.clear();
-    refresh();
-    const QString name = m_name->text().trimmed();
-    // Measured with its blanks, sent without them; blanks alone are no
-    // new password.
-    const QString password = m_password->text().trimmed();
-    const std::optional<QString> newPassword = password.isEmpty() ? std::nullopt : std::optional(password);
-    QPointer<AccountScreen> self(this);
-    const std::optional<QString> failed =
-        co_await LocalAuthStore::updateProfile(LocalAuthStore::getCurrentUserEmail(), name, newPassword);
-    if (!self) co_return;
-    m_saving = false;
-    if (failed) {
-        m_error = *failed;
-    } else {
-        m_password->clear();
-        m_success = AppLanguage::translate(Tk::profile_updated);
-    }
-    refresh();
+void AccountScreen::save() {
+    if (m_model->isSaving() || !validate()) return;
+    m_model->save(m_name->text(), m_password->text());
 }
 
 namespace {
@@ -895,44 +862,17 @@ QCoro::Task<> AccountScreen::changePhoto() {
     QPointer<AccountScreen> self(this);
     SheetOptions options;
     options.showDragHandle = true;
-    const RouteResult picked = co_await nav->showSheet(photoSheet(!m_avatarKey.isEmpty()), options);
+    const RouteResult picked = co_await nav->showSheet(photoSheet(!m_model->avatarKey().isEmpty()), options);
     if (!self || !picked) co_return;
     const QString choice = picked->toString();
-    const bool removing = choice == QLatin1String("remove");
-    ApiResult answer;
-    if (removing) {
-        m_photoBusy = true;
-        refresh();
-        answer = co_await RemoteShopApi::removeAvatar();
+    if (choice == QLatin1String("remove")) {
+        m_model->removeAvatar();
     } else if (choice == QLatin1String("gallery")) {
         const std::optional<PickedImage> image =
             co_await ImagePicker::pickImageFile(this, ImagePickOptions{88, 1024, 1024, false});
         if (!self || !image) co_return;
-        m_photoBusy = true;
-        refresh();
-        answer = co_await RemoteShopApi::setAvatar(image->bytes, uploadNameFor(image->path));
-    } else {
-        co_return;
+        m_model->setAvatar(image->bytes, uploadNameFor(image->path));
     }
-    if (!self) co_return;
-    QString told;
-    if (ApiAnswers::succeeded(answer)) {
-        const Json& key = JsonRead::at(answer, "avatar");
-        const QString newKey = key.is_null() ? QString() : JsonRead::text(key);
-        if (std::optional<SessionUser> user = LocalAuthStore::getCurrentUser()) {
-            (*user)["avatar"] = JsonRead::utf8(newKey);
-            co_await LocalAuthStore::saveCurrentUser(*user);
-            if (!self) co_return;
-        }
-        m_avatarKey = newKey;
-        told = AppLanguage::translate(removing ? Tk::photo_removed : Tk::photo_saved);
-    } else {
-        told = JsonRead::textOr(answer, "message");
-        if (told.isEmpty()) told = AppLanguage::translate(Tk::try_again);
-    }
-    m_photoBusy = false;
-    refresh();
-    toast(told);
 }
 
 QCoro::Task<> AccountScreen::changeLanguage(QString code) {
@@ -963,7 +903,7 @@ QCoro::Task<> AccountScreen::logout() {
 
 QCoro::Task<> AccountScreen::confirmDeleteAccount() {
     Navigator* nav = Navigator::of(this);
-    if (!nav || m_deleting) co_return;
+    if (!nav || m_model->isDeleting()) co_return;
     QPointer<AccountScreen> self(this);
     WarningDialog::Options ask;
     ask.title = AppLanguage::translate(Tk::delete_account_title);
@@ -973,21 +913,7 @@ QCoro::Task<> AccountScreen::confirmDeleteAccount() {
     ask.objectName = QStringLiteral("delete_account_dialog");
     const bool sure = co_await WarningDialog::ask(nav, std::move(ask));
     if (!self || !sure) co_return;
-    m_deleting = true;
-    refresh();
-    const ApiResult answer = co_await RemoteShopApi::deleteAccount();
-    if (!self) co_return;
-    if (ApiAnswers::succeeded(answer)) {
-        co_await LocalAuthStore::logout();
-        if (!self) co_return;
-        if (Navigator* n = Navigator::of(this))
-            n->pushAndRemoveAll(new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
-        co_return;
-    }
-    m_deleting = false;
-    refresh();
-    QString told = JsonRead::textOr(answer, "message");
-    toast(told.isEmpty() ? AppLanguage::translate(Tk::try_again) : told);
+    m_model->deleteAccount();
 }
 
 void AccountScreen::toast(const QString& text) {

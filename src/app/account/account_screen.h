@@ -9,6 +9,7 @@
 
 #include "theme/titled_page.h"
 
+class AccountModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,11 +23,13 @@ class PinSettingsCard;
 
 // The signed-in user's account: the profile card with the picture, the
 // identity chip and the edit form, then the settings sections, logout and
-// the deletion of the account.
+// the deletion of the account. It draws an `AccountModel` (made on the
+// backend when none is given), which it owns.
 class AccountScreen : public TitledPage {
     Q_OBJECT
 public:
     explicit AccountScreen(QWidget* parent = nullptr);
+    explicit AccountScreen(AccountModel* model, QWidget* parent = nullptr);
 
     // The wallet pages this page opens live above it; the root hands them in.
     using SendMoneyPage = std::function<QWidget*()>;
@@ -39,7 +42,8 @@ public:
     // picture is re-encoded; "avatar.jpg" when nothing is left.
     static QString uploadNameFor(const QString& path);
 
-    QString avatarKey() const { return m_avatarKey; }
+    AccountModel* model() const { return m_model; }
+    QString avatarKey() const;
     bool isEditing() const { return m_editing; }
     ExpandBox* editArea() const { return m_editArea; }
     bool isSectionOpen(const QString& key) const { return m_open.value(key); }
@@ -62,9 +66,7 @@ private:
     void refreshForm();
     void placePasswordHint();
 
-    QCoro::Task<> loadProfile();
-    QCoro::Task<> loadStatus();
-    QCoro::Task<> save();
+    void save();
     QCoro::Task<> changePhoto();
     QCoro::Task<> openKyc();
     QCoro::Task<> changeLanguage(QString code);
@@ -74,14 +76,9 @@ private:
     QCoro::Task<> confirmDeleteAccount();
     void toast(const QString& text);
 
+    AccountModel* m_model;
     bool m_editing = false;
-    bool m_saving = false;
-    bool m_photoBusy = false;
-    bool m_deleting = false;
     bool m_passwordHidden = true;
-    QString m_avatarKey;
-    QString m_error;
-    QString m_success;
     QHash<QString, bool> m_open;
 
     QWidget* m_card = nullptr;

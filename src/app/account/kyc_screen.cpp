@@ -20,9 +20,9 @@
 #include <functional>
 
 #include "account/info_page.h"
+#include "account/kyc_model.h"
 #include "core/app_language.h"
 #include "core/json.h"
-#include "core/remote_shop_api.h"
 #include "theme/flow_parts.h"
 #include "theme/glyphs.h"
 #include "theme/page_icons.h"
@@ -369,12 +369,16 @@ using namespace KycParts;
 
 // ---------------------------------------------------------------- statics
 
-QStringList KycScreen::stepsFor(const QString& docType) {
-    QStringList s = {QStringLiteral("intro"), QStringLiteral("type"), QStringLiteral("front")};
-    if (docType == kId) s << QStringLiteral("back");
-    s << QStringLiteral("selfie") << QStringLiteral("details") << QStringLiteral("review");
-    return s;
-}
+QStringList KycScreen::stepsFor(const QString& docType) { return KycModel::stepsFor(docType); }
+
+QStringList KycScreen::steps() const { return m_model->steps(); }
+int KycScreen::stepIndex() const { return m_model->stepIndex(); }
+QString KycScreen::step() const { return m_model->step(); }
+const QString& KycScreen::docType() const { return m_model->docType(); }
+const QString& KycScreen::status() const { return m_model->status(); }
+bool KycScreen::isLoading() const { return m_model->isLoading(); }
+bool KycScreen::isSubmitting() const { return m_model->isSubmitting(); }
+const QString& KycScreen::stepMessage() const { return m_model->message(); }
 
 KycScreen::DateRange KycScreen::dobRange(QDate today) {
     const int y = today.year();
@@ -399,7 +403,10 @@ QString KycScreen::fmt(QDate date) {
 
 // ---------------------------------------------------------------- building
 
-KycScreen::KycScreen(QWidget* parent) : View(parent) {
+KycScreen::KycScreen(QWidget* parent) : KycScreen(nullptr, parent) {}
+
+KycScreen::KycScreen(KycModel* model, QWidget* parent) : View(parent), m_model(model ? model : new KycModel) {
+    m_model->setParent(this);
     setObjectName(QStringLiteral("kyc_screen"));
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
@@ -419,8 +426,10 @@ KycScreen::KycScreen(QWidget* parent) : View(parent) {
     m_wizardPage = buildWizard();
     m_pages->addWidget(m_wizardPage);
 
+    connect(m_model, &KycModel::changed, this, [this] { redraw(); });
+    connect(m_model, &KycModel::fieldsFilled, this, [this] { showFields(); });
     redraw();
-    loadStatus();
+    m_model->load();
 }
 
 KycScreen::Heading KycScreen::stepHeading(QWidget* parent, QVBoxLayout* into) {
@@ -477,7 +486,7 @@ QWidget* KycScreen::buildWizard() {
     m_close = barButton(QStringLiteral("kyc_close"));
     connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     m_backArrow = barButton(QStringLiteral("kyc_back_arrow"));
-    connect(m_backArrow, &QPushButton::clicked, this, [this] { back(); });
+    connect(m_backArrow, &QPushButton::clicked, m_model, &KycModel::back);
     bar->addWidget(m_close);
     bar->addWidget(m_backArrow);
     m_title = InfoText::label(QStringLiteral("kyc_title"), page);
@@ -546,10 +555,10 @@ QWidget* KycScreen::buildWizard() {
     m_backButton->setProperty("variant", QStringLiteral("outlined"));
     m_backButton->setCursor(Qt::PointingHandCursor);
     m_backButton->setMinimumHeight(52);
-    connect(m_backButton, &QPushButton::clicked, this, [this] { back(); });
+    connect(m_backButton, &QPushButton::clicked, m_model, &KycModel::back);
     bottom->addWidget(m_backButton, 2);
     m_main = new FlowButton(
-        QString(), [this] { mainPressed(); }, Glyph::Forward, page);
+        QString(), [this] { m_model->mainPressed(); }, Glyph::Forward, page);
     m_main->setObjectName(QStringLiteral("kyc_main"));
     bottom->addWidget(m_main, 3);
     col->addLayout(bottom);
@@ -621,14 +630,8 @@ QWidget* KycScreen::stepType() {
     m_typeId->setObjectName(QStringLiteral("kyc_type_id"));
     m_typePassport = new TypeCard(PageIcon::Book, w);
     m_typePassport->setObjectName(QStringLiteral("kyc_type_passport"));
-    connect(m_typeId, &QAbstractButton::clicked, this, [this] {
-        m_docType = kId;
-        redraw();
-    });
-    connect(m_typePassport, &QAbstractButton::clicked, this, [this] {
-        m_docType = kPassport;
-        redraw();
-    });
+    connect(m_typeId, &QAbstractButton::clicked, m_model, [this] { m_model->setDocType(kId); });
+    connect(m_typePassport, &QAbstractButton::clicked, m_model, [this] { m_model->setDocType(kPassport); });
     col->addWidget(m_typeId);
     col->addWidget(m_typePassport);
     col->addStretch(1);
@@ -683,8 +686,14 @@ QWidget* KycScreen::stepDetails() {
     static_cast<DateLine*>(m_dob)->onOpen = [this] { pickDob(); };
     static_cast<DateLine*>(m_issue)->onOpen = [this] { pickRangeDate(m_issue); };
     static_cast<DateLine*>(m_expiry)->onOpen = [this] { pickRangeDate(m_expiry); };
-    connect(m_name, &QLineEdit::textChanged, this, [this] { redraw(); });
-    connect(m_number, &QLineEdit::textChanged, this, [this] { redraw(); });
+    const std::pair<QLineEdit*, KycModel::Field> held[] = {{m_name, KycModel::Field::Name},
+                                                           {m_number, KycModel::Field::Number},
+                                                           {m_dob, KycModel::Field::Dob},
+                                                           {m_issue, KycModel::Field::Issue},
+                                                           {m_expiry, KycModel::Field::Expiry}};
+    for (const auto& [f, which] : held)
+        connect(f, &QLineEdit::textChanged, m_model,
+                [this, which](const QString& text) { m_model->setField(which, text); });
     for (QLineEdit* f : {m_name, m_number, m_dob, m_issue, m_expiry}) {
         col->addWidget(fieldLabel(f->objectName(), w));
         col->addWidget(f);
@@ -773,7 +782,7 @@ QWidget* KycScreen::buildPending() {
     m_checkAgain->setCursor(Qt::PointingHandCursor);
     m_checkAgain->setMinimumHeight(48);
     m_checkAgain->setIconSize(QSize(18, 18));
-    connect(m_checkAgain, &QPushButton::clicked, this, [this] { loadStatus(); });
+    connect(m_checkAgain, &QPushButton::clicked, m_model, &KycModel::load);
     col->addWidget(m_checkAgain);
     m_browse = new QPushButton(w);
     m_browse->setObjectName(QStringLiteral("kyc_browse_meanwhile"));
@@ -788,72 +797,14 @@ QWidget* KycScreen::buildPending() {
 
 // ---------------------------------------------------------------- behaviour
 
-QCoro::Task<> KycScreen::loadStatus() {
-    QPointer<KycScreen> self(this);
-    const ApiResult r = co_await RemoteShopApi::kycStatus();
-    if (!self) co_return;
-    const Json& status = JsonRead::at(r, "status");
-    m_status = status.is_null() ? QStringLiteral("none") : JsonRead::text(status);
-    const Json& reason = JsonRead::at(r, "reason");
-    m_reason = reason.is_null() ? std::nullopt : std::optional<QString>(JsonRead::text(reason));
-    const Json& name = JsonRead::at(r, "full_name");
-    if (!name.is_null() && m_name->text().isEmpty()) m_name->setText(JsonRead::text(name));
-    m_loading = false;
-    redraw();
-}
-
-void KycScreen::next() {
-    m_message.clear();
-    if (canAdvance()) {
-        if (m_step < steps().size() - 1) ++m_step;
-    } else {
-        m_message = stepError();
-    }
-    redraw();
-}
-
-void KycScreen::back() {
-    if (m_step > 0) --m_step;
-    redraw();
-}
-
-bool KycScreen::canAdvance() const { return stepError().isEmpty(); }
-
-QString KycScreen::stepError() const {
-    const QString s = step();
-    if (s == QLatin1String("front") && !m_front) return say(Tk::kyc_need_id);
-    if (s == QLatin1String("back") && !m_back) return say(Tk::kyc_need_id_back);
-    if (s == QLatin1String("selfie") && !m_selfie) return say(Tk::kyc_need_selfie);
-    if (s == QLatin1String("details")) {
-        if (m_name->text().trimmed().size() < 3) return say(Tk::kyc_need_name);
-        if (m_number->text().trimmed().size() < 3) return say(Tk::kyc_need_number);
-        if (m_dob->text().trimmed().isEmpty()) return say(Tk::kyc_need_dob);
-    }
-    return {};
-}
-
-QCoro::Task<> KycScreen::submit() {
-    if (m_submitting || !m_front || !m_selfie) co_return;
-    m_message.clear();
-    m_submitting = true;
-    redraw();
-    QPointer<KycScreen> self(this);
-    // Only an ID card has a back: a picture taken before switching to a
-    // passport stays out of the post, as it is out of the review.
-    const std::optional<QByteArray> back = m_docType == kId ? m_back : std::nullopt;
-    const ApiResult r = co_await RemoteShopApi::submitKyc(
-        m_name->text().trimmed(), m_docType, m_number->text().trimmed(), m_dob->text().trimmed(),
-        m_issue->text().trimmed(), m_expiry->text().trimmed(), *m_front, *m_selfie, back);
-    if (!self) co_return;
-    m_submitting = false;
-    if (ApiAnswers::succeeded(r)) {
-        m_status = QStringLiteral("pending");
-        m_reason.reset();
-    } else {
-        const QString message = JsonRead::textOr(r, "message");
-        m_message = message.isEmpty() ? say(Tk::try_again) : message;
-    }
-    redraw();
+void KycScreen::showFields() {
+    const std::pair<QLineEdit*, KycModel::Field> shown[] = {{m_name, KycModel::Field::Name},
+                                                            {m_number, KycModel::Field::Number},
+                                                            {m_dob, KycModel::Field::Dob},
+                                                            {m_issue, KycModel::Field::Issue},
+                                                            {m_expiry, KycModel::Field::Expiry}};
+    for (const auto& [f, which] : shown)
+        if (f->text() != m_model->field(which)) f->setText(m_model->field(which));
 }
 
 QCoro::Task<> KycScreen::pick(QString kind) {
@@ -865,10 +816,7 @@ QCoro::Task<> KycScreen::pick(QString kind) {
     options.preferFrontCamera = kind == QLatin1String("selfie");
     const std::optional<QByteArray> bytes = co_await ImagePicker::pickImage(this, options);
     if (!self || !bytes) co_return;
-    if (kind == QLatin1String("selfie")) m_selfie = bytes;
-    else if (kind == QLatin1String("back")) m_back = bytes;
-    else m_front = bytes;
-    redraw();
+    m_model->setPicture(kind, *bytes);
 }
 
 QCoro::Task<> KycScreen::pickDob() {
@@ -877,7 +825,6 @@ QCoro::Task<> KycScreen::pickDob() {
     const std::optional<QDate> picked = co_await DatePicker::show(this, range.first, range.initial, range.last);
     if (!self || !picked) co_return;
     m_dob->setText(fmt(*picked));
-    redraw();
 }
 
 QCoro::Task<> KycScreen::pickRangeDate(QLineEdit* field) {
@@ -887,23 +834,16 @@ QCoro::Task<> KycScreen::pickRangeDate(QLineEdit* field) {
     const std::optional<QDate> picked = co_await DatePicker::show(this, range.first, range.initial, range.last);
     if (!self || !target || !picked) co_return;
     target->setText(fmt(*picked));
-    redraw();
 }
 
 void KycScreen::close() {
     if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->popIfCurrent(this);
 }
 
-void KycScreen::mainPressed() {
-    if (m_submitting) return;
-    if (step() == QLatin1String("review")) submit();
-    else next();
-}
-
 bool KycScreen::willPop() {
     // Back on a later step goes one step back, as the arrow does.
-    if (!m_loading && m_status != QLatin1String("pending") && m_step > 0) {
-        back();
+    if (m_model->canStepBack()) {
+        m_model->back();
         return false;
     }
     return true;
@@ -917,7 +857,7 @@ void KycScreen::keyPressEvent(QKeyEvent* e) {
         if (b && b != m_main && !dynamic_cast<TypeCard*>(b)) {
             if (b->isEnabled()) b->click();
         } else {
-            mainPressed();
+            m_model->mainPressed();
         }
         return;
     }
@@ -951,8 +891,9 @@ void KycScreen::redraw() {
     const bool rtl = QGuiApplication::isRightToLeft();
     const QColor ink = ToviraTheme::ink(), muted = ToviraTheme::muted(), deep = ToviraTheme::purpleDeep();
 
-    if (m_loading) m_pages->setCurrentWidget(m_loadingPage);
-    else if (m_status == QLatin1String("pending")) m_pages->setCurrentWidget(m_pendingPage);
+    const KycModel& m = *m_model;
+    if (m.isLoading()) m_pages->setCurrentWidget(m_loadingPage);
+    else if (m.status() == QLatin1String("pending")) m_pages->setCurrentWidget(m_pendingPage);
     else m_pages->setCurrentWidget(m_wizardPage);
 
     // Pending page
@@ -967,27 +908,27 @@ void KycScreen::redraw() {
     m_browse->setEnabled(canLeave);
 
     // Top bar and progress
-    const QStringList list = steps();
-    m_step = std::clamp(m_step, 0, int(list.size()) - 1);
-    const QString current = list.value(m_step);
-    m_close->setVisible(m_step == 0);
+    const QStringList list = m.steps();
+    const int index = m.stepIndex();
+    const QString current = list.value(index);
+    m_close->setVisible(index == 0);
     m_close->setEnabled(canLeave);
     m_close->setIcon(glyphPixmap(Glyph::Close, ink, 22, dpr));
-    m_backArrow->setVisible(m_step > 0);
+    m_backArrow->setVisible(index > 0);
     m_backArrow->setIcon(glyphPixmap(Glyph::Back, ink, 22, dpr, rtl));
     m_title->setText(say(Tk::kyc_title));
     m_lock->setColors(muted, Qt::transparent);
     m_progressBox->setVisible(current != QLatin1String("intro"));
-    m_progress->set(int(list.size()), m_step);
-    m_progressText->setText(say(Tk::kyc_step) + QLatin1Char(' ') + QString::number(m_step) +
-                            QStringLiteral(" / ") + QString::number(list.size() - 1));
+    m_progress->set(int(list.size()), index);
+    m_progressText->setText(say(Tk::kyc_step) + QLatin1Char(' ') + QString::number(index) + QStringLiteral(" / ") +
+                            QString::number(list.size() - 1));
 
     // Bodies
     if (QWidget* body = m_stepViews.value(current); body && m_bodies->currentWidget() != body) {
         m_bodies->setCurrentWidget(body);
         m_scroll->ensureVisible(0, 0);
     }
-    const bool passport = m_docType == kPassport;
+    const bool passport = m.docType() == kPassport;
     const auto heading = [&](const QString& id, TextKey title, TextKey sub) {
         const Heading h = m_headings.value(id);
         h.title->setText(say(title));
@@ -998,11 +939,11 @@ void KycScreen::redraw() {
     m_introBadge->setIconScale(0.48);
     m_introTitle->setText(say(Tk::kyc_intro_title));
     m_introText->setText(say(Tk::kyc_intro));
-    m_rejected->setVisible(m_status == QLatin1String("rejected"));
+    m_rejected->setVisible(m.status() == QLatin1String("rejected"));
     m_rejected->setPlain(tintOf(kRed, 0.08), tintOf(kRed, 0.3));
     m_rejectedIcon->setColors(kRed, Qt::transparent);
     m_rejectedTitle->setText(say(Tk::kyc_rejected_title));
-    const QString reason = m_reason.value_or(QString());
+    const QString reason = m.reason().value_or(QString());
     m_rejectedReason->setVisible(!reason.isEmpty());
     m_rejectedReason->setText(reason);
     const TextKey pointKeys[] = {Tk::kyc_point_doc, Tk::kyc_point_selfie, Tk::kyc_point_secure,
@@ -1019,9 +960,7 @@ void KycScreen::redraw() {
     heading(QStringLiteral("front"), passport ? Tk::kyc_passport_photo : Tk::kyc_id_front, Tk::kyc_scan_doc);
     heading(QStringLiteral("back"), Tk::kyc_id_back, Tk::kyc_scan_doc);
     heading(QStringLiteral("selfie"), Tk::kyc_selfie, Tk::kyc_scan_selfie);
-    m_frames.value(QStringLiteral("front"))->setPicture(m_front);
-    m_frames.value(QStringLiteral("back"))->setPicture(m_back);
-    m_frames.value(QStringLiteral("selfie"))->setPicture(m_selfie);
+    for (auto it = m_frames.begin(); it != m_frames.end(); ++it) it.value()->setPicture(m.picture(it.key()));
     for (PhotoFrame* f : m_frames) f->setTexts(say(Tk::kyc_tap_to_scan), say(Tk::kyc_change));
     for (auto it = m_tips.begin(); it != m_tips.end(); ++it) {
         it->tile->setColors(QColor(0xFFD97706), Qt::transparent);
@@ -1042,13 +981,15 @@ void KycScreen::redraw() {
     }
 
     heading(QStringLiteral("review"), Tk::kyc_step_review_title, Tk::kyc_step_review_sub);
-    m_thumbFront->set(m_front, say(passport ? Tk::kyc_passport_photo : Tk::kyc_id_front));
+    m_thumbFront->set(m.picture(QStringLiteral("front")),
+                      say(passport ? Tk::kyc_passport_photo : Tk::kyc_id_front));
     m_thumbBack->setVisible(!passport);
-    m_thumbBack->set(m_back, say(Tk::kyc_id_back));
-    m_thumbSelfie->set(m_selfie, say(Tk::kyc_selfie));
-    const QString values[] = {m_name->text(),   say(passport ? Tk::kyc_passport : Tk::kyc_id),
-                              m_number->text(), m_dob->text(),
-                              m_issue->text(),  m_expiry->text()};
+    m_thumbBack->set(m.picture(QStringLiteral("back")), say(Tk::kyc_id_back));
+    m_thumbSelfie->set(m.picture(QStringLiteral("selfie")), say(Tk::kyc_selfie));
+    using F = KycModel::Field;
+    const QString values[] = {m.field(F::Name),   say(passport ? Tk::kyc_passport : Tk::kyc_id),
+                              m.field(F::Number), m.field(F::Dob),
+                              m.field(F::Issue),  m.field(F::Expiry)};
     const TextKey rowKeys[] = {Tk::kyc_full_name, Tk::kyc_doc_type,   Tk::kyc_doc_number,
                                Tk::kyc_dob,       Tk::kyc_issue_date, Tk::kyc_expiry_date};
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -1061,16 +1002,16 @@ void KycScreen::redraw() {
     m_privacy.text->setText(say(Tk::kyc_privacy_note));
 
     // Message and bottom bar
-    m_messageRow->setVisible(!m_message.isEmpty());
+    m_messageRow->setVisible(!m.message().isEmpty());
     m_messageIcon->setColors(kRed, Qt::transparent);
-    m_messageText->setText(m_message);
-    m_backButton->setVisible(m_step > 0);
-    m_backButton->setEnabled(!m_submitting);
+    m_messageText->setText(m.message());
+    m_backButton->setVisible(index > 0);
+    m_backButton->setEnabled(!m.isSubmitting());
     m_backButton->setText(say(Tk::kyc_back));
     const bool review = current == QLatin1String("review");
-    m_main->setLabel(say(review ? Tk::kyc_submit : m_step > 0 ? Tk::kyc_continue : Tk::kyc_start));
+    m_main->setLabel(say(review ? Tk::kyc_submit : index > 0 ? Tk::kyc_continue : Tk::kyc_start));
     m_main->setIcon(review ? Glyph::Check : Glyph::Forward);
-    m_main->setBusy(m_submitting);
+    m_main->setBusy(m.isSubmitting());
     if (m_pages->currentWidget() == m_wizardPage && current != m_focusedStep && isVisible()) {
         m_focusedStep = current;
         focusStep();
@@ -1087,7 +1028,7 @@ void KycScreen::focusStep() {
         const QString s = self->step();
         QWidget* first = self->m_main;
         if (s == QLatin1String("type"))
-            first = self->m_docType == kPassport ? self->m_typePassport : self->m_typeId;
+            first = self->m_model->docType() == kPassport ? self->m_typePassport : self->m_typeId;
         else if (PhotoFrame* frame = self->m_frames.value(s)) first = frame;
         else if (s == QLatin1String("details")) first = self->m_name;
         first->setFocus(Qt::OtherFocusReason);

@@ -13,6 +13,7 @@
 #include "toolkit/view.h"
 
 class FlowButton;
+class KycModel;
 class IconTile;
 class InfoCard;
 class QLabel;
@@ -32,11 +33,13 @@ class Thumb;
 // The identity check: intro, document type, the pictures (the back only for
 // an ID card), the selfie, the details and a review, sent as one multipart
 // post; while a check is under review a waiting page instead. Pushed as a
-// page; it returns nothing and changes no app-wide state.
+// page; it returns nothing and changes no app-wide state. It draws a
+// `KycModel` (made on the backend when none is given), which it owns.
 class KycScreen : public View {
     Q_OBJECT
 public:
     explicit KycScreen(QWidget* parent = nullptr);
+    explicit KycScreen(KycModel* model, QWidget* parent = nullptr);
 
     static constexpr int kQuality = 85;
     static constexpr int kMaxSide = 1600;
@@ -60,14 +63,15 @@ public:
     // "1990-03-07".
     static QString fmt(QDate date);
 
-    QStringList steps() const { return stepsFor(m_docType); }
-    int stepIndex() const { return m_step; }
-    QString step() const { return steps().value(m_step); }
-    const QString& docType() const { return m_docType; }
-    const QString& status() const { return m_status; }
-    bool isLoading() const { return m_loading; }
-    bool isSubmitting() const { return m_submitting; }
-    const QString& stepMessage() const { return m_message; }
+    KycModel* model() const { return m_model; }
+    QStringList steps() const;
+    int stepIndex() const;
+    QString step() const;
+    const QString& docType() const;
+    const QString& status() const;
+    bool isLoading() const;
+    bool isSubmitting() const;
+    const QString& stepMessage() const;
 
     void refresh() override;
     bool willPop() override;
@@ -95,18 +99,12 @@ private:
         QLabel* text;
     };
 
-    QCoro::Task<> loadStatus();
-    void next();
-    void back();
-    bool canAdvance() const;
-    QString stepError() const;
-    QCoro::Task<> submit();
     QCoro::Task<> pick(QString kind);
     QCoro::Task<> pickDob();
     QCoro::Task<> pickRangeDate(QLineEdit* field);
     void close();
-    void mainPressed();
     void redraw();
+    void showFields();
     void focusStep();
 
     QWidget* buildWizard();
@@ -120,17 +118,7 @@ private:
     QLineEdit* dateField(const QString& name, QWidget* parent);
     QLabel* fieldLabel(const QString& name, QWidget* parent);
 
-    // State
-    QString m_docType = QStringLiteral("id");
-    std::optional<QByteArray> m_front;
-    std::optional<QByteArray> m_back;
-    std::optional<QByteArray> m_selfie;
-    bool m_loading = true;
-    bool m_submitting = false;
-    QString m_status = QStringLiteral("none");
-    std::optional<QString> m_reason;
-    QString m_message;
-    int m_step = 0;
+    KycModel* m_model;
     bool m_watchingRoutes = false;
     // The step whose first control was last given the focus.
     QString m_focusedStep;

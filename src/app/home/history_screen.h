@@ -5,61 +5,52 @@
 #include <QList>
 #include <QString>
 
-#include "core/api_result.h"
-#include "core/json.h"
 #include "home/history_entry_card.h"
+#include "home/history_model.h"
 #include "theme/titled_page.h"
 
 class EmptyState;
 class LazyColumn;
-class OneShotTimer;
 class ProgressCircle;
 
 // What the user bought in the shop, newest first as the backend sends it:
 // the first 50 entries of an answer, their cards built as they come into
 // view. While a card request is pending the list reloads every 10 seconds,
 // keeping what is shown (and where it is scrolled to) until the new answer
-// comes; the cards of entries that did not change stay.
+// comes; the cards of entries that did not change stay. It draws a
+// `HistoryModel` (made on the backend when none is given).
 class HistoryScreen : public TitledPage {
     Q_OBJECT
 public:
-    static constexpr int kPollMs = 10000;
-    static constexpr int kLimit = 50;
+    static constexpr int kPollMs = HistoryModel::kPollMs;
+    static constexpr int kLimit = HistoryModel::kLimit;
 
     // An empty category lists every category.
     explicit HistoryScreen(QString category, QWidget* parent = nullptr);
+    explicit HistoryScreen(HistoryModel* model, QWidget* parent = nullptr);
 
-    const QString& category() const { return m_category; }
+    HistoryModel* model() const { return m_model; }
+    const QString& category() const { return m_model->category(); }
     // The latest answer holds a pending card request.
-    bool pending() const { return m_pending; }
-    bool polling() const;
-    bool loading() const { return m_loading; }
-    const QList<PurchaseEntry>& entries() const { return m_entries; }
+    bool pending() const { return m_model->pending(); }
+    bool polling() const { return m_model->polling(); }
+    bool loading() const { return m_model->loading(); }
+    const QList<PurchaseEntry>& entries() const { return m_model->entries(); }
 
     // A new load in place of the shown one; the spinner shows until it ends.
-    void reload();
+    void reload() { m_model->reload(); }
 
     void refresh() override;
 
 private:
     static Look look();
 
-    QCoro::Task<ApiResult> loadHistory();
-    QCoro::Task<> loadExchangeRate();
-    void startLoad(bool keepShown);
-    void apply(const ApiResult& answer);
     void showState();
-    void showEntries(QList<PurchaseEntry> entries);
+    void showEntries(const QList<PurchaseEntry>& before);
     QWidget* buildCard(int index);
-    void poll();
     QCoro::Task<> openRequest(PurchaseEntry entry);
 
-    QString m_category;
-    bool m_pending = false;
-    bool m_loading = true;
-    int m_run = 0;
-    QList<PurchaseEntry> m_entries;
-    OneShotTimer* m_poll;
+    HistoryModel* m_model;
 
     ProgressCircle* m_spinner;
     QWidget* m_spinnerBox;

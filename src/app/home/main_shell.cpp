@@ -5,11 +5,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "account/kyc_status_model.h"
 #include "core/app_update.h"
 #include "core/connectivity_service.h"
-#include "core/json.h"
-#include "core/kyc_state.h"
-#include "core/remote_shop_api.h"
 #include "home/shell_tab_bar.h"
 #include "home/zel_drawer.h"
 #include "modes/app_modes.h"
@@ -83,7 +81,9 @@ bool MainShell::homeInFront() {
 }
 
 MainShell::MainShell(QWidget* parent)
-    : View(parent), m_resumed(AppLifecycle::state() == AppLifecycleState::Resumed) {
+    : View(parent),
+      m_resumed(AppLifecycle::state() == AppLifecycleState::Resumed),
+      m_kyc(new KycStatusModel(KycSource::remote(), this)) {
     setObjectName(QStringLiteral("main_shell"));
     setAutoFillBackground(true);
     currentShell() = this;
@@ -119,14 +119,14 @@ MainShell::MainShell(QWidget* parent)
     }
     showTab(0);
 
-    checkKyc();
+    m_kyc->check();
     AppUpdate::available().listen([this] { offerUpdate(); }, this);
     AppSound::startHourly();
     AppLifecycle::notifier().listen([this] { onLifecycle(); }, this);
     // An identity read that failed offline is tried again once the link is back.
     ConnectivityService::isOnline().listen(
         [this] {
-            if (ConnectivityService::isOnline().value() && m_kycFailed) checkKyc();
+            if (ConnectivityService::isOnline().value() && m_kyc->failed()) m_kyc->check();
         },
         this);
     refresh();
@@ -178,18 +178,6 @@ bool MainShell::willPop() {
     return true;
 }
 
-QCoro::Task<> MainShell::checkKyc() {
-    if (m_kycReading) co_return;
-    m_kycReading = true;
-    QPointer<MainShell> self(this);
-    const ApiResult answer = co_await RemoteShopApi::kycStatus();
-    if (!self) co_return;
-    m_kycReading = false;
-    const Json& status = JsonRead::at(answer, "status");
-    m_kycFailed = status.is_null();
-    KycState::set(m_kycFailed ? QStringLiteral("none") : JsonRead::text(status));
-}
-
 void MainShell::offerUpdate() {
     const auto& info = AppUpdate::available().value();
     if (!info || updateOffered()) return;
@@ -209,7 +197,7 @@ void MainShell::onLifecycle() {
 }
 
 QCoro::Task<> MainShell::onResume() {
-    if (m_kycFailed) checkKyc();
+    if (m_kyc->failed()) m_kyc->check();
     // Only app-wide state is touched after the wait.
     const bool changed = co_await AppModes::refresh();
     if (changed) ToviraTheme::refreshPalette();

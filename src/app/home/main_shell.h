@@ -12,6 +12,7 @@
 #include "toolkit/value_notifier.h"
 #include "toolkit/view.h"
 
+class KycStatusModel;
 class QStackedWidget;
 class ShellTabBar;
 class ZelDrawer;
@@ -64,7 +65,6 @@ protected:
 
 private:
     void showTab(int index);
-    QCoro::Task<> checkKyc();
     void offerUpdate();
     QCoro::Task<> onResume();
     void onLifecycle();
@@ -77,7 +77,6 @@ private:
     int m_tab = 0;
     std::set<int> m_visited{0};
     bool m_resumed;
-    bool m_kycReading = false;
-    bool m_kycFailed = false;
+    KycStatusModel* m_kyc;
     bool m_offerQueued = false;
 };

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
-#include "core/remote_shop_api.h"
 #include "core/text_keys.h"
+#include "theme/card_request_model.h"
 #include "theme/esim_panel.h"
 #include "theme/glyphs.h"
 #include "theme/motion.h"
@@ -27,7 +27,6 @@
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
-#include "toolkit/one_shot_timer.h"
 #include "toolkit/progress_circle.h"
 #include "toolkit/snack_bar.h"
 
@@ -226,13 +225,18 @@ private:
 
 CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price, QString category,
                                    QWidget* parent)
+    : CardRequestSheet(new CardRequestModel(requestId), std::move(name), std::move(price), std::move(category),
+                       parent) {}
+
+CardRequestSheet::CardRequestSheet(CardRequestModel* model, QString name, QString price, QString category,
+                                   QWidget* parent)
     : ScrollingSheet(parent),
-      m_requestId(requestId),
+      m_model(model),
       m_name(std::move(name)),
       m_price(std::move(price)),
-      m_category(std::move(category)),
-      m_tickTimer(new OneShotTimer(this)),
-      m_pollTimer(new OneShotTimer(this)) {
+      m_category(std::move(category)) {
+    m_model->setParent(this);
+    m_model->setShown([this] { return StartStyles::onStack(this); });
     setObjectName(QStringLiteral("card_request_sheet"));
     // A code with its eSIM panel is tall: what does not fit scrolls.
     scrollArea()->setObjectName(QStringLiteral("creq_scroll"));
@@ -293,13 +297,22 @@ CardRequestSheet::CardRequestSheet(qint64 requestId, QString name, QString price
     });
     column->addWidget(m_button);
 
+    connect(m_model, &CardRequestModel::ticked, this, [this] { m_clock->setText(clockText(m_model->elapsed())); });
+    connect(m_model, &CardRequestModel::decided, this, [this] {
+        Haptics::mediumImpact();
+        showStatus();
+    });
     // No poll at once: the first one comes after a full period.
-    m_tickTimer->start(kTickMs, [this] { tick(); });
-    m_pollTimer->start(kPollMs, [this] { poll(); });
+    m_model->start();
     showStatus();
 }
 
-bool CardRequestSheet::polling() const { return m_pollTimer->isPending() || m_checking; }
+const QString& CardRequestSheet::status() const { return m_model->status(); }
+const QString& CardRequestSheet::code() const { return m_model->code(); }
+const QString& CardRequestSheet::note() const { return m_model->note(); }
+int CardRequestSheet::elapsed() const { return m_model->elapsed(); }
+bool CardRequestSheet::polling() const { return m_model->polling(); }
+bool CardRequestSheet::waitingForAnswer() const { return m_model->waitingForAnswer(); }
 
 QString CardRequestSheet::clockText(int seconds) {
     seconds = std::max(0, seconds);
@@ -308,64 +321,26 @@ QString CardRequestSheet::clockText(int seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-void CardRequestSheet::tick() {
-    if (m_status != kPending || !StartStyles::onStack(this)) return;
-    m_tickTimer->start(kTickMs, [this] { tick(); });
-    ++m_elapsed;
-    m_clock->setText(clockText(m_elapsed));
-}
-
-void CardRequestSheet::poll() {
-    if (m_status != kPending || !StartStyles::onStack(this)) return;
-    m_pollTimer->start(kPollMs, [this] { poll(); });
-    // One question at a time: answers that may take longer than a period
-    // could otherwise arrive out of order.
-    if (m_checking) return;
-    check();
-}
-
-QCoro::Task<> CardRequestSheet::check() {
-    QPointer<CardRequestSheet> self(this);
-    m_checking = true;
-    const ApiResult answer = co_await RemoteShopApi::cardRequestStatus(m_requestId);
-    if (!self) co_return;
-    m_checking = false;
-    if (!StartStyles::onStack(this)) co_return;
-    // Once the request has left "pending" it never goes back.
-    if (m_status != kPending) co_return;
-    if (!JsonRead::isTrue(answer, "success")) co_return;
-    const Json& request = JsonRead::at(answer, "request");
-    const QString s = JsonRead::textOr(request, "status", kPending);
-    if (s == m_status) co_return;
-    m_pollTimer->cancel();
-    m_tickTimer->cancel();
-    Haptics::mediumImpact();
-    m_status = s;
-    m_code = JsonRead::textOr(request, "code");
-    m_note = JsonRead::textOr(request, "admin_note");
-    showStatus();
-}
-
 void CardRequestSheet::showStatus() {
-    const bool done = m_status == kDone;
+    const bool done = m_model->status() == kDone;
     if (done && !m_codeBox) {
         QVBoxLayout* column = this->column();
         int at = column->indexOf(m_waitRow) + 1;
-        m_codeBox = new CodeBox(m_code, this);
+        m_codeBox = new CodeBox(m_model->code(), this);
         column->insertWidget(at++, m_codeBox);
         // Shown now, not on the layout's next turn, so the new parts and the
         // sheet's height change together.
         m_codeBox->show();
-        if (Esim::isCode(m_code)) {
+        if (Esim::isCode(m_model->code())) {
             column->insertSpacing(at++, 14);
-            m_esim = new EsimPanel(m_code, this);
+            m_esim = new EsimPanel(m_model->code(), this);
             column->insertWidget(at++, m_esim);
             m_esim->show();
         }
-        if (!m_code.isEmpty()) {
+        if (!m_model->code().isEmpty()) {
             QList<Json> cards{Json{{"name", m_name.toStdString()},
                                    {"category", m_category.toStdString()},
-                                   {"secret_code", m_code.toStdString()},
+                                   {"secret_code", m_model->code().toStdString()},
                                    {"status", "DELIVERED"}}};
             column->insertSpacing(at++, 14);
             m_print = new PosPrintButton([this, cards] { return PosPrintHook::printOnPos(this, cards, m_price); },
@@ -375,17 +350,17 @@ void CardRequestSheet::showStatus() {
         }
     }
     m_info->setVisible(!done);
-    m_waitRow->setVisible(!done && m_status != kRefunded);
+    m_waitRow->setVisible(!done && m_model->status() != kRefunded);
     refresh();
     // The sheet sizes itself by its content, which just changed.
     updateGeometry();
 }
 
 void CardRequestSheet::refresh() {
-    const bool done = m_status == kDone;
-    const bool refunded = m_status == kRefunded;
-    const QColor color = statusColor(m_status);
-    m_emblem->set(color, statusGlyph(m_status), !done && !refunded);
+    const bool done = m_model->status() == kDone;
+    const bool refunded = m_model->status() == kRefunded;
+    const QColor color = statusColor(m_model->status());
+    m_emblem->set(color, statusGlyph(m_model->status()), !done && !refunded);
 
     m_title->setText(AppLanguage::translate(done       ? Tk::creq_done_title
                                             : refunded ? Tk::creq_refunded_title
@@ -395,12 +370,12 @@ void CardRequestSheet::refresh() {
 
     if (refunded) {
         QString body = AppLanguage::translate(Tk::creq_refunded_body);
-        if (!m_note.isEmpty()) body += QLatin1Char('\n') + m_note;
+        if (!m_model->note().isEmpty()) body += QLatin1Char('\n') + m_model->note();
         m_info->set(color, Glyph::Info, body);
     } else if (!done) {
         m_info->set(color, Glyph::Schedule, AppLanguage::translate(Tk::creq_wait_body));
         m_spinner->setColor(color);
-        m_clock->setText(clockText(m_elapsed));
+        m_clock->setText(clockText(m_model->elapsed()));
     }
     if (m_codeBox) m_codeBox->refresh();
 

@@ -6,8 +6,8 @@
 
 #include "theme/scrolling_sheet.h"
 
+class CardRequestModel;
 class EsimPanel;
-class OneShotTimer;
 class PosPrintButton;
 class ProgressCircle;
 class QLabel;
@@ -15,7 +15,8 @@ class QPushButton;
 
 // The sheet of a bought card whose code comes later: it asks the backend for
 // the request's status every 5 seconds, counts the waiting time, and shows
-// the delivered code (with copy, eSIM install and print) or the refund.
+// the delivered code (with copy, eSIM install and print) or the refund. It
+// draws a `CardRequestModel` (made on the backend when none is given).
 class CardRequestSheet : public ScrollingSheet {
     Q_OBJECT
 public:
@@ -23,13 +24,16 @@ public:
     static constexpr int kTickMs = 1000;
 
     CardRequestSheet(qint64 requestId, QString name, QString price, QString category, QWidget* parent = nullptr);
+    CardRequestSheet(CardRequestModel* model, QString name, QString price, QString category,
+                     QWidget* parent = nullptr);
 
-    const QString& status() const { return m_status; }
-    const QString& code() const { return m_code; }
-    const QString& note() const { return m_note; }
-    int elapsed() const { return m_elapsed; }
+    CardRequestModel* model() const { return m_model; }
+    const QString& status() const;
+    const QString& code() const;
+    const QString& note() const;
+    int elapsed() const;
     bool polling() const;
-    bool waitingForAnswer() const { return m_checking; }
+    bool waitingForAnswer() const;
 
     // The waiting time as MM:SS; minutes take more digits past 99.
     static QString clockText(int seconds);
@@ -41,24 +45,12 @@ private:
     class CodeBox;
     class InfoBox;
 
-    void tick();
-    void poll();
-    QCoro::Task<> check();
     void showStatus();
 
-    qint64 m_requestId;
+    CardRequestModel* m_model;
     QString m_name;
     QString m_price;
     QString m_category;
-
-    QString m_status = QStringLiteral("pending");
-    QString m_code;
-    QString m_note;
-    int m_elapsed = 0;
-    bool m_checking = false;
-
-    OneShotTimer* m_tickTimer;
-    OneShotTimer* m_pollTimer;
 
     Emblem* m_emblem;
     QLabel* m_title;

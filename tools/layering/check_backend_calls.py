@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Fails when a file of the app module asks the backend from anywhere but
+core/ (the backend client and the services), a screen's model (*_model.*) or
+a reader of answers (*_answers.*). A view hands its presses to its model,
+which asks through its source; the view reads only the model.
+
+Flagged: a request of RemoteShopApi (every static member that returns a
+task, read from core/remote_shop_api.h, and its network manager `http`) and
+any use of the client underneath (ApiHttp::). Not flagged: the addresses it
+builds (avatarUrl, actionsUrl...) and the hooks root sets at start-up.
+
+Usage: check_backend_calls.py [SRC_APP_DIR]
+"""
+import os
+import re
+import sys
+
+OWNER = "core/"
+MODEL = re.compile(r"_(model|answers)\.(h|cpp)$")
+
+# Not converted yet: each still asks the backend itself. Empty this list as
+# each lands on a model.
+ALLOWED = {
+    # the sign-in pages: the reset request and the phone step
+    "account/forgot_password_screen.cpp": "the reset request is sent from the page",
+    "account/phone_required_screen.cpp": "the phone step and its profile read are sent from the page",
+    # the catalog is moving to a model of its own
+    "home/catalog_view.cpp": "the catalog load is sent from the view",
+    # the dashboard's state is the lead's to convert
+    "home/home_state.cpp": "the dashboard's loads, badges and identity read are sent from the view's base",
+    # services of process state above core, not views
+    "modes/app_modes.cpp": "the modes service asks for the allowed modes",
+    "modes/new_year_event.cpp": "the New Year service asks for its status and the gift",
+    "theme/wallet_limits.cpp": "the limits service loads the table the money pages share",
+    "wallet/wallet_library.cpp": "the wallet's shared rate loader, called by the wallet's sources",
+}
+
+COMMENT = re.compile(r"^\s*//")
+TASK = re.compile(r"^\s*static\s+QCoro::Task<.*?>\s+(\w+)\s*\(")
+
+
+def requests(app_dir):
+    """The names of RemoteShopApi's requests; every member when the header
+    cannot be read, so a missing header never lets a call through."""
+    header = os.path.join(app_dir, "core", "remote_shop_api.h")
+    names = {"http"}
+    try:
+        with open(header, encoding="utf-8") as f:
+            for line in f:
+                m = TASK.match(line)
+                if m:
+                    names.add(m.group(1))
+    except OSError:
+        return None
+    return names
+
+
+def check(app_dir):
+    names = requests(app_dir)
+    api = r"\w+" if names is None else "|".join(sorted(names))
+    rules = [
+        ("a backend request", re.compile(r"\bRemoteShopApi::(" + api + r")\b")),
+        ("the backend client", re.compile(r"\bApiHttp::")),
+    ]
+    problems = []
+    for dirpath, _, files in os.walk(app_dir):
+        for name in sorted(files):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, app_dir).replace(os.sep, "/")
+            if rel.startswith(OWNER) or MODEL.search(name) or rel in ALLOWED:
+                continue
+            with open(full, encoding="utf-8") as f:
+                for number, line in enumerate(f, 1):
+                    if COMMENT.match(line):
+                        continue
+                    for what, rule in rules:
+                        if rule.search(line):
+                            problems.append(f"{rel}:{number}: {what}: {line.strip()}")
+    return problems
+
+
+def main():
+    app_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../src/app")
+    problems = check(app_dir)
+    for p in problems:
+        print(p, file=sys.stderr)
+    if problems:
+        print(
+            f"{len(problems)} backend call(s) outside core, a model or a reader: "
+            "ask through the screen's model and its source",
+            file=sys.stderr,
+        )
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
