@@ -152,15 +152,21 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event) {
         auto* e = static_cast<QWheelEvent*>(event);
         const int up = e->angleDelta().y();
         const qint64 now = Clock::monotonicMs();
-        if (up <= 0 || !atTop() || m_refreshing) {
+        // One roll of the wheel is one pull: once it has asked for a refresh,
+        // the turns that follow without a pause belong to it, during the
+        // refresh and after it.
+        const bool sameRoll = now - m_lastWheelMs <= kWheelGapMs;
+        m_lastWheelMs = now;
+        if (!sameRoll) m_wheelSpent = false;
+        if (up <= 0 || !atTop() || m_refreshing || m_wheelSpent) {
             m_wheel = 0;
             break;
         }
-        if (now - m_lastWheelMs > kWheelGapMs) m_wheel = 0;
-        m_lastWheelMs = now;
+        if (!sameRoll) m_wheel = 0;
         m_wheel += up;
         if (m_wheel >= kWheelTrigger) {
             m_wheel = 0;
+            m_wheelSpent = true;
             refresh();
         }
         break;

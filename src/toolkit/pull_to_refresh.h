@@ -13,7 +13,8 @@ class RefreshIndicator;
 
 // Wraps a scroll area and runs a refresh when the user asks for one: a mouse
 // drag down or a wheel turn up while the area is already at its top, or F5.
-// One refresh runs at a time; the spinner shows until its task completes.
+// One refresh runs at a time; the spinner shows until its task completes. A
+// roll of the wheel asks once, however many notches it turns.
 class TOOLKIT_EXPORT PullToRefresh : public QWidget {
     Q_OBJECT
 public:
@@ -54,4 +55,5 @@ private:
     int m_pull = 0;
     int m_wheel = 0;
     qint64 m_lastWheelMs = 0;
+    bool m_wheelSpent = false;
 };

@@ -203,7 +203,7 @@ TEST_F(PinPagesTest, FilledDotsStandOutOnTheDarkNewYearPage) {
     NewYear::enabled().setValue(false);
 }
 
-TEST_F(PinPagesTest, TheKeypadReadsLeftToRightInRightToLeftLanguages) {
+TEST_F(PinPagesTest, TheKeypadReadsLeftToRightAndTheBackArrowMirrorsInRightToLeftLanguages) {
     nav->setLayoutDirection(Qt::RightToLeft);
     auto* page = open(new EnterPinScreen(false));
     auto x = [&](const char* name) {
@@ -213,7 +213,29 @@ TEST_F(PinPagesTest, TheKeypadReadsLeftToRightInRightToLeftLanguages) {
     EXPECT_LT(x("pin_key_1"), x("pin_key_2"));
     EXPECT_LT(x("pin_key_2"), x("pin_key_3"));
     EXPECT_LT(x("pin_key_0"), x("pin_key_backspace"));
-    EXPECT_LT(x("pin_back"), page->width() / 2) << "the back arrow stays at the left edge";
+    // The back arrow mirrors as on every other page: at the right, pointing right.
+    EXPECT_GT(x("pin_back"), page->width() / 2);
+    EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("pin_back"))->text(), QStringLiteral("\u2192"));
+}
+
+// Create and enter pages alike: the back arrow at the start edge, pointing back.
+TEST_F(PinPagesTest, TheBackArrowFollowsTheReadingDirection) {
+    for (const Qt::LayoutDirection dir : {Qt::LeftToRight, Qt::RightToLeft}) {
+        nav->setLayoutDirection(dir);
+        for (const bool create : {true, false}) {
+            SCOPED_TRACE(std::string(create ? "create" : "enter") + (dir == Qt::RightToLeft ? " rtl" : " ltr"));
+            QWidget* page = create ? static_cast<QWidget*>(open(new CreatePinScreen(false)))
+                                   : static_cast<QWidget*>(open(new EnterPinScreen(false)));
+            auto* back = page->findChild<QPushButton*>(QStringLiteral("pin_back"));
+            ASSERT_NE(back, nullptr);
+            const int x = back->mapTo(page, QPoint(0, 0)).x();
+            if (dir == Qt::RightToLeft) EXPECT_GT(x, page->width() / 2);
+            else EXPECT_LT(x, page->width() / 2);
+            EXPECT_EQ(back->text(), dir == Qt::RightToLeft ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
+            nav->pop();
+            settle();
+        }
+    }
 }
 
 struct ResetCase {

@@ -115,6 +115,33 @@ TEST_F(LoginTest, TheLocalPartOrTheWholeAddressSignInWithTheSameAddressAndThePas
     }
 }
 
+// From the keyboard: a refused sign-in gives the focus back to the button
+// that sent it, so Enter tries again instead of opening the sign-up link.
+TEST_F(LoginTest, ARefusedSignInKeepsTheFocusWhereItWas) {
+    backend.on(QStringLiteral("login"), fake::Reply::json({{"success", false}, {"message", "Wrong password."}}));
+    LoginScreen* page = openLogin();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        settle();
+    };
+    page->emailField()->edit()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ali"));
+    key(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw"));
+    key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), page->submitButton());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(spinUntil([&] { return backend.count(QStringLiteral("login")) == attempt && !page->busy(); }));
+        EXPECT_EQ(page->errorText(), QStringLiteral("Wrong password."));
+        EXPECT_EQ(QApplication::focusWidget(), page->submitButton());
+    }
+    EXPECT_EQ(top<LoginScreen>(), page) << "Enter opened nothing else";
+}
+
 TEST_F(LoginTest, InvalidFieldsSendNothing) {
     LoginScreen* page = openLogin();
     signInWith(page, QStringLiteral("ali@gmail.com"), QString());

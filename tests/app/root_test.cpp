@@ -482,6 +482,23 @@ TEST_F(RootTest, DesktopFrameIsEdgeToEdgeUpTo520AndAColumnBeyond) {
     EXPECT_EQ(nav()->mapTo(app(), QPoint(0, 0)), QPoint(20, 0));
 }
 
+// The bands beside the column follow the theme: dark in the dark theme, and
+// back to light with it, on the window as it is drawn.
+TEST_F(RootTest, TheBandsBesideTheColumnTakeTheThemesBackground) {
+    start(QSize(1000, 700));
+    ASSERT_NE(waitForTop<OnboardingScreen>(), nullptr);
+    const auto band = [&] { return app()->grab().toImage().pixelColor(10, 350); };
+    EXPECT_EQ(band().rgb(), QColor(0xE7, 0xE3, 0xF4).rgb());
+    ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode(QStringLiteral("dark"))).ok());
+    settle();
+    const QColor dark = band();
+    EXPECT_LT(dark.lightness(), 60) << dark.name().toStdString();
+    EXPECT_LE(dark.lightness(), ToviraTheme::page().lightness()) << "no lighter than the page";
+    ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode(QStringLiteral("light"))).ok());
+    settle();
+    EXPECT_EQ(band().rgb(), QColor(0xE7, 0xE3, 0xF4).rgb());
+}
+
 TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
     start();
     ASSERT_NE(waitForTop<OnboardingScreen>(), nullptr);

@@ -5,6 +5,7 @@
 #include "core/currency_service.h"
 #include "home/home_services.h"
 #include "home_fixture.h"
+#include "receipts/activity_row.h"
 #include "theme/decorations.h"
 #include "theme/shop_gift_banner.h"
 #include "toolkit/animation_preference.h"
@@ -75,6 +76,85 @@ TEST_F(HomeTest, TheDashboardShowsTheBalanceHiddenThenRevealedAndFiveOfSevenMove
     ASSERT_TRUE(spinUntil([&] { return home->badge(QStringLiteral("cards")) == 12; }));
     ASSERT_NE(home->dashboard()->balanceCard()->cardsBadge(), nullptr);
     EXPECT_EQ(CountBadge::label(home->dashboard()->balanceCard()->cardsBadge()->count()), QStringLiteral("9+"));
+}
+
+// However the answer orders them, the card shows the five newest moves,
+// newest first; an undated move comes last.
+TEST_F(HomeTest, TheRecentMovesAreTheNewestFirst) {
+    Json items = Json::array();
+    for (const char* at : {"2026-01-05T10:00:00Z", "", "2026-01-07T10:00:00Z", "2026-01-06T09:00:00Z",
+                           "2026-01-06T18:00:00Z", "2026-01-04T10:00:00Z", "2026-01-08T10:00:00Z"})
+        items.push_back({{"kind", "received"}, {"amount", 1}, {"label", at}, {"at", at}});
+    backend.on(QStringLiteral("wallet_activity"), fake::Reply::json({{"success", true}, {"items", items}}));
+    HomeScreen* home = dashboardOf(startShell());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return visibleRows(home) == 5; }));
+    QStringList shown;
+    for (auto* row : home->findChildren<ActivityRow*>(QStringLiteral("activity_row")))
+        shown << JsonRead::text(row->entry(), "at");
+    EXPECT_EQ(shown, (QStringList{"2026-01-08T10:00:00Z", "2026-01-07T10:00:00Z", "2026-01-06T18:00:00Z",
+                                  "2026-01-06T09:00:00Z", "2026-01-05T10:00:00Z"}));
+}
+
+// A load that failed shows its failure, never "No money moves yet.".
+struct FailedActivity {
+    const char* name;
+    Json answer;
+    const char* shown;
+};
+class FailedActivityTest : public HomeTest, public ::testing::WithParamInterface<FailedActivity> {};
+
+TEST_P(FailedActivityTest, ShowsTheFailureNotAnEmptyWallet) {
+    backend.on(QStringLiteral("wallet_activity"), fake::Reply::json(GetParam().answer));
+    HomeScreen* home = dashboardOf(startShell());
+    ASSERT_NE(home, nullptr);
+    QWidget* failed = nullptr;
+    ASSERT_TRUE(
+        spinUntil([&] { return (failed = home->findChild<QWidget*>(QStringLiteral("activity_failed"))); }));
+    QStringList texts;
+    for (auto* l : failed->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(GetParam().shown))) << texts.join(" | ").toStdString();
+    EXPECT_EQ(home->findChild<QWidget*>(QStringLiteral("activity_empty")), nullptr);
+    EXPECT_FALSE(named<QPushButton>(home, "see_all")->isVisibleTo(home));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedActivityTest,
+                         ::testing::Values(FailedActivity{"RefusedWithAMessage",
+                                                          {{"success", false}, {"message", "Service paused"}},
+                                                          "Service paused"},
+                                           FailedActivity{"RefusedWithoutOne",
+                                                          {{"success", false}, {"items", Json::array()}},
+                                                          "Could not load transfer history."},
+                                           FailedActivity{"TrueOnlyAsText",
+                                                          {{"success", "true"}, {"items", Json::array()}},
+                                                          "Could not load transfer history."}),
+                         [](const auto& one) { return std::string(one.param.name); });
+
+// Six notches of one roll of the wheel at the top of the dashboard, each
+// 100 ms after the last and the backend quick enough to answer between two:
+// one pull, one refresh.
+TEST_F(HomeTest, OneRollOfTheWheelAtTheTopIsOneRefresh) {
+    HomeScreen* home = dashboardOf(startShell());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return visibleRows(home) == 5; }));
+    answered();
+    const int before = backend.count(QStringLiteral("wallet_activity"));
+    auto* area = qobject_cast<QAbstractScrollArea*>(named<QWidget>(home, "home_scroll"));
+    ASSERT_NE(area, nullptr);
+    for (int i = 0; i < 6; ++i) {
+        clock.advance(100);
+        MouseClicks::wheel(area->viewport(), 120, QPoint(area->viewport()->width() / 2, 40));
+        answered();
+    }
+    EXPECT_EQ(backend.count(QStringLiteral("wallet_activity")), before + 1);
+    // A new roll after a pause is a new pull.
+    clock.advance(1000);
+    for (int i = 0; i < 2; ++i) {
+        clock.advance(100);
+        MouseClicks::wheel(area->viewport(), 120, QPoint(area->viewport()->width() / 2, 40));
+        answered();
+    }
+    EXPECT_EQ(backend.count(QStringLiteral("wallet_activity")), before + 2);
 }
 
 TEST_F(HomeTest, TheNameIsCutToTheWidthItHasNowNotTheWidthItHadOnce) {

@@ -435,5 +435,40 @@ TEST_F(DrawerTest, ARedeemFromTheDrawerMovesTheHomeCardAndTheDrawersBalance) {
         shell->scaffold()->closeDrawer();
         settle();
         backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", 12.5}}));
+
+// In Kurdish "هەموو کارتەکان" is wider than its tile: the drawer's labels
+// wrap and keep every word, never cut with an ellipsis.
+TEST_F(DrawerTest, LabelsKeepAllTheirWordsInEveryLanguage) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    AnimationPreference::setDisabledForTesting(true);
+    for (const char* code : {"ku", "ar", "tr", "en"}) {
+        SCOPED_TRACE(code);
+        waitFor(AppLanguage::setLocale(QString::fromLatin1(code)));
+        settle();
+        openDrawer();
+        for (const char* g : {"menu_shop", "menu_wallet", "menu_settings", "menu_help"})
+            if (!drawer->isGroupOpen(QString::fromLatin1(g)))
+                click(button(QStringLiteral("drawer_group_") + QLatin1String(g) + QStringLiteral("_head")));
+        settle();
+        int seen = 0;
+        for (QLabel* label : drawer->findChildren<QLabel*>()) {
+            const QString name = label->objectName();
+            if (!label->isVisibleTo(drawer) || label->text().isEmpty() ||
+                !(name.endsWith(QLatin1String("_label")) || name.endsWith(QLatin1String("_title")) ||
+                  name.endsWith(QLatin1String("_sub"))))
+                continue;
+            ++seen;
+            EXPECT_FALSE(label->text().contains(QChar(0x2026))) << name.toStdString();
+            const QRect needs = label->fontMetrics().boundingRect(
+                QRect(0, 0, label->contentsRect().width(), 10000), Qt::TextWordWrap, label->text());
+            EXPECT_LE(needs.width(), label->contentsRect().width()) << name.toStdString();
+            EXPECT_LE(needs.height(), label->contentsRect().height()) << name.toStdString();
+        }
+        EXPECT_GT(seen, 10);
+        if (auto* tile = drawer->findChild<QLabel*>(QStringLiteral("drawer_tile_all_cards_label")))
+            EXPECT_EQ(tile->text(), AppLanguage::translate(Tk::all_cards));
+        else ADD_FAILURE() << "no all-cards tile";
+        shell->scaffold()->closeDrawer();
+        settle();
     }
 }

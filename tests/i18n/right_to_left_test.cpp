@@ -5,12 +5,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "config/api_config.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/local_auth_store.h"
+#include "core/text_keys.h"
+#include "home/product_details.h"
 #include "support/store_fixture.h"
 #include "support/text_runs.h"
 
@@ -111,6 +114,39 @@ TEST_F(RightToLeftTexts, PhoneNumbersInARightToLeftParagraphReadInOrder) {
             QString want = phone;
             want.remove(QLatin1Char(' '));
             EXPECT_TRUE(digits.contains(want)) << digits.toStdString() << " lacks " << want.toStdString();
+        }
+    }
+}
+
+// The sentences that carry an amount or a spaced number, filled as the app
+// fills them, read it as it is written inside a right-to-left paragraph:
+// "12,500 IQD" number first, "0770 123 4567" with its groups in order.
+TEST_F(RightToLeftTexts, AmountsAndNumbersInsideASentenceKeepTheirOrder) {
+    const struct {
+        const char* name;
+        std::function<QString()> text;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"voucher_valid",
+         [] { return AppLanguage::translate(Tk::voucher_valid).replace(u"{amount}"_qs, u"12,500 IQD"_qs); }, "12",
+         "IQD"},
+        {"voucher_redeemed",
+         [] { return AppLanguage::translate(Tk::voucher_redeemed).replace(u"{amount}"_qs, u"5,000 IQD"_qs); },
+         "5,", "IQD"},
+        {"bundle_order_sent_body", [] { return bundleOrderSentBody(u"Zain 10 GB"_qs, u"0770 123 4567"_qs); },
+         "0770", "4567"},
+    };
+    for (const char* code : {"ar", "ku"}) {
+        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(code) + " " + c.name);
+            const QString text = c.text();
+            const qsizetype a = text.indexOf(QString::fromUtf8(c.first)),
+                            b = text.indexOf(QString::fromUtf8(c.second), a + 1);
+            ASSERT_TRUE(a >= 0 && b > a) << text.toStdString();
+            EXPECT_LT(TextRuns::visualX(text, a, Qt::RightToLeft), TextRuns::visualX(text, b, Qt::RightToLeft))
+                << text.toStdString();
         }
     }
 }

@@ -249,7 +249,8 @@ TEST_F(GamingZoneModelTest, JoiningAsksThenPaysOnceAndShowsTheBalance) {
     drain();
     ASSERT_EQ(calls.questions.size(), 1u);
     EXPECT_EQ(calls.questions[0].first,
-              say(Tk::gaming_zone_fee_confirm).replace("{amount}", CurrencyService::formatIqd(5000)));
+              say(Tk::gaming_zone_fee_confirm)
+                  .replace("{amount}", QChar(0x2066) + CurrencyService::formatIqd(5000) + QChar(0x2069)));
     EXPECT_TRUE(model->busy());
     model->press();  // a press while the question is open asks nothing more
     drain();

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
 #include "game_fixture.h"
@@ -8,9 +9,12 @@
 #include "modes/views/game_parts.h"
 #include "modes/views/gaming_zone_model.h"
 #include "modes/views/glow_text.h"
+#include "support/seams.h"
+#include "support/text_runs.h"
 #include "toolkit/alert_dialog.h"
 #include "toolkit/network_images.h"
 #include "toolkit/snack_bar.h"
+#include "toolkit/view.h"
 
 namespace {
 
@@ -19,6 +23,21 @@ std::string serverTime(qint64 ms) {
 }
 
 QString say(TextKey k) { return AppLanguage::translate(k); }
+QString ltr(const QString& amount) { return QChar(0x2066) + amount + QChar(0x2069); }
+
+// In a right-to-left paragraph the amount reads number first, as on every
+// other screen: its first digit lies left of its unit.
+::testing::AssertionResult numberFirst(const QString& text) {
+    const qsizetype digit =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) - text.begin();
+    const qsizetype unit = text.indexOf(QLatin1String("IQD"));
+    if (digit >= text.size() || unit < 0)
+        return ::testing::AssertionFailure() << "no amount in " << text.toStdString();
+    const qreal d = TextRuns::visualX(text, digit, Qt::RightToLeft),
+                u = TextRuns::visualX(text, unit, Qt::RightToLeft);
+    if (d < u) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text.toStdString() << ": number at " << d << ", unit at " << u;
+}
 
 }  // namespace
 
@@ -98,9 +117,9 @@ TEST_F(GamingZoneViewTest, JoiningAsksForTheFeeFirstAndSendsOnlyOnYes) {
     GamingZoneOverlay* zone = open(round("active"));
     EXPECT_EQ(backend.count(QStringLiteral("gaming_zone")), 1);
     EXPECT_EQ(zone->badge()->look().text, say(Tk::gaming_zone_live));
-    EXPECT_EQ(named<GlowText>(zone, "zone_pool")->text(), CurrencyService::formatIqd(250000));
+    EXPECT_EQ(named<GlowText>(zone, "zone_pool")->text(), ltr(CurrencyService::formatIqd(250000)));
     EXPECT_EQ(named<InfoChip>(zone, "zone_fee")->text(),
-              say(Tk::gaming_zone_fee_label).replace("{amount}", CurrencyService::formatIqd(5000)));
+              say(Tk::gaming_zone_fee_label).replace("{amount}", ltr(CurrencyService::formatIqd(5000))));
     EXPECT_EQ(zone->joinButton()->look(), JoinButton::Look::Join);
 
     click(zone->joinButton());
@@ -109,7 +128,7 @@ TEST_F(GamingZoneViewTest, JoiningAsksForTheFeeFirstAndSendsOnlyOnYes) {
     auto* dialog = nav->findChild<AlertDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->textLabel()->text(),
-              say(Tk::gaming_zone_fee_confirm).replace("{amount}", CurrencyService::formatIqd(5000)));
+              say(Tk::gaming_zone_fee_confirm).replace("{amount}", ltr(CurrencyService::formatIqd(5000))));
     answered();
     EXPECT_EQ(backend.count(QStringLiteral("enter_gaming")), 0);
     click(no);
@@ -223,4 +242,27 @@ TEST_F(GamingZoneViewTest, EscapeClosesTheCardUnlessTheQuestionIsOpen) {
     QTest::keyClick(zone->joinButton(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(closes, 1);
+}
+
+// In Arabic and Kurdish the pool, the fee and the fee's question write
+// "250,000 IQD", never "IQD 250,000".
+TEST_F(GamingZoneViewTest, AmountsReadNumberFirstInRightToLeftLanguages) {
+    const Reset language{&AppLanguage::resetForTesting};
+    ASSERT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("ar"))).ok());
+    GamingZoneOverlay* zone = open(round("active"));
+    for (const char* code : {"ar", "ku"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(waitFor(AppLanguage::setLocale(QString::fromLatin1(code))).ok());
+        Toolkit::redrawAll();
+        settle();
+        EXPECT_TRUE(numberFirst(named<GlowText>(zone, "zone_pool")->text()));
+        EXPECT_TRUE(numberFirst(named<InfoChip>(zone, "zone_fee")->text()));
+        click(zone->joinButton());
+        QPushButton* no = dialogButton(false);
+        ASSERT_NE(no, nullptr);
+        EXPECT_TRUE(numberFirst(nav->findChild<AlertDialog*>()->textLabel()->text()));
+        click(no);
+        answered();
+        ASSERT_TRUE(spinUntil([&] { return nav->findChild<AlertDialog*>() == nullptr; }));
+    }
 }

@@ -351,3 +351,40 @@ TEST_F(LuckyGiftScreenTest, TheWonButtonIsScrolledIntoView) {
     ASSERT_NE(use, nullptr);
     EXPECT_TRUE(shownInItsScrollArea(use));
 }
+
+// At 440 x 700 the won state with its code is taller than the window: the
+// page scrolls, its close button stays in sight wherever it is scrolled, and
+// OK shows as the main button does, reachable by a click.
+TEST_F(LuckyGiftScreenTest, TheWonPageKeepsItsCloseButtonAndOkInReach) {
+    backend.on(
+        QStringLiteral("newyear_gift_claim"),
+        fake::Reply::json({{"success", true}, {"amount_iqd", 5000}, {"voucher", {{"code", "NY-5000-AB"}}}}));
+    nav->resize(440, 700);
+    settle();
+    click(find("ny_luck"));
+    answered();
+    advance(LuckyGiftModel::kSpinMs, 500);
+    settle();
+    QWidget* ok = find("svc_locked_ok");
+    QWidget* shut = find("ny_close_page");
+    ASSERT_TRUE(ok && shut);
+    QScrollArea* scroll = nullptr;
+    for (QScrollArea* s : nav->findChildren<QScrollArea*>(QStringLiteral("route_scroll")))
+        if (s->isAncestorOf(screen)) scroll = s;
+    ASSERT_NE(scroll, nullptr);
+    const auto inSight = [&](QWidget* w) {
+        return scroll->viewport()->rect().contains(QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()));
+    };
+    EXPECT_TRUE(shownInItsScrollArea(find("ny_voucher_use")));
+    EXPECT_TRUE(inSight(ok));
+    EXPECT_TRUE(inSight(shut));
+    for (const int value :
+         {0, scroll->verticalScrollBar()->maximum() / 2, scroll->verticalScrollBar()->maximum()}) {
+        SCOPED_TRACE(value);
+        scroll->verticalScrollBar()->setValue(value);
+        settle();
+        EXPECT_TRUE(inSight(shut));
+    }
+    click(ok);
+    EXPECT_TRUE(spinUntil([&] { return !screen; }));
+}

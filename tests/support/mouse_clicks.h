@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <limits>
@@ -195,6 +196,27 @@ inline void clickOver(QWidget* w) {
 }
 
 // Two clicks as fast as a hand gives them: Qt makes the second a double click.
+// One turn of the wheel (120 units a notch; up is positive) at a point of
+// `w`'s window, as a mouse turns it: the widget under the point gets it
+// first, and each that leaves it goes on to its parent, as Qt passes on a
+// wheel from the system (one sent by a test would stop at the first).
+inline void wheel(QWidget* w, int units, QPoint at = kMiddle, int afterMs = 100) {
+    QPointF local;
+    QWindow* window = windowPoint(w, at, local);
+    if (!window) return;
+    clockMs() += afterMs;
+    QWidget* top = w->window();
+    QWidget* target = top->childAt(top->mapFromGlobal(window->mapToGlobal(local.toPoint())));
+    for (QWidget* r = target ? target : top; r; r = r->isWindow() ? nullptr : r->parentWidget()) {
+        const QPointF inside = r->mapFromGlobal(window->mapToGlobal(local));
+        QWheelEvent e(inside, window->mapToGlobal(local), QPoint(), QPoint(0, units), held(), Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        e.setTimestamp(ulong(clockMs()));
+        QCoreApplication::sendEvent(r, &e);
+        if (e.isAccepted()) break;
+    }
+}
+
 inline void doubleClick(QWidget* w, QPoint at = kMiddle) {
     click(w, at);
     clickAt(lastWindow(), lastPoint(), 40);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QGlyphRun>
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 #include <algorithm>
 
@@ -107,6 +109,22 @@ inline bool hasArabicScript(const QString& s) {
 
 inline bool hasLatin(const QString& s) {
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.script() == QChar::Script_Latin; });
+}
+
+// Where the eye meets the character at `index` of `text` laid out as one
+// paragraph in `direction`: its left edge, from the paragraph's left.
+inline qreal visualX(const QString& text, qsizetype index, Qt::LayoutDirection direction) {
+    QTextLayout layout(text, QFont());
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    const QList<QGlyphRun> glyphs = layout.glyphRuns(int(index), 1);
+    if (glyphs.isEmpty()) return -1;
+    return glyphs.first().boundingRect().left();
 }
 
 }  // namespace TextRuns

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "core/app_language.h"
@@ -171,6 +173,45 @@ TEST_F(DepositScreenTest, ACooldownShowsItsTimeHoldsNextAndStopsWithTheScreen) {
     EXPECT_EQ(OneShotTimer::pendingCountForTesting(), 0);
 }
 
+// The waiting card says the last deposit was turned down only when the
+// newest one was, by its time whatever the order, else by the list's first.
+TEST_F(DepositScreenTest, TheCooldownSaysTurnedDownOnlyAfterARejectedNewestDeposit) {
+    Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
+    const auto deposit = [](const char* status, const char* at) {
+        Json d = {{"status", status}, {"method", "FIB"}, {"amount_iqd", 5000}};
+        if (*at) d["created_at"] = at;
+        return d;
+    };
+    const struct {
+        const char* name;
+        Json deposits;
+        bool says;
+    } cases[] = {
+        {"just sent",
+         Json::array({deposit("pending", "2026-01-08 10:00:00"), deposit("rejected", "2026-01-07 10:00:00")}),
+         false},
+        {"sent, listed last",
+         Json::array({deposit("rejected", "2026-01-05 10:00:00"), deposit("pending", "2026-01-06 10:00:00")}),
+         false},
+        {"turned down",
+         Json::array({deposit("rejected", "2026-01-08 10:00:00"), deposit("approved", "2026-01-07 10:00:00")}),
+         true},
+        {"undated, first turned down", Json::array({deposit("rejected", ""), deposit("pending", "")}), true},
+        {"none", Json::array(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen({{"success", true},
+                    {"methods", Json::array({method("FIB")})},
+                    {"deposits", c.deposits},
+                    {"cooldown_seconds", 125}});
+        ASSERT_TRUE(child("deposit_cooldown")->isVisible());
+        EXPECT_EQ(child("deposit_cooldown_body")->isVisible(), c.says);
+        nav->pop();
+        settle();
+    }
+}
+
 TEST_F(DepositScreenTest, TheKeyboardWalksTheSteps) {
     DepositScreen* screen =
         openScreen({{"success", true}, {"methods", Json::array({method("FIB"), method("Zain")})}}, true);
@@ -194,6 +235,44 @@ TEST_F(DepositScreenTest, TheKeyboardWalksTheSteps) {
     EXPECT_EQ(screen->model()->step(), 0);
     key(Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return nav->findChild<DepositScreen*>() == nullptr; }));
+}
+
+// On a short window the amount step's error lies under the fold (on the
+// desktop's 440 x 700 already, with its fonts): a refused Next brings it into
+// sight, and so does the same refusal again after a scroll away.
+TEST_F(DepositScreenTest, ARefusedStepScrollsItsErrorIntoSight) {
+    // The limits as the backend gives them: the range and the warning under
+    // the field take their room.
+    backend.on(
+        "wallet_limits",
+        fake::Reply::json(
+            {{"success", true},
+             {"limits",
+              {{"deposit",
+                {{"min_iqd", 1000}, {"max_iqd", 10000000}, {"fee_percent", 1.5}, {"fee_fixed_iqd", 250}}}}}}));
+    DepositScreen* screen = openScreen({{"success", true}, {"methods", Json::array({method("FIB")})}}, true);
+    key(Qt::Key_Space);
+    key(Qt::Key_Return);
+    ASSERT_EQ(screen->model()->step(), 1);
+    nav->resize(440, 560);
+    settle();
+    auto* scroll = child<QScrollArea>("flow_step_1");
+    auto* notice = scroll->findChild<FlowNotice*>();
+    ASSERT_NE(notice, nullptr);
+    const auto inSight = [&] {
+        if (notice->isHidden()) return false;
+        const QRect r(notice->mapTo(scroll->viewport(), QPoint(0, 0)), notice->size());
+        return scroll->viewport()->rect().contains(r);
+    };
+    QTest::keyClicks(QApplication::focusWidget(), "500");
+    key(Qt::Key_Enter);
+    ASSERT_EQ(screen->model()->step(), 1);
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_TRUE(spinUntil(inSight));
+    scroll->verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(inSight()) << "the error lies under the fold";
+    key(Qt::Key_Enter);
+    EXPECT_TRUE(spinUntil(inSight));
 }
 
 // The transaction number keeps its label over the field, typed in or not.

@@ -237,6 +237,37 @@ TEST_F(MerchantPayModelTest, OnePressOneRequestAndNoneWithoutAYes) {
     EXPECT_EQ(count("merchant_pay"), 2);
 }
 
+// kMenu's wallet holds 10 dollars, 13,100 dinars: above it nothing is asked
+// or sent; a shop that names no balance leaves the check to the backend.
+TEST_F(MerchantPayModelTest, MoreThanTheWalletIsRefusedBeforeTheQuestion) {
+    const struct {
+        const char* name;
+        bool withBalance;
+        const char* typed;
+        bool asked;
+    } cases[] = {
+        {"above", true, "13101", false},
+        {"all of it", true, "13,100", true},
+        {"no balance named", false, "300000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json info = kMenu;
+        if (!c.withBalance) info.erase("balance");
+        questions.clear();
+        confirmSays = false;
+        open(info);
+        model->setAmountText(QString::fromUtf8(c.typed));
+        payNow();
+        EXPECT_EQ(questions.size(), c.asked ? 1 : 0);
+        EXPECT_EQ(count("merchant_pay"), 0);
+        EXPECT_FALSE(model->isBusy());
+        if (!c.asked) {
+            EXPECT_EQ(model->errorText(), "Too high. The maximum is 13,100 IQD");
+        }
+    }
+}
+
 TEST_F(MerchantPayModelTest, APriceChangeEmptiesTheCartAndReloadsBeforeTheMessage) {
     const struct {
         const char* name;

@@ -177,6 +177,32 @@ TEST_F(MerchantScreensTest, TheKeyboardFindsAShopPaysItAndTheDoneButtonClosesBot
     EXPECT_EQ(backend.count(QStringLiteral("merchant_pay")), 1);
 }
 
+// The amount field keeps digits only, grouped; more than the wallet holds
+// is refused before the confirmation, and nothing goes.
+TEST_F(MerchantScreensTest, TheAmountTakesDigitsGroupedAndNoMoreThanTheWallet) {
+    Json open = kOpen;
+    open["balance"] = 100;  // 131,000 IQD at the default rate
+    backend.on(QStringLiteral("merchant_pay_info"), fake::Reply::json(open));
+    QPointer<MerchantPayScreen> pay = push(new MerchantPayScreen(QStringLiteral("M-1")));
+    ASSERT_EQ(focused(), "merchant_amount");
+    type(QStringLiteral("x300000"));
+    EXPECT_EQ(named<QLineEdit>(pay, "merchant_amount")->text(), "300,000");
+    EXPECT_EQ(pay->model()->payLabel(), "Pay · 300,000 IQD");
+    key(Qt::Key_Return);
+    EXPECT_EQ(text(pay, "merchant_error"), "Too high. The maximum is 131,000 IQD");
+    EXPECT_EQ(named<QPushButton>(nav.get(), "dialog_confirm"), nullptr);
+    EXPECT_FALSE(pay->model()->isBusy());
+    // Within the wallet it goes on to the confirmation as before.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("131000"));
+    EXPECT_EQ(named<QLineEdit>(pay, "merchant_amount")->text(), "131,000");
+    key(Qt::Key_Return);
+    confirm(true);
+    answered();
+    ASSERT_EQ(backend.count(QStringLiteral("merchant_pay")), 1);
+    EXPECT_EQ(lastPayBody()["amount_iqd"], 131000);
+}
+
 TEST_F(MerchantScreensTest, LeavingThePaymentOtherwiseKeepsTheSearch) {
     QPointer<MerchantFindScreen> find = push(new MerchantFindScreen);
     click(named(find, "merchant_shop_0"));

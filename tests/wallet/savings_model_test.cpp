@@ -241,8 +241,22 @@ TEST_F(SavingsModelTest, TheMoveChecksItsAmountAndShowsWhyItStayed) {
         EXPECT_EQ(m->step(), 0) << bad;
         EXPECT_EQ(m->errorText(), QStringLiteral("Please enter a valid amount.")) << bad;
     }
-    // The maximum only shows; it does not stop the step.
+    // Nothing to move: any amount is above the maximum.
     m->setAmountText(QStringLiteral("50,000"));
+    m->next();
+    EXPECT_EQ(m->step(), 0);
+    EXPECT_EQ(m->errorText(),
+              QStringLiteral("Too high. The maximum is \u2066") + CurrencyService::format(0) + QChar(0x2069));
+    // 50 dollars are 65,500 dinars: one more stays, with the page's error,
+    // and nothing is asked of the backend.
+    m = openMove(true, 50);
+    m->setAmountText(QStringLiteral("65,501"));
+    m->next();
+    EXPECT_EQ(m->step(), 0);
+    EXPECT_EQ(m->errorText(),
+              QStringLiteral("Too high. The maximum is \u2066") + CurrencyService::format(50) + QChar(0x2069));
+    EXPECT_TRUE(calls.online.empty());
+    m->setAmountText(QStringLiteral("65,500"));
     m->next();
     ASSERT_EQ(m->step(), 1);
     EXPECT_FALSE(m->errorText());

@@ -6,7 +6,9 @@
 #include <QPushButton>
 
 #include "core/app_language.h"
+#include "core/currency_service.h"
 #include "core/text_keys.h"
+#include "theme/flow_parts.h"
 #include "theme/limit_hint.h"
 #include "toolkit/chip.h"
 #include "wallet/savings_fixture.h"
@@ -71,6 +73,29 @@ TEST_F(SavingsScreenTest, TheGoalsProgressIsShownAndCapped) {
         nav->pop();
         answered();
     }
+}
+
+// The move opens with the focus in its field; above the most it can move the
+// page keeps its step and says why, and asks nothing of the backend.
+TEST_F(SavingsScreenTest, AMoveAboveItsMostStaysWithThePagesError) {
+    open(pot(7.5, 20));
+    click(named(screen, "savings_add"));
+    SavingsMoveScreen* move = waitForMove();
+    ASSERT_NE(move, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), named<QLineEdit>(move, "savings_amount"));
+    typeAndEnter(QStringLiteral("999999"));
+    EXPECT_EQ(move->model()->step(), 0);
+    const QString why =
+        QStringLiteral("Too high. The maximum is \u2066") + CurrencyService::format(20) + QChar(0x2069);
+    EXPECT_EQ(move->model()->errorText(), why);
+    QWidget* step = named(move, "flow_step_0");
+    ASSERT_NE(step, nullptr);
+    auto* notice = named<FlowNotice>(step, "flow_notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), why);
+    typeAndEnter(QString());
+    EXPECT_EQ(sent("savings_move"), 0);
 }
 
 TEST_F(SavingsScreenTest, AMoveFromTheKeyboardSendsDollarsOnceAndReloads) {

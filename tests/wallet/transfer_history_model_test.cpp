@@ -234,22 +234,25 @@ TEST(TransferHistoryDays, DayLabelsCountCalendarDaysAcrossClockChanges) {
     EXPECT_TRUE(TransferHistoryModel::dayLabel(std::nullopt, local(2026, 12, 16, 9, 0)).isEmpty());
 }
 
-// Only the group before is compared: one day split by another gives two
-// groups of the same heading.
-TEST_F(TransferHistoryModelTest, GroupsFollowAdjacentDays) {
+// Days and the entries in them run newest first, whatever order the answer
+// has: a day the answer split is one group, an undated entry comes last.
+TEST_F(TransferHistoryModelTest, GroupsAreDaysNewestFirstWhateverTheAnswersOrder) {
     // Server times are UTC.
     open(true,
          {{"success", true},
           {"items",
-           {item("sent", 1, "done", "a", "2026-12-16 08:00"), item("sent", 1, "done", "b", "2026-12-16 07:00"),
-            item("sent", 1, "done", "c", "2026-12-14 12:00"), item("sent", 1, "done", "d", "2026-12-16 06:00"),
-            item("sent", 1, "done", "e", "")}}});
+           {item("sent", 1, "done", "a", "2026-12-16 07:00"), item("sent", 1, "done", "b", "2026-12-16 08:00"),
+            item("sent", 1, "done", "c", "2026-12-12 12:00"), item("sent", 1, "done", "d", "2026-12-13 06:00"),
+            item("sent", 1, "done", "e", ""), item("sent", 1, "done", "f", "2026-12-14 12:00"),
+            item("sent", 1, "done", "g", "2026-12-16 06:00")}}});
     const QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(12, 0), QTimeZone::utc()).toLocalTime();
     const auto groups = model->groups(now);
-    ASSERT_EQ(groups.size(), 4u);
-    EXPECT_EQ(groups[0].rows, std::vector<int>({0, 1}));
-    EXPECT_EQ(groups[1].rows, std::vector<int>({2}));
-    EXPECT_EQ(groups[2].label, groups[0].label);
+    ASSERT_EQ(groups.size(), 5u);
+    EXPECT_EQ(groups[0].label, QStringLiteral("Today"));
+    EXPECT_EQ(groups[0].rows, std::vector<int>({1, 0, 6}));
+    EXPECT_EQ(groups[1].rows, std::vector<int>({5}));
     EXPECT_EQ(groups[2].rows, std::vector<int>({3}));
-    EXPECT_TRUE(groups[3].label.isEmpty());
+    EXPECT_EQ(groups[3].rows, std::vector<int>({2}));
+    EXPECT_TRUE(groups[4].label.isEmpty());
+    EXPECT_EQ(groups[4].rows, std::vector<int>({4}));
 }

@@ -414,6 +414,8 @@ void AuthPage::keyPressEvent(QKeyEvent* e) {
 }
 
 void AuthPage::startBusy() {
+    QWidget* focused = QApplication::focusWidget();
+    m_focusBeforeBusy = isAncestorOf(focused) ? focused : nullptr;
     m_busy = true;
     m_error.clear();
     refresh();
@@ -423,4 +425,10 @@ void AuthPage::failBusy(const QString& error) {
     m_busy = false;
     m_error = error;
     refresh();
+    // Disabled while busy, the button passed the focus on to the next control
+    // (the sign-up link): give it back, so Enter tries again.
+    QWidget* back = m_focusBeforeBusy;
+    m_focusBeforeBusy = nullptr;
+    if (back && back->isVisible() && back->isEnabled() && isAncestorOf(QApplication::focusWidget()))
+        back->setFocus(Qt::OtherFocusReason);
 }

@@ -196,6 +196,8 @@ protected:
 private:
     QList<QPointer<QWidget>> m_fields;
     QPointer<QAbstractButton> m_main;
+    // Where the keyboard was when the send began; the busy button gives it up.
+    QPointer<QWidget> m_focusBeforeBusy;
     bool m_opened = false;
     QScrollArea* m_scroll;
     QWidget* m_cardWidget;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -296,16 +297,14 @@ PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : View(
     col->setContentsMargins(24, 12, 24, 24);
     col->setSpacing(0);
 
-    // The back arrow sits at the left edge in every language.
+    // The back arrow sits at the start edge and points back, as on every page.
     auto* bar = new QWidget(this);
-    bar->setLayoutDirection(Qt::LeftToRight);
     auto* top = new QHBoxLayout(bar);
     top->setContentsMargins(0, 0, 0, 0);
     if (backArrow) {
         auto* arrow = new QPushButton(bar);
         arrow->setObjectName(QStringLiteral("pin_back"));
         arrow->setProperty("variant", QStringLiteral("text"));
-        arrow->setText(QStringLiteral("\u2190"));
         arrow->setFixedSize(44, 44);
         Theme::text(arrow, TextRole::BackGlyph, ColorRole::Ink);
         arrow->setCursor(Qt::PointingHandCursor);
@@ -345,6 +344,7 @@ PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : View(
 
     connect(m_keypad, &Keypad::digit, this, [this](const QString& d) { digit(d); });
     connect(m_keypad, &Keypad::backspace, this, [this] { backspace(); });
+    pointBackArrow();
 }
 
 void PinPadPage::back() {
@@ -366,7 +366,18 @@ void PinPadPage::refresh() {
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
     m_dots->restyle();
+    pointBackArrow();
     View::refresh();
+}
+
+void PinPadPage::pointBackArrow() {
+    if (auto* arrow = findChild<QPushButton*>(QStringLiteral("pin_back")))
+        arrow->setText(layoutDirection() == Qt::RightToLeft ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
+}
+
+void PinPadPage::changeEvent(QEvent* e) {
+    View::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange) pointBackArrow();
 }
 
 void PinPadPage::keyPressEvent(QKeyEvent* e) {

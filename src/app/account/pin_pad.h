@@ -169,10 +169,12 @@ protected:
     // Where the page adds its buttons below the keypad.
     QWidget* footer() const { return m_footer; }
 
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    void pointBackArrow();
     ToviraLogo* m_logo;
     QLabel* m_title;
     QLabel* m_subtitle;

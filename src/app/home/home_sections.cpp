@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/api_result.h"
 #include "core/app_language.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "home/home_icons.h"
 #include "home/home_state.h"
 #include "receipts/activity_row.h"
+#include "receipts/wallet_activity.h"
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/shimmer.h"
@@ -175,7 +177,8 @@ int ActivityCard::rowCount() const {
         if (QWidget* w = m_rowsLay->itemAt(i)->widget(); w &&
                                                          w->objectName() != QLatin1String("activity_divider") &&
                                                          w->objectName() != QLatin1String("activity_loading") &&
-                                                         w->objectName() != QLatin1String("activity_empty"))
+                                                         w->objectName() != QLatin1String("activity_empty") &&
+                                                         w->objectName() != QLatin1String("activity_failed"))
             ++n;
     return n;
 }
@@ -193,6 +196,14 @@ void ActivityCard::sync() {
             w->deleteLater();
         }
         delete item;
+    }
+    // A failed load has no entries to show and says so; it is no empty wallet.
+    if (loaded && !ApiAnswers::succeeded(*activity)) {
+        m_seeAll->hide();
+        auto* failed = new EmptyState(Glyph::ErrorOutline, failureText(), {}, m_rows);
+        failed->setObjectName(QStringLiteral("activity_failed"));
+        m_rowsLay->addWidget(failed);
+        return;
     }
     std::vector<Json> entries;
     if (loaded) {
@@ -215,12 +226,19 @@ void ActivityCard::sync() {
         m_rowsLay->addWidget(empty);
         return;
     }
-    const int n = std::min<int>(kRows, int(entries.size()));
+    const std::vector<int> order = activityNewestFirst(entries);
+    const int n = std::min<int>(kRows, int(order.size()));
     for (int i = 0; i < n; ++i) {
         if (i > 0) m_rowsLay->addWidget(new RowDivider(m_rows));
         // Date and time, not the time only; a tap opens the receipt.
-        m_rowsLay->addWidget(new ActivityRow(entries[size_t(i)], false, m_rows));
+        m_rowsLay->addWidget(new ActivityRow(entries[size_t(order[size_t(i)])], false, m_rows));
     }
+}
+
+QString ActivityCard::failureText() const {
+    const auto& activity = m_home->activity();
+    const QString message = activity ? JsonRead::textOr(*activity, "message").trimmed() : QString();
+    return message.isEmpty() ? AppLanguage::translate(Tk::transfer_history_load_failed) : message;
 }
 
 void ActivityCard::refresh() {
@@ -228,7 +246,9 @@ void ActivityCard::refresh() {
     m_seeAll->setText(AppLanguage::translate(Tk::see_all));
     if (auto* icon = findChild<QLabel*>(QStringLiteral("activity_icon")))
         icon->setPixmap(glyphPixmap(Glyph::Receipt, ToviraTheme::purple(), 18, devicePixelRatioF()));
-    if (auto* empty = m_rows->findChild<EmptyState*>())
+    if (auto* failed = m_rows->findChild<EmptyState*>(QStringLiteral("activity_failed")))
+        failed->setTexts(failureText());
+    else if (auto* empty = m_rows->findChild<EmptyState*>())
         empty->setTexts(AppLanguage::translate(Tk::no_activity), AppLanguage::translate(Tk::empty_activity_hint));
     sync();
     View::refresh();

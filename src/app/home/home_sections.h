@@ -38,8 +38,9 @@ private:
     QString m_look;
 };
 
-// The recent activity: a heading with "see all", the first five entries of
-// the last load, or shimmering rows while it runs, or the empty view.
+// The recent activity: a heading with "see all", the five newest entries of
+// the last load, or shimmering rows while it runs, or the empty view, or the
+// failure of a load that failed.
 class ActivityCard : public View {
     Q_OBJECT
 public:
@@ -58,6 +59,7 @@ private:
     QPushButton* m_seeAll;
     QWidget* m_rows;
     QVBoxLayout* m_rowsLay;
+    QString failureText() const;
     int m_shownRun = -1;
     bool m_shownLoaded = false;
 };

@@ -233,9 +233,7 @@ void showCardRequest(HomeState* home, const ProductDetails& details, const Purch
 void showBundleOrdered(HomeState* home, const ProductDetails& details, const PurchaseAnswer& answer) {
     const QString price = CurrencyService::format(details.price);
     SuccessSheetOptions options;
-    options.subtitle = translated(Tk::bundle_order_sent_body)
-                           .replace(QStringLiteral("{name}"), details.name)
-                           .replace(QStringLiteral("{number}"), answer.orderedNumber);
+    options.subtitle = bundleOrderSentBody(details.name, answer.orderedNumber);
     QPointer<HomeState> guard(home);
     options.onPrint = [guard, card = answer.receiptCard, price] {
         QList<Json> cards;
@@ -284,4 +282,11 @@ QCoro::Task<> showProductDetails(HomeState* home, Json product, std::function<vo
     options.scrollControlled = true;
     options.showDragHandle = true;
     co_await nav->showSheet(sheet, options);
+}
+
+QString bundleOrderSentBody(const QString& name, const QString& number) {
+    // The number keeps its groups in order inside a right-to-left sentence.
+    return translated(Tk::bundle_order_sent_body)
+        .replace(QStringLiteral("{name}"), name)
+        .replace(QStringLiteral("{number}"), QChar(0x2066) + number + QChar(0x2069));
 }

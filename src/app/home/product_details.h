@@ -74,3 +74,6 @@ private:
 // bundle success sheet, each going home when closed). Completes when the
 // details sheet closes.
 QCoro::Task<> showProductDetails(HomeState* home, Json product, std::function<void()> bought);
+
+// The bundle's "sent" line with the product's name and the number it goes to.
+QString bundleOrderSentBody(const QString& name, const QString& number);

@@ -96,6 +96,45 @@ private:
     QString m_full;
 };
 
+// A label that keeps all of its words: it wraps onto more lines where its
+// line is too short (a Kurdish shortcut under its tile), never cuts.
+class Wrapping : public QLabel {
+public:
+    Wrapping(const QString& name, QWidget* parent) : QLabel(parent) {
+        setObjectName(name);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setFull(const QString& text) {
+        setText(text);
+        setToolTip(text);
+        holdLines();
+    }
+    QString full() const { return text(); }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        holdLines();
+    }
+    void changeEvent(QEvent* e) override {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::FontChange) holdLines();
+    }
+
+private:
+    // The drawer's layouts ask a row's height once, not for each width: the
+    // lines its width needs become its least height.
+    void holdLines() {
+        const int lines = width() > 0 ? heightForWidth(width()) : -1;
+        if (lines > 0 && lines != minimumHeight()) setMinimumHeight(lines);
+    }
+};
+
 }  // namespace
 
 namespace DrawerParts {
@@ -230,7 +269,7 @@ public:
         row->setSpacing(12);
         lead->setParent(this);
         row->addWidget(lead, 0, Qt::AlignVCenter);
-        title = new OneLine(name + QStringLiteral("_title"), this);
+        title = new Wrapping(name + QStringLiteral("_title"), this);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(title, 1);
         trailing = StartStyles::plainLabel(name + QStringLiteral("_value"), this);
@@ -249,7 +288,7 @@ public:
     }
     void addEnd(QWidget* w) { static_cast<QHBoxLayout*>(layout())->addWidget(w, 0, Qt::AlignVCenter); }
 
-    OneLine* title;
+    Wrapping* title;
     QLabel* trailing;
 };
 
@@ -305,8 +344,8 @@ public:
         row->addWidget(square, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        title = new OneLine(objectName() + QStringLiteral("_title"), this);
-        subtitle = new OneLine(objectName() + QStringLiteral("_sub"), this);
+        title = new Wrapping(objectName() + QStringLiteral("_title"), this);
+        subtitle = new Wrapping(objectName() + QStringLiteral("_sub"), this);
         Theme::text(title, TextRole::RowTitle, ColorRole::Ink);
         Theme::text(subtitle, TextRole::Meta, ColorRole::Muted);
         for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(subtitle)})
@@ -325,8 +364,8 @@ public:
     }
 
     TintSquare* square;
-    OneLine* title;
-    OneLine* subtitle;
+    Wrapping* title;
+    Wrapping* subtitle;
     IconMark* chevron;
 
 protected:
@@ -347,7 +386,7 @@ private:
     QRgb m_accent;
 };
 
-// A shortcut: a tinted square over a one-line label.
+// A shortcut: a tinted square over its label.
 class Shortcut : public Button {
 public:
     Shortcut(const char* key, HomeIcon icon, QRgb colour, QWidget* parent) : Button(parent), m_key(key) {
@@ -356,7 +395,7 @@ public:
         col->setContentsMargins(2, 6, 2, 6);
         col->setSpacing(6);
         col->addWidget(new TintSquare(44, 14, icon, colour, false, this), 0, Qt::AlignHCenter);
-        label = new OneLine(objectName() + QStringLiteral("_label"), this);
+        label = new Wrapping(objectName() + QStringLiteral("_label"), this);
         label->setAlignment(Qt::AlignHCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         Theme::text(label, TextRole::ActionLabel, ColorRole::Ink);
@@ -367,7 +406,7 @@ public:
         setAccessibleName(label->full());
     }
 
-    OneLine* label;
+    Wrapping* label;
 
 private:
     const char* m_key;

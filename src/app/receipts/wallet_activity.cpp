@@ -1,5 +1,6 @@
 #include "receipts/wallet_activity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -262,4 +263,18 @@ bool activityMatches(const ActivityEntry& entry, const QString& query) {
                                textOf(entry, "title"), textOf(entry, "phone"),   textOf(entry, "reference"),
                                textOf(entry, "note"),  textOf(entry, "product"), receiptNo(entry)};
     return texts.join(u' ').toLower().contains(q);
+}
+
+std::vector<int> activityNewestFirst(const std::vector<ActivityEntry>& entries) {
+    std::vector<std::pair<qint64, int>> keyed;
+    keyed.reserve(entries.size());
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const auto at = AppDates::parse(JsonRead::at(entries[size_t(i)], "at"));
+        keyed.emplace_back(at ? at->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> out;
+    out.reserve(keyed.size());
+    for (const auto& k : keyed) out.push_back(k.second);
+    return out;
 }

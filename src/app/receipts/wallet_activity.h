@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <vector>
 
 #include "core/json.h"
 
@@ -18,6 +19,9 @@ bool activityMatches(const ActivityEntry& entry, const QString& query);
 bool activityIsPending(const ActivityEntry& entry);
 // purchase, bundle, gift_sent, gift_received, card_request.
 bool activityIsCard(const ActivityEntry& entry);
+// The entries' positions, newest first by `at`, whatever order the server
+// sent them in; entries of one time keep theirs, undated ones come last.
+std::vector<int> activityNewestFirst(const std::vector<ActivityEntry>& entries);
 
 // The kinds' icons (Material's rounded set, drawn by paintActivityIcon).
 enum class ActivityIcon {

@@ -63,6 +63,12 @@ QRect DesktopFrame::columnRect() const {
     return QRect((width() - kColumnWidth) / 2, 0, kColumnWidth, height());
 }
 
+QColor DesktopFrame::backdrop() {
+    // The bands follow the theme: the light lilac, or the dark page a shade
+    // deeper, so the column still stands out.
+    return ToviraTheme::isDark() ? ToviraTheme::lerp(ToviraTheme::page(), Qt::black, 0.35) : kBackdrop;
+}
+
 void DesktopFrame::resizeEvent(QResizeEvent*) {
     if (m_child) m_child->setGeometry(columnRect());
 }
@@ -70,7 +76,7 @@ void DesktopFrame::resizeEvent(QResizeEvent*) {
 void DesktopFrame::paintEvent(QPaintEvent*) {
     if (width() <= kMaxEdgeToEdge) return;
     QPainter p(this);
-    p.fillRect(rect(), kBackdrop);
+    p.fillRect(rect(), backdrop());
     const QRect column = columnRect();
     constexpr int kSpread = 2;
     const QSize box = column.size() + QSize(2 * kSpread, 2 * kSpread);

@@ -30,6 +30,8 @@ public:
     static constexpr int kColumnWidth = 480;
 
     explicit DesktopFrame(QWidget* child, QWidget* parent = nullptr);
+    // The colour of the bands beside the column.
+    static QColor backdrop();
     QWidget* child() const { return m_child; }
     QRect columnRect() const;
 

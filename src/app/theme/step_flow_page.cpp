@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -293,8 +294,10 @@ void StepFlowPage::apply(bool stepChanged) {
     for (int i = 0; i < int(m_steps.size()); ++i) {
         StepView& v = *m_steps[size_t(i)];
         const bool withError = i == index && m_config.error.has_value();
+        const bool fresh = withError && (v.notice->isHidden() || v.notice->text() != *m_config.error);
         if (withError) v.notice->setText(*m_config.error);
         v.notice->setVisible(withError);
+        if (fresh) revealError(i);
         v.outer->setOnRefresh(i == index ? m_config.onRefresh : std::function<QCoro::Task<>()>{});
     }
 
@@ -389,7 +392,24 @@ void StepFlowPage::nextPressed() {
     Haptics::selectionClick();
     if (QWidget* f = focusWidget()) f->clearFocus();
     auto next = m_config.onNext;
+    QPointer<StepFlowPage> self(this);
     next();
+    // The same refusal again is still news to someone who scrolled away.
+    if (self && m_config.error && m_shown >= 0) revealError(m_shown);
+}
+
+void StepFlowPage::revealError(int i) {
+    // The error sits under the step's body, which on a short window is below
+    // the fold: bring it into sight, now if the column can be laid out, and
+    // again once the scroll area has taken the column's new height.
+    StepView& v = *m_steps[size_t(i)];
+    const auto reveal = [scroll = QPointer<QScrollArea>(v.scroll), notice = QPointer<FlowNotice>(v.notice)] {
+        if (!scroll || !notice || notice->isHidden()) return;
+        if (QLayout* l = scroll->widget()->layout()) l->activate();
+        scroll->ensureWidgetVisible(notice, 0, 16);
+    };
+    reveal();
+    QTimer::singleShot(0, v.scroll, reveal);
 }
 
 bool StepFlowPage::willPop() {

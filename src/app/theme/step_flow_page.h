@@ -83,6 +83,7 @@ private:
     void apply(bool stepChanged);
     void leadingPressed();
     void nextPressed();
+    void revealError(int step);
     void switchTo(int from, int to);
     StepView& stepView(int i);
     QString nextLabel() const;

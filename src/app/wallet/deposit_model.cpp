@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/remote_shop_api.h"
@@ -86,6 +87,19 @@ int DepositModel::pendingCount() const {
 }
 
 bool DepositModel::cooldownRunning() const { return m_cooldownLeft > 0; }
+
+bool DepositModel::newestRejected() const {
+    const DepositRecord* newest = nullptr;
+    std::optional<QDateTime> newestAt;
+    for (const DepositRecord& d : m_deposits) {
+        const std::optional<QDateTime> at = AppDates::parse(d.createdAt);
+        if (!newest || (at && (!newestAt || *at > *newestAt))) {
+            newest = &d;
+            newestAt = at;
+        }
+    }
+    return newest && newest->look() == DepositRecord::Look::Rejected;
+}
 
 double DepositModel::cooldownProgress() const {
     const double total = m_cooldownTotal > 0 ? double(m_cooldownTotal) : double(kDefaultCooldownTotal);

@@ -82,6 +82,9 @@ public:
     qint64 cooldownLeft() const { return m_cooldownLeft; }
     qint64 cooldownTotal() const { return m_cooldownTotal; }
     bool cooldownRunning() const;
+    // The newest deposit (by its time, else the first listed) was turned down:
+    // only then does the waiting card say so.
+    bool newestRejected() const;
     // 1 - left / total, within 0..1.
     double cooldownProgress() const;
     // "02:05"

@@ -201,6 +201,7 @@ public:
         auto* texts = new QVBoxLayout;
         m_title = label(translated(Tk::dep_cooldown_title), TextRole::RowLabel, kRed, this);
         m_body = label(translated(Tk::dep_cooldown_body), TextRole::Body, ColorRole::Muted, this);
+        m_body->setObjectName(QStringLiteral("deposit_cooldown_body"));
         texts->addWidget(m_title);
         texts->addWidget(m_body);
         row->addLayout(texts, 1);
@@ -216,6 +217,8 @@ public:
         m_body->setText(translated(Tk::dep_cooldown_body));
     }
     QString time() const { return m_time; }
+    // The body says the last deposit was turned down: true only when it was.
+    void sayTurnedDown(bool rejected) { m_body->setVisible(rejected); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -520,6 +523,7 @@ void DepositScreen::renderMethods() {
             if (method.name.trimmed() == tile->name()) tile->setChosen(m.isSelected(method));
     m_cooldown->setVisible(m.cooldownRunning());
     m_cooldown->set(m.cooldownProgress(), m.cooldownText());
+    m_cooldown->sayTurnedDown(m.newestRejected());
 }
 
 void DepositScreen::renderAccountSlots() {

@@ -43,6 +43,7 @@ MerchantPayInfoAnswer readMerchantPayInfo(const ApiResult& r) {
             {AnswerRead::truncated(number(item, "id")), textOr(item, "name"), number(item, "price_iqd")});
     a.rate = numberOr(r, "rate", 1310);
     a.balance = numberOr(r, "balance", 0);
+    a.balanceKnown = !at(r, "balance").is_null();
     return a;
 }
 

@@ -55,6 +55,7 @@ struct MerchantPayInfoAnswer {
     std::vector<MerchantItem> items;  // the shop's list for an open payment
     double rate = 1310;               // dinars per dollar for the wallet row
     double balance = 0;               // dollars
+    bool balanceKnown = false;        // the answer named a balance
 };
 MerchantPayInfoAnswer readMerchantPayInfo(const ApiResult& r);
 

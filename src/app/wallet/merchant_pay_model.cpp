@@ -1,8 +1,11 @@
 #include "wallet/merchant_pay_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "core/app_language.h"
+#include "core/text_keys.h"
 #include "wallet/merchant_texts.h"
 
 using MerchantTexts::iqd;
@@ -142,6 +145,13 @@ QCoro::Task<> MerchantPayModel::runPay(SendGuard::Hold hold) {
     const qint64 value = amount();
     if (value <= 0) {
         m_error = t("type");
+        hold.release();
+        co_return;
+    }
+    // More than the wallet holds is refused here, before anyone is asked to
+    // confirm a payment that cannot go through.
+    if (m_info->balanceKnown && double(value) > walletIqd()) {
+        m_error = AppLanguage::translate(Tk::limit_max_is) + u' ' + iqd(std::floor(walletIqd()));
         hold.release();
         co_return;
     }

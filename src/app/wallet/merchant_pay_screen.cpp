@@ -10,6 +10,7 @@
 #include "account/pin_gate.h"
 #include "core/app_language.h"
 #include "core/text_keys.h"
+#include "theme/amount_input.h"
 #include "theme/surfaces.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
@@ -253,8 +254,9 @@ QWidget* MerchantPayScreen::buildForm() {
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("merchant_amount"));
     m_amount->setAlignment(Qt::AlignCenter);
-    m_amount->setLayoutDirection(Qt::LeftToRight);
     m_amount->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Digits only, grouped by three as every amount field of the app.
+    ThousandsFormatter::attach(m_amount);
     m_amount->setMinimumHeight(56);
     Theme::text(m_amount, TextRole::AmountEntry, ColorRole::Ink);
     m_amountLabel->setBuddy(m_amount);

@@ -1,5 +1,6 @@
 #include "wallet/savings_model.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/app_language.h"
@@ -131,7 +132,13 @@ void SavingsMoveModel::next() {
     if (isBusy()) return;
     m_error.reset();
     if (m_step == 0) {
-        if (m_all || WalletLibrary::iqdToUsd(m_amount)) m_step = 1;
+        const std::optional<double> usd = WalletLibrary::iqdToUsd(m_amount);
+        const double rate = CurrencyService::iqdPerUsd();
+        // Dinars as the "up to" hint shows them: more than that cannot move.
+        if (!m_all && usd && *usd * rate > std::round(m_max * rate))
+            m_error = AppLanguage::translate(Tk::limit_max_is) + u' ' + kIsolate + CurrencyService::format(m_max) +
+                      kPopIsolate;
+        else if (m_all || usd) m_step = 1;
         else m_error = AppLanguage::translate(Tk::error_enter_valid_amount);
         Q_EMIT changed();
         return;

@@ -63,7 +63,7 @@ std::vector<TransferHistoryModel::DayGroup> TransferHistoryModel::groups(const Q
     std::vector<DayGroup> out;
     if (!m_answer) return out;
     const std::vector<ActivityEntry>& items = m_answer->items;
-    for (int i = 0; i < int(items.size()); ++i) {
+    for (const int i : activityNewestFirst(items)) {
         if (!keep(items[i])) continue;
         const QString label = dayLabel(AppDates::parse(JsonRead::at(items[i], "at")), now);
         if (out.empty() || out.back().label != label) out.push_back({label, {}});

@@ -162,5 +162,11 @@ QString GamingZoneModel::drawMoment() const {
     return m_round.endsAt->toLocalTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm"));
 }
 
-QString GamingZoneModel::poolText() const { return CurrencyService::formatIqd(double(m_round.prizePoolIqd)); }
-QString GamingZoneModel::feeText() const { return CurrencyService::formatIqd(double(m_round.entryFeeIqd)); }
+// Held left to right as one piece: in a right-to-left line the unit would
+// otherwise go before the number ("IQD 5,000").
+QString GamingZoneModel::poolText() const {
+    return QChar(0x2066) + CurrencyService::formatIqd(double(m_round.prizePoolIqd)) + QChar(0x2069);
+}
+QString GamingZoneModel::feeText() const {
+    return QChar(0x2066) + CurrencyService::formatIqd(double(m_round.entryFeeIqd)) + QChar(0x2069);
+}

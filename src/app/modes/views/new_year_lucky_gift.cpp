@@ -268,22 +268,31 @@ void LuckyGiftView::render() {
     m_focusMain = hadFocus && !m_main;
     if (hadFocus && m_main) m_main->setFocus();
     // On a short window the state's button may lie below the fold.
+    // The last button (the won state's OK under its code) first, then the
+    // main one: both show where the window has room for them.
+    QPointer<QWidget> last;
+    for (int i = m_contentLay->count() - 1; i >= 0 && !last; --i)
+        if (auto* b = qobject_cast<NyButton*>(m_contentLay->itemAt(i)->widget())) last = b;
     if (QPointer<QWidget> main = m_main.data())
-        QTimer::singleShot(0, this, [main] {
+        QTimer::singleShot(0, this, [main, last] {
             if (!main) return;
             // The new state's views take their places first.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const auto reveal = [main, last](QScrollArea* area) {
+                if (last) area->ensureWidgetVisible(last, 0, 24);
+                if (main) area->ensureWidgetVisible(main, 0, 24);
+            };
             for (QWidget* p = main->parentWidget(); p; p = p->parentWidget())
                 if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                    area->ensureWidgetVisible(main, 0, 24);
+                    reveal(area);
                     // Deeper in a page (the countdown's) the room comes a turn
                     // later: once more when the page's height has changed.
                     auto once = std::make_shared<QMetaObject::Connection>();
                     QPointer<QScrollArea> shown(area);
                     *once =
-                        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, main, [shown, main, once] {
+                        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, main, [shown, reveal, once] {
                             QObject::disconnect(*once);
-                            if (shown && main) shown->ensureWidgetVisible(main, 0, 24);
+                            if (shown) reveal(shown);
                         });
                     return;
                 }
@@ -352,12 +361,25 @@ void LuckyGiftScreen::paintEvent(QPaintEvent*) {
 
 void LuckyGiftScreen::resizeEvent(QResizeEvent* e) {
     View::resizeEvent(e);
+    placeCloseButton();
+}
+
+void LuckyGiftScreen::moveEvent(QMoveEvent* e) {
+    View::moveEvent(e);
+    placeCloseButton();
+}
+
+void LuckyGiftScreen::placeCloseButton() {
+    // The page scrolls in its route when the won state is taller than the
+    // window; the close button stays at the top end of what shows.
+    const int top = std::max(0, -y());
     const int x = layoutDirection() == Qt::RightToLeft ? 8 : width() - 8 - m_closeButton->width();
-    m_closeButton->move(x, 8);
+    m_closeButton->move(x, top + 8);
     m_closeButton->raise();
 }
 
 void LuckyGiftScreen::showEvent(QShowEvent* e) {
     View::showEvent(e);
+    placeCloseButton();
     if (QWidget* main = m_gift->mainButton()) main->setFocus();
 }

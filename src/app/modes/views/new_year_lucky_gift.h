@@ -74,10 +74,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void moveEvent(QMoveEvent*) override;
     void showEvent(QShowEvent* e) override;
 
 private:
     void close();
+    void placeCloseButton();
 
     QLabel* m_title;
     LuckyGiftView* m_gift;
