@@ -435,6 +435,8 @@ TEST_F(DrawerTest, ARedeemFromTheDrawerMovesTheHomeCardAndTheDrawersBalance) {
         shell->scaffold()->closeDrawer();
         settle();
         backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", 12.5}}));
+    }
+}
 
 // In Kurdish "هەموو کارتەکان" is wider than its tile: the drawer's labels
 // wrap and keep every word, never cut with an ellipsis.
