@@ -85,16 +85,16 @@ protected:
     }
 
     // ---- the store before a start
-    void openStore() { ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok()); }
+    void openStore() { ASSERT_TRUE(waitFor(Session::init()).ok()); }
     void signIn(const QString& phone = QStringLiteral("+9647700000009")) {
         openStore();
         Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
         if (!phone.isNull()) user["phone"] = phone.toStdString();
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok());
+        ASSERT_TRUE(waitFor(Session::saveCurrentUser(user)).ok());
+        ASSERT_TRUE(waitFor(Session::saveAuthToken(QStringLiteral("tok-7"))).ok());
         backend.on(QStringLiteral("profile"), fake::Reply::json({{"success", true}, {"user", user}}));
     }
-    void setPin() { ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok()); }
+    void setPin() { ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok()); }
 
     // ---- the app
     void start(QSize size = QSize(440, 700)) {

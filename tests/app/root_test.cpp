@@ -123,7 +123,7 @@ TEST_F(RootTest, NoLockWhenSignedOutOrWithoutPinButEveryReturnChecksForUpdates) 
         EXPECT_TRUE(spinUntil([&] { return versionChecks() == 3; })) << "a return without time away checks too";
 
         if (c.signedIn) {
-            ASSERT_TRUE(waitFor(LocalAuthStore::logout()).ok());
+            ASSERT_TRUE(waitFor(Session::logout()).ok());
         }
         stop();
         backend.clearRequests();
@@ -142,7 +142,7 @@ TEST_F(RootTest, TwoUnauthorisedAnswersGiveOneLogoutAndOneSessionEndedSignIn) {
     answered();
 
     EXPECT_EQ(secrets->removals, 1) << "one logout";
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
     ASSERT_EQ(depth(), 1) << "the sign-in page is the only route";
     auto* login = topAs<LoginScreen>();
     ASSERT_NE(login, nullptr);

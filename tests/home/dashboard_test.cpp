@@ -84,9 +84,9 @@ TEST_F(HomeTest, TheNameIsCutToTheWidthItHasNowNotTheWidthItHadOnce) {
     auto* name = named<QLabel>(home, "home_name");
     ASSERT_NE(name, nullptr);
     const QString full = QStringLiteral("Konstantina Alexandropoulou-Hassan");
-    Json user = *LocalAuthStore::getCurrentUser();
+    Json user = *Session::getCurrentUser();
     user["name"] = full.toStdString();
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser(user)).ok());
     QWidget* window = static_cast<QWidget*>(tovira_view_widget(view));
     window->resize(340, 700);
     settle();

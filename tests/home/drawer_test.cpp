@@ -150,7 +150,7 @@ TEST_F(DrawerTest, TheScanTheContactsAndAUserWithoutAnIdLeaveTheDrawerOpenAndAFa
     EXPECT_EQ(depth(), 1);
 
     // Nobody's id stored: the QR entry does nothing at all.
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"name", "Lina"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"name", "Lina"}})).ok());
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_my_qr_code")));
     EXPECT_TRUE(drawerOpen());
     EXPECT_EQ(depth(), 1);
@@ -241,7 +241,7 @@ TEST_F(DrawerTest, AfterLogoutTheSignInPageIsAloneAndBackCannotReturnToTheShell)
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_logout")));
     ASSERT_NE(waitForTop<LoginScreen>(), nullptr);
     EXPECT_EQ(depth(), 1);
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
     EXPECT_FALSE(topAs<LoginScreen>()->sessionEnded());
     QTest::keyClick(nav(), Qt::Key_Escape);
     settle();
@@ -322,7 +322,7 @@ TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
 TEST_F(DrawerTest, ThePeekShowsTheStoredBalanceForFiveSecondsAndASecondTapHidesItAtOnce) {
     Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"balance", "12.5"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"balance", "12.5"}})).ok());
     openDrawer();
     PeekBalance* peek = drawer->peekBalance();
     EXPECT_EQ(peek->shownText(), QStringLiteral("••••••"));

@@ -10,7 +10,8 @@
 #include "config/api_config.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "support/store_fixture.h"
 #include "support/text_runs.h"
 
@@ -39,7 +40,7 @@ class RightToLeftTexts : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
     }
 };
 
@@ -49,7 +50,7 @@ protected:
 TEST_F(RightToLeftTexts, ALabelStartingWithALatinWordIsLaidOutRightToLeft) {
     for (const char* code : {"ar", "ku"}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QString::fromLatin1(code))).ok());
         ASSERT_TRUE(AppLanguage::isRtl());
         const QStringList keys = latinFirstKeys(QString::fromLatin1(code));
         ASSERT_GE(keys.size(), 3) << "the table has such texts in both languages";
@@ -93,7 +94,7 @@ TEST_F(RightToLeftTexts, ALabelStartingWithALatinWordIsLaidOutRightToLeft) {
 TEST_F(RightToLeftTexts, PhoneNumbersInARightToLeftParagraphReadInOrder) {
     for (const char* code : {"ar", "ku"}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QString::fromLatin1(code))).ok());
         QWidget host;
         host.setLayoutDirection(Qt::RightToLeft);
         auto* label = new QLabel(AppLanguage::translate(Tk::terms_contact_b), &host);

@@ -18,7 +18,7 @@ class RecentRowTest : public ReceiptsTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ReceiptsTest::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
         OneShotTimer::setManualForTesting(true);
         nav.resize(440, 700);
         nav.push(new QWidget);

@@ -36,9 +36,9 @@ protected:
 
     // The user Lina (id 7) signed in with a token, the session box open.
     void signIn() {
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user())).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
+        ASSERT_TRUE(waitFor(Session::saveCurrentUser(user())).ok());
+        ASSERT_TRUE(waitFor(Session::saveAuthToken(QStringLiteral("tok-7"))).ok());
     }
     static Json user() { return {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}}; }
 
@@ -103,6 +103,6 @@ protected:
 
     ScopedBackend backend;
     Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
-    Seam cheapPins{&LocalAuthStore::setPinIterationsForTesting, 1000, 200'000};
+    Seam cheapPins{&PinStore::setPinIterationsForTesting, 1000, 200'000};
     std::unique_ptr<Navigator> nav;
 };

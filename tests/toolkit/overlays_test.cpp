@@ -12,7 +12,8 @@
 
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
 #include "fake_secret_store.h"
 #include "support/async.h"
 #include "support/mouse_clicks.h"
@@ -471,15 +472,16 @@ public:
 TEST_F(HostTest, ARedrawAfterALanguageChangeKeepsTypedTextFocusScrollAndTheOpenSheet) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    Seam secrets{&LocalAuthStore::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
+    Seam secrets{&Session::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
     // The store and the language go back to a new process's before the folder goes.
     Reset stores{[] {
         waitFor(BoxStore::closeAllForTesting());
-        LocalAuthStore::resetForTesting();
+        Session::resetForTesting();
+        PinStore::resetForTesting();
         AppLanguage::resetForTesting();
     }};
     BoxStore::setFolder(dir.path());
-    ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    ASSERT_TRUE(waitFor(Session::init()).ok());
 
     auto* screen = new LabelledPage;
     watch(nav->push(screen));

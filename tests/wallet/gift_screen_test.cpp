@@ -71,7 +71,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(signIn());
         ConnectivityService::setPlatformForTesting(link);
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json(catalogue()));
         backend.on(QStringLiteral("gift_recipient"),
                    fake::Reply::json({{"success", true}, {"name", "Sara Ali"}, {"avatar", ""}}));
@@ -243,7 +243,7 @@ TEST_F(GiftScreenTest, TheKeyboardChoosesACardFindsTheFriendOnceAndOneGiftGoes) 
 }
 
 TEST_F(GiftScreenTest, OfflineOrARefusedPinSendsNothingAndAFailureKeepsWhatWasTyped) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin("1234")).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin("1234")).ok());
     const struct {
         const char* name;
         bool online;

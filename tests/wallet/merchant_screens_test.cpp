@@ -46,7 +46,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         biometrics.supported = false;
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("merchant_find"), [](const fake::RecordedRequest& r) {
             const QString q = r.query(QStringLiteral("q"));
             Json shops = Json::array();
@@ -228,7 +228,7 @@ TEST_F(MerchantScreensTest, ACartIsPaidOnceAndAPriceChangeReloadsIt) {
 }
 
 TEST_F(MerchantScreensTest, ANoOrARefusedPinSendsNothing) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok());
     QPointer<MerchantPayScreen> pay = push(new MerchantPayScreen(QStringLiteral("M-3")));
     EXPECT_EQ(focused(), "merchant_amount");
     type(QStringLiteral("12 5,00"));

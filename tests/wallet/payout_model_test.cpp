@@ -85,10 +85,9 @@ class PayoutModelTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
         ASSERT_TRUE(
-            waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Ali"}, {"phone", "+9647701234567"}}))
-                .ok());
+            waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Ali"}, {"phone", "+9647701234567"}})).ok());
     }
     void TearDown() override {
         model.reset();
@@ -521,8 +520,8 @@ class SavedBankAccountsTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Ali"}})).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
+        ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Ali"}})).ok());
     }
     static QStringList banks() {
         QStringList out;
@@ -540,7 +539,7 @@ TEST_F(SavedBankAccountsTest, TheKeyRuleReplacesAndMovesToTheFront) {
     EXPECT_EQ(all[0], (BankAccount{"FIB", "1234 5678", "New"}));
     EXPECT_EQ(BankAccount({"FIB", "12-34 ab", ""}).key(), "fib|1234ab");
     EXPECT_EQ(
-        LocalAuthStore::getSavedBankAccounts(),
+        SavedBankAccounts::stored(),
         R"([{"bank":"FIB","account":"1234 5678","holder":"New"},{"bank":"Qi Card","account":"1111","holder":"Q"}])");
 }
 
@@ -551,7 +550,7 @@ TEST_F(SavedBankAccountsTest, ElevenSavesKeepTheTenNewest) {
     for (int i = 11; i >= 2; --i) expected << QString("Bank%1").arg(i);
     EXPECT_EQ(banks(), expected);
     QCoreApplication::processEvents();
-    EXPECT_EQ(SavedBankAccounts::read(LocalAuthStore::getSavedBankAccounts()).size(), 10u);
+    EXPECT_EQ(SavedBankAccounts::read(SavedBankAccounts::stored()).size(), 10u);
 }
 
 TEST_F(SavedBankAccountsTest, ReadsLeniently) {
@@ -573,8 +572,8 @@ TEST_F(SavedBankAccountsTest, ReadsLeniently) {
 TEST_F(SavedBankAccountsTest, SurviveTheBoxReopenedAndBelongToTheirUser) {
     waitFor(SavedBankAccounts::save({"FIB", "1234", "Ali"}));
     closeStores();
-    ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    ASSERT_TRUE(waitFor(Session::init()).ok());
     EXPECT_EQ(banks(), QStringList{"FIB"});
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 8}, {"name", "Sara"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"id", 8}, {"name", "Sara"}})).ok());
     EXPECT_TRUE(SavedBankAccounts::all().empty());
 }

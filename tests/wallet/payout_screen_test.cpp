@@ -12,6 +12,7 @@
 #include "account/pin_screens.h"
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
+#include "core/saved_bank_accounts.h"
 #include "core/text_keys.h"
 #include "support/screen_fixture.h"
 #include "theme/flow_parts.h"
@@ -22,7 +23,6 @@
 #include "toolkit/snack_bar.h"
 #include "toolkit/view.h"
 #include "wallet/payout_tiles.h"
-#include "wallet/saved_bank_accounts.h"
 
 namespace {
 
@@ -56,9 +56,8 @@ protected:
         ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(signIn());
         ASSERT_TRUE(
-            waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"phone", "+9647701234567"}}))
-                .ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+            waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"phone", "+9647701234567"}})).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         biometrics.supported = false;
         serve(Json::array());
         backend.on(QStringLiteral("payout_request"), fake::Reply::json({{"success", true}, {"balance", 61.4}}));
@@ -169,7 +168,7 @@ TEST_F(PayoutScreenTest, BankPayoutSavesTheAccountAndUsesItAgain) {
 }
 
 TEST_F(PayoutScreenTest, OfflineOrARefusedPinSendsNothing) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin("1234")).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin("1234")).ok());
     const struct {
         const char* name;
         bool online;

@@ -33,7 +33,7 @@ protected:
         // test can fall through to a real host lookup.
         ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("get_exchange_rate"),
                    fake::Reply::json({{"success", true}, {"usd_to_iqd", 1310}}));
         openWindow(homePage(), true);

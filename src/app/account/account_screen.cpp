@@ -22,8 +22,10 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/kyc_state.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "receipts/pos_printer_settings_screen.h"
@@ -228,7 +230,7 @@ public:
         refresh();
     }
 
-    bool pinOn() const { return !LocalAuthStore::isPinOff(); }
+    bool pinOn() const { return !PinStore::isPinOff(); }
 
     void refresh() override {
         const bool on = pinOn();
@@ -311,7 +313,7 @@ QString AccountScreen::uploadNameFor(const QString& path) {
 }
 
 AccountScreen::AccountScreen(QWidget* parent)
-    : TitledPage(Tk::my_account, parent), m_avatarKey(avatarOf(LocalAuthStore::getCurrentUser())) {
+    : TitledPage(Tk::my_account, parent), m_avatarKey(avatarOf(Session::getCurrentUser())) {
     setObjectName(QStringLiteral("account_screen"));
     const bool snow = NewYear::enabled().value();
     auto* column = new QWidget(this);
@@ -427,8 +429,8 @@ QWidget* AccountScreen::buildProfileCard() {
     m_editArea->setObjectName(QStringLiteral("edit_area"));
     col->addWidget(m_editArea);
 
-    m_name->setText(LocalAuthStore::getCurrentUserName());
-    m_email->setText(LocalAuthStore::getCurrentUserEmail());
+    m_name->setText(Session::getCurrentUserName());
+    m_email->setText(Session::getCurrentUserEmail());
     placeAvatar();
     KycState::status().listen([this] { refreshChip(); }, this);
     return new SnowCap(card, 26, 14, 7, true);
@@ -750,7 +752,7 @@ void AccountScreen::refresh() {
     }
     {
         const QSignalBlocker a(m_language), b(m_currency);
-        m_language->setCurrentIndex(std::max(0, m_language->findData(LocalAuthStore::getAppLocale())));
+        m_language->setCurrentIndex(std::max(0, m_language->findData(Settings::get(Setting::Locale))));
         m_currency->setCurrentIndex(
             std::max(0, m_currency->findData(CurrencyService::currencyNotifier().value())));
     }
@@ -782,9 +784,9 @@ void AccountScreen::refresh() {
 
 QCoro::Task<> AccountScreen::loadProfile() {
     QPointer<AccountScreen> self(this);
-    co_await LocalAuthStore::refreshCurrentUser();
+    co_await Session::refreshCurrentUser();
     if (!self) co_return;
-    m_avatarKey = avatarOf(LocalAuthStore::getCurrentUser());
+    m_avatarKey = avatarOf(Session::getCurrentUser());
     refresh();
 }
 
@@ -852,7 +854,7 @@ QCoro::Task<> AccountScreen::save() {
     const std::optional<QString> newPassword = password.isEmpty() ? std::nullopt : std::optional(password);
     QPointer<AccountScreen> self(this);
     const std::optional<QString> failed =
-        co_await LocalAuthStore::updateProfile(LocalAuthStore::getCurrentUserEmail(), name, newPassword);
+        co_await Session::updateProfile(Session::getCurrentUserEmail(), name, newPassword);
     if (!self) co_return;
     m_saving = false;
     if (failed) {
@@ -919,9 +921,9 @@ QCoro::Task<> AccountScreen::changePhoto() {
     if (ApiAnswers::succeeded(answer)) {
         const Json& key = JsonRead::at(answer, "avatar");
         const QString newKey = key.is_null() ? QString() : JsonRead::text(key);
-        if (std::optional<SessionUser> user = LocalAuthStore::getCurrentUser()) {
+        if (std::optional<SessionUser> user = Session::getCurrentUser()) {
             (*user)["avatar"] = JsonRead::utf8(newKey);
-            co_await LocalAuthStore::saveCurrentUser(*user);
+            co_await Session::saveCurrentUser(*user);
             if (!self) co_return;
         }
         m_avatarKey = newKey;
@@ -941,11 +943,10 @@ QCoro::Task<> AccountScreen::changeLanguage(QString code) {
 }
 
 void AccountScreen::openMyQrCode() {
-    const std::optional<qint64> id = LocalAuthStore::getCurrentUserId();
+    const std::optional<qint64> id = Session::getCurrentUserId();
     if (!id || !myQrCodePage()) return;
     if (Navigator* nav = Navigator::of(this))
-        nav->push(
-            myQrCodePage()(*id, LocalAuthStore::getCurrentUserName(), LocalAuthStore::getCurrentUserEmail()));
+        nav->push(myQrCodePage()(*id, Session::getCurrentUserName(), Session::getCurrentUserEmail()));
 }
 
 void AccountScreen::launchUri(const QString& link) {
@@ -955,7 +956,7 @@ void AccountScreen::launchUri(const QString& link) {
 
 QCoro::Task<> AccountScreen::logout() {
     QPointer<AccountScreen> self(this);
-    co_await LocalAuthStore::logout();
+    co_await Session::logout();
     if (!self) co_return;
     if (Navigator* nav = Navigator::of(this))
         nav->pushAndRemoveAll(new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});
@@ -978,7 +979,7 @@ QCoro::Task<> AccountScreen::confirmDeleteAccount() {
     const ApiResult answer = co_await RemoteShopApi::deleteAccount();
     if (!self) co_return;
     if (ApiAnswers::succeeded(answer)) {
-        co_await LocalAuthStore::logout();
+        co_await Session::logout();
         if (!self) co_return;
         if (Navigator* n = Navigator::of(this))
             n->pushAndRemoveAll(new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});

@@ -9,8 +9,8 @@
 #include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 #include "home/catalog_data.h"
 #include "home/history_entry_card.h"
@@ -88,7 +88,7 @@ void HistoryScreen::refresh() {
 }
 
 QCoro::Task<ApiResult> HistoryScreen::loadHistory() {
-    const auto user = LocalAuthStore::getCurrentUserId();
+    const auto user = Session::getCurrentUserId();
     if (!user || *user < 1)
         co_return ApiResult{{"success", false},
                             {"message", JsonRead::utf8(AppLanguage::translate(Tk::user_session_not_found))}};

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "home/home_icons.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
@@ -23,7 +23,7 @@ PeekBalance::PeekBalance(QWidget* parent) : QAbstractButton(parent), m_hideTimer
 }
 
 QString PeekBalance::shownText() const {
-    return m_shown ? CurrencyService::format(LocalAuthStore::getCurrentUserBalance()) : kBullets;
+    return m_shown ? CurrencyService::format(Session::getCurrentUserBalance()) : kBullets;
 }
 
 QSize PeekBalance::sizeHint() const {
