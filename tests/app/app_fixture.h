@@ -21,6 +21,7 @@
 #include "root/tovira_app.h"
 #include "runner/engine_api.h"
 #include "support/fake_audio_player.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
@@ -39,18 +40,6 @@ void* tovira_view_widget(ToviraView* view);
 void tovira_view_set_next_frame_callback(ToviraView* view, ToviraFrameCallback callback, void* user_data);
 void tovira_view_force_redraw(ToviraView* view);
 }
-
-// Interfaces always up and the probe host always found.
-class OnlinePlatform : public ConnectivityPlatform {
-public:
-    bool online = true;
-    QStringList connectionKinds() override { return {online ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()> handler) override { change = std::move(handler); }
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done({QStringLiteral("9.9.9.9")});
-    }
-    std::function<void()> change;
-};
 
 // A credential store whose removals take a moment and are counted, so a
 // logout is seen once and can be caught half done.
@@ -172,7 +161,7 @@ protected:
     FakeLinkOpener links;
     FakeBiometrics biometrics;
     FakeHaptics haptics;
-    std::shared_ptr<OnlinePlatform> connectivity = std::make_shared<OnlinePlatform>();
+    std::shared_ptr<FakeLink> connectivity = std::make_shared<FakeLink>();
     Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, 1.0};
     // The fake backend answers at once; its answers wait at full limits.
     Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};

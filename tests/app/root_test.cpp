@@ -493,7 +493,7 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
 
     // The platform says so too, or the service's periodic check (200 ms at the
     // tests' timer scale) could put it back online before the test looks.
-    connectivity->online = false;
+    connectivity->up = false;
     ConnectivityService::isOnline().setValue(false);
     settle();
     EXPECT_EQ(banner->shownFraction(), 1.0);
@@ -507,7 +507,7 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
     EXPECT_TRUE(under && under != banner->bar() && !banner->bar()->isAncestorOf(under))
         << "clicks reach the page below";
 
-    connectivity->online = true;
+    connectivity->up = true;
     ConnectivityService::isOnline().setValue(true);
     settle();
     EXPECT_EQ(banner->shownFraction(), 0.0);

@@ -208,7 +208,7 @@ TEST_F(StartupTest, AStoredTokenTheBackendRefusesEndsInTheSessionEndedSignIn) {
 }
 
 TEST_F(StartupTest, WithoutANetworkTheStartCompletesAndTheBannerShows) {
-    connectivity->online = false;
+    connectivity->up = false;
     backend.on(QStringLiteral("app_version"), fake::Reply::drop());
     start();
     EXPECT_NE(waitForTop<OnboardingScreen>(), nullptr);

@@ -96,6 +96,31 @@ protected:
         MouseClicks::click(w);
         settle();
     }
+    // Keys go where a user's go: to the widget with the focus, else to the
+    // active window.
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static QString focusedName() { return focused() ? focused()->objectName() : QString(); }
+    static bool focusIs(const char* name) { return focused() && focused()->objectName() == QLatin1String(name); }
+    static void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = keyTarget();
+        ASSERT_NE(target, nullptr) << "no window to type into";
+        QTest::keyClick(target, Qt::Key(k), modifiers);
+        settle();
+    }
+    static void type(const QString& text) {
+        QWidget* target = keyTarget();
+        ASSERT_NE(target, nullptr) << "no window to type into";
+        QTest::keyClicks(target, text);
+        settle();
+    }
+    static QWidget* keyTarget() {
+        if (QWidget* f = focused()) return f;
+        if (QWidget* w = QApplication::activeWindow()) return w;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
     template <class T = QWidget>
     static T* named(QWidget* root, const char* name) {
         return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;

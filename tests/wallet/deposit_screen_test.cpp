@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
 #include "core/text_keys.h"
+#include "support/fake_link.h"
 #include "support/file_dialog.h"
 #include "support/screen_fixture.h"
 #include "support/seams.h"
@@ -19,15 +20,6 @@
 #include "wallet/deposit_model.h"
 
 namespace {
-
-class Up : public ConnectivityPlatform {
-public:
-    QStringList connectionKinds() override { return {QStringLiteral("wifi")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done({QStringLiteral("9.9.9.9")});
-    }
-};
 
 Json method(const char* name) { return {{"name", name}, {"account", std::string("IQ-") + name}, {"logo", ""}}; }
 
@@ -40,7 +32,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         // Not put back: the service keeps its platform, so nothing later
         // falls through to a real lookup.
-        ConnectivityService::setPlatformForTesting(std::make_shared<Up>());
+        ConnectivityService::setPlatformForTesting(std::make_shared<FakeLink>());
         ASSERT_NO_FATAL_FAILURE(signIn());
         backend.on("wallet_limits", fake::Reply::json({{"success", false}}));
     }
@@ -57,10 +49,6 @@ protected:
         auto* w = nav->findChild<W*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
-    }
-    void key(int k) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : nav.get(), Qt::Key(k));
-        settle();
     }
 
     Reset connectivity{&ConnectivityService::resetForTesting};

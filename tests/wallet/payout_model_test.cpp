@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
+#include "support/fake_calls.h"
 #include "support/store_fixture.h"
 #include "toolkit/completion.h"
 
@@ -18,28 +19,7 @@ using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 template <class T>
 using Step = std::shared_ptr<Toolkit::Completion<T>>;
 
-// Every request the model made, each answered by the test when it likes.
-struct Calls {
-    struct Call {
-        QString op;
-        Json args;
-        Answer answer;
-    };
-    std::vector<Call> list;
-    int count(const QString& op) const {
-        return int(std::count_if(list.begin(), list.end(), [&](const Call& c) { return c.op == op; }));
-    }
-    const Call* last(const QString& op) const {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (it->op == op) return &*it;
-        return nullptr;
-    }
-    void answer(const QString& op, const Json& body) {
-        for (Call& c : list)
-            if (c.op == op && !c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open " << op.toStdString();
-    }
-};
+using Calls = FakeCalls<>;
 
 class FakePayout : public PayoutSource {
 public:
@@ -57,9 +37,7 @@ public:
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, Json args) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.push_back({QString::fromLatin1(op), std::move(args), answer});
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->ask(QString::fromLatin1(op), std::move(args));
     }
     Calls* m_calls;
 };

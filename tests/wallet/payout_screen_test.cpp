@@ -14,6 +14,7 @@
 #include "core/connectivity_service.h"
 #include "core/saved_bank_accounts.h"
 #include "core/text_keys.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/flow_parts.h"
 #include "theme/success_sheet.h"
@@ -25,17 +26,6 @@
 #include "wallet/payout_tiles.h"
 
 namespace {
-
-// Interfaces up or down, the probe always answered.
-class Link : public ConnectivityPlatform {
-public:
-    bool up = true;
-    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done({QStringLiteral("9.9.9.9")});
-    }
-};
 
 QString tr(TextKey k) { return AppLanguage::translate(k); }
 
@@ -87,14 +77,6 @@ protected:
         auto* f = screen->findChild<AuthField*>(QString::fromLatin1(field));
         return f ? f->edit() : nullptr;
     }
-    void key(int k) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
-        settle();
-    }
-    void type(const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        settle();
-    }
     Json lastBody(const char* action) const {
         const auto list = backend.requestsFor(QString::fromLatin1(action));
         return list.isEmpty() ? Json() : list.last().json();
@@ -124,7 +106,7 @@ protected:
         return top<PayoutDialog>();
     }
 
-    std::shared_ptr<Link> link = std::make_shared<Link>();
+    std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
     FakeBiometrics biometrics;
     QPointer<PayoutScreen> screen;
 };
