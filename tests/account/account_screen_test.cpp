@@ -463,7 +463,7 @@ TEST_F(AccountScreenTest, TheEditAreaOpensAndClosesOverItsTimeAnchoredAtTheTop) 
         for (int i = 0; i < 4; ++i) settle();
     };
 
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     click(page, "edit_profile");
     frame(130);
     const int full = form->heightForWidth(area->width());
@@ -486,7 +486,7 @@ TEST_F(AccountScreenTest, TheEditAreaOpensAndClosesOverItsTimeAnchoredAtTheTop) 
     EXPECT_FALSE(form->isVisible());  // and out of the Tab order
 
     // Under the "disable animations" preference it opens at once.
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     click(page, "edit_profile");
     frame(0);
     EXPECT_EQ(area->height(), full);

@@ -445,7 +445,7 @@ TEST_F(ForgotTest, TheNewPasswordNeedsEightCharactersAndAnExactRepeat) {
 }
 
 TEST_F(ForgotTest, ASuccessfulResetReturnsToTheSignInPageSignedOut) {
-    Clock::setTimerScaleForTesting(1000);  // the snack bar stays while we look
+    Seam timerScale{&Clock::setTimerScaleForTesting, 1000, 1.0};  // the snack bar stays while we look
     codeStep(QStringLiteral("reset_password"), fake::Json{{"success", true}});
     ForgotPasswordScreen* page = openForgot(QStringLiteral(" Ali@Sendaro.example "));
     type(page->passwordField(), QStringLiteral("new pass"));

@@ -62,9 +62,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         // No fingerprint reader unless a test gives one.
         biometrics.supported = false;
-        // Not put back: the service keeps its platform, so nothing after the
-        // test can fall through to a real host lookup.
-        ConnectivityService::setPlatformForTesting(connectivity);
         backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}, {"TRY", 34.0}}}}));
     }
 
@@ -162,6 +159,7 @@ protected:
     FakeBiometrics biometrics;
     FakeHaptics haptics;
     std::shared_ptr<FakeLink> connectivity = std::make_shared<FakeLink>();
+    Seam connectivitySeam{&ConnectivityService::setPlatformForTesting, connectivity};
     Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, 1.0};
     // The fake backend answers at once; its answers wait at full limits.
     Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};

@@ -323,7 +323,7 @@ TEST_F(HomeTest, TheCardPlaceAndTheAmountCrossFadeUnlessAnimationsAreOff) {
         FrameTicker::tickForTesting();
         settle();
     };
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
 
     // The amount: 250 ms from the bullets to the number.
     auto* amount = named<CrossFade>(home, "balance_amount");
@@ -367,7 +367,7 @@ TEST_F(HomeTest, TheCardPlaceAndTheAmountCrossFadeUnlessAnimationsAreOff) {
     EXPECT_TRUE(card->isVisible());
 
     // Under the "disable animations" preference both switch at once.
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     click(named(home, "open_gaming_zone"));
     EXPECT_FALSE(card->isVisible());
     EXPECT_TRUE(dash->cardOverlay()->isVisible());

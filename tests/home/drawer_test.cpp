@@ -297,7 +297,7 @@ TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
         FrameTicker::tickForTesting();
         settle();
     };
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     ShellScaffold* frameBox = shell->scaffold();
     openDrawer();
     frame(0);
@@ -312,7 +312,7 @@ TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
     frame(ShellScaffold::kSlideMs);
     EXPECT_FALSE(drawer->isVisible());
 
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     waitFor(AppLanguage::setLocale(QStringLiteral("ar")));
     settle();
     openDrawer();

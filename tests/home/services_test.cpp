@@ -362,7 +362,7 @@ TEST_F(ServicesTest, TheGridGrowsOverItsTimeAndTheArrowTurnsHalfATurn) {
     };
     const int collapsed = services->gridHeight();
     EXPECT_EQ(services->arrowTurn(), 0.0);
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     click(named(services, "services_more"));
     frame(0);
     frame(150);

@@ -119,7 +119,7 @@ TEST_F(SoundScreenTest, ThePlayButtonPlaysAndStopsWithoutChoosingTheTune) {
 TEST_F(SoundScreenTest, TheSwitchPlaysTheTuneInEffectWhenTurnedOnStopsWhenTurnedOffAndTheCardFades) {
     waitFor(AppSound::select(QStringLiteral("chimes")));
     SoundScreen* page = open();
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto* toggle = page->findChild<ToggleSwitch*>(QStringLiteral("sound_switch"));
     ASSERT_NE(toggle, nullptr);
     click(toggle);

@@ -77,7 +77,7 @@ TEST_F(PrintRoutesTest, TestPrintSendsItsGoldenStream) {
 TEST_F(PrintRoutesTest, NetworkFailuresMeanNoPrinter) {
     printerMode(QStringLiteral("wifi"));
     FakeNetworkPrinter unused;
-    PosPrinterService::setPortForTesting(unused.port());
+    Seam port{&PosPrinterService::setPortForTesting, unused.port()};
     printerIp(QStringLiteral("   "));
     EXPECT_EQ(waitFor(PosPrinterService::printTest()), PosPrintOutcome::noPrinterFound);
     QCoreApplication::processEvents();
@@ -90,7 +90,7 @@ TEST_F(PrintRoutesTest, NetworkFailuresMeanNoPrinter) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    PosPrinterService::setPortForTesting(closedPort);
+    Seam port2{&PosPrinterService::setPortForTesting, closedPort};
     printerIp(QStringLiteral("127.0.0.1"));
     EXPECT_EQ(waitFor(PosPrinterService::printTest()), PosPrintOutcome::noPrinterFound);
 

@@ -108,8 +108,9 @@ protected:
     void useNetworkPrinter(const FakeNetworkPrinter& printer) {
         printerMode(QStringLiteral("wifi"));
         printerIp(QStringLiteral("127.0.0.1"));
-        PosPrinterService::setPortForTesting(printer.port());
+        networkPort.emplace(&PosPrinterService::setPortForTesting, printer.port());
     }
+    std::optional<Seam> networkPort;
 
     static QString snackText(Navigator& nav) {
         QWidget* bar = nav.snackBars()->current();

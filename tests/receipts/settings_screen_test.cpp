@@ -118,7 +118,7 @@ TEST_F(PrinterSettingsTest, EnterInTheAddressSaves) {
 
 TEST_F(PrinterSettingsTest, TestPrintSavesPrintsAndStays) {
     FakeNetworkPrinter printer;
-    PosPrinterService::setPortForTesting(printer.port());
+    Seam port{&PosPrinterService::setPortForTesting, printer.port()};
     PosPrinterSettingsScreen* page = open();
     QPointer<PosPrinterSettingsScreen> alive(page);
     MouseClicks::click(child<QRadioButton>(page, "pos_printer_wifi"));

@@ -127,11 +127,11 @@ TEST_F(PinTest, RecordsAreSaltedPerUser) {
 }
 
 TEST_F(PinTest, NewRecordsUseTheTunedRoundsAndTheRoundsTheyCarry) {
-    PinStore::setPinIterationsForTesting(200'000);
+    Seam pinRounds{&PinStore::setPinIterationsForTesting, 200'000, 200'000};
     ASSERT_TRUE(waitFor(PinStore::setPin("2468")).ok());
     EXPECT_TRUE(stored("pin_hash_9").startsWith("pbkdf2-sha256$200000$"));
     // A record keeps verifying with its own rounds after the default changes.
-    PinStore::setPinIterationsForTesting(1000);
+    Seam pinRounds2{&PinStore::setPinIterationsForTesting, 1000, 200'000};
     EXPECT_TRUE(PinStore::verifyPin("2468"));
 }
 

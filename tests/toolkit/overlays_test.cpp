@@ -87,7 +87,6 @@ protected:
     }
     void TearDown() override {
         nav.reset();
-        Clock::setTimerScaleForTesting(1.0);
         NavigatorWindowTest::TearDown();
     }
     SnackBarHost* host() { return nav->snackBars(); }
@@ -334,7 +333,7 @@ TEST_F(ToolkitTest, ALayerThatKeepsItsFrameDrawsItOncePerRedrawAndShowsItOverRep
 // ---- Snack bars ------------------------------------------------------------
 
 TEST_F(HostTest, ASnackBarEndsWithItsTimeAndShowsItsTextPlain) {
-    Clock::setTimerScaleForTesting(0.0);
+    Seam timerScale{&Clock::setTimerScaleForTesting, 0.0, 1.0};
     auto reason = watch(host()->show({"<b>Copied</b>", {}, {}, 2000}));
     ASSERT_NE(shownSnack(), nullptr);
     EXPECT_EQ(shownSnack()->findChild<QLabel*>("snack_bar_text")->textFormat(), Qt::PlainText);
@@ -345,7 +344,7 @@ TEST_F(HostTest, ASnackBarEndsWithItsTimeAndShowsItsTextPlain) {
 }
 
 TEST_F(HostTest, SnackBarsQueueAndTheActionRunsAfterItsBarCloses) {
-    Clock::setTimerScaleForTesting(0.0);
+    Seam timerScale{&Clock::setTimerScaleForTesting, 0.0, 1.0};
     bool ranWhileShown = true;
     auto first = watch(
         host()->show({"Verify first", "Verify",

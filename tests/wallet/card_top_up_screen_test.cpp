@@ -25,15 +25,13 @@ class TopUpTest : public CardsTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CardsTest::SetUp());
-        // Not put back: the service keeps its platform, so nothing after the
-        // test falls through to a real lookup.
-        ConnectivityService::setPlatformForTesting(link);
-        SecureScreen::setHookForTesting([this](bool protect) { captures.push_back(protect); });
+        captureHook.emplace(&SecureScreen::setHookForTesting,
+                            [this](bool protect) { captures.push_back(protect); });
         nav->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
     }
     void TearDown() override {
-        SecureScreen::setHookForTesting({});
+        captureHook.reset();
         CardsTest::TearDown();
     }
     CardTopUpScreen* openTopUp() {
@@ -79,8 +77,10 @@ protected:
     }
 
     std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivityReset{&ConnectivityService::resetForTesting};
     std::vector<bool> captures;
+    std::optional<Seam> captureHook;
     QPointer<CardTopUpScreen> page;
 };
 

@@ -30,9 +30,6 @@ class DepositScreenTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
-        // Not put back: the service keeps its platform, so nothing later
-        // falls through to a real lookup.
-        ConnectivityService::setPlatformForTesting(std::make_shared<FakeLink>());
         ASSERT_NO_FATAL_FAILURE(signIn());
         backend.on("wallet_limits", fake::Reply::json({{"success", false}}));
     }
@@ -51,6 +48,7 @@ protected:
         return w;
     }
 
+    Seam link{&ConnectivityService::setPlatformForTesting, std::make_shared<FakeLink>()};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QTemporaryDir files;
 };

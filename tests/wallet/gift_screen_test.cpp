@@ -61,7 +61,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ConnectivityService::setPlatformForTesting(link);
         ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json(catalogue()));
         backend.on(QStringLiteral("gift_recipient"),
@@ -110,6 +109,7 @@ protected:
     }
 
     std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QPointer<GiftScreen> screen;
 };
@@ -238,7 +238,6 @@ TEST_F(GiftScreenTest, OfflineOrARefusedPinSendsNothingAndAFailureKeepsWhatWasTy
     for (const auto& c : cases) {
         link->up = c.online;
         ConnectivityService::resetForTesting();
-        ConnectivityService::setPlatformForTesting(link);
         backend.clearRequests();
         if (c.refusal)
             backend.once(QStringLiteral("gift_card"),

@@ -43,7 +43,6 @@ class PayoutScreenTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
-        ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(signIn());
         ASSERT_TRUE(
             waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"phone", "+9647701234567"}})).ok());
@@ -107,6 +106,7 @@ protected:
     }
 
     std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     FakeBiometrics biometrics;
     QPointer<PayoutScreen> screen;
 };
@@ -162,7 +162,6 @@ TEST_F(PayoutScreenTest, OfflineOrARefusedPinSendsNothing) {
     for (const auto& c : cases) {
         link->up = c.online;
         ConnectivityService::resetForTesting();
-        ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(toReview());
         click(screen->nextButton());
         if (c.online) {

@@ -20,9 +20,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         biometrics.supported = false;
-        // Not put back: the service keeps its platform, so nothing after the
-        // test can fall through to a real host lookup.
-        ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(signIn());
         ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("get_exchange_rate"),
@@ -68,4 +65,5 @@ protected:
     FakeBiometrics biometrics;
     Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
     std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
 };

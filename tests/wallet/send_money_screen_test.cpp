@@ -27,9 +27,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(signIn());
-        // Not put back: the service keeps its platform, so nothing later
-        // falls through to a real lookup.
-        ConnectivityService::setPlatformForTesting(link);
         backend.on(QStringLiteral("gift_recipient"),
                    fake::Reply::json({{"success", true}, {"name", "Sara"}, {"avatar", ""}}));
         backend.on(QStringLiteral("send_money"),
@@ -50,6 +47,7 @@ protected:
     }
 
     std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QPointer<SendMoneyScreen> screen;
 };

@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ConnectivityService::setPlatformForTesting(link);
         backend.on(QStringLiteral("check_voucher"), fake::Reply::json(kValid));
         backend.on(QStringLiteral("redeem_voucher"), fake::Reply::json(kValid));
         openWindow(homePage(), true);
@@ -42,6 +41,7 @@ protected:
     int sent() const { return backend.count(u"check_voucher"_qs) + backend.count(u"redeem_voucher"_qs); }
 
     std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QPointer<VoucherScreen> screen;
 };

@@ -124,7 +124,7 @@ TEST(Online, TellsTheScreenOnlyWhileItIsShown) {
     auto link = std::make_shared<FakeLink>();
     // Not put back: the service keeps its platform, so nothing later falls
     // through to a real lookup.
-    ConnectivityService::setPlatformForTesting(link);
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     QStringList heard;
     auto hear = [&](const QString& t) { heard << t; };
     auto screen = std::make_unique<QWidget>();
