@@ -17,8 +17,9 @@ import sys
 OWNER = "support/"
 
 # A call of a setter seam, not its address (`&Thing::setXForTesting`).
-BARE_SET = re.compile(r"(?<![&\w:])(?:\w+::)*(?<!\w)set\w*ForTesting\s*\(")
-ADDRESS = re.compile(r"&\s*(?:\w+::)*set\w*ForTesting\b")
+# The Windows runner's seams are named in its own style (SetXForTesting).
+BARE_SET = re.compile(r"(?<![&\w:])(?:\w+::)*(?<!\w)[sS]et\w*ForTesting\s*\(")
+ADDRESS = re.compile(r"&\s*(?:\w+::)*[sS]et\w*ForTesting\b")
 COMMENT = re.compile(r"^\s*//")
 
 

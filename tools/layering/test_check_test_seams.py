@@ -26,6 +26,8 @@ CASES = [
     ("a bare set in a test", {"wallet/a_test.cpp": "    ConnectivityService::setPlatformForTesting(link);\n"}, 1),
     ("a bare set in a fixture", {"home/home_fixture.h": "AnimationPreference::setDisabledForTesting(false);\n"}, 1),
     ("a bare set beside a guard", {"a/b.cpp": "Seam s{&A::setXForTesting, 1}; A::setYForTesting(2);\n"}, 1),
+    ("a bare set in the Windows style", {"windows/a_test.cpp": "    SetWindowAttributeSetterForTesting(nullptr);\n"}, 1),
+    ("a Windows-style guard", {"windows/a_test.cpp": "Seam a{&SetWindowAttributeSetterForTesting, &f};\n"}, 0),
     ("a bare set without its class", {"a/b.cpp": "    setHookForTesting(nullptr);\n"}, 1),
     ("the guards' own home", {"support/seams.h": "set(value); A::setXForTesting(v);\n"}, 0),
     ("a comment naming the call", {"a/b.cpp": "// was A::setXForTesting(1)\n"}, 0),
