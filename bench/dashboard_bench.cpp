@@ -32,8 +32,8 @@
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "home/home_screen.h"
 #include "home/main_shell.h"
 #include "modes/app_modes.h"
@@ -173,10 +173,9 @@ int probe(int argc, char** argv, const QString& shots = QString(), const QString
     RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
     ConnectivityService::setPlatformForTesting(std::make_shared<LocalLink>());
     CurrencyService::setRatesBaseUrlForTesting(backend.origin());
-    if (!QCoro::waitFor(LocalAuthStore::init()).ok()) return 1;
-    const auto failed =
-        QCoro::waitFor(LocalAuthStore::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
-                                             QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
+    if (!QCoro::waitFor(Session::init()).ok()) return 1;
+    const auto failed = QCoro::waitFor(Session::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
+                                                      QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
     if (failed) {
         std::fprintf(stderr, "dashboard_bench: sign-in failed: %s\n", failed->toLocal8Bit().constData());
         return 1;

@@ -7,14 +7,15 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
 
 static void BM_VerifyPin(benchmark::State& state) {
     QTemporaryDir dir;
     BoxStore::setFolder(dir.path());
-    QCoro::waitFor(LocalAuthStore::saveCurrentUser(Json{{"id", 1}}));
-    QCoro::waitFor(LocalAuthStore::setPin(QStringLiteral("1234")));
-    for (auto _ : state) benchmark::DoNotOptimize(LocalAuthStore::verifyPin(QStringLiteral("1234")));
+    QCoro::waitFor(Session::saveCurrentUser(Json{{"id", 1}}));
+    QCoro::waitFor(PinStore::setPin(QStringLiteral("1234")));
+    for (auto _ : state) benchmark::DoNotOptimize(PinStore::verifyPin(QStringLiteral("1234")));
     QCoro::waitFor(BoxStore::closeAllForTesting());
 }
 BENCHMARK(BM_VerifyPin)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -13,8 +13,8 @@
 #include "backend/fake_backend.h"
 #include "core/box_store.h"
 #include "core/connectivity_service.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "root/service_hooks.h"
 #include "theme/text_roles.h"
 #include "toolkit/animation_preference.h"
@@ -87,10 +87,10 @@ public:
         BoxStore::setFolder(m_home.path());
         RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
         ConnectivityService::setPlatformForTesting(std::make_shared<LocalLink>());
-        if (!QCoro::waitFor(LocalAuthStore::init()).ok()) return false;
+        if (!QCoro::waitFor(Session::init()).ok()) return false;
         const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
-        if (!QCoro::waitFor(LocalAuthStore::saveCurrentUser(user)).ok()) return false;
-        if (!QCoro::waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok()) return false;
+        if (!QCoro::waitFor(Session::saveCurrentUser(user)).ok()) return false;
+        if (!QCoro::waitFor(Session::saveAuthToken(QStringLiteral("tok-7"))).ok()) return false;
         backend.on(QStringLiteral("get_exchange_rate"),
                    fake::Reply::json({{"success", true}, {"usd_to_iqd", 1310}}));
         backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", "12.50"}}));

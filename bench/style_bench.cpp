@@ -19,8 +19,8 @@
 #include "account/login_screen.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "root/onboarding_screen.h"
 #include "root/tovira_app.h"
 #include "theme/palette_card.h"
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     RemoteShopApi::setBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9/quenza_api"));
     AnimationPreference::setDisabledForTesting(true);
     Clock::setTimerScaleForTesting(1000.0);
-    if (!QCoro::waitFor(LocalAuthStore::init()).ok()) return 1;
+    if (!QCoro::waitFor(Session::init()).ok()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     scene().app.reset();

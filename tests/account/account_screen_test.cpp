@@ -68,7 +68,7 @@ protected:
             if (!l->text().isEmpty()) return l->text();
         return {};
     }
-    Box* sessionBox() const { return BoxStore::box(LocalAuthStore::kSessionBoxName); }
+    Box* sessionBox() const { return BoxStore::box(SessionBox::kName); }
 
     FakeImagePicker picker;
     FakeLinkOpener links;
@@ -167,7 +167,7 @@ TEST_F(AccountScreenTest, APickedPictureIsPostedAsTheAvatarPartAndStored) {
     QImage sent;
     ASSERT_TRUE(sent.loadFromData(parts[0].data, "JPG"));
     EXPECT_EQ(sent.size(), QSize(1024, 768));
-    EXPECT_EQ(JsonRead::text(*LocalAuthStore::getCurrentUser(), "avatar"), "av-9");
+    EXPECT_EQ(JsonRead::text(*Session::getCurrentUser(), "avatar"), "av-9");
     EXPECT_EQ(snack(), "Picture saved");
 
     // With a picture the sheet offers its removal; a failure keeps the key.
@@ -215,7 +215,7 @@ TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeave
     MouseClicks::click(toggle);
     settle();
     click(nav.get(), "pin_off_yes");
-    ASSERT_TRUE(spinUntil([] { return LocalAuthStore::isPinOff(); }));
+    ASSERT_TRUE(spinUntil([] { return PinStore::isPinOff(); }));
     EXPECT_EQ(sessionBox()->getText("pin_off_7"), "1");
     EXPECT_EQ(nav->depth(), depth);
     settle();
@@ -226,12 +226,12 @@ TEST_F(AccountScreenTest, ThePinCardTurnsOffWithoutAPageAndACancelledCreateLeave
     ASSERT_TRUE(spinUntil([&] { return qobject_cast<CreatePinScreen*>(nav->currentWidget()) != nullptr; }));
     nav->pop();
     settle();
-    EXPECT_TRUE(LocalAuthStore::isPinOff());
+    EXPECT_TRUE(PinStore::isPinOff());
     EXPECT_FALSE(toggle->isChecked());
 }
 
 TEST_F(AccountScreenTest, LogoutKeepsThePinAndLeavesOnlyTheLoginPage) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin("1234")).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin("1234")).ok());
     AccountScreen* page = openAccount();
     click(page, "logout");
     ASSERT_TRUE(spinUntil([&] { return nav->depth() == 1 && qobject_cast<LoginScreen*>(nav->currentWidget()); }));
@@ -265,12 +265,12 @@ TEST_F(AccountScreenTest, DeletionAsksThenLeavesOrTellsWhy) {
         if (c.gone) {
             ASSERT_TRUE(
                 spinUntil([&] { return nav->depth() == 1 && qobject_cast<LoginScreen*>(nav->currentWidget()); }));
-            EXPECT_FALSE(LocalAuthStore::getCurrentUser());
+            EXPECT_FALSE(Session::getCurrentUser());
             return;
         }
         ASSERT_TRUE(spinUntil([&] { return child(page, "delete_account")->isEnabled() && !snack().isEmpty(); }));
         EXPECT_EQ(snack(), c.told);
-        EXPECT_TRUE(LocalAuthStore::getCurrentUser());
+        EXPECT_TRUE(Session::getCurrentUser());
         nav->snackBars()->removeAll();
         nav->pop();
         settle();
@@ -463,7 +463,7 @@ TEST_F(AccountScreenTest, TheEditAreaOpensAndClosesOverItsTimeAnchoredAtTheTop) 
         for (int i = 0; i < 4; ++i) settle();
     };
 
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     click(page, "edit_profile");
     frame(130);
     const int full = form->heightForWidth(area->width());
@@ -486,7 +486,7 @@ TEST_F(AccountScreenTest, TheEditAreaOpensAndClosesOverItsTimeAnchoredAtTheTop) 
     EXPECT_FALSE(form->isVisible());  // and out of the Tab order
 
     // Under the "disable animations" preference it opens at once.
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     click(page, "edit_profile");
     frame(0);
     EXPECT_EQ(area->height(), full);

@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(EmailCodeTest, TheCountdownStartsFromTheAnswerAndEnablesResendAtZero) {
-    Clock::setTimerScaleForTesting(1000);  // only tick() moves it
+    Seam timerScale{&Clock::setTimerScaleForTesting, 1000, 1.0};  // only tick() moves it
     const struct {
         std::optional<double> resendIn;
         int start;
@@ -111,7 +111,7 @@ TEST_F(EmailCodeTest, TheCountdownStartsFromTheAnswerAndEnablesResendAtZero) {
 }
 
 TEST_F(EmailCodeTest, AWrongCodeEmptiesTheFieldAndTheCountdownGoesOnWhileAnExpiredOneAllowsResend) {
-    Clock::setTimerScaleForTesting(1000);
+    Seam timerScale{&Clock::setTimerScaleForTesting, 1000, 1.0};
     open({waiting(), waiting(), Json{{"success", false}, {"needs_verification", true}, {"expired", true}}});
     tick(10);
     QTest::keyClicks(dialog()->codeField(), QStringLiteral("111111"));
@@ -132,7 +132,7 @@ TEST_F(EmailCodeTest, AWrongCodeEmptiesTheFieldAndTheCountdownGoesOnWhileAnExpir
 }
 
 TEST_F(EmailCodeTest, ResendShowsItsNoticeOrTheServersTextAndAFailureWithoutTextShowsNoLine) {
-    Clock::setTimerScaleForTesting(1000);
+    Seam timerScale{&Clock::setTimerScaleForTesting, 1000, 1.0};
     open({waiting(0), waiting(45), Json{{"success", false}}, Json{{"success", false}, {"message", "Slow down."}}});
     QTest::keyClicks(dialog()->codeField(), QStringLiteral("12"));
     click(dialog()->resendButton());

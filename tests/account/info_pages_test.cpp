@@ -7,7 +7,7 @@
 #include "account/security_screen.h"
 #include "account/terms_screen.h"
 #include "core/help_content.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
 #include "page_fixture.h"
 #include "support/mouse_clicks.h"
 #include "toolkit/link_opener.h"
@@ -93,12 +93,12 @@ TEST_F(SecurityTest, ThePinCardFollowsThePinState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(waitFor(LocalAuthStore::clearPin()).ok());
+        ASSERT_TRUE(waitFor(PinStore::clearPin()).ok());
         if (c.set) {
-            ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok());
+            ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok());
         }
         if (c.turnedOff) {
-            ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+            ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         }
         auto* page = open<SecurityScreen>();
         EXPECT_EQ(page->findChild<QLabel*>("sec_pin_text")->text(), AppLanguage::translate(c.shown));

@@ -33,8 +33,6 @@ protected:
         backend.on("kyc_status", fake::Reply::json({{"success", true}, {"status", "none"}}));
         backend.on("submit_kyc", fake::Reply::json({{"success", true}}));
     }
-    QWidget* focused() const { return QApplication::focusWidget(); }
-    bool focusIs(const char* name) const { return focused() && focused()->objectName() == QLatin1String(name); }
     void enter() {
         ASSERT_NE(focused(), nullptr);
         QTest::keyClick(focused(), Qt::Key_Return);

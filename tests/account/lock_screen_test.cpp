@@ -136,7 +136,7 @@ TEST_F(LockScreenTest, ForgotPinOpensOnlyOnceANewPinIsCreated) {
     MouseClicks::click(top<CreatePinScreen>()->findChild<QPushButton*>(QStringLiteral("pin_back")));
     settle();
     EXPECT_EQ(nav->currentWidget(), lock) << "no new PIN: still locked";
-    EXPECT_FALSE(LocalAuthStore::hasPinSet());
+    EXPECT_FALSE(PinStore::hasPinSet());
     enterOnLock(lock, QStringLiteral("1234"));
     EXPECT_EQ(nav->currentWidget(), lock) << "the old PIN is gone";
 
@@ -145,7 +145,7 @@ TEST_F(LockScreenTest, ForgotPinOpensOnlyOnceANewPinIsCreated) {
     enter(top<CreatePinScreen>(), QStringLiteral("7777"));
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
     EXPECT_EQ(routeValue<bool>(**result), true);
-    EXPECT_TRUE(LocalAuthStore::verifyPin(QStringLiteral("7777")));
+    EXPECT_TRUE(PinStore::verifyPin(QStringLiteral("7777")));
 }
 
 }  // namespace

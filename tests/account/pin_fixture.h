@@ -22,9 +22,7 @@ protected:
         home = homePage();
         openWindow(home);
     }
-    void setPin(const QString& pin = QStringLiteral("1234")) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::setPin(pin)).ok());
-    }
+    void setPin(const QString& pin = QStringLiteral("1234")) { ASSERT_TRUE(waitFor(PinStore::setPin(pin)).ok()); }
     // Clicks the keypad's keys; "<" is backspace.
     static void click(QWidget* page, const QString& keys) {
         ASSERT_NE(page, nullptr);

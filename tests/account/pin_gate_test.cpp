@@ -41,18 +41,18 @@ TEST_F(PinGateTest, TheGateTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(waitFor(LocalAuthStore::clearPin()).ok());
+        ASSERT_TRUE(waitFor(PinStore::clearPin()).ok());
         if (c.pin == Pin::Off) {
-            ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+            ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         }
         if (c.pin == Pin::Set) setPin();
         if (c.pin == Pin::Neither) {
-            ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("0000"))).ok());
+            ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("0000"))).ok());
         }
         if (c.pin == Pin::Neither) {
-            ASSERT_TRUE(waitFor(LocalAuthStore::clearPin()).ok());
+            ASSERT_TRUE(waitFor(PinStore::clearPin()).ok());
         }
-        ASSERT_EQ(LocalAuthStore::isPinOff(), c.pin == Pin::Off);
+        ASSERT_EQ(PinStore::isPinOff(), c.pin == Pin::Off);
 
         auto gate = run(requirePinForPurchase(home));
         if (c.pin == Pin::Off) {
@@ -87,7 +87,7 @@ TEST_F(PinGateTest, TheGateTable) {
         settle();
         EXPECT_EQ(nav->depth(), 1);
         if (c.pin == Pin::Neither) {
-            EXPECT_EQ(LocalAuthStore::hasPinSet(), c.expected) << "a created PIN stays";
+            EXPECT_EQ(PinStore::hasPinSet(), c.expected) << "a created PIN stays";
         }
     }
 }
@@ -108,7 +108,7 @@ TEST_F(PinGateTest, ChangeAndRemoveAskForTheCurrentPinFirst) {
     enter(fresh, QStringLiteral("8642"));
     ASSERT_TRUE(spinUntil([&] { return change->has_value(); }));
     EXPECT_EQ(**change, true);
-    EXPECT_TRUE(LocalAuthStore::verifyPin(QStringLiteral("8642")));
+    EXPECT_TRUE(PinStore::verifyPin(QStringLiteral("8642")));
 
     // A refused current PIN ends the change.
     auto refused = run(changePinFlow(home));
@@ -122,12 +122,12 @@ TEST_F(PinGateTest, ChangeAndRemoveAskForTheCurrentPinFirst) {
     enter(top<EnterPinScreen>(), QStringLiteral("8642"));
     ASSERT_TRUE(spinUntil([&] { return remove->has_value(); }));
     EXPECT_EQ(**remove, true);
-    EXPECT_TRUE(LocalAuthStore::isPinOff());
-    EXPECT_FALSE(LocalAuthStore::hasPinSet());
+    EXPECT_TRUE(PinStore::isPinOff());
+    EXPECT_FALSE(PinStore::hasPinSet());
 }
 
 TEST_F(PinGateTest, WithThePinOffChangeAndRemoveSkipTheCurrentPin) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+    ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
     auto remove = run(removePinFlow(home));
     ASSERT_TRUE(remove->has_value());
     EXPECT_EQ(**remove, true);
@@ -147,7 +147,7 @@ TEST_F(PinGateTest, WithThePinOffChangeAndRemoveSkipTheCurrentPin) {
     EXPECT_TRUE(nav->handleBack());
     ASSERT_TRUE(spinUntil([&] { return add->has_value(); }));
     EXPECT_EQ(**add, false);
-    EXPECT_TRUE(LocalAuthStore::isPinOff());
+    EXPECT_TRUE(PinStore::isPinOff());
 }
 
 TEST_F(PinGateTest, TurningThePinOffReportsAFailedWrite) {

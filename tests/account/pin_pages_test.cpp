@@ -119,9 +119,9 @@ TEST_F(PinPagesTest, ClosingThePageDuringTheWaitAfterTheFourthDigitRecordsNoFail
 
 TEST_F(PinPagesTest, TheLockOfAWrongPinIsInForceBeforeItsWriteCompletes) {
     setPin();
-    for (int i = 0; i < 4; ++i) waitFor(LocalAuthStore::registerPinFailure());
-    auto fifth = watch(LocalAuthStore::registerPinFailure());
-    EXPECT_EQ(LocalAuthStore::pinLockLeft(), 30) << "at once, whether or not the write is still on its way";
+    for (int i = 0; i < 4; ++i) waitFor(PinStore::registerPinFailure());
+    auto fifth = watch(PinStore::registerPinFailure());
+    EXPECT_EQ(PinStore::pinLockLeft(), 30) << "at once, whether or not the write is still on its way";
     ASSERT_TRUE(spinUntil([&] { return fifth->has_value(); }));
     EXPECT_EQ(**fifth, 30);
 }
@@ -145,7 +145,7 @@ TEST_F(PinPagesTest, CreateAsksTwiceAndAMismatchStartsOverStoringNothing) {
     EXPECT_EQ(page->errorText(), QStringLiteral("PINs didn't match. Try again."));
     EXPECT_TRUE(page->dots()->error());
     EXPECT_EQ(haptics.count(HapticKind::Vibrate), 1);
-    EXPECT_FALSE(LocalAuthStore::hasPinSet());
+    EXPECT_FALSE(PinStore::hasPinSet());
     EXPECT_FALSE(result->has_value());
 
     enter(page, QStringLiteral("2468"));
@@ -153,20 +153,20 @@ TEST_F(PinPagesTest, CreateAsksTwiceAndAMismatchStartsOverStoringNothing) {
     click(page, QStringLiteral("24689"));
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
     EXPECT_EQ(routeValue<bool>(**result), true);
-    EXPECT_TRUE(LocalAuthStore::verifyPin(QStringLiteral("2468"))) << "the fifth digit was ignored";
+    EXPECT_TRUE(PinStore::verifyPin(QStringLiteral("2468"))) << "the fifth digit was ignored";
     EXPECT_EQ(haptics.count(HapticKind::HeavyImpact), 0) << "no lockout here";
 }
 
 TEST_F(PinPagesTest, CreatedPinEndsATurnedOffChoiceAndTheChangeFormHasItsOwnTitle) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+    ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
     auto result = std::make_shared<std::optional<RouteResult>>();
     auto* page = open(new CreatePinScreen(true), result);
     EXPECT_EQ(page->title()->text(), QStringLiteral("Enter a new PIN"));
     enter(page, QStringLiteral("1111"));
     enter(page, QStringLiteral("1111"));
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
-    EXPECT_TRUE(LocalAuthStore::hasPinSet());
-    EXPECT_FALSE(LocalAuthStore::isPinOff());
+    EXPECT_TRUE(PinStore::hasPinSet());
+    EXPECT_FALSE(PinStore::isPinOff());
 }
 
 TEST_F(PinPagesTest, TheKeyboardTypesDigitsOfAnyScriptAndBackspaceButNothingElse) {
@@ -276,7 +276,7 @@ TEST_F(PinPagesTest, ForgotPinPageChecksThePasswordBeforeClearingThePin) {
         settle();
         if (c.cleared) {
             EXPECT_EQ(routeValue<bool>(**result), true);
-            EXPECT_FALSE(LocalAuthStore::hasPinSet());
+            EXPECT_FALSE(PinStore::hasPinSet());
             ASSERT_EQ(backend.requestsFor(QStringLiteral("login")).size(), 1);
             const Json body = backend.requestsFor(QStringLiteral("login")).front().json();
             EXPECT_EQ(body.value("email", ""), "lina@tovira.example");
@@ -285,7 +285,7 @@ TEST_F(PinPagesTest, ForgotPinPageChecksThePasswordBeforeClearingThePin) {
             ASSERT_TRUE(alive);
             EXPECT_EQ(alive->errorText(), c.shown);
             EXPECT_EQ(alive->findChild<QLabel*>(QStringLiteral("pin_reset_error"))->text(), c.shown);
-            EXPECT_TRUE(LocalAuthStore::hasPinSet());
+            EXPECT_TRUE(PinStore::hasPinSet());
             EXPECT_EQ(backend.count(QStringLiteral("login")), c.reply ? 1 : 0);
             nav->pop();
             settle();
@@ -303,7 +303,7 @@ TEST_F(PinPagesTest, ForgotFromTheEnterPageClearsThePinEvenWhenNoNewOneIsCreated
         ASSERT_NO_FATAL_FAILURE(forgotUpToCreate(page, QStringLiteral("pin_forgot")));
         auto* createPage = top<CreatePinScreen>();
         EXPECT_FALSE(createPage->isChange());
-        EXPECT_FALSE(LocalAuthStore::hasPinSet()) << "cleared before anything new";
+        EXPECT_FALSE(PinStore::hasPinSet()) << "cleared before anything new";
         if (create) {
             enter(createPage, QStringLiteral("4321"));
             enter(createPage, QStringLiteral("4321"));
@@ -313,7 +313,7 @@ TEST_F(PinPagesTest, ForgotFromTheEnterPageClearsThePinEvenWhenNoNewOneIsCreated
         ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
         settle();
         EXPECT_EQ(routeValue<bool>(**result), create);
-        EXPECT_EQ(LocalAuthStore::hasPinSet(), create);
+        EXPECT_EQ(PinStore::hasPinSet(), create);
         EXPECT_EQ(nav->currentWidget(), home);
     }
 }
@@ -330,7 +330,7 @@ TEST_F(PinPagesTest, LeavingTheForgotPageClosesTheEnterPageWithFalseAndKeepsTheP
     settle();
     EXPECT_EQ(routeValue<bool>(**result), false) << "no create page, so no new PIN for the payment";
     EXPECT_EQ(nav->currentWidget(), home);
-    EXPECT_TRUE(LocalAuthStore::hasPinSet());
+    EXPECT_TRUE(PinStore::hasPinSet());
     EXPECT_EQ(backend.count(QStringLiteral("login")), 0);
 }
 
@@ -345,7 +345,7 @@ TEST_F(PinPagesTest, APinThatCannotBeStoredSaysSoAndLetsTheUserStartAgain) {
     EXPECT_EQ(page->errorText(), QStringLiteral("Your PIN could not be saved. Try again."));
     EXPECT_EQ(page->title()->text(), QStringLiteral("Create a purchase PIN")) << "back to the first entry";
     EXPECT_FALSE(result->has_value());
-    EXPECT_FALSE(LocalAuthStore::hasPinSet());
+    EXPECT_FALSE(PinStore::hasPinSet());
 
     fault.reset();
     enter(page, QStringLiteral("1357"));
@@ -353,7 +353,7 @@ TEST_F(PinPagesTest, APinThatCannotBeStoredSaysSoAndLetsTheUserStartAgain) {
     enter(page, QStringLiteral("1357"));
     ASSERT_TRUE(spinUntil([&] { return result->has_value(); }));
     EXPECT_EQ(routeValue<bool>(**result), true);
-    EXPECT_TRUE(LocalAuthStore::verifyPin(QStringLiteral("1357")));
+    EXPECT_TRUE(PinStore::verifyPin(QStringLiteral("1357")));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class SignInTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
         openWindow();
     }
 

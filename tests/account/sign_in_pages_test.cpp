@@ -170,7 +170,7 @@ TEST_F(LoginTest, TheSessionEndedTextShowsUntilTheNextErrorAndASignInLeavesOnlyT
     ASSERT_TRUE(spinUntil([&] { return onShell(); }));
     settle();
     EXPECT_EQ(nav->depth(), 1);
-    EXPECT_TRUE(LocalAuthStore::isLoggedIn());
+    EXPECT_TRUE(Session::isLoggedIn());
     EXPECT_EQ(backend.count(QStringLiteral("profile")), 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(LoginTest, AnAccountWithoutPhoneSavesOneOnThePhonePageBeforeTheShell) {
     settle();
     EXPECT_EQ(lastBody(QStringLiteral("update_user_profile")), (fake::Json{{"phone", "+9647701234567"}}));
     EXPECT_EQ(nav->depth(), 1);
-    EXPECT_EQ(LocalAuthStore::getCurrentUser()->value("phone", ""), "+9647701234567");
+    EXPECT_EQ(Session::getCurrentUser()->value("phone", ""), "+9647701234567");
 }
 
 TEST_F(LoginTest, AFailedProfileRequestSkipsThePhonePage) {
@@ -370,8 +370,8 @@ TEST_F(SignupTest, TheCodeRoundTripCreatesTheAccountWithItsPhoneAndOpensTheShell
         }
         EXPECT_EQ(requests[0].json()["email_pin"], "");
         EXPECT_EQ(requests[1].json()["email_pin"], "123456");
-        EXPECT_TRUE(LocalAuthStore::isLoggedIn());
-        ASSERT_TRUE(waitFor(LocalAuthStore::logout()).ok());
+        EXPECT_TRUE(Session::isLoggedIn());
+        ASSERT_TRUE(waitFor(Session::logout()).ok());
     }
 }
 
@@ -472,7 +472,7 @@ TEST_F(ForgotTest, TheNewPasswordNeedsEightCharactersAndAnExactRepeat) {
 }
 
 TEST_F(ForgotTest, ASuccessfulResetReturnsToTheSignInPageSignedOut) {
-    Clock::setTimerScaleForTesting(1000);  // the snack bar stays while we look
+    Seam timerScale{&Clock::setTimerScaleForTesting, 1000, 1.0};  // the snack bar stays while we look
     codeStep(QStringLiteral("reset_password"), fake::Json{{"success", true}});
     ForgotPasswordScreen* page = openForgot(QStringLiteral(" Ali@Sendaro.example "));
     type(page->passwordField(), QStringLiteral("new pass"));
@@ -485,7 +485,7 @@ TEST_F(ForgotTest, ASuccessfulResetReturnsToTheSignInPageSignedOut) {
     ASSERT_TRUE(spinUntil([&] { return top<LoginScreen>() == login; }));
     settle();
     EXPECT_EQ(nav->depth(), 1);
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
     QWidget* bar = nav->snackBars()->current();
     ASSERT_NE(bar, nullptr);
     bool shown = false;

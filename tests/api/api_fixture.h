@@ -12,12 +12,12 @@ class ApiTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
         ASSERT_TRUE(backend.serve());
     }
 
-    void storeToken(const QString& token) { ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(token)).ok()); }
-    void storeUser(const Json& user) { ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok()); }
+    void storeToken(const QString& token) { ASSERT_TRUE(waitFor(Session::saveAuthToken(token)).ok()); }
+    void storeUser(const Json& user) { ASSERT_TRUE(waitFor(Session::saveCurrentUser(user)).ok()); }
 
     Reset updateReset{&AppUpdate::resetForTesting};
     ScopedBackend backend;

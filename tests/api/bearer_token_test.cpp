@@ -2,7 +2,7 @@
 // never stored and never sent, and requests carry exactly their own headers.
 #include "api_fixture.h"
 #include "core/app_update.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ protected:
     void leaveStoredToken(const QString& token) {
         secrets->entries.insert(QStringLiteral("auth_token"), token);
         closeStores();
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
     }
 
     const Json user = {{"id", 5}, {"name", "Sara"}, {"email", "sara@tovira.example"}};
@@ -34,29 +34,28 @@ TEST_F(BearerTokenTest, ASignInAnswerWhoseTokenCouldBreakAHeaderIsRefusedAndNoth
         SCOPED_TRACE(label);
         const Json answer = {{"success", true}, {"token", token}, {"user", user}};
         backend.once(QStringLiteral("login"), fake::Reply::json(answer));
-        EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@tovira.example"), QStringLiteral("pw"))),
+        EXPECT_EQ(waitFor(Session::login(QStringLiteral("sara@tovira.example"), QStringLiteral("pw"))),
                   QStringLiteral("Invalid login response."));
 
         backend.once(QStringLiteral("signup"), fake::Reply::json(answer));
-        const Json signup = waitFor(LocalAuthStore::signupRequest(
+        const Json signup = waitFor(Session::signupRequest(
             QStringLiteral("sara@tovira.example"), QStringLiteral("1234"), QStringLiteral("Sara"),
             QStringLiteral("pw"), QStringLiteral("+9647700000001")));
         EXPECT_EQ(signup, Json({{"success", false}, {"message", "Invalid server response after signup."}}));
 
-        EXPECT_FALSE(LocalAuthStore::isLoggedIn());
-        EXPECT_FALSE(waitFor(LocalAuthStore::getAuthToken()).has_value());
+        EXPECT_FALSE(Session::isLoggedIn());
+        EXPECT_FALSE(waitFor(Session::getAuthToken()).has_value());
         EXPECT_TRUE(secrets->entries.isEmpty());
         // Nor through the store's own writer.
-        EXPECT_FALSE(waitFor(LocalAuthStore::saveAuthToken(JsonRead::qstr(token))).ok());
+        EXPECT_FALSE(waitFor(Session::saveAuthToken(JsonRead::qstr(token))).ok());
         EXPECT_TRUE(secrets->entries.isEmpty());
     }
 
     // A visible-ASCII token still signs in.
     backend.once(QStringLiteral("login"),
                  fake::Reply::json({{"success", true}, {"token", "tok-A.b_c~9+/="}, {"user", user}}));
-    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@tovira.example"), QStringLiteral("pw"))),
-              std::nullopt);
-    EXPECT_EQ(waitFor(LocalAuthStore::getAuthToken()), QStringLiteral("tok-A.b_c~9+/="));
+    EXPECT_EQ(waitFor(Session::login(QStringLiteral("sara@tovira.example"), QStringLiteral("pw"))), std::nullopt);
+    EXPECT_EQ(waitFor(Session::getAuthToken()), QStringLiteral("tok-A.b_c~9+/="));
 }
 
 TEST_F(BearerTokenTest, AStoredTokenThatCouldBreakAHeaderIsNeverSentAndIsRemoved) {

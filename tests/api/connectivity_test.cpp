@@ -45,18 +45,13 @@ public:
 
 class ConnectivityTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Not put back: the service keeps its platform, so nothing after the
-        // test can fall through to a real host lookup.
-        ConnectivityService::setPlatformForTesting(platform);
-    }
-
     bool check() { return waitFor(ConnectivityService::checkNow()); }
 
     ScopedClock clock;
     // The 4-second lookup limit becomes 4 ms.
     Seam fastTimers{&Clock::setTimerScaleForTesting, 0.001, 1.0};
     std::shared_ptr<FakeConnectivity> platform = std::make_shared<FakeConnectivity>();
+    Seam platformSeam{&ConnectivityService::setPlatformForTesting, platform};
     Reset service{&ConnectivityService::resetForTesting};
 };
 

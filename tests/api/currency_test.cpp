@@ -13,7 +13,7 @@ public:
 class CurrencyTest : public ApiTest {
 protected:
     void select(const char* code) { waitFor(CurrencyService::setCurrency(QString::fromLatin1(code))); }
-    void saveRates(const QString& json) { ASSERT_TRUE(waitFor(LocalAuthStore::saveFxRates(json)).ok()); }
+    void saveRates(const QString& json) { ASSERT_TRUE(waitFor(Settings::set(Setting::FxRates, json)).ok()); }
     static constexpr qint64 kHour = 3'600'000;
 };
 
@@ -88,14 +88,14 @@ TEST_F(CurrencyTest, SetCurrencyStoresOnlyKnownCodesAndTellsItsListenersWithoutR
     QObject listener;
     CurrencyService::currencyNotifier().listen([&told] { ++told; }, &listener);
     select("EUR");
-    EXPECT_EQ(LocalAuthStore::getAppCurrency(), QStringLiteral("EUR"));
+    EXPECT_EQ(Settings::get(Setting::Currency), QStringLiteral("EUR"));
     EXPECT_EQ(CurrencyService::currencyNotifier().value(), QStringLiteral("EUR"));
     EXPECT_EQ(told, 1);
     backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}}}}));
     waitFor(CurrencyService::refreshRates());
     EXPECT_EQ(told, 2) << "new rates change the euro amounts shown";
     select("GBP");
-    EXPECT_EQ(LocalAuthStore::getAppCurrency(), QStringLiteral("IQD"));
+    EXPECT_EQ(Settings::get(Setting::Currency), QStringLiteral("IQD"));
     EXPECT_EQ(CurrencyService::selectedCurrency(), QStringLiteral("IQD"));
     EXPECT_EQ(told, 3);
     clock.advance(7 * kHour);
@@ -111,7 +111,8 @@ TEST_F(CurrencyTest, AFetchTakesOnlyPositiveNumericEuroAndLiraRatesAndSavesThem)
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("EUR")), 0.9);
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("TRY")), 34.0);
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("GBP")), 1.0);
-    EXPECT_EQ(LocalAuthStore::getFxRates(), QStringLiteral(R"({"at":%1,"rates":{"EUR":0.9}})").arg(clock.wall()));
+    EXPECT_EQ(Settings::get(Setting::FxRates),
+              QStringLiteral(R"({"at":%1,"rates":{"EUR":0.9}})").arg(clock.wall()));
     EXPECT_EQ(CurrencyService::ratesFetchedAt().toMSecsSinceEpoch(), clock.wall());
 }
 
@@ -129,7 +130,7 @@ TEST_F(CurrencyTest, UnusableAnswersSaveNothingSoTheNextCallFetchesAgain) {
     }
     EXPECT_EQ(backend.ratesRequests(), int(answers.size()));
     EXPECT_TRUE(CurrencyService::ratesFetchedAt().isNull());
-    EXPECT_EQ(LocalAuthStore::getFxRates(), QString());
+    EXPECT_EQ(Settings::get(Setting::FxRates), QString());
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("EUR")), 0.92);
 }
 

@@ -83,13 +83,13 @@ protected:
 };
 
 TEST_F(DemoBackendTest, TheSeededAccountSignsInAndSeesItsData) {
-    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("Demo@Sendaro.example"), QStringLiteral("wrong"))),
+    EXPECT_EQ(waitFor(Session::login(QStringLiteral("Demo@Sendaro.example"), QStringLiteral("wrong"))),
               QStringLiteral("Wrong e-mail or password."));
     EXPECT_EQ(waitFor(RemoteShopApi::balance()), ApiAnswers::loginAgain());
 
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral(" Demo@Sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral(" Demo@Sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
-    EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Demo User"));
+    EXPECT_EQ(Session::getCurrentUserName(), QStringLiteral("Demo User"));
 
     const ApiResult profile = waitFor(RemoteShopApi::profile());
     EXPECT_TRUE(ApiAnswers::succeeded(profile));
@@ -115,28 +115,28 @@ TEST_F(DemoBackendTest, TheSeededAccountSignsInAndSeesItsData) {
 
 TEST_F(DemoBackendTest, ANewcomerSignsUpThroughTheCodeItPrintsAndCanResetThePassword) {
     const QString email = QStringLiteral("newcomer@sendaro.example");
-    const Json first = waitFor(LocalAuthStore::signupRequest(email, QString(), QStringLiteral("New"),
-                                                             QStringLiteral("secret"), QString()));
+    const Json first = waitFor(
+        Session::signupRequest(email, QString(), QStringLiteral("New"), QStringLiteral("secret"), QString()));
     EXPECT_TRUE(JsonRead::isTrue(first, "needs_verification"));
     EXPECT_EQ(JsonRead::whole(first, "resend_in"), 60);
     const QString code = printedCode(QStringLiteral("sign-up"));
     ASSERT_EQ(code.size(), 6);
     const QString wrong = code == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
-    const Json refused = waitFor(
-        LocalAuthStore::signupRequest(email, wrong, QStringLiteral("New"), QStringLiteral("secret"), QString()));
+    const Json refused =
+        waitFor(Session::signupRequest(email, wrong, QStringLiteral("New"), QStringLiteral("secret"), QString()));
     EXPECT_FALSE(JsonRead::isTrue(refused, "success"));
     EXPECT_TRUE(JsonRead::isTrue(refused, "needs_verification"));
-    const Json created = waitFor(
-        LocalAuthStore::signupRequest(email, code, QStringLiteral("New"), QStringLiteral("secret"), QString()));
+    const Json created =
+        waitFor(Session::signupRequest(email, code, QStringLiteral("New"), QStringLiteral("secret"), QString()));
     ASSERT_TRUE(JsonRead::isTrue(created, "success"));
-    EXPECT_EQ(LocalAuthStore::getCurrentUserEmail(), email);
+    EXPECT_EQ(Session::getCurrentUserEmail(), email);
     EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::profile())["user"], "phone"), QString()) << "no phone yet";
     ASSERT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::updatePhone(QStringLiteral("+9647701234567")))));
     EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::profile())["user"], "phone"),
               QStringLiteral("+9647701234567"));
 
-    const Json again = waitFor(LocalAuthStore::signupRequest(email, QString(), QStringLiteral("New"),
-                                                             QStringLiteral("secret"), QString()));
+    const Json again = waitFor(
+        Session::signupRequest(email, QString(), QStringLiteral("New"), QStringLiteral("secret"), QString()));
     EXPECT_FALSE(JsonRead::isTrue(again, "needs_verification")) << "the address is taken";
 
     EXPECT_TRUE(
@@ -145,9 +145,9 @@ TEST_F(DemoBackendTest, ANewcomerSignsUpThroughTheCodeItPrintsAndCanResetThePass
     const QString resetCode = printedCode(QStringLiteral("reset"));
     EXPECT_TRUE(ApiAnswers::succeeded(
         waitFor(RemoteShopApi::resetPassword(email, QStringLiteral("longer pw"), resetCode))));
-    EXPECT_NE(waitFor(LocalAuthStore::login(email, QStringLiteral("secret"))), std::nullopt);
-    EXPECT_EQ(waitFor(LocalAuthStore::login(email, QStringLiteral("longer pw"))), std::nullopt);
-    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    EXPECT_NE(waitFor(Session::login(email, QStringLiteral("secret"))), std::nullopt);
+    EXPECT_EQ(waitFor(Session::login(email, QStringLiteral("longer pw"))), std::nullopt);
+    EXPECT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::profile())["user"], "name"), QStringLiteral("Demo User"));
 }
@@ -157,7 +157,7 @@ TEST_F(DemoBackendTest, WithAStateFileASignInAndItsBalanceOutliveTheProgram) {
     const QStringList state = {QStringLiteral("--state"), dir.filePath(QStringLiteral("state.json"))};
     stop();
     ASSERT_NO_FATAL_FAILURE(launch(state));
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("omar@sendaro.example"), QStringLiteral("omar1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("omar@sendaro.example"), QStringLiteral("omar1234"))),
               std::nullopt);
     ASSERT_TRUE(ApiAnswers::succeeded(
         waitFor(RemoteShopApi::sendMoney(10, QStringLiteral("sara@sendaro.example"), QString()))));
@@ -205,11 +205,11 @@ TEST_F(DemoBackendTest, AStateFileOfAnOlderDemoLeavesTheSeedsAndSaysSo) {
         },
         10'000))
         << said.data();
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
               std::nullopt);
     for (const Json& e : waitFor(RemoteShopApi::listShopPurchaseHistory(100))["items"])
         EXPECT_NE(JsonRead::text(e, "product_name"), QStringLiteral("Gift to Sara Ali"));
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 125.5) << "the seeds";
     QFile f(path);
@@ -220,7 +220,7 @@ TEST_F(DemoBackendTest, AStateFileOfAnOlderDemoLeavesTheSeedsAndSaysSo) {
 }  // namespace
 
 TEST_F(DemoBackendTest, PurchasesLowerTheBalanceDeliverOneCodeKindPerCategoryAndFillTheHistory) {
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     const ApiResult all = waitFor(RemoteShopApi::getDigitalProducts(QStringLiteral("all")));
     ASSERT_TRUE(all["products"].is_array());
@@ -292,7 +292,7 @@ TEST_F(DemoBackendTest, PurchasesLowerTheBalanceDeliverOneCodeKindPerCategoryAnd
 }
 
 TEST_F(DemoBackendTest, WalletAnswersReadAsTheScreensReadThem) {
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     const DepositInfoAnswer info = readDepositInfo(waitFor(RemoteShopApi::depositInfo()));
     ASSERT_TRUE(info.outcome.ok);
@@ -354,7 +354,7 @@ TEST_F(DemoBackendTest, WalletAnswersReadAsTheScreensReadThem) {
 }
 
 TEST_F(DemoBackendTest, ACardTopUpTakesFromTheCardOwnerAndWrongDetailsLockAfterThreeTries) {
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     auto balance = [] { return JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"); };
     const double before = balance();
@@ -386,7 +386,7 @@ TEST_F(DemoBackendTest, ACardTopUpTakesFromTheCardOwnerAndWrongDetailsLockAfterT
     }
     EXPECT_NEAR(balance(), before + 99.0, 0.001);
 
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
               std::nullopt);
     EXPECT_NEAR(balance(), 480.0 - 100.0, 0.001);
     const Json paid = waitFor(RemoteShopApi::walletActivity(5))["items"][0];
@@ -395,7 +395,7 @@ TEST_F(DemoBackendTest, ACardTopUpTakesFromTheCardOwnerAndWrongDetailsLockAfterT
 }
 
 TEST_F(DemoBackendTest, MoneySentMovesBothBalancesAndShowsInBothActivities) {
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     const struct {
         const char* contact;
@@ -435,7 +435,7 @@ TEST_F(DemoBackendTest, MoneySentMovesBothBalancesAndShowsInBothActivities) {
     EXPECT_EQ(out["note"], "Rent");
     EXPECT_EQ(JsonRead::whole(out, "amount_iqd"), 13100);
 
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
               std::nullopt);
     EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 490.0);
     const Json in = waitFor(RemoteShopApi::walletActivity(5))["items"][0];
@@ -446,14 +446,14 @@ TEST_F(DemoBackendTest, MoneySentMovesBothBalancesAndShowsInBothActivities) {
     ASSERT_TRUE(
         readSendMoney(waitFor(RemoteShopApi::sendMoney(2.5, QStringLiteral("demo@sendaro.example"), QString())))
             .outcome.ok);
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     EXPECT_DOUBLE_EQ(JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"), 118.0);
     EXPECT_EQ(waitFor(RemoteShopApi::walletActivity(5))["items"][0]["kind"], "received");
 }
 
 TEST_F(DemoBackendTest, AGiftCardMovesTheBalanceAndShowsOnBothSidesWithTheCodeForTheFriendOnly) {
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     // Giftable: no bundle, nothing out of stock, the Korek card on request.
     const GiftCardsAnswer cards = readGiftCards(waitFor(RemoteShopApi::getDigitalProducts(QStringLiteral("all"))));
@@ -499,7 +499,7 @@ TEST_F(DemoBackendTest, AGiftCardMovesTheBalanceAndShowsOnBothSidesWithTheCodeFo
     EXPECT_EQ(mine.sent[0].state(), GiftRecord::State::Pending);
     EXPECT_EQ(waitFor(RemoteShopApi::walletActivity(5))["items"][0]["kind"], "gift_sent");
 
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
               std::nullopt);
     const GiftHistoryAnswer hers = readGiftHistory(waitFor(RemoteShopApi::giftHistory()));
     ASSERT_GE(hers.received.size(), 2u);
@@ -512,7 +512,7 @@ TEST_F(DemoBackendTest, AGiftCardMovesTheBalanceAndShowsOnBothSidesWithTheCodeFo
 }
 
 TEST_F(DemoBackendTest, TheBadgesCountUntilATileIsSeenAndOneTileIsUnderMaintenance) {
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
     const ApiResult services = waitFor(RemoteShopApi::servicesConfig());
     ASSERT_TRUE(ApiAnswers::succeeded(services));

@@ -55,16 +55,16 @@ protected:
     void signUpNewcomer() {
         const QString email = QStringLiteral("newcomer@sendaro.example");
         ASSERT_TRUE(backend.keepDemoStateIn(dir.filePath(QStringLiteral("s.json"))));
-        ASSERT_TRUE(JsonRead::isTrue(waitFor(LocalAuthStore::signupRequest(email, QString(), QStringLiteral("New"),
-                                                                           QStringLiteral("secret"), QString())),
+        ASSERT_TRUE(JsonRead::isTrue(waitFor(Session::signupRequest(email, QString(), QStringLiteral("New"),
+                                                                    QStringLiteral("secret"), QString())),
                                      "needs_verification"));
         QFile f(dir.filePath(QStringLiteral("s.json")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const Json state = Json::parse(f.readAll().toStdString());
         const QString code =
             JsonRead::text(state["accounts"]["codes"]["sign-up:newcomer@sendaro.example"], "code");
-        ASSERT_TRUE(JsonRead::isTrue(waitFor(LocalAuthStore::signupRequest(email, code, QStringLiteral("New"),
-                                                                           QStringLiteral("secret"), QString())),
+        ASSERT_TRUE(JsonRead::isTrue(waitFor(Session::signupRequest(email, code, QStringLiteral("New"),
+                                                                    QStringLiteral("secret"), QString())),
                                      "success"));
     }
     static double balance() { return JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"); }

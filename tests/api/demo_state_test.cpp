@@ -50,21 +50,20 @@ protected:
         return *again;
     }
     void signInAsDemo() {
-        ASSERT_EQ(
-            waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
-            std::nullopt);
+        ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+                  std::nullopt);
     }
     // Signs up `email` with the code the server keeps for it.
     void signUp(const QString& email) {
-        const Json first = waitFor(LocalAuthStore::signupRequest(email, QString(), QStringLiteral("Newcomer"),
-                                                                 QStringLiteral("secret"), QString()));
+        const Json first = waitFor(Session::signupRequest(email, QString(), QStringLiteral("Newcomer"),
+                                                          QStringLiteral("secret"), QString()));
         ASSERT_TRUE(JsonRead::isTrue(first, "needs_verification"));
         const Json state = saved();
         const QString code =
             JsonRead::text(state["accounts"]["codes"].value("sign-up:" + email.toStdString(), Json()), "code");
         ASSERT_EQ(code.size(), 6);
-        ASSERT_TRUE(JsonRead::isTrue(waitFor(LocalAuthStore::signupRequest(email, code, QStringLiteral("Newcomer"),
-                                                                           QStringLiteral("secret"), QString())),
+        ASSERT_TRUE(JsonRead::isTrue(waitFor(Session::signupRequest(email, code, QStringLiteral("Newcomer"),
+                                                                    QStringLiteral("secret"), QString())),
                                      "success"));
     }
     QString kycStatus() { return JsonRead::text(waitFor(RemoteShopApi::kycStatus()), "status"); }
@@ -190,7 +189,7 @@ TEST_F(DemoStateTest, ThePictureIsServedUntilRemovedAndADeletedAccountSignsInNoM
 
     ASSERT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::deleteAccount())));
     EXPECT_TRUE(JsonRead::isTrue(waitFor(RemoteShopApi::profile()), "expired")) << "its token is gone";
-    EXPECT_NE(waitFor(LocalAuthStore::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
+    EXPECT_NE(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
 }
 
@@ -218,7 +217,7 @@ TEST_F(DemoStateTest, AGiftGivenASeenTileAndAnOpenedNewYearGiftSurviveARestart) 
     EXPECT_EQ(JsonRead::number(waitFor(RemoteShopApi::serviceBadges())["badges"], "gift"), 0);
     EXPECT_EQ(JsonRead::text(waitFor(RemoteShopApi::checkVoucher(voucher)), "status"), QStringLiteral("used"));
     // The friend has it too.
-    ASSERT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
+    ASSERT_EQ(waitFor(Session::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
               std::nullopt);
     EXPECT_EQ(waitFor(RemoteShopApi::giftHistory())["received"][0]["message"], "Enjoy");
 }

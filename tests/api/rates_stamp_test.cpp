@@ -17,7 +17,7 @@ class DamagedRatesStampTest : public ApiTest, public ::testing::WithParamInterfa
 // refresh off for ever.
 TEST_P(DamagedRatesStampTest, ARecordDatedOutsideAnyTimeIsStale) {
     const QString record = QStringLiteral(R"({"at":%1,"rates":{"EUR":0.95}})").arg(QLatin1String(GetParam().at));
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveFxRates(record)).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::FxRates, record)).ok());
     backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}}}}));
     waitFor(CurrencyService::refreshRates());
     EXPECT_EQ(backend.ratesRequests(), 1);

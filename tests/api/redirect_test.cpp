@@ -41,7 +41,7 @@ TEST_F(RedirectTest, ARatesRedirectLoopEndsAfterThreeFollowUpsWithTheRatesUnchan
     EXPECT_EQ(backend.ratesRequests(), 4);
     EXPECT_DOUBLE_EQ(CurrencyService::rateOf(QStringLiteral("EUR")), 0.92);
     EXPECT_TRUE(CurrencyService::ratesFetchedAt().isNull());
-    EXPECT_EQ(LocalAuthStore::getFxRates(), QString());
+    EXPECT_EQ(Settings::get(Setting::FxRates), QString());
 }
 
 TEST_F(RedirectTest, TheRatesFollowEachRedirectKindOnTheSameHost) {

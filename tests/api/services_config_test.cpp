@@ -78,7 +78,7 @@ TEST_F(ServicesConfigTest, TheSameAnswerTwiceSavesOnceButHandsTheModesOnEachTime
     const Json tiles = {{"svc_gift", {{"locked", true}}}};
     answer({{"success", true}, {"order", {"svc_gift"}}, {"items", tiles}, {"modes", {{"zombie", false}}}});
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(LocalAuthStore::getServicesConfig(),
+    EXPECT_EQ(Settings::get(Setting::ServicesConfig),
               QStringLiteral(R"({"order":["svc_gift"],"items":{"svc_gift":{"locked":true}}})"));
 
     // Same tiles, new allow-list: nothing to save, yet the modes were read.
@@ -97,7 +97,7 @@ TEST_F(ServicesConfigTest, KeysInAnotherOrderCountAsADifferentConfiguration) {
     EXPECT_TRUE(refresh());
     answer({{"success", true}, {"items", {{"b", {{"hidden", true}}}, {"a", {{"locked", true}}}}}});
     EXPECT_TRUE(refresh());
-    EXPECT_EQ(LocalAuthStore::getServicesConfig(),
+    EXPECT_EQ(Settings::get(Setting::ServicesConfig),
               QStringLiteral(R"({"order":null,"items":{"b":{"hidden":true},"a":{"locked":true}}})"));
 }
 
@@ -115,13 +115,14 @@ TEST_F(ServicesConfigTest, AFailedAnswerChangesNothingAndClearsTheModesFlag) {
 }
 
 TEST_F(ServicesConfigTest, TheCacheIsAppliedAtStartAndADamagedOneIsIgnored) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveServicesConfig(QStringLiteral("[broken"))).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::ServicesConfig, QStringLiteral("[broken"))).ok());
     ServicesConfig::loadCached();
     EXPECT_EQ(arranged(), kHomeTiles);
 
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveServicesConfig(
-                            QStringLiteral(R"({"order":["svc_gift"],"items":{"svc_send":{"hidden":true}}})")))
-                    .ok());
+    ASSERT_TRUE(
+        waitFor(Settings::set(Setting::ServicesConfig,
+                              QStringLiteral(R"({"order":["svc_gift"],"items":{"svc_send":{"hidden":true}}})")))
+            .ok());
     ServicesConfig::loadCached();
     EXPECT_EQ(arranged().first(), QStringLiteral("svc_gift"));
     EXPECT_FALSE(arranged().contains(QStringLiteral("svc_send")));

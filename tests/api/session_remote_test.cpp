@@ -6,7 +6,7 @@ namespace {
 
 class SessionRemoteTest : public ApiTest {
 protected:
-    std::optional<QString> token() { return waitFor(LocalAuthStore::getAuthToken()); }
+    std::optional<QString> token() { return waitFor(Session::getAuthToken()); }
 };
 
 const Json kAnn = {{"id", 7}, {"name", "Ann"}, {"email", "ann@x.example"}, {"balance", 12.5}};
@@ -14,12 +14,11 @@ const Json kAnn = {{"id", 7}, {"name", "Ann"}, {"email", "ann@x.example"}, {"bal
 TEST_F(SessionRemoteTest, LoginSendsTheAddressTrimmedAndLowerCasedAndStoresUserThenToken) {
     backend.on(QStringLiteral("login"),
                fake::Reply::json({{"success", true}, {"token", "t-ann"}, {"user", kAnn}}));
-    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("  Ann@X.Example "), QStringLiteral(" Pw "))),
-              std::nullopt);
+    EXPECT_EQ(waitFor(Session::login(QStringLiteral("  Ann@X.Example "), QStringLiteral(" Pw "))), std::nullopt);
     ASSERT_EQ(backend.requests().size(), 1);
     EXPECT_EQ(backend.requests().first().json()["email"], "ann@x.example");
     EXPECT_EQ(backend.requests().first().json()["password"], " Pw ");
-    EXPECT_EQ(LocalAuthStore::getCurrentUserId(), 7);
+    EXPECT_EQ(Session::getCurrentUserId(), 7);
     EXPECT_EQ(token(), QStringLiteral("t-ann"));
 }
 
@@ -38,12 +37,12 @@ TEST_F(SessionRemoteTest, LoginRefusalsStoreNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.dump());
         backend.once(QStringLiteral("login"), fake::Reply::json(c.answer));
-        EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("a@b"), QStringLiteral("x"))), c.error);
-        EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+        EXPECT_EQ(waitFor(Session::login(QStringLiteral("a@b"), QStringLiteral("x"))), c.error);
+        EXPECT_FALSE(Session::isLoggedIn());
         EXPECT_EQ(token(), std::nullopt);
     }
     backend.on(QStringLiteral("login"), fake::Reply::drop());
-    EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("a@b"), QStringLiteral("x"))),
+    EXPECT_EQ(waitFor(Session::login(QStringLiteral("a@b"), QStringLiteral("x"))),
               QString::fromLatin1(ApiAnswers::kCannotConnect));
 }
 
@@ -67,42 +66,41 @@ TEST_F(SessionRemoteTest, ALoginWithoutATokenKeepsTheStoredOneOnlyForTheSameUser
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        waitFor(LocalAuthStore::logout());
+        waitFor(Session::logout());
         if (!c.storedUser.is_null()) storeUser(c.storedUser);
         storeToken(QStringLiteral("old"));
         backend.once(QStringLiteral("login"),
                      fake::Reply::json({{"success", true}, {"token", ""}, {"user", c.answerUser}}));
-        EXPECT_EQ(waitFor(LocalAuthStore::login(QStringLiteral("a@b"), QStringLiteral("x"))), std::nullopt);
+        EXPECT_EQ(waitFor(Session::login(QStringLiteral("a@b"), QStringLiteral("x"))), std::nullopt);
         EXPECT_EQ(token(), c.tokenAfter);
-        EXPECT_EQ(LocalAuthStore::getCurrentUserName(), JsonRead::text(c.answerUser, "name"));
+        EXPECT_EQ(Session::getCurrentUserName(), JsonRead::text(c.answerUser, "name"));
     }
 }
 
 TEST_F(SessionRemoteTest, SignupHandsBackTheAnswerAndStoresOnlyAConfirmedUser) {
     const Json pending = {{"success", false}, {"needs_verification", true}, {"resend_in", 60}};
     backend.once(QStringLiteral("signup"), fake::Reply::json(pending));
-    EXPECT_EQ(
-        waitFor(LocalAuthStore::signupRequest(QStringLiteral(" Ann@X.example"), QString(), QStringLiteral("Ann"),
-                                              QStringLiteral("pw"), QStringLiteral("+964770"))),
-        pending);
+    EXPECT_EQ(waitFor(Session::signupRequest(QStringLiteral(" Ann@X.example"), QString(), QStringLiteral("Ann"),
+                                             QStringLiteral("pw"), QStringLiteral("+964770"))),
+              pending);
     EXPECT_EQ(
         backend.requests().last().json().dump(),
         R"({"name":"Ann","email":"ann@x.example","password":"pw","phone":"+964770","email_pin":"","client":"tovira"})");
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
 
     backend.once(QStringLiteral("signup"), fake::Reply::json({{"success", true}}));
-    EXPECT_EQ(waitFor(LocalAuthStore::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"),
-                                                    QStringLiteral("A"), QStringLiteral("pw"), QString()))
+    EXPECT_EQ(waitFor(Session::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"), QStringLiteral("A"),
+                                             QStringLiteral("pw"), QString()))
                   .dump(),
               R"({"success":false,"message":"Invalid server response after signup."})");
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
 
     const Json done = {{"success", true}, {"token", "t-new"}, {"user", kAnn}};
     backend.once(QStringLiteral("signup"), fake::Reply::json(done));
-    EXPECT_EQ(waitFor(LocalAuthStore::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"),
-                                                    QStringLiteral("A"), QStringLiteral("pw"), QString())),
+    EXPECT_EQ(waitFor(Session::signupRequest(QStringLiteral("a@b"), QStringLiteral("123456"), QStringLiteral("A"),
+                                             QStringLiteral("pw"), QString())),
               done);
-    EXPECT_EQ(LocalAuthStore::getCurrentUserId(), 7);
+    EXPECT_EQ(Session::getCurrentUserId(), 7);
     EXPECT_EQ(token(), QStringLiteral("t-new"));
 }
 
@@ -110,19 +108,19 @@ TEST_F(SessionRemoteTest, RefreshStoresTheProfileUserOnlyOnSuccess) {
     storeUser(kAnn);
     storeToken(QStringLiteral("tok"));
     backend.once(QStringLiteral("profile"), fake::Reply::json({{"success", false}, {"user", {{"id", 9}}}}));
-    waitFor(LocalAuthStore::refreshCurrentUser());
-    EXPECT_EQ(LocalAuthStore::getCurrentUserId(), 7);
+    waitFor(Session::refreshCurrentUser());
+    EXPECT_EQ(Session::getCurrentUserId(), 7);
 
     backend.once(QStringLiteral("profile"), fake::Reply::json({{"success", true}, {"user", "nope"}}));
-    waitFor(LocalAuthStore::refreshCurrentUser());
-    EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Ann"));
+    waitFor(Session::refreshCurrentUser());
+    EXPECT_EQ(Session::getCurrentUserName(), QStringLiteral("Ann"));
 
     backend.once(
         QStringLiteral("profile"),
         fake::Reply::json({{"success", true}, {"user", {{"id", 7}, {"name", "Ann B"}, {"balance", "3.5"}}}}));
-    waitFor(LocalAuthStore::refreshCurrentUser());
-    EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Ann B"));
-    EXPECT_DOUBLE_EQ(LocalAuthStore::getCurrentUserBalance(), 3.5);
+    waitFor(Session::refreshCurrentUser());
+    EXPECT_EQ(Session::getCurrentUserName(), QStringLiteral("Ann B"));
+    EXPECT_DOUBLE_EQ(Session::getCurrentUserBalance(), 3.5);
 }
 
 TEST_F(SessionRemoteTest, UpdateProfileSendsTheFormAndStoresTheAnsweredUser) {
@@ -130,22 +128,21 @@ TEST_F(SessionRemoteTest, UpdateProfileSendsTheFormAndStoresTheAnsweredUser) {
     storeToken(QStringLiteral("tok"));
     backend.once(QStringLiteral("update_user_profile"),
                  fake::Reply::json({{"success", true}, {"user", {{"id", 7}, {"name", "Annie"}}}}));
-    EXPECT_EQ(waitFor(LocalAuthStore::updateProfile(QStringLiteral(" ANN@x.example"), QStringLiteral("Annie"),
-                                                    std::nullopt)),
-              std::nullopt);
+    EXPECT_EQ(
+        waitFor(Session::updateProfile(QStringLiteral(" ANN@x.example"), QStringLiteral("Annie"), std::nullopt)),
+        std::nullopt);
     EXPECT_EQ(backend.requests().last().body, R"({"name":"Annie","email":"ann@x.example"})");
-    EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Annie"));
+    EXPECT_EQ(Session::getCurrentUserName(), QStringLiteral("Annie"));
 
     backend.once(QStringLiteral("update_user_profile"), fake::Reply::json({{"success", false}}));
-    EXPECT_EQ(
-        waitFor(LocalAuthStore::updateProfile(QStringLiteral("a@b"), QStringLiteral("A"), QStringLiteral("pw2"))),
-        QStringLiteral("Could not save changes."));
+    EXPECT_EQ(waitFor(Session::updateProfile(QStringLiteral("a@b"), QStringLiteral("A"), QStringLiteral("pw2"))),
+              QStringLiteral("Could not save changes."));
     EXPECT_EQ(backend.requests().last().body, R"({"name":"A","email":"a@b","password":"pw2"})");
-    EXPECT_EQ(LocalAuthStore::getCurrentUserName(), QStringLiteral("Annie"));
+    EXPECT_EQ(Session::getCurrentUserName(), QStringLiteral("Annie"));
 
     backend.once(QStringLiteral("update_user_profile"),
                  fake::Reply::json({{"success", false}, {"message", "E-mail taken."}}));
-    EXPECT_EQ(waitFor(LocalAuthStore::updateProfile(QStringLiteral("a@b"), QStringLiteral("A"), std::nullopt)),
+    EXPECT_EQ(waitFor(Session::updateProfile(QStringLiteral("a@b"), QStringLiteral("A"), std::nullopt)),
               QStringLiteral("E-mail taken."));
 }
 

@@ -21,6 +21,7 @@
 #include "root/tovira_app.h"
 #include "runner/engine_api.h"
 #include "support/fake_audio_player.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
@@ -39,18 +40,6 @@ void* tovira_view_widget(ToviraView* view);
 void tovira_view_set_next_frame_callback(ToviraView* view, ToviraFrameCallback callback, void* user_data);
 void tovira_view_force_redraw(ToviraView* view);
 }
-
-// Interfaces always up and the probe host always found.
-class OnlinePlatform : public ConnectivityPlatform {
-public:
-    bool online = true;
-    QStringList connectionKinds() override { return {online ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()> handler) override { change = std::move(handler); }
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done({QStringLiteral("9.9.9.9")});
-    }
-    std::function<void()> change;
-};
 
 // A credential store whose removals take a moment and are counted, so a
 // logout is seen once and can be caught half done.
@@ -73,9 +62,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         // No fingerprint reader unless a test gives one.
         biometrics.supported = false;
-        // Not put back: the service keeps its platform, so nothing after the
-        // test can fall through to a real host lookup.
-        ConnectivityService::setPlatformForTesting(connectivity);
         backend.onRates(fake::Reply::json({{"rates", {{"EUR", 0.9}, {"TRY", 34.0}}}}));
     }
 
@@ -85,16 +71,16 @@ protected:
     }
 
     // ---- the store before a start
-    void openStore() { ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok()); }
+    void openStore() { ASSERT_TRUE(waitFor(Session::init()).ok()); }
     void signIn(const QString& phone = QStringLiteral("+9647700000009")) {
         openStore();
         Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
         if (!phone.isNull()) user["phone"] = phone.toStdString();
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok());
+        ASSERT_TRUE(waitFor(Session::saveCurrentUser(user)).ok());
+        ASSERT_TRUE(waitFor(Session::saveAuthToken(QStringLiteral("tok-7"))).ok());
         backend.on(QStringLiteral("profile"), fake::Reply::json({{"success", true}, {"user", user}}));
     }
-    void setPin() { ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok()); }
+    void setPin() { ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok()); }
 
     // ---- the app
     void start(QSize size = QSize(440, 700)) {
@@ -172,7 +158,8 @@ protected:
     FakeLinkOpener links;
     FakeBiometrics biometrics;
     FakeHaptics haptics;
-    std::shared_ptr<OnlinePlatform> connectivity = std::make_shared<OnlinePlatform>();
+    std::shared_ptr<FakeLink> connectivity = std::make_shared<FakeLink>();
+    Seam connectivitySeam{&ConnectivityService::setPlatformForTesting, connectivity};
     Seam fastTimers{&Clock::setTimerScaleForTesting, 0.01, 1.0};
     // The fake backend answers at once; its answers wait at full limits.
     Seam fullLimits{&Clock::setLimitScaleForTesting, 1.0, -1.0};

@@ -123,7 +123,7 @@ TEST_F(RootTest, NoLockWhenSignedOutOrWithoutPinButEveryReturnChecksForUpdates) 
         EXPECT_TRUE(spinUntil([&] { return versionChecks() == 3; })) << "a return without time away checks too";
 
         if (c.signedIn) {
-            ASSERT_TRUE(waitFor(LocalAuthStore::logout()).ok());
+            ASSERT_TRUE(waitFor(Session::logout()).ok());
         }
         stop();
         backend.clearRequests();
@@ -142,7 +142,7 @@ TEST_F(RootTest, TwoUnauthorisedAnswersGiveOneLogoutAndOneSessionEndedSignIn) {
     answered();
 
     EXPECT_EQ(secrets->removals, 1) << "one logout";
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
     ASSERT_EQ(depth(), 1) << "the sign-in page is the only route";
     auto* login = topAs<LoginScreen>();
     ASSERT_NE(login, nullptr);
@@ -510,7 +510,7 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
 
     // The platform says so too, or the service's periodic check (200 ms at the
     // tests' timer scale) could put it back online before the test looks.
-    connectivity->online = false;
+    connectivity->up = false;
     ConnectivityService::isOnline().setValue(false);
     settle();
     EXPECT_EQ(banner->shownFraction(), 1.0);
@@ -524,7 +524,7 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
     EXPECT_TRUE(under && under != banner->bar() && !banner->bar()->isAncestorOf(under))
         << "clicks reach the page below";
 
-    connectivity->online = true;
+    connectivity->up = true;
     ConnectivityService::isOnline().setValue(true);
     settle();
     EXPECT_EQ(banner->shownFraction(), 0.0);

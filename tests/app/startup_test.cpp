@@ -50,7 +50,7 @@ TEST_F(StartupTest, FirstStartShowsOnboardingAndSkipLeadsToSignInThenSecondStart
     EXPECT_FALSE(login->sessionEnded());
     EXPECT_TRUE(login->errorText().isEmpty());
     EXPECT_EQ(depth(), 1);
-    EXPECT_TRUE(LocalAuthStore::getOnboardingDone());
+    EXPECT_TRUE(Settings::get(Setting::OnboardingDone));
 
     restart();
     bool sawOnboarding = false;
@@ -89,11 +89,11 @@ TEST_F(StartupTest, OnboardingLastPageHidesSkipAndGetStartedFinishes) {
     click(skip);  // disabled: nothing happens
     settle();
     EXPECT_EQ(topAs<OnboardingScreen>(), onboarding);
-    EXPECT_FALSE(LocalAuthStore::getOnboardingDone());
+    EXPECT_FALSE(Settings::get(Setting::OnboardingDone));
 
     click(main);
     EXPECT_NE(waitForTop<LoginScreen>(), nullptr);
-    EXPECT_TRUE(LocalAuthStore::getOnboardingDone());
+    EXPECT_TRUE(Settings::get(Setting::OnboardingDone));
 }
 
 TEST_F(StartupTest, OnboardingGoesOnFromTheKeyboardTabbingOnlyThroughItsTwoButtons) {
@@ -154,7 +154,7 @@ TEST_F(StartupTest, SignedInWithoutPinOpensTheShell) {
 
 TEST_F(StartupTest, TheShellRunsTheHourlyTuneAndTellsTheSoundServiceWhenTheAppIsInFront) {
     signIn();
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("sound"), QStringLiteral("on"))).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Settings::named(QStringLiteral("sound")), QStringLiteral("on"))).ok());
     start();
     ASSERT_NE(waitForTop<MainShell>(), nullptr);
     ASSERT_TRUE(spinUntil([] { return FakeAudioPlayer::last() && !FakeAudioPlayer::last()->plays.empty(); }))
@@ -186,7 +186,7 @@ TEST_F(StartupTest, AccountWithoutPhoneMeetsThePhonePageFirst) {
         if (withPin) EXPECT_NE(waitForTop<AppLockScreen>(), nullptr);
         else EXPECT_NE(waitForTop<MainShell>(), nullptr);
         EXPECT_EQ(depth(), 1);
-        ASSERT_TRUE(waitFor(LocalAuthStore::logout()).ok());
+        ASSERT_TRUE(waitFor(Session::logout()).ok());
         stop();
         closeStores();
     }
@@ -200,7 +200,7 @@ TEST_F(StartupTest, AStoredTokenTheBackendRefusesEndsInTheSessionEndedSignIn) {
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->sessionEnded());
     EXPECT_EQ(depth(), 1);
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
     // Past the splash's own 450 ms wait, which began before this one.
     waitFor(Clock::sleep(2 * 450));
     settle();
@@ -208,7 +208,7 @@ TEST_F(StartupTest, AStoredTokenTheBackendRefusesEndsInTheSessionEndedSignIn) {
 }
 
 TEST_F(StartupTest, WithoutANetworkTheStartCompletesAndTheBannerShows) {
-    connectivity->online = false;
+    connectivity->up = false;
     backend.on(QStringLiteral("app_version"), fake::Reply::drop());
     start();
     EXPECT_NE(waitForTop<OnboardingScreen>(), nullptr);
@@ -436,7 +436,8 @@ TEST_F(StartupTest, ABoxThatCannotOpenStopsTheStartWithAMessage) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         waitFor(BoxStore::closeAllForTesting());
-        LocalAuthStore::resetForTesting();
+        Session::resetForTesting();
+        PinStore::resetForTesting();
         BoxStore::setFolder(folder.path());
         c.spoil(folder.path());
         start();

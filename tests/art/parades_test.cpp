@@ -17,12 +17,12 @@ namespace {
 class ParadeTest : public ArtTest {
 protected:
     void TearDown() override {
-        ParadeView::setRandomForTesting(nullptr);
+        random.reset();
         ArtTest::TearDown();
     }
     // Every pause draws `n`.
     void pausesDraw(int n) {
-        ParadeView::setRandomForTesting([this, n](int bound) {
+        random.emplace(&ParadeView::setRandomForTesting, [this, n](int bound) {
             bounds.push_back(bound);
             return n;
         });
@@ -48,6 +48,7 @@ protected:
         return waited;
     }
     std::vector<int> bounds;
+    std::optional<Seam> random;
 };
 
 // A page that counts its paints.
@@ -178,16 +179,16 @@ TEST_F(ParadeTest, SantaFliesEightSecondsThenPausesFiftyToNinetyNine) {
 TEST_F(ParadeTest, NoActPlaysWhileAnimationsAreDisabledAndTheDueActPlaysOnTheNextTry) {
     pausesDraw(0);
     PharaohParade parade;
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations{&AnimationPreference::setDisabledForTesting, true};
     advance(4016);
     EXPECT_EQ(parade.turn(), 0);
     EXPECT_FALSE(parade.isPlaying());
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, false};
     EXPECT_NEAR(double(untilNextAct(parade, 100'000)), 40'000, 40);
     EXPECT_EQ(parade.act().value(), PharaohAct::caravan);
     // Disabling during an act lets it play to its end.
     advance(1000);
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations3{&AnimationPreference::setDisabledForTesting, true};
     EXPECT_TRUE(parade.isPlaying());
     EXPECT_NEAR(double(untilActEnds(parade)), 15'000, 40);
 }
@@ -257,14 +258,14 @@ TEST_F(ParadeTest, SceneClocksStartAtTheirOffsetsAndFreezeWhileAnimationsAreOff)
     EXPECT_DOUBLE_EQ(graveyard.clock().value().value(), 2.4);
     advance(2000);
     EXPECT_NEAR(desert.clock().value().value(), 5.2, 0.02);
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations{&AnimationPreference::setDisabledForTesting, true};
     EXPECT_FALSE(desert.clock().isTicking());
     const double frozen = desert.clock().value().value();
     advance(2000);
     EXPECT_EQ(desert.clock().value().value(), frozen);
     // Back on, the free clocks jump back to their start; the stepped one holds its value.
     ArenaScene arena;
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, false};
     advance(32);
     EXPECT_NEAR(desert.clock().value().value(), 3.2, 0.05);
 }

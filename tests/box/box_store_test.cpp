@@ -89,10 +89,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         BoxStore::setFolder(dir.path());
     }
-    void TearDown() override {
-        BoxStore::setWriteFaultForTesting({});
-        waitFor(BoxStore::closeAllForTesting());
-    }
+    void TearDown() override { waitFor(BoxStore::closeAllForTesting()); }
 
     Box* open(BoxKind kind = BoxKind::Text, const QString& name = kSession) {
         const auto r = waitFor(BoxStore::open(name, kind));

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "support/async.h"
+#include "support/seams.h"
 #include "toolkit/clock.h"
 #include "toolkit/value_notifier.h"
 
@@ -50,7 +51,7 @@ TEST(Clock, SeamsAndTimerScale) {
     EXPECT_EQ(Clock::nowMs(), 1250);
     EXPECT_EQ(Clock::monotonicMs(), 300);
 
-    Clock::setTimerScaleForTesting(0.001);
+    Seam timerScale{&Clock::setTimerScaleForTesting, 0.001, 1.0};
     EXPECT_EQ(Clock::scaled(15000), 15);
     QElapsedTimer t;
     t.start();

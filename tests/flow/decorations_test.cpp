@@ -15,7 +15,7 @@ namespace {
 using DecorationsTest = FlowTest;
 
 TEST_F(DecorationsTest, FadeInUpWaitsBySlotUpToTheTwelfthAndThenRises) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     const struct {
         int index, delay, total;
     } cases[] = {{0, 0, 420}, {12, 720, 1140}, {13, 720, 1140}, {40, 720, 1140}};
@@ -113,7 +113,7 @@ TEST_F(DecorationsTest, TheTickIsEmptyAtTheStartAndWholeAtTheEnd) {
 }
 
 TEST_F(DecorationsTest, CountUpShowsItsFirstValueAtOnceAndRollsToTheNext) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     CountUp up(10);
     EXPECT_EQ(up.shown(), 10);
     EXPECT_EQ(bare(up.text()), CurrencyService::format(10));

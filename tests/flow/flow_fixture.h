@@ -37,8 +37,8 @@ class FlowTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok"))).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
+        ASSERT_TRUE(waitFor(Session::saveAuthToken(QStringLiteral("tok"))).ok());
         openWindow(new QWidget, true);
     }
     void TearDown() override {

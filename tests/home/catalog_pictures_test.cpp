@@ -109,9 +109,11 @@ TEST_F(CatalogPicturesTest, CardsPaintedOnAPoolThreadGiveTheBytesOfPaintingOnThe
             CatalogCard* c = card(view, t);
             c->setLayoutDirection(direction);
             const QImage pooled = c->grab().toImage();
-            Art::setPoolPaintingEnabledForTesting(false);
-            const QImage straight = c->grab().toImage();
-            Art::setPoolPaintingEnabledForTesting(true);
+            QImage straight;
+            {
+                Seam inPlace{&Art::setPoolPaintingEnabledForTesting, false, true};
+                straight = c->grab().toImage();
+            }
             ASSERT_FALSE(straight.isNull());
             EXPECT_EQ(pooled, straight);
         }

@@ -164,7 +164,7 @@ TEST_F(CatalogTest, ACardOpensItsBrandPageAndClosingTheDetailsReloadsOnce) {
 }
 
 TEST_F(CatalogTest, OfflineShowsTheOfflineViewAndRetryLoads) {
-    connectivity->online = false;
+    connectivity->up = false;
     ConnectivityService::isOnline().setValue(false);
     MainShell* shell = startShell();
     ASSERT_NE(shell, nullptr);
@@ -174,7 +174,7 @@ TEST_F(CatalogTest, OfflineShowsTheOfflineViewAndRetryLoads) {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(spinUntil([&] { return named(view, "catalog_offline") != nullptr; }));
     EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 0);
-    connectivity->online = true;
+    connectivity->up = true;
     click(named(view, "catalog_retry"));
     ASSERT_TRUE(spinUntil([&] { return cards(view).size() == 3; }));
     EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), 1);

@@ -164,9 +164,9 @@ TEST_F(HomeTest, TheNameIsCutToTheWidthItHasNowNotTheWidthItHadOnce) {
     auto* name = named<QLabel>(home, "home_name");
     ASSERT_NE(name, nullptr);
     const QString full = QStringLiteral("Konstantina Alexandropoulou-Hassan");
-    Json user = *LocalAuthStore::getCurrentUser();
+    Json user = *Session::getCurrentUser();
     user["name"] = full.toStdString();
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser(user)).ok());
     QWidget* window = static_cast<QWidget*>(tovira_view_widget(view));
     window->resize(340, 700);
     settle();
@@ -403,7 +403,7 @@ TEST_F(HomeTest, TheCardPlaceAndTheAmountCrossFadeUnlessAnimationsAreOff) {
         FrameTicker::tickForTesting();
         settle();
     };
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
 
     // The amount: 250 ms from the bullets to the number.
     auto* amount = named<CrossFade>(home, "balance_amount");
@@ -447,7 +447,7 @@ TEST_F(HomeTest, TheCardPlaceAndTheAmountCrossFadeUnlessAnimationsAreOff) {
     EXPECT_TRUE(card->isVisible());
 
     // Under the "disable animations" preference both switch at once.
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     click(named(home, "open_gaming_zone"));
     EXPECT_FALSE(card->isVisible());
     EXPECT_TRUE(dash->cardOverlay()->isVisible());

@@ -153,7 +153,7 @@ TEST_F(DrawerTest, TheScanTheContactsAndAUserWithoutAnIdLeaveTheDrawerOpenAndAFa
     EXPECT_EQ(depth(), 1);
 
     // Nobody's id stored: the QR entry does nothing at all.
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"name", "Lina"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"name", "Lina"}})).ok());
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_item_my_qr_code")));
     EXPECT_TRUE(drawerOpen());
     EXPECT_EQ(depth(), 1);
@@ -244,7 +244,7 @@ TEST_F(DrawerTest, AfterLogoutTheSignInPageIsAloneAndBackCannotReturnToTheShell)
     ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("drawer_logout")));
     ASSERT_NE(waitForTop<LoginScreen>(), nullptr);
     EXPECT_EQ(depth(), 1);
-    EXPECT_FALSE(LocalAuthStore::isLoggedIn());
+    EXPECT_FALSE(Session::isLoggedIn());
     EXPECT_FALSE(topAs<LoginScreen>()->sessionEnded());
     QTest::keyClick(nav(), Qt::Key_Escape);
     settle();
@@ -300,7 +300,7 @@ TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
         FrameTicker::tickForTesting();
         settle();
     };
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     ShellScaffold* frameBox = shell->scaffold();
     openDrawer();
     frame(0);
@@ -315,7 +315,7 @@ TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
     frame(ShellScaffold::kSlideMs);
     EXPECT_FALSE(drawer->isVisible());
 
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     waitFor(AppLanguage::setLocale(QStringLiteral("ar")));
     settle();
     openDrawer();
@@ -325,7 +325,7 @@ TEST_F(DrawerTest, TheDrawerSlidesInFromTheStartEdgeTheRightOneInArabic) {
 TEST_F(DrawerTest, ThePeekShowsTheStoredBalanceForFiveSecondsAndASecondTapHidesItAtOnce) {
     Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"balance", "12.5"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"balance", "12.5"}})).ok());
     openDrawer();
     PeekBalance* peek = drawer->peekBalance();
     EXPECT_EQ(peek->shownText(), QStringLiteral("••••••"));
@@ -442,7 +442,7 @@ TEST_F(DrawerTest, ARedeemFromTheDrawerMovesTheHomeCardAndTheDrawersBalance) {
 // wrap and keep every word, never cut with an ellipsis.
 TEST_F(DrawerTest, LabelsKeepAllTheirWordsInEveryLanguage) {
     ASSERT_NO_FATAL_FAILURE(open());
-    AnimationPreference::setDisabledForTesting(true);
+    Seam motionOff{&AnimationPreference::setDisabledForTesting, true, true};
     for (const char* code : {"ku", "ar", "tr", "en"}) {
         SCOPED_TRACE(code);
         waitFor(AppLanguage::setLocale(QString::fromLatin1(code)));

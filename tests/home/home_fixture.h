@@ -32,10 +32,7 @@ protected:
         backend.on(QStringLiteral("service_badges"),
                    fake::Reply::json({{"success", true}, {"badges", {{"cards", 12}}}, {"seen", Json::object()}}));
     }
-    void TearDown() override {
-        AppTest::TearDown();
-        OneShotTimer::setManualForTesting(false);
-    }
+    void TearDown() override { AppTest::TearDown(); }
 
     MainShell* startShell() {
         signIn();

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         clock.setWall(QDateTime(QDate(2026, 3, 15), QTime(9, 5)).toMSecsSinceEpoch());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
         openWindow(homePage(), true);
     }
     ChoiceSheet* sheet() const { return top<ChoiceSheet>(); }
@@ -117,7 +117,7 @@ TEST_F(DrawerPickersTest, EachPickerAppliesTheChoiceAndADismissedOneChangesNothi
     };
     const Case cases[] = {
         {"theme", &DrawerPickers::pickTheme, [] { return ToviraTheme::themeMode().value(); }, "dark"},
-        {"language", &DrawerPickers::pickLanguage, [] { return LocalAuthStore::getAppLocale(); }, "tr"},
+        {"language", &DrawerPickers::pickLanguage, [] { return Settings::get(Setting::Locale); }, "tr"},
         {"currency", &DrawerPickers::pickCurrency, [] { return CurrencyService::selectedCurrency(); }, "EUR"},
     };
     for (const Case& c : cases) {
@@ -154,5 +154,5 @@ TEST_F(DrawerPickersTest, TheKeysStartOnTheCurrentChoiceWalkWithTheArrowsAndTake
     EXPECT_EQ(QApplication::focusWidget(), rowOf("ar"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     answered();
-    EXPECT_EQ(LocalAuthStore::getAppLocale(), QStringLiteral("ar"));
+    EXPECT_EQ(Settings::get(Setting::Locale), QStringLiteral("ar"));
 }

@@ -52,8 +52,8 @@ class PurchaseModelTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}})).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
+        ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}})).ok());
     }
     void TearDown() override {
         model.reset();

@@ -57,7 +57,7 @@ protected:
     CatalogView* openTab(bool pinOff = true) {
         CatalogView* view = openCatalogTab();
         shell = MainShell::current();
-        if (pinOff && !waitFor(LocalAuthStore::turnPinOff()).ok()) return nullptr;
+        if (pinOff && !waitFor(PinStore::turnPinOff()).ok()) return nullptr;
         return view;
     }
     ProductDetailsSheet* openDetails(CatalogView* view, const Json& product) {

@@ -40,11 +40,11 @@ class ServicesArrangeTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
     }
     void configure(const Json& order, const Json& items) {
         const Json config = {{"order", order}, {"items", items}};
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveServicesConfig(QString::fromStdString(config.dump()))).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::ServicesConfig, QString::fromStdString(config.dump()))).ok());
         ServicesConfig::loadCached();
     }
     Reset configReset{&ServicesConfig::resetForTesting};
@@ -362,7 +362,7 @@ TEST_F(ServicesTest, TheGridGrowsOverItsTimeAndTheArrowTurnsHalfATurn) {
     };
     const int collapsed = services->gridHeight();
     EXPECT_EQ(services->arrowTurn(), 0.0);
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     click(named(services, "services_more"));
     frame(0);
     frame(150);

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/local_auth_store.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "home/card_decor_painter.h"
 #include "home/catalog_card.h"
 #include "home/home_screen.h"
@@ -127,7 +128,7 @@ protected:
 };
 
 TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    ASSERT_TRUE(waitFor(Session::init()).ok());
     struct Case {
         const char* locale;
         int variants;
@@ -141,7 +142,7 @@ TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
         {"ar", 11, QStringLiteral("\u0627\u0644\u062E\u064A\u0627\u0631\u0627\u062A: 11")},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(c.locale))).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QString::fromLatin1(c.locale))).ok());
         CatalogCard card(variantsOf(c.variants), QString(), false);
         card.resize(160, 220);
         card.show();
@@ -153,10 +154,10 @@ TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
     }
 
     // A card made before a change of language speaks the new one.
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("en"))).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
     CatalogCard card(variantsOf(2), QString(), false);
     card.show();
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QStringLiteral("ar"))).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("ar"))).ok());
     QHelpEvent ask(QEvent::ToolTip, QPoint(10, 10), card.mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(&card, &ask);
     EXPECT_EQ(QToolTip::text(), cases[3].tip);

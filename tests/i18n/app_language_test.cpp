@@ -11,7 +11,9 @@
 
 #include "config/api_config.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
+#include "core/session_box.h"
+#include "core/settings.h"
 #include "support/store_fixture.h"
 #include "toolkit/view.h"
 
@@ -41,8 +43,8 @@ public:
 
 class AppLanguageTest : public StoreFixture<> {
 protected:
-    void openBox() { ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok()); }
-    void store(const QString& code) { ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(code)).ok()); }
+    void openBox() { ASSERT_TRUE(waitFor(Session::init()).ok()); }
+    void store(const QString& code) { ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, code)).ok()); }
 };
 
 }  // namespace
@@ -119,8 +121,7 @@ TEST_F(AppLanguageTest, UnsupportedCodeIsStoredAsEnglish) {
     AppLanguage::resetForTesting();  // as a new process would read it at first use
     ASSERT_EQ(AppLanguage::localeNotifier().value(), QStringLiteral("tr"));
     EXPECT_TRUE(waitFor(AppLanguage::setLocale(QStringLiteral("de"))).ok());
-    EXPECT_EQ(BoxStore::box(LocalAuthStore::kSessionBoxName)->getText(QStringLiteral("app_locale")),
-              QStringLiteral("en"));
+    EXPECT_EQ(BoxStore::box(SessionBox::kName)->getText(QStringLiteral("app_locale")), QStringLiteral("en"));
     EXPECT_EQ(AppLanguage::localeNotifier().value(), QStringLiteral("en"));
 }
 

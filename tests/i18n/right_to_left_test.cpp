@@ -11,7 +11,8 @@
 #include "config/api_config.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "core/text_keys.h"
 #include "home/product_details.h"
 #include "support/store_fixture.h"
@@ -42,7 +43,7 @@ class RightToLeftTexts : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
     }
 };
 
@@ -52,7 +53,7 @@ protected:
 TEST_F(RightToLeftTexts, ALabelStartingWithALatinWordIsLaidOutRightToLeft) {
     for (const char* code : {"ar", "ku"}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QString::fromLatin1(code))).ok());
         ASSERT_TRUE(AppLanguage::isRtl());
         const QStringList keys = latinFirstKeys(QString::fromLatin1(code));
         ASSERT_GE(keys.size(), 3) << "the table has such texts in both languages";
@@ -96,7 +97,7 @@ TEST_F(RightToLeftTexts, ALabelStartingWithALatinWordIsLaidOutRightToLeft) {
 TEST_F(RightToLeftTexts, PhoneNumbersInARightToLeftParagraphReadInOrder) {
     for (const char* code : {"ar", "ku"}) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QString::fromLatin1(code))).ok());
         QWidget host;
         host.setLayoutDirection(Qt::RightToLeft);
         auto* label = new QLabel(AppLanguage::translate(Tk::terms_contact_b), &host);
@@ -138,7 +139,7 @@ TEST_F(RightToLeftTexts, AmountsAndNumbersInsideASentenceKeepTheirOrder) {
          "0770", "4567"},
     };
     for (const char* code : {"ar", "ku"}) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale(QString::fromLatin1(code))).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QString::fromLatin1(code))).ok());
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(code) + " " + c.name);
             const QString text = c.text();

@@ -10,11 +10,11 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         backend.enableDemo();
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
         const ApiResult in = waitFor(RemoteShopApi::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
                                                           QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
         ASSERT_TRUE(JsonRead::isTrue(in, "success")) << in.dump();
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(JsonRead::text(in, "token"))).ok());
+        ASSERT_TRUE(waitFor(Session::saveAuthToken(JsonRead::text(in, "token"))).ok());
     }
     double balance() { return JsonRead::number(waitFor(RemoteShopApi::balance()), "balance"); }
 };

@@ -16,7 +16,7 @@ class GameTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("probe"), QString())).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Settings::named(QStringLiteral("probe")), QString())).ok());
     }
     void TearDown() override {
         nav.reset();

@@ -5,6 +5,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
+#include "support/fake_calls.h"
 #include "support/store_fixture.h"
 #include "toolkit/completion.h"
 #include "toolkit/one_shot_timer.h"
@@ -15,30 +16,8 @@ using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 using Yes = std::shared_ptr<Toolkit::Completion<bool>>;
 
 // Every request and question the model made, each answered by the test.
-struct Calls {
-    struct Call {
-        QString op;
-        Answer answer;
-        qint64 atMono;
-    };
-    std::vector<Call> list;
+struct Calls : FakeCalls<> {
     std::vector<std::pair<QString, Yes>> questions;
-
-    int count(const QString& op) const {
-        int n = 0;
-        for (const Call& c : list) n += c.op == op;
-        return n;
-    }
-    bool open() const {
-        for (const Call& c : list)
-            if (!c.answer->isDone()) return true;
-        return false;
-    }
-    void answer(const Json& body) {
-        for (Call& c : list)
-            if (!c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open request";
-    }
 };
 
 class FakeZone : public GamingZoneSource {
@@ -48,11 +27,7 @@ public:
     QCoro::Task<ApiResult> enterGaming() override { return ask("enter_gaming"); }
 
 private:
-    QCoro::Task<ApiResult> ask(const char* op) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.push_back({QString::fromLatin1(op), answer, Clock::monotonicMs()});
-        return Toolkit::awaitCompletion(answer);
-    }
+    QCoro::Task<ApiResult> ask(const char* op) { return m_calls->ask(QString::fromLatin1(op)); }
     Calls* m_calls;
 };
 
@@ -92,7 +67,7 @@ protected:
     // Starts the model and answers its first load.
     void load(const Json& body) {
         model->start();
-        calls.answer(body);
+        calls.answerNext(body);
         drain();
     }
 
@@ -111,8 +86,8 @@ protected:
             clock.advance(1000);
             OneShotTimer::fireDueForTesting();
             drain();
-            while (calls.open()) {
-                calls.answer(next());
+            while (calls.anyOpen()) {
+                calls.answerNext(next());
                 drain();
             }
         }
@@ -272,7 +247,7 @@ TEST_F(GamingZoneModelTest, JoiningAsksThenPaysOnceAndShowsTheBalance) {
     model->press();
     drain();
     EXPECT_EQ(calls.count("enter_gaming"), 1);
-    calls.answer({{"success", true}, {"balance", 12.5}});
+    calls.answerNext({{"success", true}, {"balance", 12.5}});
     drain();
     EXPECT_FALSE(model->sending());
     EXPECT_TRUE(model->entered());
@@ -304,7 +279,7 @@ TEST_F(GamingZoneModelTest, ARefusedJoinShowsWhyAndMayBeTriedAgain) {
         ASSERT_EQ(calls.questions.size(), i + 1);
         calls.questions[i].second->complete(true);
         drain();
-        calls.answer(refusals[i].first);
+        calls.answerNext(refusals[i].first);
         drain();
         EXPECT_EQ(notices.last(), refusals[i].second);
         EXPECT_FALSE(model->entered());
@@ -331,13 +306,13 @@ TEST_F(GamingZoneModelTest, ARoundOverIsAskedAboutAgainEverySecond) {
     run(10'000, [&] { return round(clock.wall(), ends); });
     EXPECT_EQ(calls.count("gaming_zone"), 2 + 10);
     for (size_t i = 2; i < calls.list.size(); ++i)
-        EXPECT_EQ(calls.list[i].atMono - calls.list[i - 1].atMono, GamingZoneModel::kTickMs) << i;
+        EXPECT_EQ(calls.list[i].atMonotonicMs - calls.list[i - 1].atMonotonicMs, GamingZoneModel::kTickMs) << i;
 
     // An ask still open: no second one beside it, however long it takes.
     clock.advance(1000);
     OneShotTimer::fireDueForTesting();
     drain();
-    ASSERT_TRUE(calls.open());
+    ASSERT_TRUE(calls.anyOpen());
     EXPECT_FALSE(model->ticking());
     for (int i = 0; i < 5; ++i) {
         clock.advance(1000);
@@ -346,7 +321,7 @@ TEST_F(GamingZoneModelTest, ARoundOverIsAskedAboutAgainEverySecond) {
     }
     EXPECT_EQ(calls.count("gaming_zone"), 13);
     // A failed answer keeps the past moment: the next tick asks again.
-    calls.answer(Json{{"success", false}});
+    calls.answerNext(Json{{"success", false}});
     drain();
     EXPECT_TRUE(model->ticking());
     run(1000, [&] { return round(clock.wall(), ends); });
@@ -374,7 +349,7 @@ TEST_F(GamingZoneModelTest, AnswersAfterTheModelWentAreDropped) {
     model->press();
     Calls* c = &calls;
     model.reset();
-    c->answer(round(clock.wall(), clock.wall() + 3600'000));
+    c->answerNext(round(clock.wall(), clock.wall() + 3600'000));
     drain();
     EXPECT_EQ(OneShotTimer::pendingCountForTesting(), 0);
 }

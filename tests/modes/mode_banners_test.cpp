@@ -180,7 +180,7 @@ TEST_F(ModeBannerTest, ASwitchTheServerNowRefusesStaysOff) {
     MouseClicks::click(row.toggle());
     ASSERT_TRUE(spinUntil([&] { return !row.toggle()->isChecked(); }));
     EXPECT_FALSE(GamingMode::enabled().value());
-    EXPECT_EQ(LocalAuthStore::getSetting(QStringLiteral("gaming_on")), "");
+    EXPECT_EQ(Settings::get(Settings::named(QStringLiteral("gaming_on"))), "");
 }
 
 TEST_F(ModeBannerTest, ASwitchOnTurnsTheModeAndItsPaletteOnThenOff) {
@@ -196,7 +196,7 @@ TEST_F(ModeBannerTest, ASwitchOnTurnsTheModeAndItsPaletteOnThenOff) {
         ASSERT_TRUE(spinUntil([&, p = palette] { return ToviraTheme::palette().value().id == p; }));
         EXPECT_TRUE(flag->value());
         EXPECT_TRUE(card->toggle()->isChecked());
-        EXPECT_EQ(LocalAuthStore::getSetting(QString(palette) + "_on"), "on");
+        EXPECT_EQ(Settings::get(Settings::named(QString(palette) + "_on")), "on");
         MouseClicks::click(card->toggle());
         ASSERT_TRUE(spinUntil([&, p = palette] { return ToviraTheme::palette().value().id != p; }));
         EXPECT_FALSE(flag->value());

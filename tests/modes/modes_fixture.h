@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         clock.setWall(local(2026, 3, 15));
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("probe"), QString())).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Settings::named(QStringLiteral("probe")), QString())).ok());
     }
 
     void TearDown() override {
@@ -35,10 +35,10 @@ protected:
     }
 
     void set(const QString& name, const QString& value) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(name, value)).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Settings::named(name), value)).ok());
     }
-    QString get(const QString& name) { return LocalAuthStore::getSetting(name); }
-    Box* box() { return BoxStore::box(QString::fromLatin1(LocalAuthStore::kSessionBoxName)); }
+    QString get(const QString& name) { return Settings::get(Settings::named(name)); }
+    Box* box() { return BoxStore::box(QString::fromLatin1(SessionBox::kName)); }
     bool written(const QString& name) { return box()->contains(QStringLiteral("setting_") + name); }
     void forget(const QString& name) { waitFor(box()->remove(QStringLiteral("setting_") + name)); }
 

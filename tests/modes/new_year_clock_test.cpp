@@ -24,7 +24,7 @@ protected:
         answer["new_year_ms"] = newYearMs;
         backend.on("newyear_status", fake::Reply::json(answer));
     }
-    Seam secrets{&LocalAuthStore::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
+    Seam secrets{&Session::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
     ScopedBackend backend;
 };
 

@@ -42,9 +42,8 @@ protected:
         ASSERT_TRUE(backend.serve());
     }
     void signIn() {
-        memorySecrets.emplace(&LocalAuthStore::setSecretStoreForTesting, std::make_shared<MemorySecrets>(),
-                              secrets);
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken("tok-1")).ok());
+        memorySecrets.emplace(&Session::setSecretStoreForTesting, std::make_shared<MemorySecrets>(), secrets);
+        ASSERT_TRUE(waitFor(Session::saveAuthToken("tok-1")).ok());
     }
     ScopedBackend backend;
     std::optional<Seam> memorySecrets;

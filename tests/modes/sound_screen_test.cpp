@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         clock.setWall(localMs(2026, 3, 15));
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
     }
     void TearDown() override {
         AppSound::stopHourly();
@@ -119,12 +119,12 @@ TEST_F(SoundScreenTest, ThePlayButtonPlaysAndStopsWithoutChoosingTheTune) {
 TEST_F(SoundScreenTest, TheSwitchPlaysTheTuneInEffectWhenTurnedOnStopsWhenTurnedOffAndTheCardFades) {
     waitFor(AppSound::select(QStringLiteral("chimes")));
     SoundScreen* page = open();
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto* toggle = page->findChild<ToggleSwitch*>(QStringLiteral("sound_switch"));
     ASSERT_NE(toggle, nullptr);
     click(toggle);
     EXPECT_TRUE(AppSound::on().value());
-    EXPECT_EQ(LocalAuthStore::getSetting(QStringLiteral("sound")), QStringLiteral("on"));
+    EXPECT_EQ(Settings::get(Settings::named(QStringLiteral("sound"))), QStringLiteral("on"));
     EXPECT_EQ(AppSound::playing().value(), QStringLiteral("chimes"));
     EXPECT_EQ(played(), QStringList({"sounds/chimes.wav"}));
     // 60 % to full over 200 ms.
@@ -139,7 +139,7 @@ TEST_F(SoundScreenTest, TheSwitchPlaysTheTuneInEffectWhenTurnedOnStopsWhenTurned
     click(toggle);
     EXPECT_FALSE(AppSound::on().value());
     EXPECT_EQ(AppSound::playing().value(), std::nullopt);
-    EXPECT_EQ(LocalAuthStore::getSetting(QStringLiteral("sound")), QStringLiteral("off"));
+    EXPECT_EQ(Settings::get(Settings::named(QStringLiteral("sound"))), QStringLiteral("off"));
     EXPECT_EQ(played().size(), 1);
     // The switch follows the service, whoever turns it.
     waitFor(AppSound::setOn(true));

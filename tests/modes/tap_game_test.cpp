@@ -121,7 +121,7 @@ TEST_F(TapGameTest, ClosingWhileTheCoinIsStoredIsSafe) {
 }
 
 TEST_F(TapGameTest, ACoinGrowsForAHundredAndTwentyMillisecondsAndShrinksBack) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     TapGameOverlay* game = open();
     auto frame = [this](int ms) {
         clock.advance(ms);

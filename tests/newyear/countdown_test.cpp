@@ -277,7 +277,7 @@ TEST_F(CountdownTest, TheHourlyTuneWaitsForTheCountdownToClose) {
     openRoot();
     waitFor(AppSound::setOn(true));
     waitFor(AppSound::select(QStringLiteral("piano")));
-    waitFor(LocalAuthStore::saveSetting(QStringLiteral("sound_last"), QStringLiteral("0")));
+    waitFor(Settings::set(Settings::named(QStringLiteral("sound_last")), QStringLiteral("0")));
     clock.setWall(moment() - 20'000);
     openCountdown();
     sounds->entries.clear();
@@ -360,7 +360,7 @@ class LockedCountdownTest : public CountdownTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CountdownTest::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok());
+        ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok());
         openRoot();
         new NewYearWatcher(nav->currentWidget());
         lock = new AppLockScreen;

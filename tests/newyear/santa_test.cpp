@@ -76,7 +76,7 @@ protected:
         clock.setWall(localMs(2026, 12, 10, 10));
         NewYear::enabled().setValue(true);
     }
-    QString setting(const char* name) { return LocalAuthStore::getSetting(QString::fromLatin1(name)); }
+    QString setting(const char* name) { return Settings::get(Settings::named(QString::fromLatin1(name))); }
     NewYearSantaNote* note() const { return nav ? nav->findChild<NewYearSantaNote*>() : nullptr; }
     FakeAppLifecycle lifecycle{AppLifecycleState::Resumed};
     Seam lifecycleSeam{&AppLifecycle::setSourceForTesting, &lifecycle};
@@ -93,7 +93,7 @@ TEST_F(SantaTest, TheNotesTakeTurnsAcrossARestart) {
     EXPECT_EQ(setting("ny_santa_last"), QString::number(clock.wall()));
 
     closeStores();
-    ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    ASSERT_TRUE(waitFor(Session::init()).ok());
     NewYearSanta::resetForTesting();
     EXPECT_FALSE(NewYearSanta::dueNow());  // shown 0 h ago, as the settings say
     clock.advance(5 * kHour);
@@ -106,8 +106,8 @@ TEST_F(SantaTest, TheNotesTakeTurnsAcrossARestart) {
 }
 
 TEST_F(SantaTest, UnreadableSettingsCountAsNoNoteYet) {
-    waitFor(LocalAuthStore::saveSetting(QStringLiteral("ny_santa_last"), QStringLiteral("soon")));
-    waitFor(LocalAuthStore::saveSetting(QStringLiteral("ny_santa_turn"), QStringLiteral("x")));
+    waitFor(Settings::set(Settings::named(QStringLiteral("ny_santa_last")), QStringLiteral("soon")));
+    waitFor(Settings::set(Settings::named(QStringLiteral("ny_santa_turn")), QStringLiteral("x")));
     EXPECT_TRUE(NewYearSanta::dueNow());
     EXPECT_EQ(NewYearSanta::turn(), 0);
     EXPECT_STREQ(NewYearSanta::markShown().name, "ny_santa_note1");

@@ -154,12 +154,12 @@ TEST_F(OverlayTest, PauseAndResumeContinueWhereTheyStood) {
     pixels.setModeOn(true);
     advance(1000);
     EXPECT_NEAR(pixels.clock().value(), 3.0, 0.03);
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations{&AnimationPreference::setDisabledForTesting, true};
     EXPECT_FALSE(pixels.isTicking());
     EXPECT_FALSE(pixels.layer()->isHidden());  // frozen, still shown
     advance(1000);
     EXPECT_NEAR(pixels.clock().value(), 3.0, 0.03);
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, false};
     advance(500);
     EXPECT_NEAR(pixels.clock().value(), 3.5, 0.03);
 
@@ -180,7 +180,7 @@ TEST_F(OverlayTest, NothingTicksWithTheModeOffOrAnimationsDisabled) {
     SporeOverlay spores(false, new QWidget);
     EXPECT_EQ(FrameTicker::subscriberCount(), before);
     EXPECT_FALSE(snow.layer()->isVisible());
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations{&AnimationPreference::setDisabledForTesting, true};
     snow.setModeOn(true);
     EXPECT_EQ(FrameTicker::subscriberCount(), before);
 }

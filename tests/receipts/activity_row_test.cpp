@@ -151,7 +151,7 @@ TEST_F(ActivityRowTest, RowsShowStatusSubtitleAmountAndSecondLine) {
 // start edge, in the row and on the receipt sheet; never ".Loaded onto the
 // number".
 TEST_F(ActivityRowTest, TheServersWordsReadInTheirOwnDirectionInAnArabicApp) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppLocale("ar")).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, "ar")).ok());
     nav->setLayoutDirection(Qt::RightToLeft);
     const QString note = "Loaded onto the number.";
     const Json e{{"kind", "received"}, {"title", "Sara"}, {"note", JsonRead::utf8(note)}, {"amount", 5}};

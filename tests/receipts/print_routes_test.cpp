@@ -77,7 +77,7 @@ TEST_F(PrintRoutesTest, TestPrintSendsItsGoldenStream) {
 TEST_F(PrintRoutesTest, NetworkFailuresMeanNoPrinter) {
     printerMode(QStringLiteral("wifi"));
     FakeNetworkPrinter unused;
-    PosPrinterService::setPortForTesting(unused.port());
+    Seam port{&PosPrinterService::setPortForTesting, unused.port()};
     printerIp(QStringLiteral("   "));
     EXPECT_EQ(waitFor(PosPrinterService::printTest()), PosPrintOutcome::noPrinterFound);
     QCoreApplication::processEvents();
@@ -90,7 +90,7 @@ TEST_F(PrintRoutesTest, NetworkFailuresMeanNoPrinter) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    PosPrinterService::setPortForTesting(closedPort);
+    Seam port2{&PosPrinterService::setPortForTesting, closedPort};
     printerIp(QStringLiteral("127.0.0.1"));
     EXPECT_EQ(waitFor(PosPrinterService::printTest()), PosPrintOutcome::noPrinterFound);
 
@@ -217,8 +217,7 @@ TEST_F(PrintRoutesTest, PrintOnPosReportsInTheSnackBarEvenAfterTheViewCloses) {
     EXPECT_TRUE(usb.sent[0].bytes.contains(QByteArray("\x1C\x2E", 2) + "User\n"));
 
     // A name in Arabic script prints, as a picture of its line.
-    ASSERT_TRUE(
-        waitFor(LocalAuthStore::saveCurrentUser(Json{{"id", 7}, {"name", "\u0633\u0627\u0631\u0627"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser(Json{{"id", 7}, {"name", "\u0633\u0627\u0631\u0627"}})).ok());
     nav.snackBars()->removeAll();
     waitFor(printOnPos(nav.currentWidget(), kGiftCard, "$10.00"));
     EXPECT_EQ(snackText(nav), "Sent to POS printer.");
@@ -232,7 +231,7 @@ TEST_F(PrintRoutesTest, PrintOnPosReportsInTheSnackBarEvenAfterTheViewCloses) {
     EXPECT_EQ(snackText(nav), "Could not print to the POS printer.");
     EXPECT_EQ(usb.sent.size(), 2);
 
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(Json{{"id", 7}, {"name", "Sara"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser(Json{{"id", 7}, {"name", "Sara"}})).ok());
     nav.snackBars()->removeAll();
     usb.entries.clear();
     waitFor(printOnPos(nav.currentWidget(), kGiftCard, "$10.00"));

@@ -278,9 +278,10 @@ TEST_F(ReceiptPdfTest, ShareWritesOnlyWhereChosenUnderACleanName) {
     qputenv("TMPDIR", oldTemp);
 
     // Cancelled: nothing written, no error. A folder that cannot be written: an error.
-    DocumentShare::setChooserForTesting([](const QString&) { return QString(); });
+    Seam cancelled{&DocumentShare::setChooserForTesting, [](const QString&) { return QString(); }};
     EXPECT_EQ(waitFor(ReceiptService::shareInvoicePdf("", receiptTime(), {}, "9", "$1")), "");
-    DocumentShare::setChooserForTesting([&](const QString& name) { return dir.filePath("missing/" + name); });
+    Seam unwritable{&DocumentShare::setChooserForTesting,
+                    [&](const QString& name) { return dir.filePath("missing/" + name); }};
     EXPECT_NE(waitFor(ReceiptService::shareInvoicePdf("", receiptTime(), {}, "9", "$1")), "");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{suggested});
 }

@@ -9,7 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "receipts/pos_printer_service.h"
 #include "support/store_fixture.h"
 #include "toolkit/animation_preference.h"
@@ -96,15 +96,21 @@ protected:
         clock.setWall(receiptTime().toMSecsSinceEpoch());
     }
 
-    void margins(int top, int bottom) { ASSERT_TRUE(waitFor(LocalAuthStore::savePosMarginsMm(top, bottom)).ok()); }
-    void printerMode(const QString& mode) { ASSERT_TRUE(waitFor(LocalAuthStore::savePosPrinterMode(mode)).ok()); }
-    void printerIp(const QString& ip) { ASSERT_TRUE(waitFor(LocalAuthStore::savePosPrinterIp(ip)).ok()); }
+    void margins(int top, int bottom) {
+        ASSERT_TRUE(waitFor(Settings::set(Setting::PosTopMarginMm, top)).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Setting::PosBottomMarginMm, bottom)).ok());
+    }
+    void printerMode(const QString& mode) {
+        ASSERT_TRUE(waitFor(Settings::set(Setting::PosPrinterMode, mode)).ok());
+    }
+    void printerIp(const QString& ip) { ASSERT_TRUE(waitFor(Settings::set(Setting::PosPrinterIp, ip)).ok()); }
     // Wi-Fi mode to the fake printer.
     void useNetworkPrinter(const FakeNetworkPrinter& printer) {
         printerMode(QStringLiteral("wifi"));
         printerIp(QStringLiteral("127.0.0.1"));
-        PosPrinterService::setPortForTesting(printer.port());
+        networkPort.emplace(&PosPrinterService::setPortForTesting, printer.port());
     }
+    std::optional<Seam> networkPort;
 
     static QString snackText(Navigator& nav) {
         QWidget* bar = nav.snackBars()->current();

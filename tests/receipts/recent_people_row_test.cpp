@@ -18,14 +18,14 @@ class RecentRowTest : public ReceiptsTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ReceiptsTest::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        OneShotTimer::setManualForTesting(true);
+        ASSERT_TRUE(waitFor(Session::init()).ok());
+        manualTimers.emplace(&OneShotTimer::setManualForTesting, true);
         nav.resize(440, 700);
         nav.push(new QWidget);
         nav.show();
     }
     void TearDown() override {
-        OneShotTimer::setManualForTesting(false);
+        manualTimers.reset();
         QCoreApplication::processEvents();
         ReceiptsTest::TearDown();
     }
@@ -60,6 +60,7 @@ protected:
     QWidget* page = nullptr;
     QPointer<RecentPeopleRow> row;
     QList<RecentPerson> picked;
+    std::optional<Seam> manualTimers;
 };
 
 TEST_F(RecentRowTest, NobodyToShowTakesNoSpace) {

@@ -53,7 +53,7 @@ TEST_F(PrinterSettingsTest, FreshInstallationShowsUsbAndTheDefaultMargins) {
     EXPECT_TRUE(ip->isVisible());
     EXPECT_EQ(ip->placeholderText(), "192.168.1.100");
     // Nothing is stored until save.
-    EXPECT_EQ(LocalAuthStore::getPosPrinterMode(), "usb");
+    EXPECT_EQ(Settings::get(Setting::PosPrinterMode), "usb");
 }
 
 TEST_F(PrinterSettingsTest, SteppersMoveByFiveWithinTheirBounds) {
@@ -92,10 +92,10 @@ TEST_F(PrinterSettingsTest, SaveStoresWhatThePageShowsAndCloses) {
     MouseClicks::click(child<QPushButton>(page, "save"));
     ASSERT_TRUE(spinUntil([&] { return !alive; }));
     EXPECT_EQ(snackText(nav), "Settings saved.");
-    EXPECT_EQ(LocalAuthStore::getPosPrinterMode(), "usb");
-    EXPECT_EQ(LocalAuthStore::getPosPrinterIp(), "10.0.0.7");
-    EXPECT_EQ(LocalAuthStore::getPosTopMarginMm(), 15);
-    EXPECT_EQ(LocalAuthStore::getPosBottomMarginMm(), 30);
+    EXPECT_EQ(Settings::get(Setting::PosPrinterMode), "usb");
+    EXPECT_EQ(Settings::get(Setting::PosPrinterIp), "10.0.0.7");
+    EXPECT_EQ(Settings::get(Setting::PosTopMarginMm), 15);
+    EXPECT_EQ(Settings::get(Setting::PosBottomMarginMm), 30);
 
     // Reopened, it shows what was stored.
     page = open();
@@ -112,13 +112,13 @@ TEST_F(PrinterSettingsTest, EnterInTheAddressSaves) {
     QTest::keyClicks(ip, "192.168.1.50");
     QTest::keyClick(ip, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return !alive; }));
-    EXPECT_EQ(LocalAuthStore::getPosPrinterMode(), "wifi");
-    EXPECT_EQ(LocalAuthStore::getPosPrinterIp(), "192.168.1.50");
+    EXPECT_EQ(Settings::get(Setting::PosPrinterMode), "wifi");
+    EXPECT_EQ(Settings::get(Setting::PosPrinterIp), "192.168.1.50");
 }
 
 TEST_F(PrinterSettingsTest, TestPrintSavesPrintsAndStays) {
     FakeNetworkPrinter printer;
-    PosPrinterService::setPortForTesting(printer.port());
+    Seam port{&PosPrinterService::setPortForTesting, printer.port()};
     PosPrinterSettingsScreen* page = open();
     QPointer<PosPrinterSettingsScreen> alive(page);
     MouseClicks::click(child<QRadioButton>(page, "pos_printer_wifi"));
@@ -134,7 +134,7 @@ TEST_F(PrinterSettingsTest, TestPrintSavesPrintsAndStays) {
     EXPECT_TRUE(test->isEnabled());
     EXPECT_EQ(snackText(nav), "Sent to POS printer.");
     EXPECT_EQ(nav.currentWidget(), page);
-    EXPECT_EQ(LocalAuthStore::getPosPrinterMode(), "wifi");  // a real save
+    EXPECT_EQ(Settings::get(Setting::PosPrinterMode), "wifi");  // a real save
     ASSERT_TRUE(spinUntil([&] { return printer.closed == 1; }));
     EXPECT_TRUE(printer.received.contains("TEST PRINT"));
 

@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         ASSERT_TRUE(backend.start());
-        RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+        baseUrl.emplace(&RemoteShopApi::setBaseUrlForTesting, backend.apiBase());
         NetworkImages::shared().resetForTesting();
     }
     void TearDown() override {
         NetworkImages::shared().resetForTesting();
-        RemoteShopApi::setBaseUrlForTesting({});
+        baseUrl.reset();
         GamingMode::enabled().setValue(false);
         StoreFixture::TearDown();
     }
@@ -39,6 +39,7 @@ protected:
         return bytes;
     }
     fake::FakeBackend backend;
+    std::optional<Seam> baseUrl;
 };
 
 TEST(UserAvatarName, InitialAndColourFollowTheTrimmedName) {

@@ -22,8 +22,8 @@ protected:
 
 TEST_F(PinDamageTest, AHugeFailureCountStillLocksAndNeverWrapsAround) {
     put(QStringLiteral("pin_fails_5"), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(waitFor(LocalAuthStore::registerPinFailure()), 900);
-    EXPECT_EQ(LocalAuthStore::pinLockLeft(), 900);
+    EXPECT_EQ(waitFor(PinStore::registerPinFailure()), 900);
+    EXPECT_EQ(PinStore::pinLockLeft(), 900);
     EXPECT_EQ(sessionBox()->getText(QStringLiteral("pin_fails_5")),
               QString::number(std::numeric_limits<qint64>::max()));
 }
@@ -41,7 +41,7 @@ TEST_F(PinDamageTest, StoredLockEndsAtTheLimitsNeitherWrapNorStretch) {
     };
     for (const auto& c : cases) {
         put(QStringLiteral("pin_lock_until_5"), c.until);
-        EXPECT_EQ(LocalAuthStore::pinLockLeft(), c.left) << c.until;
+        EXPECT_EQ(PinStore::pinLockLeft(), c.left) << c.until;
     }
 }
 
@@ -49,12 +49,12 @@ TEST_F(PinDamageTest, RefusedWritesStillCountWrongEntriesAndLock) {
     std::optional<Seam> fault(std::in_place, &BoxStore::setWriteFaultForTesting,
                               [] { return QStringLiteral("disk full"); });
     const int locks[] = {0, 0, 0, 0, 30, 60};
-    for (int expected : locks) EXPECT_EQ(waitFor(LocalAuthStore::registerPinFailure()), expected);
-    EXPECT_EQ(LocalAuthStore::pinLockLeft(), 60);
+    for (int expected : locks) EXPECT_EQ(waitFor(PinStore::registerPinFailure()), expected);
+    EXPECT_EQ(PinStore::pinLockLeft(), 60);
     fault.reset();
     EXPECT_FALSE(sessionBox()->contains(QStringLiteral("pin_fails_5")));
     // A correct entry clears what this run counted as well.
-    ASSERT_TRUE(waitFor(LocalAuthStore::clearPinFailures()).ok());
-    EXPECT_EQ(LocalAuthStore::pinLockLeft(), 0);
-    EXPECT_EQ(waitFor(LocalAuthStore::registerPinFailure()), 0);
+    ASSERT_TRUE(waitFor(PinStore::clearPinFailures()).ok());
+    EXPECT_EQ(PinStore::pinLockLeft(), 0);
+    EXPECT_EQ(waitFor(PinStore::registerPinFailure()), 0);
 }

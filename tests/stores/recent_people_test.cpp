@@ -18,7 +18,9 @@ protected:
         for (const RecentPerson& p : RecentPeople::all()) out << p.contact;
         return out;
     }
-    void stored(const QString& text) { ASSERT_TRUE(waitFor(LocalAuthStore::saveRecentPeople(text)).ok()); }
+    void stored(const QString& text) {
+        ASSERT_TRUE(waitFor(Session::savePerUserText("recent_people_", text)).ok());
+    }
 };
 
 TEST_F(RecentPeopleTest, ACaseOrBlankDuplicateLeavesOneEntryFirstWithTheNewestSpelling) {
@@ -27,7 +29,7 @@ TEST_F(RecentPeopleTest, ACaseOrBlankDuplicateLeavesOneEntryFirstWithTheNewestSp
     remember(QStringLiteral("  Ali@Mail.Example "), QString());
     EXPECT_EQ(RecentPeople::all(), (QList<RecentPerson>{{QStringLiteral("Ali@Mail.Example"), QString()},
                                                         {QStringLiteral("07701234567"), QStringLiteral("Sara")}}));
-    EXPECT_EQ(LocalAuthStore::getRecentPeople(),
+    EXPECT_EQ(Session::perUserText("recent_people_"),
               R"([{"contact":"Ali@Mail.Example","name":""},{"contact":"07701234567","name":"Sara"}])");
 
     // Blanks alone are nobody, and nothing is written.
@@ -65,7 +67,7 @@ TEST_F(RecentPeopleTest, ADamagedValueReadsAsNobodyAndTheNextRememberRepairsIt) 
 
     stored(QStringLiteral("not json"));
     remember(QStringLiteral("d@mail.example"), QStringLiteral("Dana"));
-    EXPECT_EQ(LocalAuthStore::getRecentPeople(), R"([{"contact":"d@mail.example","name":"Dana"}])");
+    EXPECT_EQ(Session::perUserText("recent_people_"), R"([{"contact":"d@mail.example","name":"Dana"}])");
 }
 
 TEST_F(RecentPeopleTest, EachUserHasTheirOwnListAndNobodyUsesZero) {

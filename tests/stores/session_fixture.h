@@ -9,7 +9,7 @@
 // PIN hashing cheap enough for tests.
 class StoreTest : public StoreFixture<> {
 protected:
-    void init() { ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok()); }
+    void init() { ASSERT_TRUE(waitFor(Session::init()).ok()); }
 
     // Closes every box and forgets memory, as quitting and starting again would.
     void restart() {
@@ -17,22 +17,22 @@ protected:
         init();
     }
 
-    void signIn(const Json& user) { ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user)).ok()); }
+    void signIn(const Json& user) { ASSERT_TRUE(waitFor(Session::saveCurrentUser(user)).ok()); }
 
     // Everything of the session box on disk, compaction leftovers included.
     QByteArray sessionFileBytes() const {
         QByteArray all;
-        for (const QString& path : {BoxStore::boxPath(LocalAuthStore::kSessionBoxName),
-                                    BoxStore::compactionPath(LocalAuthStore::kSessionBoxName)}) {
+        for (const QString& path :
+             {BoxStore::boxPath(SessionBox::kName), BoxStore::compactionPath(SessionBox::kName)}) {
             QFile f(path);
             if (f.open(QIODevice::ReadOnly)) all += f.readAll();
         }
         return all;
     }
 
-    Box* sessionBox() const { return BoxStore::box(LocalAuthStore::kSessionBoxName); }
+    Box* sessionBox() const { return BoxStore::box(SessionBox::kName); }
 
     // The coins counted in memory belong to the run the test stands for.
     Reset coins{[] { CoinStore::coins().setValue(0); }};
-    Seam cheapPins{&LocalAuthStore::setPinIterationsForTesting, 1000, 200'000};
+    Seam cheapPins{&PinStore::setPinIterationsForTesting, 1000, 200'000};
 };

@@ -75,7 +75,7 @@ TEST_F(ShopGiftTest, TheOfferCountsOnlyWhileFlaggedAndRunning) {
         EXPECT_EQ(info->offerIqd, 0) << flag.dump();
         EXPECT_EQ(info->offerUntilMs, 0) << flag.dump();
         EXPECT_FALSE(info->offerOn()) << flag.dump();
-        EXPECT_EQ(LocalAuthStore::getSetting(QStringLiteral("shop_gift_last")),
+        EXPECT_EQ(Settings::get(Settings::named(QStringLiteral("shop_gift_last"))),
                   R"({"every":50,"normal_iqd":5000,"offer":false,"offer_iqd":0,"offer_until_ms":0,"left":7})");
     }
 }
@@ -103,7 +103,7 @@ TEST_F(ShopGiftTest, LastFallsBackToTheStoredCopyThenTheDefault) {
     EXPECT_EQ(ShopGiftInfo::last(), (ShopGiftInfo{50, 5000, 8000, until, 7}));
 
     for (const char* damaged : {"not json", "[1,2]", R"({"normal_iqd":5})", "7"}) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("shop_gift_last"), damaged)).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Settings::named(QStringLiteral("shop_gift_last")), damaged)).ok());
         newRun();
         EXPECT_EQ(ShopGiftInfo::last(), (ShopGiftInfo{100, 10000, 0, 0, 0})) << damaged;
     }

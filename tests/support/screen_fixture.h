@@ -36,9 +36,9 @@ protected:
 
     // The user Lina (id 7) signed in with a token, the session box open.
     void signIn() {
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser(user())).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
+        ASSERT_TRUE(waitFor(Session::saveCurrentUser(user())).ok());
+        ASSERT_TRUE(waitFor(Session::saveAuthToken(QStringLiteral("tok-7"))).ok());
     }
     static Json user() { return {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}}; }
 
@@ -96,6 +96,31 @@ protected:
         MouseClicks::click(w);
         settle();
     }
+    // Keys go where a user's go: to the widget with the focus, else to the
+    // active window.
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static QString focusedName() { return focused() ? focused()->objectName() : QString(); }
+    static bool focusIs(const char* name) { return focused() && focused()->objectName() == QLatin1String(name); }
+    static void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = keyTarget();
+        ASSERT_NE(target, nullptr) << "no window to type into";
+        QTest::keyClick(target, Qt::Key(k), modifiers);
+        settle();
+    }
+    static void type(const QString& text) {
+        QWidget* target = keyTarget();
+        ASSERT_NE(target, nullptr) << "no window to type into";
+        QTest::keyClicks(target, text);
+        settle();
+    }
+    static QWidget* keyTarget() {
+        if (QWidget* f = focused()) return f;
+        if (QWidget* w = QApplication::activeWindow()) return w;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
     template <class T = QWidget>
     static T* named(QWidget* root, const char* name) {
         return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
@@ -103,6 +128,6 @@ protected:
 
     ScopedBackend backend;
     Seam animationsOff{&AnimationPreference::setDisabledForTesting, true, false};
-    Seam cheapPins{&LocalAuthStore::setPinIterationsForTesting, 1000, 200'000};
+    Seam cheapPins{&PinStore::setPinIterationsForTesting, 1000, 200'000};
     std::unique_ptr<Navigator> nav;
 };

@@ -1,28 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
+#include "support/seam.h"
 #include "toolkit/clock.h"
-
-// A test seam that puts itself back: set on construction, restored when the
-// guard goes, so a fixture holds its seams as members instead of keeping a
-// teardown list in step with its set-up.
-class Seam {
-public:
-    template <class Arg, class Value>
-    Seam(void (*set)(Arg), Value&& value, std::decay_t<Arg> restore = {})
-        : m_restore([set, restore = std::move(restore)] { set(restore); }) {
-        set(std::forward<Value>(value));
-    }
-    ~Seam() { m_restore(); }
-    Seam(const Seam&) = delete;
-    Seam& operator=(const Seam&) = delete;
-
-private:
-    std::function<void()> m_restore;
-};
 
 // A hook kept in a variable (a static std::function member), set for as
 // long as the guard lives, then given back the value it had.

@@ -8,7 +8,10 @@
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
+#include "core/session_box.h"
+#include "core/settings.h"
 #include "core/wallet_model.h"
 #include "support/async.h"
 #include "support/fake_secret_store.h"
@@ -45,7 +48,8 @@ protected:
     // failures and locks, the language read) belongs to one test: the next
     // one in the same process starts from nothing.
     static void forgetStores() {
-        LocalAuthStore::resetForTesting();
+        Session::resetForTesting();
+        PinStore::resetForTesting();
         AppLanguage::resetForTesting();
         WalletModel::resetForTesting();
     }
@@ -53,7 +57,7 @@ protected:
     QTemporaryDir dir;
     ScopedClock clock;
     std::shared_ptr<Secrets> secrets = std::make_shared<Secrets>();
-    Seam secretSeam{&LocalAuthStore::setSecretStoreForTesting, secrets};
+    Seam secretSeam{&Session::setSecretStoreForTesting, secrets};
     // Rates and the chosen currency read from this test's store.
     Reset currencyReset{&CurrencyService::resetForTesting};
 };

@@ -82,7 +82,7 @@ TEST_F(PaletteCardTest, TappingSwatchesMovesTheRingAndTheName) {
     MouseClicks::click(card.swatch("rose"));
     ASSERT_TRUE(spinUntil([&] { return ToviraTheme::palette().value().id == "rose"; }));
     EXPECT_FALSE(GamingMode::enabled().value());
-    EXPECT_EQ(LocalAuthStore::getAppPalette(), "rose");
+    EXPECT_EQ(Settings::get(Setting::Palette), "rose");
     EXPECT_EQ(selectedSwatch(card), "rose");
     EXPECT_EQ(card.swatch("rose")->ringColor(), QColor(0x9F1239));
     EXPECT_EQ(card.swatch("rose")->toolTip(), AppLanguage::translate("palette_rose"));
@@ -103,7 +103,7 @@ TEST_F(PaletteCardTest, ThemeControlShowsAndSetsTheMode) {
     card.show();
     MouseClicks::click(control, control->segmentRect(2).center());
     ASSERT_TRUE(spinUntil([] { return ToviraTheme::themeMode().value() == "dark"; }));
-    EXPECT_EQ(LocalAuthStore::getAppThemeMode(), "dark");
+    EXPECT_EQ(Settings::get(Setting::ThemeMode), "dark");
     EXPECT_TRUE(ToviraTheme::isDark());
     EXPECT_EQ(control->currentValue(), "dark");
 }

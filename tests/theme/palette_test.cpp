@@ -77,7 +77,7 @@ TEST_F(ThemeTest, FirstPaletteIsTheEffectiveOneAtFirstRead) {
 }
 
 TEST_F(ThemeTest, StoredThemeModeIsTheFirstValue) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveAppThemeMode("dark")).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::ThemeMode, "dark")).ok());
     EXPECT_EQ(ToviraTheme::themeMode().value(), "dark");
     EXPECT_TRUE(ToviraTheme::isDark());
 }
@@ -96,13 +96,13 @@ TEST_F(ThemeTest, SystemAndUnknownModesFollowThePlatform) {
     // A fixed choice ignores the platform.
     themeMode("light");
     EXPECT_FALSE(ToviraTheme::isDark());
-    EXPECT_EQ(LocalAuthStore::getAppThemeMode(), "light");
+    EXPECT_EQ(Settings::get(Setting::ThemeMode), "light");
 }
 
 TEST_F(ThemeTest, SetThemeModeStoresAsGivenAndRedraws) {
     CountingView view;
     themeMode("sepia");
-    EXPECT_EQ(LocalAuthStore::getAppThemeMode(), "sepia");
+    EXPECT_EQ(Settings::get(Setting::ThemeMode), "sepia");
     EXPECT_EQ(ToviraTheme::themeMode().value(), "sepia");
     EXPECT_EQ(view.refreshes, 1);
 }
@@ -179,8 +179,8 @@ TEST_F(ThemeTest, ChoosingAModeSwatchSwitchesTheModeAndKeepsTheStoredChoice) {
     EXPECT_TRUE(waitFor(ToviraTheme::setPalette("gaming")).ok());
     EXPECT_TRUE(GamingMode::enabled().value());
     EXPECT_EQ(ToviraTheme::palette().value().id, "gaming");
-    EXPECT_EQ(LocalAuthStore::getAppPalette(), "ocean");
-    EXPECT_EQ(LocalAuthStore::getSetting("gaming_on"), "on");
+    EXPECT_EQ(Settings::get(Setting::Palette), "ocean");
+    EXPECT_EQ(Settings::get(Settings::named("gaming_on")), "on");
     EXPECT_GE(view.refreshes, 1);
 
     // Another mode swatch replaces the first mode.
@@ -188,7 +188,7 @@ TEST_F(ThemeTest, ChoosingAModeSwatchSwitchesTheModeAndKeepsTheStoredChoice) {
     EXPECT_TRUE(PharaohMode::enabled().value());
     EXPECT_FALSE(GamingMode::enabled().value());
     EXPECT_EQ(ToviraTheme::palette().value().id, "pharaoh");
-    EXPECT_EQ(LocalAuthStore::getAppPalette(), "ocean");
+    EXPECT_EQ(Settings::get(Setting::Palette), "ocean");
 }
 
 TEST_F(ThemeTest, ChoosingAUserPaletteSwitchesEveryModeOff) {
@@ -199,14 +199,14 @@ TEST_F(ThemeTest, ChoosingAUserPaletteSwitchesEveryModeOff) {
     CountingView view;
     EXPECT_TRUE(waitFor(ToviraTheme::setPalette("rose")).ok());
     EXPECT_FALSE(GamingMode::enabled().value());
-    EXPECT_EQ(LocalAuthStore::getSetting("gaming_on"), "off");
-    EXPECT_EQ(LocalAuthStore::getAppPalette(), "rose");
+    EXPECT_EQ(Settings::get(Settings::named("gaming_on")), "off");
+    EXPECT_EQ(Settings::get(Setting::Palette), "rose");
     EXPECT_EQ(ToviraTheme::palette().value().id, "rose");
     EXPECT_GE(view.refreshes, 1);
 
     // An unknown id is stored as given and shows the default palette.
     EXPECT_TRUE(waitFor(ToviraTheme::setPalette("sparkle")).ok());
-    EXPECT_EQ(LocalAuthStore::getAppPalette(), "sparkle");
+    EXPECT_EQ(Settings::get(Setting::Palette), "sparkle");
     EXPECT_EQ(ToviraTheme::palette().value().id, "tovira");
 }
 
@@ -227,7 +227,7 @@ TEST_F(ThemeTest, AModeThatMayNotComeOnLeavesThePalette) {
     EXPECT_TRUE(waitFor(ToviraTheme::setPalette("newyear")).ok());
     EXPECT_TRUE(NewYear::enabled().value());
     EXPECT_EQ(ToviraTheme::palette().value().id, "newyear");
-    EXPECT_EQ(LocalAuthStore::getAppPalette(), "emerald");
+    EXPECT_EQ(Settings::get(Setting::Palette), "emerald");
 }
 
 TEST_F(ThemeTest, SwitchingTheLastModeOffReturnsToTheStoredPalette) {

@@ -26,13 +26,13 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
         clock.setWall(localMs(2026, 3, 15));
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(QStringLiteral("probe"), QString())).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Settings::named(QStringLiteral("probe")), QString())).ok());
     }
 
     void setting(const QString& name, const QString& value) {
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveSetting(name, value)).ok());
+        ASSERT_TRUE(waitFor(Settings::set(Settings::named(name), value)).ok());
     }
-    void storePalette(const QString& id) { ASSERT_TRUE(waitFor(LocalAuthStore::saveAppPalette(id)).ok()); }
+    void storePalette(const QString& id) { ASSERT_TRUE(waitFor(Settings::set(Setting::Palette, id)).ok()); }
     void themeMode(const QString& mode) { ASSERT_TRUE(waitFor(ToviraTheme::setThemeMode(mode)).ok()); }
 
     // Sets the flags directly, as a switch that already happened would.

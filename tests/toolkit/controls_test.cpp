@@ -31,7 +31,7 @@ TEST_F(ToolkitTest, SwitchTogglesOnClickAndSpaceButNotWhileDisabled) {
 }
 
 TEST_F(ToolkitTest, SwitchSlidesOnAUserToggleButShowsACodeChangeAtOnce) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     ToggleSwitch sw;
     sw.show();
     sw.setChecked(true);

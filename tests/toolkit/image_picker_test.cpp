@@ -15,6 +15,7 @@
 
 #include "support/async.h"
 #include "support/file_dialog.h"
+#include "support/seams.h"
 
 namespace {
 
@@ -135,11 +136,11 @@ TEST_F(ImagePickerTest, APickGoesThroughTheBackendAndACancelGivesNothing) {
     img.fill(Qt::white);
     ASSERT_TRUE(img.save(path("p.png")));
     FakeImagePicker fake;
-    ImagePicker::setBackendForTesting(&fake);
+    Seam backend{&ImagePicker::setBackendForTesting, &fake};
     EXPECT_FALSE(waitFor(ImagePicker::pickImage(nullptr, {})));
     fake.path = path("p.png");
     const auto out = waitFor(ImagePicker::pickImage(nullptr, {85, 10, 10}));
-    ImagePicker::setBackendForTesting(nullptr);
+    Seam backend2{&ImagePicker::setBackendForTesting, nullptr};
     ASSERT_TRUE(out);
     EXPECT_EQ(decodeJpeg(*out).size(), QSize(10, 10));
     EXPECT_EQ(fake.asks, 2);

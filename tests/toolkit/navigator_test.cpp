@@ -276,7 +276,7 @@ TEST_F(NavigatorTest, ADeletedRoutesGuardTurnsNullAfterAWait) {
 }
 
 TEST_F(NavigatorTest, AnExitTransitionKeepsTheWidgetUntilItEnds) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     QPointer<QWidget> guard = new Page("animated");
     auto result = watch(nav->push(guard));
     clock.advance(1000);
@@ -295,7 +295,7 @@ TEST_F(NavigatorTest, AnExitTransitionKeepsTheWidgetUntilItEnds) {
 // A page pushed with a fade comes in place at an even pace over its own
 // time, the page beneath showing until it is in, and goes the same way.
 TEST_F(NavigatorTest, AFadingPageComesInPlaceOverItsOwnTime) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     QPointer<Page> page = new Page("faded");
     watch(nav->push(page, RouteOptions{QStringLiteral("faded"), {}, 400}));
     QWidget* frame = page;
@@ -330,7 +330,7 @@ TEST_F(NavigatorTest, AFadingPageComesInPlaceOverItsOwnTime) {
 // A page that paints every pixel itself fades on screen like any other: the
 // window shows it over the page beneath, more of it at each frame.
 TEST_F(NavigatorTest, AnOpaquePageFadesOnScreenOverThePageBeneath) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     class Solid : public View {
     public:
         Solid() { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -364,7 +364,7 @@ TEST_F(NavigatorTest, AnOpaquePageFadesOnScreenOverThePageBeneath) {
 // A dialog with an entrance scale is drawn scaled about its centre while it
 // comes: its painted width follows the scale.
 TEST_F(NavigatorTest, ADialogGrowsFromItsEntranceScale) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto* block = new Block(200, 300);
     block->setAutoFillBackground(true);
     QPalette red = block->palette();
@@ -578,7 +578,7 @@ TEST_F(NavigatorTest, ASheetFollowsItsContentsNewSize) {
 
 // The first route has nothing to come in over; the next ones rise as usual.
 TEST_F(NavigatorWindowTest, TheFirstRouteShowsAtOnceAndLaterOnesTransition) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto* first = new QLabel(QStringLiteral("first"));
     nav->push(first);
     QWidget* frame = first->parentWidget();

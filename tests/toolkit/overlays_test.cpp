@@ -12,7 +12,8 @@
 
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
 #include "fake_secret_store.h"
 #include "support/async.h"
 #include "support/mouse_clicks.h"
@@ -86,7 +87,6 @@ protected:
     }
     void TearDown() override {
         nav.reset();
-        Clock::setTimerScaleForTesting(1.0);
         NavigatorWindowTest::TearDown();
     }
     SnackBarHost* host() { return nav->snackBars(); }
@@ -333,7 +333,7 @@ TEST_F(ToolkitTest, ALayerThatKeepsItsFrameDrawsItOncePerRedrawAndShowsItOverRep
 // ---- Snack bars ------------------------------------------------------------
 
 TEST_F(HostTest, ASnackBarEndsWithItsTimeAndShowsItsTextPlain) {
-    Clock::setTimerScaleForTesting(0.0);
+    Seam timerScale{&Clock::setTimerScaleForTesting, 0.0, 1.0};
     auto reason = watch(host()->show({"<b>Copied</b>", {}, {}, 2000}));
     ASSERT_NE(shownSnack(), nullptr);
     EXPECT_EQ(shownSnack()->findChild<QLabel*>("snack_bar_text")->textFormat(), Qt::PlainText);
@@ -344,7 +344,7 @@ TEST_F(HostTest, ASnackBarEndsWithItsTimeAndShowsItsTextPlain) {
 }
 
 TEST_F(HostTest, SnackBarsQueueAndTheActionRunsAfterItsBarCloses) {
-    Clock::setTimerScaleForTesting(0.0);
+    Seam timerScale{&Clock::setTimerScaleForTesting, 0.0, 1.0};
     bool ranWhileShown = true;
     auto first = watch(
         host()->show({"Verify first", "Verify",
@@ -471,15 +471,16 @@ public:
 TEST_F(HostTest, ARedrawAfterALanguageChangeKeepsTypedTextFocusScrollAndTheOpenSheet) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    Seam secrets{&LocalAuthStore::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
+    Seam secrets{&Session::setSecretStoreForTesting, std::make_shared<FakeSecretStore>()};
     // The store and the language go back to a new process's before the folder goes.
     Reset stores{[] {
         waitFor(BoxStore::closeAllForTesting());
-        LocalAuthStore::resetForTesting();
+        Session::resetForTesting();
+        PinStore::resetForTesting();
         AppLanguage::resetForTesting();
     }};
     BoxStore::setFolder(dir.path());
-    ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    ASSERT_TRUE(waitFor(Session::init()).ok());
 
     auto* screen = new LabelledPage;
     watch(nav->push(screen));

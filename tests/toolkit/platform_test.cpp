@@ -164,7 +164,7 @@ TEST_F(ToolkitTest, ASubscriberMayLeaveAndAnotherJoinDuringAFrame) {
 }
 
 TEST_F(ToolkitTest, AnimationFollowsTheClockAndJumpsWhenAnimationsAreOff) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     Animation anim(100, nullptr, QEasingCurve(QEasingCurve::Linear));
     QSignalSpy finished(&anim, &Animation::finished);
     anim.forward();
@@ -183,7 +183,7 @@ TEST_F(ToolkitTest, AnimationFollowsTheClockAndJumpsWhenAnimationsAreOff) {
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(anim.isRunning());
 
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     anim.forward();
     EXPECT_EQ(anim.value(), 1.0);
     EXPECT_EQ(finished.count(), 2);

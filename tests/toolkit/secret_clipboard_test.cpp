@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "support/seams.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/clock.h"
 #include "toolkit/one_shot_timer.h"
@@ -14,13 +15,13 @@ class SecretClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clock.install();
-        OneShotTimer::setManualForTesting(true);
+        manualTimers.emplace(&OneShotTimer::setManualForTesting, true);
     }
     void TearDown() override {
-        OneShotTimer::setManualForTesting(false);
-        Clipboard::setBackendForTesting(nullptr);
+        manualTimers.reset();
         Clock::resetForTesting();
     }
+    std::optional<Seam> manualTimers;
     void pass(qint64 ms) {
         clock.advance(ms);
         OneShotTimer::fireDueForTesting();
@@ -43,7 +44,7 @@ TEST_F(SecretClipboardTest, TheSystemClipboardCarriesTheSecretHint) {
 
 TEST_F(SecretClipboardTest, ClearedAfterAMinuteUnlessSomethingElseWasCopied) {
     FakeClipboard fake;
-    Clipboard::setBackendForTesting(&fake);
+    Seam backend{&Clipboard::setBackendForTesting, &fake};
     const struct {
         const char* name;
         QString copiedMeanwhile;

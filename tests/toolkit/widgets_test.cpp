@@ -117,7 +117,7 @@ TEST_F(ToolkitTest, CrossFadeShowsOneChildAndKeepsTheOthersState) {
 }
 
 TEST_F(ToolkitTest, CrossFadeBlendsBothWhileAnimatingAndOnlyTheTargetTakesClicks) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto* a = new QPushButton("a");
     auto* b = new QPushButton("b");
     CrossFade fade(a, b);
@@ -136,7 +136,7 @@ TEST_F(ToolkitTest, CrossFadeBlendsBothWhileAnimatingAndOnlyTheTargetTakesClicks
 }
 
 TEST_F(ToolkitTest, CrossFadeTurnedBackMidwayReturnsFromWhereItStood) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto* a = new Box(40, 40);
     auto* b = new Box(40, 40);
     CrossFade fade(a, b);
@@ -156,7 +156,7 @@ TEST_F(ToolkitTest, CrossFadeTurnedBackMidwayReturnsFromWhereItStood) {
 // ---- FadeSwitcher ----------------------------------------------------------
 
 TEST_F(ToolkitTest, FadeSwitcherReleasesWhatItWasToldToAndKeepsTheRest) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     FadeSwitcher place(300);
     place.resize(200, 100);
     auto* kept = new QLineEdit;
@@ -195,7 +195,7 @@ TEST_F(ToolkitTest, FadeSwitcherReleasesWhatItWasToldToAndKeepsTheRest) {
 // ---- ExpandBox -------------------------------------------------------------
 
 TEST_F(ToolkitTest, ExpandBoxGrowsToItsChildAndHidesItWhenClosed) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto* child = new Box(100, 200);
     ExpandBox box(child, 200, QEasingCurve(QEasingCurve::Linear));
     box.resize(100, 0);
@@ -219,7 +219,7 @@ TEST_F(ToolkitTest, ExpandBoxGrowsToItsChildAndHidesItWhenClosed) {
     clock.advance(100);
     FrameTicker::tickForTesting();
     EXPECT_FALSE(child->isVisible());
-    AnimationPreference::setDisabledForTesting(true);
+    Seam animations2{&AnimationPreference::setDisabledForTesting, true};
     box.setExpanded(true);
     EXPECT_EQ(box.heightForWidth(100), 200);
 }

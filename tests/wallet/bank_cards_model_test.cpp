@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "support/async.h"
+#include "support/fake_calls.h"
 #include "support/seams.h"
 #include "toolkit/completion.h"
 #include "toolkit/haptics.h"
@@ -16,25 +17,7 @@ namespace {
 
 using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 
-// Every request the model made, each answered by the test when it likes.
-struct Calls {
-    struct Call {
-        QString op;
-        Json args;
-        Answer answer;
-    };
-    std::vector<Call> list;
-
-    int count(const QString& op) const {
-        return int(std::count_if(list.begin(), list.end(), [&](const Call& c) { return c.op == op; }));
-    }
-    // Answers the oldest open request of `op`.
-    void answer(const QString& op, const Json& body) {
-        for (Call& c : list)
-            if (c.op == op && !c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open " << op.toStdString();
-    }
-};
+using Calls = FakeCalls<>;
 
 class FakeCards : public BankCardsSource {
 public:
@@ -50,9 +33,7 @@ public:
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, Json args) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.push_back({QString::fromLatin1(op), std::move(args), answer});
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->ask(QString::fromLatin1(op), std::move(args));
     }
     Calls* m_calls;
 };

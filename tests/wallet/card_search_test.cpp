@@ -155,7 +155,7 @@ TEST_F(CardSearchTest, WithTheCallerGoneNothingElseIsClosedAndTheAnswerStillCome
 }
 
 TEST_F(CardSearchTest, TheRingTurnsEveryFourteenHundredMsAndTheBarFillsOverFiveSeconds) {
-    AnimationPreference::setDisabledForTesting(false);
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
     auto result = watch(showCardSearch(caller, request(answer)));
     settle();
     CardSearchDialog* d = dialog();

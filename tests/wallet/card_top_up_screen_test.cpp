@@ -10,6 +10,7 @@
 #include "cards_fixture.h"
 #include "core/connectivity_service.h"
 #include "core/screen_capture.h"
+#include "support/fake_link.h"
 #include "support/mouse_clicks.h"
 #include "support/print_to.h"
 #include "theme/flow_parts.h"
@@ -18,33 +19,19 @@
 #include "wallet/card_search_dialog.h"
 #include "wallet/card_top_up_model.h"
 
-namespace {
-
-class Link : public ConnectivityPlatform {
-public:
-    bool up = true;
-    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done(up ? QStringList{QStringLiteral("9.9.9.9")} : QStringList{});
-    }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 class TopUpTest : public CardsTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CardsTest::SetUp());
-        // Not put back: the service keeps its platform, so nothing after the
-        // test falls through to a real lookup.
-        ConnectivityService::setPlatformForTesting(link);
-        SecureScreen::setHookForTesting([this](bool protect) { captures.push_back(protect); });
+        captureHook.emplace(&SecureScreen::setHookForTesting,
+                            [this](bool protect) { captures.push_back(protect); });
         nav->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
     }
     void TearDown() override {
-        SecureScreen::setHookForTesting({});
+        captureHook.reset();
         CardsTest::TearDown();
     }
     CardTopUpScreen* openTopUp() {
@@ -54,15 +41,6 @@ protected:
         return page;
     }
     QLineEdit* field(const char* name) const { return named<QLineEdit>(page, name); }
-    QWidget* focused() const { return QApplication::focusWidget(); }
-    void key(Qt::Key k) {
-        QTest::keyClick(focused(), k);
-        settle();
-    }
-    void type(const QString& text) {
-        QTest::keyClicks(focused(), text);
-        settle();
-    }
     // The test card and `amount` from the keyboard, up to the review.
     void fillIn(const QString& cvv = QStringLiteral("123"), const QString& amount = QStringLiteral("13100")) {
         ASSERT_EQ(focused(), field("ctop_number"));
@@ -98,9 +76,11 @@ protected:
         return l ? l->text() : QString();
     }
 
-    std::shared_ptr<Link> link = std::make_shared<Link>();
+    std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivityReset{&ConnectivityService::resetForTesting};
     std::vector<bool> captures;
+    std::optional<Seam> captureHook;
     QPointer<CardTopUpScreen> page;
 };
 

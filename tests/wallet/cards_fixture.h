@@ -24,7 +24,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         biometrics.supported = false;
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         openWindow(homePage());
     }
     static Json card(qint64 id, const char* status, Json more = Json::object()) {
@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !page; }));
         settle();
     }
-    void usePin() { ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok()); }
+    void usePin() { ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok()); }
     QString snack() const {
         QWidget* bar = nav->snackBars()->current();
         if (!bar) return {};

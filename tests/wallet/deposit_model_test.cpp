@@ -10,48 +10,37 @@
 #include "core/currency_service.h"
 #include "core/text_keys.h"
 #include "support/async.h"
+#include "support/fake_calls.h"
 #include "support/seams.h"
 #include "toolkit/completion.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
 
-template <class T>
-using Answer = std::shared_ptr<Toolkit::Completion<T>>;
-
+// One deposit the model sent, as it handed it to the source.
 struct Sent {
     qint64 iqd;
     QString method, reference, fileName;
     QByteArray receipt;
-    Answer<ApiResult> answer;
 };
 
 // Every request the model made, each answered by the test when it likes.
 struct Calls {
-    std::vector<Answer<ApiResult>> infos;
-    std::vector<Answer<bool>> checks;
-    std::vector<Sent> sent;
-    std::vector<Answer<std::optional<PickedImage>>> picks;
-    std::vector<ImagePickOptions> pickOptions;
+    FakeCalls<> infos;
+    FakeCalls<bool> checks;
+    FakeCalls<ApiResult, Sent> sent;
+    FakeCalls<std::optional<PickedImage>, ImagePickOptions> picks;
 };
 
 class FakeDeposits : public DepositSource {
 public:
     explicit FakeDeposits(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> depositInfo() override { return ask(m_calls->infos); }
+    QCoro::Task<ApiResult> depositInfo() override { return m_calls->infos.ask(QStringLiteral("deposit_info")); }
     QCoro::Task<ApiResult> requestDeposit(qint64 iqd, QString method, QString reference, QByteArray receipt,
                                           QString fileName) override {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->sent.push_back({iqd, method, reference, fileName, receipt, answer});
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->sent.ask(QStringLiteral("request_deposit"), {iqd, method, reference, fileName, receipt});
     }
-    QCoro::Task<bool> online() override { return ask(m_calls->checks); }
-
-    template <class T>
-    static QCoro::Task<T> ask(std::vector<Answer<T>>& list) {
-        list.push_back(std::make_shared<Toolkit::Completion<T>>());
-        return Toolkit::awaitCompletion(list.back());
-    }
+    QCoro::Task<bool> online() override { return m_calls->checks.ask(QStringLiteral("online")); }
 
 private:
     Calls* m_calls;
@@ -77,18 +66,15 @@ class DepositModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         model = std::make_unique<DepositModel>(std::make_unique<FakeDeposits>(&calls));
-        model->setSteps({[this](ImagePickOptions o) {
-            calls.pickOptions.push_back(o);
-            return FakeDeposits::ask(calls.picks);
-        }});
+        model->setSteps({[this](ImagePickOptions o) { return calls.picks.ask(QStringLiteral("pick"), o); }});
     }
     // Whatever is still open ends, so no coroutine is left waiting.
     void TearDown() override {
         model.reset();
-        for (auto& a : calls.infos) a->complete(Json::object());
-        for (auto& a : calls.checks) a->complete(false);
-        for (auto& s : calls.sent) s.answer->complete(Json::object());
-        for (auto& p : calls.picks) p->complete(std::nullopt);
+        calls.infos.finishAll(Json::object());
+        calls.checks.finishAll(false);
+        calls.sent.finishAll(Json::object());
+        calls.picks.finishAll(std::nullopt);
         settle();
     }
     static void settle() {
@@ -96,7 +82,7 @@ protected:
     }
     void loadWith(const Json& body) {
         model->load();
-        calls.infos.back()->complete(body);
+        calls.infos.list.back().answer->complete(body);
         settle();
     }
     void pass(int seconds) {
@@ -113,17 +99,18 @@ protected:
         model->setAmountText(QStringLiteral("13,100"));
         model->next();
         model->pick();
-        calls.picks.back()->complete(PickedImage{QStringLiteral("/tmp/slip.png"), QByteArray("\xFF\xD8jpeg")});
+        calls.picks.list.back().answer->complete(
+            PickedImage{QStringLiteral("/tmp/slip.png"), QByteArray("\xFF\xD8jpeg")});
         settle();
         model->setReference(QStringLiteral("  TX-77 "));
         model->next();
         ASSERT_EQ(model->step(), 3);
     }
     void answerSend(const Json& body) {
-        calls.checks.back()->complete(true);
+        calls.checks.list.back().answer->complete(true);
         settle();
-        ASSERT_FALSE(calls.sent.empty());
-        calls.sent.back().answer->complete(body);
+        ASSERT_FALSE(calls.sent.list.empty());
+        calls.sent.list.back().answer->complete(body);
         settle();
     }
 
@@ -233,11 +220,11 @@ TEST_F(DepositModelTest, EachStepChecksWhatItNeeds) {
     EXPECT_EQ(model->errorText(), tr(Tk::error_add_receipt));
     model->pick();
     model->pick();
-    ASSERT_EQ(calls.picks.size(), 1u);
-    EXPECT_EQ(calls.pickOptions[0].quality, 82);
-    EXPECT_EQ(calls.pickOptions[0].maxWidth, 1800);
-    EXPECT_EQ(calls.pickOptions[0].maxHeight, 0);
-    calls.picks[0]->complete(PickedImage{QString(), QByteArray("jpeg")});
+    ASSERT_EQ(calls.picks.list.size(), 1u);
+    EXPECT_EQ(calls.picks.list[0].args.quality, 82);
+    EXPECT_EQ(calls.picks.list[0].args.maxWidth, 1800);
+    EXPECT_EQ(calls.picks.list[0].args.maxHeight, 0);
+    calls.picks.list[0].answer->complete(PickedImage{QString(), QByteArray("jpeg")});
     settle();
     EXPECT_EQ(model->receiptName(), "receipt.jpg");
     model->removeReceipt();
@@ -246,7 +233,7 @@ TEST_F(DepositModelTest, EachStepChecksWhatItNeeds) {
     EXPECT_EQ(model->step(), 2);
     // A cancelled pick keeps what there was.
     model->pick();
-    calls.picks.back()->complete(std::nullopt);
+    calls.picks.list.back().answer->complete(std::nullopt);
     settle();
     EXPECT_FALSE(model->receipt());
 }
@@ -269,18 +256,18 @@ TEST_F(DepositModelTest, ASubmissionIsSentOnceAndEndsOnTheFirstStep) {
     model->next();
     model->next();
     EXPECT_TRUE(model->isSending());
-    ASSERT_EQ(calls.checks.size(), 1u);
-    calls.checks[0]->complete(true);
+    ASSERT_EQ(calls.checks.list.size(), 1u);
+    calls.checks.list[0].answer->complete(true);
     settle();
     model->next();
-    ASSERT_EQ(calls.sent.size(), 1u);
-    const Sent& s = calls.sent[0];
+    ASSERT_EQ(calls.sent.list.size(), 1u);
+    const Sent& s = calls.sent.list[0].args;
     EXPECT_EQ(s.iqd, 13100);
     EXPECT_EQ(s.method, "FIB");
     EXPECT_EQ(s.reference, "TX-77");
     EXPECT_EQ(s.fileName, "slip.jpg");
     EXPECT_EQ(s.receipt, QByteArray("\xFF\xD8jpeg"));
-    calls.sent[0].answer->complete(Json{{"success", true}});
+    calls.sent.list[0].answer->complete(Json{{"success", true}});
     settle();
     EXPECT_FALSE(model->isSending());
     EXPECT_EQ(model->step(), 0);
@@ -289,15 +276,15 @@ TEST_F(DepositModelTest, ASubmissionIsSentOnceAndEndsOnTheFirstStep) {
     EXPECT_FALSE(model->receipt());
     ASSERT_EQ(done.size(), 1);
     EXPECT_EQ(done[0][0].toString(), "13,100 IQD");
-    EXPECT_EQ(calls.infos.size(), 2u);
+    EXPECT_EQ(calls.infos.list.size(), 2u);
 }
 
 TEST_F(DepositModelTest, ARefusalKeepsTheFormAndOfflineSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(fillForm());
     model->next();
-    calls.checks.back()->complete(false);
+    calls.checks.list.back().answer->complete(false);
     settle();
-    EXPECT_TRUE(calls.sent.empty());
+    EXPECT_TRUE(calls.sent.list.empty());
     EXPECT_EQ(model->errorText(), tr(Tk::no_internet_connection_detail));
     EXPECT_FALSE(model->isSending());
 
@@ -351,17 +338,17 @@ TEST_F(DepositModelTest, TheCooldownCountsDownAndHoldsTheMainButton) {
 TEST_F(DepositModelTest, AnswersAfterTheModelWentChangeNothing) {
     ASSERT_NO_FATAL_FAILURE(fillForm());
     model->next();
-    calls.checks.back()->complete(true);
+    calls.checks.list.back().answer->complete(true);
     settle();
-    ASSERT_EQ(calls.sent.size(), 1u);
+    ASSERT_EQ(calls.sent.list.size(), 1u);
     loadWith(info(Json::array({method("FIB")}), {{"cooldown_seconds", 90}}));
     EXPECT_EQ(OneShotTimer::pendingCountForTesting(), 1);
     model->load();
     model.reset();
     // The countdown went with it.
     EXPECT_EQ(OneShotTimer::pendingCountForTesting(), 0);
-    calls.infos.back()->complete(info(Json::array(), {{"rate", 1999}}));
-    calls.sent.back().answer->complete(Json{{"success", true}});
+    calls.infos.list.back().answer->complete(info(Json::array(), {{"rate", 1999}}));
+    calls.sent.list.back().answer->complete(Json{{"success", true}});
     settle();
     EXPECT_EQ(CurrencyService::iqdPerUsd(), 1310);
 }

@@ -11,6 +11,7 @@
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
 #include "core/text_keys.h"
+#include "support/fake_link.h"
 #include "support/file_dialog.h"
 #include "support/screen_fixture.h"
 #include "support/seams.h"
@@ -22,15 +23,6 @@
 
 namespace {
 
-class Up : public ConnectivityPlatform {
-public:
-    QStringList connectionKinds() override { return {QStringLiteral("wifi")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done({QStringLiteral("9.9.9.9")});
-    }
-};
-
 Json method(const char* name) { return {{"name", name}, {"account", std::string("IQ-") + name}, {"logo", ""}}; }
 
 }  // namespace
@@ -40,9 +32,6 @@ class DepositScreenTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
-        // Not put back: the service keeps its platform, so nothing later
-        // falls through to a real lookup.
-        ConnectivityService::setPlatformForTesting(std::make_shared<Up>());
         ASSERT_NO_FATAL_FAILURE(signIn());
         backend.on("wallet_limits", fake::Reply::json({{"success", false}}));
     }
@@ -60,11 +49,8 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    void key(int k) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : nav.get(), Qt::Key(k));
-        settle();
-    }
 
+    Seam link{&ConnectivityService::setPlatformForTesting, std::make_shared<FakeLink>()};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QTemporaryDir files;
 };

@@ -11,6 +11,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
+#include "support/fake_calls.h"
 #include "support/print_to.h"
 #include "toolkit/completion.h"
 
@@ -21,44 +22,20 @@ using Gate = std::shared_ptr<Toolkit::Completion<bool>>;
 
 QString tr(TextKey k) { return AppLanguage::translate(k); }
 
-// Every request and gate in the order the model reached it, each answered by
-// the test.
-struct Calls {
-    struct Call {
-        QString op;
-        Json args;
-        Answer answer;
-    };
-    std::vector<Call> list;
+// Requests and gates in the order the model reached them.
+struct Calls : FakeCalls<> {
     std::vector<QString> order;  // requests and gates alike
     std::vector<Gate> online;
     std::vector<Gate> pins;
     std::vector<std::pair<QString, QString>> remembered;
 
-    int count(const QString& op) const {
-        return int(std::count_if(list.begin(), list.end(), [&](const Call& c) { return c.op == op; }));
-    }
-    const Call* last(const QString& op) const {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (it->op == op) return &*it;
-        return nullptr;
-    }
-    int open(const QString& op) const {
-        return int(std::count_if(list.begin(), list.end(),
-                                 [&](const Call& c) { return c.op == op && !c.answer->isDone(); }));
-    }
-    void answer(const QString& op, const Json& body) {
-        for (Call& c : list)
-            if (c.op == op && !c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open " << op.toStdString();
-    }
     static void pass(std::vector<Gate>& gates, bool yes) {
         for (Gate& g : gates)
             if (!g->isDone()) return g->complete(yes);
         ADD_FAILURE() << "no open gate";
     }
     void endAll() {
-        for (Call& c : list) c.answer->complete(Json::object());
+        finishAll(Json::object());
         for (Gate& g : online) g->complete(false);
         for (Gate& g : pins) g->complete(false);
     }
@@ -85,10 +62,8 @@ public:
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, Json args) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.push_back({QString::fromLatin1(op), std::move(args), answer});
         m_calls->order.push_back(QString::fromLatin1(op));
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->ask(QString::fromLatin1(op), std::move(args));
     }
     Calls* m_calls;
 };

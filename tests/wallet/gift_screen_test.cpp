@@ -19,6 +19,7 @@
 #include "core/recent_people.h"
 #include "core/text_keys.h"
 #include "receipts/recent_people_row.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/decorations.h"
 #include "theme/flow_parts.h"
@@ -29,16 +30,6 @@
 #include "wallet/gift_model.h"
 
 namespace {
-
-class Link : public ConnectivityPlatform {
-public:
-    bool up = true;
-    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done(up ? QStringList{QStringLiteral("9.9.9.9")} : QStringList{});
-    }
-};
 
 QString tr(TextKey k) { return AppLanguage::translate(k); }
 
@@ -70,8 +61,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ConnectivityService::setPlatformForTesting(link);
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json(catalogue()));
         backend.on(QStringLiteral("gift_recipient"),
                    fake::Reply::json({{"success", true}, {"name", "Sara Ali"}, {"avatar", ""}}));
@@ -91,18 +81,6 @@ protected:
         return screen;
     }
     GiftModel* model() const { return screen->model(); }
-    static void key(Qt::Key k, Qt::KeyboardModifiers m = {}) {
-        QTest::keyClick(QApplication::focusWidget(), k, m);
-        settle();
-    }
-    static void type(const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        settle();
-    }
-    bool focused(const char* name) const {
-        QWidget* f = QApplication::focusWidget();
-        return f && f->objectName() == QLatin1String(name);
-    }
     QString error() const {
         auto* notice = screen->currentBody() ? screen->currentBody()->findChild<FlowNotice*>() : nullptr;
         return notice && notice->isVisible() ? notice->text() : QString();
@@ -130,7 +108,8 @@ protected:
         type(QStringLiteral("For you"));
     }
 
-    std::shared_ptr<Link> link = std::make_shared<Link>();
+    std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QPointer<GiftScreen> screen;
 };
@@ -140,7 +119,7 @@ TEST_F(GiftScreenTest, TheKeyboardChoosesACardFindsTheFriendOnceAndOneGiftGoes) 
     // A bundle and a card out of stock are not offered; one on request is.
     EXPECT_EQ(shownTiles(), (QStringList{"gift_card_1", "gift_card_2", "gift_card_4", "gift_card_6"}));
     EXPECT_EQ(tile(4)->toolTip(), tr(Tk::gift_code_soon));
-    EXPECT_TRUE(focused("gift_search"));
+    EXPECT_TRUE(focusIs("gift_search"));
     EXPECT_TRUE(screen->config().onRefresh) << "pull to refresh on the first step";
 
     type(QStringLiteral(" PUBG "));
@@ -149,9 +128,9 @@ TEST_F(GiftScreenTest, TheKeyboardChoosesACardFindsTheFriendOnceAndOneGiftGoes) 
     EXPECT_EQ(error(), tr(Tk::gift_pick_card));
     // Tab goes through the chips, then the cards shown.
     key(Qt::Key_Tab);
-    EXPECT_TRUE(focused("gift_chip_all"));
+    EXPECT_TRUE(focusIs("gift_chip_all"));
     for (int i = 0; i < 4; ++i) key(Qt::Key_Tab);
-    EXPECT_TRUE(focused("gift_chip_esim"));
+    EXPECT_TRUE(focusIs("gift_chip_esim"));
     key(Qt::Key_Space);
     EXPECT_EQ(shownTiles(), QStringList{});
     EXPECT_TRUE(named(screen, "gift_no_match")->isVisibleTo(screen));
@@ -175,7 +154,7 @@ TEST_F(GiftScreenTest, TheKeyboardChoosesACardFindsTheFriendOnceAndOneGiftGoes) 
 
     ASSERT_EQ(model()->step(), GiftModel::FriendStep);
     EXPECT_FALSE(screen->config().onRefresh) << "only on the first step";
-    EXPECT_TRUE(focused("gift_recipient_edit"));
+    EXPECT_TRUE(focusIs("gift_recipient_edit"));
     EXPECT_EQ(named<QLabel>(screen, "gift_chosen_friend_name")->text(), "PUBG 60 UC");
     type(QStringLiteral("sara@sendaro.example"));
     key(Qt::Key_Return);  // looks up
@@ -194,7 +173,7 @@ TEST_F(GiftScreenTest, TheKeyboardChoosesACardFindsTheFriendOnceAndOneGiftGoes) 
     answered();
     EXPECT_EQ(backend.count(QStringLiteral("gift_recipient")), 2);
 
-    EXPECT_TRUE(focused("gift_words"));
+    EXPECT_TRUE(focusIs("gift_words"));
     type(QStringLiteral("Happy"));
     key(Qt::Key_Return, Qt::ShiftModifier);
     type(QStringLiteral("birthday! "));
@@ -243,7 +222,7 @@ TEST_F(GiftScreenTest, TheKeyboardChoosesACardFindsTheFriendOnceAndOneGiftGoes) 
 }
 
 TEST_F(GiftScreenTest, OfflineOrARefusedPinSendsNothingAndAFailureKeepsWhatWasTyped) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin("1234")).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin("1234")).ok());
     const struct {
         const char* name;
         bool online;
@@ -259,7 +238,6 @@ TEST_F(GiftScreenTest, OfflineOrARefusedPinSendsNothingAndAFailureKeepsWhatWasTy
     for (const auto& c : cases) {
         link->up = c.online;
         ConnectivityService::resetForTesting();
-        ConnectivityService::setPlatformForTesting(link);
         backend.clearRequests();
         if (c.refusal)
             backend.once(QStringLiteral("gift_card"),

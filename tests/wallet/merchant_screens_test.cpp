@@ -46,7 +46,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         biometrics.supported = false;
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("merchant_find"), [](const fake::RecordedRequest& r) {
             const QString q = r.query(QStringLiteral("q"));
             Json shops = Json::array();
@@ -73,18 +73,6 @@ protected:
         settle();
         answered();
         return page;
-    }
-    static void key(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        settle();
-    }
-    static void type(const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        settle();
-    }
-    static QString focused() {
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
     }
     void pass(qint64 ms) {
         clock.advance(ms);
@@ -120,7 +108,7 @@ protected:
 
 TEST_F(MerchantScreensTest, TheKeyboardFindsAShopPaysItAndTheDoneButtonClosesBoth) {
     QPointer<MerchantFindScreen> find = push(new MerchantFindScreen);
-    EXPECT_EQ(focused(), "merchant_query");
+    EXPECT_EQ(focusedName(), "merchant_query");
     EXPECT_EQ(backend.count(QStringLiteral("merchant_find")), 1);
     EXPECT_EQ(named<SectionTitle>(find, "merchant_heading")->text(), "Shops you paid before");
 
@@ -149,15 +137,15 @@ TEST_F(MerchantScreensTest, TheKeyboardFindsAShopPaysItAndTheDoneButtonClosesBot
 
     // Tab past the clear button to the shop; Enter opens its payment.
     key(Qt::Key_Tab);
-    EXPECT_EQ(focused(), "merchant_clear");
+    EXPECT_EQ(focusedName(), "merchant_clear");
     key(Qt::Key_Tab);
-    EXPECT_EQ(focused(), "merchant_shop_0");
+    EXPECT_EQ(focusedName(), "merchant_shop_0");
     key(Qt::Key_Return);
     QPointer<MerchantPayScreen> pay = waitForTop<MerchantPayScreen>();
     ASSERT_TRUE(pay);
     answered();
     EXPECT_EQ(backend.requestsFor(QStringLiteral("merchant_pay_info"))[0].query(QStringLiteral("code")), "M-1");
-    EXPECT_EQ(focused(), "merchant_amount");  // no item list
+    EXPECT_EQ(focusedName(), "merchant_amount");  // no item list
     type(QStringLiteral("5000"));
     EXPECT_EQ(pay->model()->payLabel(), "Pay · 5,000 IQD");
     key(Qt::Key_Return);
@@ -171,7 +159,7 @@ TEST_F(MerchantScreensTest, TheKeyboardFindsAShopPaysItAndTheDoneButtonClosesBot
     EXPECT_EQ(text(pay, "merchant_paid_amount"), "5,000 IQD");
     EXPECT_EQ(text(pay, "merchant_paid_line"), QString::fromUtf8("Erbil Pharmacy · \u2066#88\u2069"));
     EXPECT_EQ(haptics.count(HapticKind::HeavyImpact), 1);
-    EXPECT_EQ(focused(), "merchant_done");
+    EXPECT_EQ(focusedName(), "merchant_done");
     key(Qt::Key_Return);
     EXPECT_TRUE(spinUntil([&] { return !pay && !find; }));
     EXPECT_EQ(backend.count(QStringLiteral("merchant_pay")), 1);
@@ -184,7 +172,7 @@ TEST_F(MerchantScreensTest, TheAmountTakesDigitsGroupedAndNoMoreThanTheWallet) {
     open["balance"] = 100;  // 131,000 IQD at the default rate
     backend.on(QStringLiteral("merchant_pay_info"), fake::Reply::json(open));
     QPointer<MerchantPayScreen> pay = push(new MerchantPayScreen(QStringLiteral("M-1")));
-    ASSERT_EQ(focused(), "merchant_amount");
+    ASSERT_EQ(focusedName(), "merchant_amount");
     type(QStringLiteral("x300000"));
     EXPECT_EQ(named<QLineEdit>(pay, "merchant_amount")->text(), "300,000");
     EXPECT_EQ(pay->model()->payLabel(), "Pay · 300,000 IQD");
@@ -220,7 +208,7 @@ TEST_F(MerchantScreensTest, LeavingThePaymentOtherwiseKeepsTheSearch) {
 TEST_F(MerchantScreensTest, ACartIsPaidOnceAndAPriceChangeReloadsIt) {
     backend.on(QStringLiteral("merchant_pay_info"), fake::Reply::json(kCafe));
     QPointer<MerchantPayScreen> pay = push(new MerchantPayScreen(QStringLiteral("M-1")));
-    EXPECT_EQ(focused(), "merchant_plus_1");
+    EXPECT_EQ(focusedName(), "merchant_plus_1");
     EXPECT_FALSE(named(pay, "merchant_minus_1")->isVisible());
     click(named(pay, "merchant_plus_2"));
     click(named(pay, "merchant_plus_1"));
@@ -254,14 +242,14 @@ TEST_F(MerchantScreensTest, ACartIsPaidOnceAndAPriceChangeReloadsIt) {
 }
 
 TEST_F(MerchantScreensTest, ANoOrARefusedPinSendsNothing) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok());
     QPointer<MerchantPayScreen> pay = push(new MerchantPayScreen(QStringLiteral("M-3")));
-    EXPECT_EQ(focused(), "merchant_amount");
+    EXPECT_EQ(focusedName(), "merchant_amount");
     type(QStringLiteral("12 5,00"));
     EXPECT_EQ(pay->model()->payLabel(), "Pay · 12,500 IQD");
     key(Qt::Key_Return);
     confirm(false);
-    EXPECT_EQ(focused(), "merchant_amount");
+    EXPECT_EQ(focusedName(), "merchant_amount");
     EXPECT_FALSE(top<EnterPinScreen>());
     key(Qt::Key_Return);
     confirm(true);

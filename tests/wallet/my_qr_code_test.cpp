@@ -10,7 +10,7 @@
 
 #include "account/account_screen.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 #include "support/async.h"
 #include "support/print_to.h"
@@ -160,7 +160,7 @@ TEST_F(MyQrCodeTest, TheAccountPageOpensTheSignedInUsersCodeAndNothingWithoutAnI
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : code, Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return top<AccountScreen>() == account; }));
 
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"name", "Lina"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"name", "Lina"}})).ok());
     click(named(account, "my_qr_code"));
     settle();
     EXPECT_EQ(top<AccountScreen>(), account);

@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
+#include "support/fake_calls.h"
 #include "support/store_fixture.h"
 #include "toolkit/completion.h"
 
@@ -18,28 +19,7 @@ using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 template <class T>
 using Step = std::shared_ptr<Toolkit::Completion<T>>;
 
-// Every request the model made, each answered by the test when it likes.
-struct Calls {
-    struct Call {
-        QString op;
-        Json args;
-        Answer answer;
-    };
-    std::vector<Call> list;
-    int count(const QString& op) const {
-        return int(std::count_if(list.begin(), list.end(), [&](const Call& c) { return c.op == op; }));
-    }
-    const Call* last(const QString& op) const {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (it->op == op) return &*it;
-        return nullptr;
-    }
-    void answer(const QString& op, const Json& body) {
-        for (Call& c : list)
-            if (c.op == op && !c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open " << op.toStdString();
-    }
-};
+using Calls = FakeCalls<>;
 
 class FakePayout : public PayoutSource {
 public:
@@ -57,9 +37,7 @@ public:
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, Json args) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.push_back({QString::fromLatin1(op), std::move(args), answer});
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->ask(QString::fromLatin1(op), std::move(args));
     }
     Calls* m_calls;
 };
@@ -85,10 +63,9 @@ class PayoutModelTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
         ASSERT_TRUE(
-            waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Ali"}, {"phone", "+9647701234567"}}))
-                .ok());
+            waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Ali"}, {"phone", "+9647701234567"}})).ok());
     }
     void TearDown() override {
         model.reset();
@@ -521,8 +498,8 @@ class SavedBankAccountsTest : public StoreFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StoreFixture::SetUp());
-        ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Ali"}})).ok());
+        ASSERT_TRUE(waitFor(Session::init()).ok());
+        ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Ali"}})).ok());
     }
     static QStringList banks() {
         QStringList out;
@@ -540,7 +517,7 @@ TEST_F(SavedBankAccountsTest, TheKeyRuleReplacesAndMovesToTheFront) {
     EXPECT_EQ(all[0], (BankAccount{"FIB", "1234 5678", "New"}));
     EXPECT_EQ(BankAccount({"FIB", "12-34 ab", ""}).key(), "fib|1234ab");
     EXPECT_EQ(
-        LocalAuthStore::getSavedBankAccounts(),
+        SavedBankAccounts::stored(),
         R"([{"bank":"FIB","account":"1234 5678","holder":"New"},{"bank":"Qi Card","account":"1111","holder":"Q"}])");
 }
 
@@ -551,7 +528,7 @@ TEST_F(SavedBankAccountsTest, ElevenSavesKeepTheTenNewest) {
     for (int i = 11; i >= 2; --i) expected << QString("Bank%1").arg(i);
     EXPECT_EQ(banks(), expected);
     QCoreApplication::processEvents();
-    EXPECT_EQ(SavedBankAccounts::read(LocalAuthStore::getSavedBankAccounts()).size(), 10u);
+    EXPECT_EQ(SavedBankAccounts::read(SavedBankAccounts::stored()).size(), 10u);
 }
 
 TEST_F(SavedBankAccountsTest, ReadsLeniently) {
@@ -573,8 +550,8 @@ TEST_F(SavedBankAccountsTest, ReadsLeniently) {
 TEST_F(SavedBankAccountsTest, SurviveTheBoxReopenedAndBelongToTheirUser) {
     waitFor(SavedBankAccounts::save({"FIB", "1234", "Ali"}));
     closeStores();
-    ASSERT_TRUE(waitFor(LocalAuthStore::init()).ok());
+    ASSERT_TRUE(waitFor(Session::init()).ok());
     EXPECT_EQ(banks(), QStringList{"FIB"});
-    ASSERT_TRUE(waitFor(LocalAuthStore::saveCurrentUser({{"id", 8}, {"name", "Sara"}})).ok());
+    ASSERT_TRUE(waitFor(Session::saveCurrentUser({{"id", 8}, {"name", "Sara"}})).ok());
     EXPECT_TRUE(SavedBankAccounts::all().empty());
 }

@@ -12,7 +12,9 @@
 #include "account/pin_screens.h"
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
+#include "core/saved_bank_accounts.h"
 #include "core/text_keys.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/flow_parts.h"
 #include "theme/success_sheet.h"
@@ -22,20 +24,8 @@
 #include "toolkit/snack_bar.h"
 #include "toolkit/view.h"
 #include "wallet/payout_tiles.h"
-#include "wallet/saved_bank_accounts.h"
 
 namespace {
-
-// Interfaces up or down, the probe always answered.
-class Link : public ConnectivityPlatform {
-public:
-    bool up = true;
-    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done({QStringLiteral("9.9.9.9")});
-    }
-};
 
 QString tr(TextKey k) { return AppLanguage::translate(k); }
 
@@ -53,12 +43,10 @@ class PayoutScreenTest : public ScreenFixture<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
-        ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(signIn());
         ASSERT_TRUE(
-            waitFor(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"phone", "+9647701234567"}}))
-                .ok());
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+            waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"phone", "+9647701234567"}})).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         biometrics.supported = false;
         serve(Json::array());
         backend.on(QStringLiteral("payout_request"), fake::Reply::json({{"success", true}, {"balance", 61.4}}));
@@ -87,14 +75,6 @@ protected:
     QLineEdit* edit(const char* field) const {
         auto* f = screen->findChild<AuthField*>(QString::fromLatin1(field));
         return f ? f->edit() : nullptr;
-    }
-    void key(int k) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
-        settle();
-    }
-    void type(const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        settle();
     }
     Json lastBody(const char* action) const {
         const auto list = backend.requestsFor(QString::fromLatin1(action));
@@ -125,7 +105,8 @@ protected:
         return top<PayoutDialog>();
     }
 
-    std::shared_ptr<Link> link = std::make_shared<Link>();
+    std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     FakeBiometrics biometrics;
     QPointer<PayoutScreen> screen;
 };
@@ -169,7 +150,7 @@ TEST_F(PayoutScreenTest, BankPayoutSavesTheAccountAndUsesItAgain) {
 }
 
 TEST_F(PayoutScreenTest, OfflineOrARefusedPinSendsNothing) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin("1234")).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin("1234")).ok());
     const struct {
         const char* name;
         bool online;
@@ -181,7 +162,6 @@ TEST_F(PayoutScreenTest, OfflineOrARefusedPinSendsNothing) {
     for (const auto& c : cases) {
         link->up = c.online;
         ConnectivityService::resetForTesting();
-        ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(toReview());
         click(screen->nextButton());
         if (c.online) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/fake_calls.h"
 #include "toolkit/completion.h"
 #include "wallet/request_money_model.h"
 #include "wallet/savings_model.h"
@@ -17,53 +18,22 @@
 namespace wallet_fakes {
 
 template <class T>
-using Pending = std::shared_ptr<Toolkit::Completion<T>>;
-
-template <class T>
 QCoro::Task<T> wait(std::vector<Pending<T>>& all) {
     all.push_back(std::make_shared<Toolkit::Completion<T>>());
     return Toolkit::awaitCompletion(all.back());
 }
 
-struct Calls {
-    struct Call {
-        QString op;
-        Json args;
-        Pending<ApiResult> answer;
-    };
-    std::vector<Call> list;
-    std::vector<Pending<bool>> online;
-    std::vector<Pending<bool>> rates;  // answered with anything
+// The requests, and the connectivity checks and rate loads the models waited on.
+struct Calls : FakeCalls<> {
+    FakeCalls<bool> online;
+    FakeCalls<bool> rates;  // answered with anything
 
-    int count(const QString& op) const {
-        return int(std::count_if(list.begin(), list.end(), [&](const Call& c) { return c.op == op; }));
-    }
-    const Call* last(const QString& op) const {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (it->op == op) return &*it;
-        return nullptr;
-    }
-    // Answers the oldest open call of `op`.
-    void answer(const QString& op, const Json& body) {
-        for (Call& c : list)
-            if (c.op == op && !c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open " << op.toStdString();
-    }
-    void answerOnline(bool up) {
-        for (auto& o : online)
-            if (!o->isDone()) return o->complete(up);
-        ADD_FAILURE() << "no open connectivity check";
-    }
-    QCoro::Task<ApiResult> ask(const char* op, Json args) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        list.push_back({QString::fromLatin1(op), std::move(args), answer});
-        return Toolkit::awaitCompletion(answer);
-    }
+    void answerOnline(bool up) { online.answerNext(up); }
     // Whatever is still open ends, so no coroutine is left waiting.
     void finishAll() {
-        for (auto& c : list) c.answer->complete(Json::object());
-        for (auto& o : online) o->complete(false);
-        for (auto& r : rates) r->complete(true);
+        FakeCalls::finishAll(Json::object());
+        online.finishAll(false);
+        rates.finishAll(true);
     }
 };
 
@@ -84,8 +54,8 @@ public:
                                                             : "cancel_money_request";
         return m_calls->ask(op, {{"id", id}});
     }
-    QCoro::Task<bool> online() override { return wait(m_calls->online); }
-    QCoro::Task<> loadRate() override { return ignoreValue(wait(m_calls->rates)); }
+    QCoro::Task<bool> online() override { return m_calls->online.ask(QStringLiteral("online")); }
+    QCoro::Task<> loadRate() override { return ignoreValue(m_calls->rates.ask(QStringLiteral("rate"))); }
     QCoro::Task<> rememberPerson(QString contact, QString name) override {
         remembered.push_back({contact, name});
         co_return;
@@ -107,8 +77,8 @@ public:
         return m_calls->ask("savings_move",
                             {{"direction", direction.toStdString()}, {"amount", amountUsd}, {"all", all}});
     }
-    QCoro::Task<bool> online() override { return wait(m_calls->online); }
-    QCoro::Task<> loadRate() override { return ignoreValue(wait(m_calls->rates)); }
+    QCoro::Task<bool> online() override { return m_calls->online.ask(QStringLiteral("online")); }
+    QCoro::Task<> loadRate() override { return ignoreValue(m_calls->rates.ask(QStringLiteral("rate"))); }
 
 private:
     Calls* m_calls;

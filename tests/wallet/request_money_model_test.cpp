@@ -125,7 +125,7 @@ TEST_F(RequestMoneyModelTest, FieldChecksStopTheSend) {
         EXPECT_EQ(bool(model->recipientError()), c.recipientBad);
         EXPECT_EQ(bool(model->amountError()), c.amountBad);
     }
-    EXPECT_TRUE(calls.online.empty());
+    EXPECT_TRUE(calls.online.list.empty());
     EXPECT_EQ(calls.count("request_money"), 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(RequestMoneyModelTest, ASentRequestGoesInDollarsOnceAndSelectsTheOutgoing
     // Busy from the press, before the connectivity check answers.
     EXPECT_TRUE(model->isSending());
     model->send(form("sara@sendaro.example", "13,100"));
-    EXPECT_EQ(calls.online.size(), 1u);
+    EXPECT_EQ(calls.online.list.size(), 1u);
     calls.answerOnline(true);
     settle();
     model->send(form("sara@sendaro.example", "13,100"));

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(RequestMoneyScreenTest, PayAsksTheDialogAndThePinThenSendsTheIdOnce) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok());
     serve(Json::array({request(5, "pending"), request(6, "paid")}), Json::array());
     open();
     // Waiting requests count in the segment; answered ones show no buttons.
@@ -94,7 +94,7 @@ TEST_F(RequestMoneyScreenTest, ACancelledDialogSendsNothing) {
 }
 
 TEST_F(RequestMoneyScreenTest, DeclineAndCancelNeedNeitherDialogNorPin) {
-    ASSERT_TRUE(waitFor(LocalAuthStore::setPin(QStringLiteral("1234"))).ok());
+    ASSERT_TRUE(waitFor(PinStore::setPin(QStringLiteral("1234"))).ok());
     const struct {
         const char* button;
         const char* action;

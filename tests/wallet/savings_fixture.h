@@ -7,6 +7,7 @@
 #include "account/pin_screens.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/success_sheet.h"
 #include "toolkit/biometrics.h"
@@ -16,24 +17,11 @@
 // window and a connectivity link the test switches off.
 class MoneyPageTest : public ScreenFixture<> {
 protected:
-    class Link : public ConnectivityPlatform {
-    public:
-        bool up = true;
-        QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-        void subscribe(std::function<void()>) override {}
-        void lookup(const QString&, std::function<void(QStringList)> done) override {
-            done(up ? QStringList{QStringLiteral("9.9.9.9")} : QStringList{});
-        }
-    };
-
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         biometrics.supported = false;
-        // Not put back: the service keeps its platform, so nothing after the
-        // test can fall through to a real host lookup.
-        ConnectivityService::setPlatformForTesting(link);
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_TRUE(waitFor(LocalAuthStore::turnPinOff()).ok());
+        ASSERT_TRUE(waitFor(PinStore::turnPinOff()).ok());
         backend.on(QStringLiteral("get_exchange_rate"),
                    fake::Reply::json({{"success", true}, {"usd_to_iqd", 1310}}));
         openWindow(homePage(), true);
@@ -76,5 +64,6 @@ protected:
     Seam rate{&CurrencyService::setIqdPerUsd, 1310.0, 1310.0};
     FakeBiometrics biometrics;
     Seam biometricsSeam{&Biometrics::setSourceForTesting, &biometrics};
-    std::shared_ptr<Link> link = std::make_shared<Link>();
+    std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
 };

@@ -69,9 +69,9 @@ protected:
 
 TEST_F(SavingsModelTest, TheRateLoadsFirstThenThePotAndAReloadKeepsTheContent) {
     model->start();
-    EXPECT_EQ(calls.rates.size(), 1u);
+    EXPECT_EQ(calls.rates.list.size(), 1u);
     EXPECT_EQ(calls.count("savings"), 0);
-    calls.rates.back()->complete(true);
+    calls.rates.list.back().answer->complete(true);
     settle();
     ASSERT_EQ(calls.count("savings"), 1);
     EXPECT_TRUE(model->isLoading());
@@ -202,7 +202,7 @@ TEST_F(SavingsModelTest, AMoveSendsDollarsOrAllOnceWhatever) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         calls.list.clear();
-        calls.online.clear();
+        calls.online.list.clear();
         SavingsMoveModel* m = openMove(c.into, c.max);
         QSignalSpy done(m, &SavingsMoveModel::moved);
         if (c.all) m->setAll(true);
@@ -217,7 +217,7 @@ TEST_F(SavingsModelTest, AMoveSendsDollarsOrAllOnceWhatever) {
         EXPECT_TRUE(m->isBusy());
         m->next();
         m->back();
-        EXPECT_EQ(calls.online.size(), 1u);
+        EXPECT_EQ(calls.online.list.size(), 1u);
         calls.answerOnline(true);
         settle();
         m->next();
@@ -255,7 +255,7 @@ TEST_F(SavingsModelTest, TheMoveChecksItsAmountAndShowsWhyItStayed) {
     EXPECT_EQ(m->step(), 0);
     EXPECT_EQ(m->errorText(),
               QStringLiteral("Too high. The maximum is \u2066") + CurrencyService::format(50) + QChar(0x2069));
-    EXPECT_TRUE(calls.online.empty());
+    EXPECT_TRUE(calls.online.list.empty());
     m->setAmountText(QStringLiteral("65,500"));
     m->next();
     ASSERT_EQ(m->step(), 1);

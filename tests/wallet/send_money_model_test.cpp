@@ -8,6 +8,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
+#include "support/fake_calls.h"
 #include "support/print_to.h"
 #include "toolkit/completion.h"
 
@@ -15,32 +16,11 @@ namespace {
 
 using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 
-// Every request the model made, each answered by the test when it likes; the
-// connectivity check answers at once.
-struct Calls {
-    struct Call {
-        QString op;
-        Json args;
-        Answer answer;
-    };
-    std::vector<Call> list;
+// The connectivity check answers at once.
+struct Calls : FakeCalls<> {
     bool online = true;
     int onlineChecks = 0;
     std::vector<std::pair<QString, QString>> remembered;
-
-    int count(const QString& op) const {
-        return int(std::count_if(list.begin(), list.end(), [&](const Call& c) { return c.op == op; }));
-    }
-    const Call* last(const QString& op) const {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (it->op == op) return &*it;
-        return nullptr;
-    }
-    void answer(const QString& op, const Json& body) {
-        for (Call& c : list)
-            if (c.op == op && !c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open " << op.toStdString();
-    }
 };
 
 class FakeSend : public SendMoneySource {
@@ -65,9 +45,7 @@ public:
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, Json args) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.push_back({QString::fromLatin1(op), std::move(args), answer});
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->ask(QString::fromLatin1(op), std::move(args));
     }
     Calls* m_calls;
 };

@@ -11,6 +11,7 @@
 #include "core/recent_people.h"
 #include "core/text_keys.h"
 #include "receipts/recent_people_row.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/flow_parts.h"
 #include "theme/success_sheet.h"
@@ -18,19 +19,7 @@
 #include "wallet/send_money_model.h"
 #include "wallet/transfer_history_screen.h"
 
-namespace {
-
-class Link : public ConnectivityPlatform {
-public:
-    bool up = true;
-    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done(up ? QStringList{QStringLiteral("9.9.9.9")} : QStringList{});
-    }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 // The screen against the fake backend, signed in, driven by keys and clicks.
 class SendMoneyScreenTest : public ScreenFixture<> {
@@ -38,9 +27,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(signIn());
-        // Not put back: the service keeps its platform, so nothing later
-        // falls through to a real lookup.
-        ConnectivityService::setPlatformForTesting(link);
         backend.on(QStringLiteral("gift_recipient"),
                    fake::Reply::json({{"success", true}, {"name", "Sara"}, {"avatar", ""}}));
         backend.on(QStringLiteral("send_money"),
@@ -55,24 +41,13 @@ protected:
         return screen;
     }
     QLineEdit* field(const char* name) const { return named<QLineEdit>(screen, name); }
-    static void key(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        settle();
-    }
-    static void type(const QString& text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        settle();
-    }
-    bool focused(const char* name) const {
-        QWidget* f = QApplication::focusWidget();
-        return f && f->objectName() == QLatin1String(name);
-    }
     QString error() const {
         auto* notice = screen->currentBody() ? screen->currentBody()->findChild<FlowNotice*>() : nullptr;
         return notice && notice->isVisible() ? notice->text() : QString();
     }
 
-    std::shared_ptr<Link> link = std::make_shared<Link>();
+    std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QPointer<SendMoneyScreen> screen;
 };
@@ -80,7 +55,7 @@ protected:
 TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
     open();
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Who);
-    EXPECT_TRUE(focused("send_recipient_edit"));
+    EXPECT_TRUE(focusIs("send_recipient_edit"));
 
     key(Qt::Key_Return);
     EXPECT_EQ(error(), AppLanguage::translate(Tk::error_enter_recipient));
@@ -88,7 +63,7 @@ TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
     key(Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return screen->model()->step() == SendMoneyModel::Amount; }));
     settle();
-    EXPECT_TRUE(focused("send_amount"));
+    EXPECT_TRUE(focusIs("send_amount"));
     EXPECT_EQ(error(), "");
     EXPECT_EQ(named<QLabel>(screen, "send_who_amount_name")->text(), "Sara");
     EXPECT_EQ(named<QLabel>(screen, "send_who_amount_contact")->text(), "sara@sendaro.example");
@@ -101,8 +76,8 @@ TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
     EXPECT_EQ(error(), "");
     // Tab reaches the main button, where Enter is no press and Space is.
-    for (int i = 0; i < 20 && !focused("flow_next"); ++i) key(Qt::Key_Tab);
-    ASSERT_TRUE(focused("flow_next"));
+    for (int i = 0; i < 20 && !focusIs("flow_next"); ++i) key(Qt::Key_Tab);
+    ASSERT_TRUE(focusIs("flow_next"));
     key(Qt::Key_Return);
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
     key(Qt::Key_Space);
@@ -111,7 +86,7 @@ TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
     ASSERT_EQ(rows.size(), 1u);  // no note, no note row
     EXPECT_EQ(rows[0].value, "13,100 IQD");
     // The review starts on the send button; Enter there sends nothing.
-    EXPECT_TRUE(focused("flow_next"));
+    EXPECT_TRUE(focusIs("flow_next"));
     key(Qt::Key_Return);
     key(Qt::Key_Enter);
     EXPECT_FALSE(screen->model()->isBusy());
@@ -122,7 +97,7 @@ TEST_F(SendMoneyScreenTest, TheKeyboardWalksTheStepsAndBack) {
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
     key(Qt::Key_Escape);
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Who);
-    EXPECT_TRUE(focused("send_recipient_edit"));
+    EXPECT_TRUE(focusIs("send_recipient_edit"));
     key(Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return !screen; }));
     answered();
@@ -134,7 +109,7 @@ TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) 
     open(QStringLiteral("sara@sendaro.example"));
     EXPECT_EQ(screen->model()->step(), SendMoneyModel::Amount);
     EXPECT_EQ(field("send_recipient_edit")->text(), "sara@sendaro.example");
-    EXPECT_TRUE(focused("send_amount"));
+    EXPECT_TRUE(focusIs("send_amount"));
     // Nobody looked up: the contact alone, without the verified mark.
     EXPECT_FALSE(named<QLabel>(screen, "send_who_amount_name")->isVisible());
     EXPECT_FALSE(named<QLabel>(screen, "send_who_amount_verified")->isVisible());
@@ -178,7 +153,7 @@ TEST_F(SendMoneyScreenTest, OpenedWithARecipientASendGoesOnceAndEndsInTheSheet) 
     ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
     click(named(row, "recent_person_0"));
     EXPECT_EQ(field("send_recipient_edit")->text(), "sara@sendaro.example");
-    EXPECT_TRUE(focused("send_recipient_edit"));
+    EXPECT_TRUE(focusIs("send_recipient_edit"));
     key(Qt::Key_Return);
     EXPECT_TRUE(spinUntil([&] { return screen->model()->step() == SendMoneyModel::Amount; }));
     answered();
@@ -196,7 +171,7 @@ TEST_F(SendMoneyScreenTest, OfflineOrRefusedTheFormStays) {
     EXPECT_EQ(error(), AppLanguage::translate(Tk::no_internet_connection_detail));
     EXPECT_EQ(backend.count(QStringLiteral("send_money")), 0);
     // The focus the busy page dropped comes back, so Space tries again.
-    EXPECT_TRUE(focused("flow_next"));
+    EXPECT_TRUE(focusIs("flow_next"));
 
     link->up = true;
     backend.once(QStringLiteral("send_money"),

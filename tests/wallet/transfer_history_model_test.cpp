@@ -9,6 +9,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
+#include "support/fake_calls.h"
 #include "support/print_to.h"
 #include "toolkit/completion.h"
 
@@ -16,18 +17,14 @@ namespace {
 
 using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 
-struct Calls {
-    std::vector<std::pair<bool, Answer>> list;  // allKinds, answer
-    void answer(size_t i, const Json& body) { list.at(i).second->complete(body); }
-};
+// Each load asks for all kinds or transfers only.
+using Calls = FakeCalls<ApiResult, bool>;
 
 class FakeHistory : public TransferHistorySource {
 public:
     explicit FakeHistory(Calls* calls) : m_calls(calls) {}
     QCoro::Task<ApiResult> activity(bool allKinds) override {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.emplace_back(allKinds, answer);
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->ask(QStringLiteral("activity"), allKinds);
     }
 
 private:
@@ -81,7 +78,7 @@ class TransferHistoryModelTest : public ::testing::Test {
 protected:
     void TearDown() override {
         model.reset();
-        for (auto& c : calls.list) c.second->complete(Json::object());
+        for (auto& c : calls.list) c.answer->complete(Json::object());
         settle();
     }
     static void settle() {
@@ -91,7 +88,7 @@ protected:
         model = std::make_unique<TransferHistoryModel>(allKinds, std::make_unique<FakeHistory>(&calls));
         model->ensureLoaded();
         settle();
-        calls.answer(calls.list.size() - 1, answer);
+        calls.answerAt(calls.list.size() - 1, answer);
         settle();
     }
 
@@ -145,7 +142,7 @@ TEST_F(TransferHistoryModelTest, TheTotalsCountEveryItemWhateverTheFilterAndSear
 TEST_F(TransferHistoryModelTest, TheFormsDifferInTheirChipsAndRequest) {
     open(false);
     EXPECT_EQ(model->filters(), QStringList({u"all"_qs, u"in"_qs, u"out"_qs}));
-    EXPECT_FALSE(calls.list.back().first);
+    EXPECT_FALSE(calls.list.back().args);
     // A chip the form lacks changes nothing.
     model->setFilter(QStringLiteral("cards"));
     EXPECT_EQ(model->filter(), QStringLiteral("all"));
@@ -153,7 +150,7 @@ TEST_F(TransferHistoryModelTest, TheFormsDifferInTheirChipsAndRequest) {
     calls = {};
     open(true);
     EXPECT_EQ(model->filters(), QStringList({u"all"_qs, u"in"_qs, u"out"_qs, u"cards"_qs, u"pending"_qs}));
-    EXPECT_TRUE(calls.list.back().first);
+    EXPECT_TRUE(calls.list.back().args);
 }
 
 TEST_F(TransferHistoryModelTest, NothingLoadsBeforeTheFirstShowingAndOnlyTheLatestAnswerShows) {
@@ -168,12 +165,12 @@ TEST_F(TransferHistoryModelTest, NothingLoadsBeforeTheFirstShowingAndOnlyTheLate
     model->refresh();
     settle();
     ASSERT_EQ(calls.list.size(), 2u);
-    calls.answer(1, {{"success", false}, {"message", "Down for a moment."}});
+    calls.answerAt(1, {{"success", false}, {"message", "Down for a moment."}});
     settle();
     EXPECT_FALSE(model->isLoading());
     EXPECT_EQ(model->failureText(), QStringLiteral("Down for a moment."));
     // The older answer comes late: it is dropped.
-    calls.answer(0, fixture());
+    calls.answerAt(0, fixture());
     settle();
     EXPECT_EQ(model->failureText(), QStringLiteral("Down for a moment."));
     EXPECT_TRUE(model->answer()->items.empty());
@@ -184,7 +181,7 @@ TEST_F(TransferHistoryModelTest, NothingLoadsBeforeTheFirstShowingAndOnlyTheLate
         co_await m->loaded();
         *resumed = true;
     }(model.get(), &ended);
-    calls.answer(2, {{"success", false}});
+    calls.answerAt(2, {{"success", false}});
     settle();
     EXPECT_TRUE(ended);
     EXPECT_EQ(model->failureText(), AppLanguage::translate(Tk::transfer_history_load_failed));

@@ -50,10 +50,6 @@ protected:
         return n;
     }
     int chips() const { return int(screen->findChildren<Chip*>().size()); }
-    static void key(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        settle();
-    }
 
     QPointer<TransferHistoryScreen> screen;
 };

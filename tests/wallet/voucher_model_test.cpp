@@ -10,6 +10,7 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
+#include "support/fake_calls.h"
 #include "support/print_to.h"
 #include "toolkit/completion.h"
 
@@ -17,24 +18,12 @@ namespace {
 
 using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 
-// Every request the model made, each answered by the test when it likes; the
-// connectivity check answers at once.
-struct Calls {
-    struct Call {
-        QString op;
-        QString code;
-        Answer answer;
-    };
-    std::vector<Call> list;
+// Every request the model made with the code it carried, each answered by
+// the test when it likes; the connectivity check answers at once.
+struct Calls : FakeCalls<ApiResult, QString> {
     bool online = true;
     int onlineChecks = 0;
     int rateLoads = 0;
-
-    void answer(const Json& body) {
-        for (Call& c : list)
-            if (!c.answer->isDone()) return c.answer->complete(body);
-        ADD_FAILURE() << "no open request";
-    }
 };
 
 class FakeVoucher : public VoucherSource {
@@ -53,9 +42,7 @@ public:
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, QString code) {
-        auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
-        m_calls->list.push_back({QString::fromLatin1(op), std::move(code), answer});
-        return Toolkit::awaitCompletion(answer);
+        return m_calls->ask(QString::fromLatin1(op), std::move(code));
     }
     Calls* m_calls;
 };
@@ -112,7 +99,7 @@ TEST_F(VoucherModelTest, APresetCodeIsOnlyWrittenIntoTheField) {
     settle();
     ASSERT_EQ(calls.list.size(), 1u);
     EXPECT_EQ(calls.list[0].op, QStringLiteral("redeem_voucher"));
-    EXPECT_EQ(calls.list[0].code, QStringLiteral("NY-2027-ABCD"));
+    EXPECT_EQ(calls.list[0].args, QStringLiteral("NY-2027-ABCD"));
 }
 
 TEST_F(VoucherModelTest, AnEmptyOrBlankCodeAsksForOneAndSendsNothing) {
@@ -192,7 +179,7 @@ TEST_F(VoucherModelTest, TheAnswerDecidesTheMessageByTheStatusTable) {
         model->setCode(QStringLiteral("ABC-123"));
         c.redeem ? model->redeem() : model->check();
         settle();
-        calls.answer(c.answer);
+        calls.answerNext(c.answer);
         settle();
         EXPECT_EQ(model->message(), c.message);
         EXPECT_EQ(model->messageOk(), c.ok);
@@ -224,7 +211,7 @@ TEST_F(VoucherModelTest, TheAmountIsInDinarsOnlyWhenTheyAreShownAndKnown) {
         model->setCode(QStringLiteral("ABC"));
         model->check();
         settle();
-        calls.answer(c.answer);
+        calls.answerNext(c.answer);
         settle();
         EXPECT_EQ(model->message(), tr(Tk::voucher_valid).replace(u"{amount}"_qs, c.amount));
         fresh();
@@ -237,7 +224,7 @@ TEST_F(VoucherModelTest, AValidCheckGivesTheBreakdownInWholeDinarsAndTheNextAnsw
     model->setCode(QStringLiteral("ABC"));
     model->check();
     settle();
-    calls.answer({{"success", true}, {"status", "valid"}, {"amount_iqd", 0}, {"amount", 10}, {"fee", 0.5}});
+    calls.answerNext({{"success", true}, {"status", "valid"}, {"amount_iqd", 0}, {"amount", 10}, {"fee", 0.5}});
     settle();
     ASSERT_TRUE(model->breakdown());
     EXPECT_EQ(model->breakdown()->valueIqd, 13100);
@@ -249,7 +236,7 @@ TEST_F(VoucherModelTest, AValidCheckGivesTheBreakdownInWholeDinarsAndTheNextAnsw
     QSignalSpy redeemed(model.get(), &VoucherModel::redeemed);
     model->redeem();
     settle();
-    calls.answer({{"success", true}, {"status", "valid"}, {"amount_iqd", 25000}});
+    calls.answerNext({{"success", true}, {"status", "valid"}, {"amount_iqd", 25000}});
     settle();
     EXPECT_FALSE(model->breakdown());
     EXPECT_TRUE(model->code().isEmpty());
@@ -283,7 +270,7 @@ TEST_F(VoucherModelTest, ARedeemNamesTheValueLessItsFee) {
         settle();
         Json valid = c.answer;
         valid["status"] = "valid";
-        calls.answer(valid);
+        calls.answerNext(valid);
         settle();
         ASSERT_TRUE(model->breakdown());
         if (c.currency == std::string("IQD")) {
@@ -294,7 +281,7 @@ TEST_F(VoucherModelTest, ARedeemNamesTheValueLessItsFee) {
         QSignalSpy redeemed(model.get(), &VoucherModel::redeemed);
         model->redeem();
         settle();
-        calls.answer(c.answer);
+        calls.answerNext(c.answer);
         settle();
         EXPECT_EQ(model->message(), tr(Tk::voucher_redeemed).replace(u"{amount}"_qs, c.added));
         ASSERT_EQ(redeemed.count(), 1);
@@ -325,7 +312,7 @@ TEST_F(VoucherModelTest, PressesWhileAnActionRunsSendNothingMore) {
         settle();
         EXPECT_EQ(calls.onlineChecks, 1);
         ASSERT_EQ(calls.list.size(), 1u);
-        calls.answer({{"success", false}, {"status", "used"}});
+        calls.answerNext({{"success", false}, {"status", "used"}});
         settle();
         EXPECT_FALSE(model->isBusy());
         model->check();
@@ -357,7 +344,7 @@ TEST_F(VoucherModelTest, AnAnswerAfterTheModelWentTouchesNothing) {
     settle();
     ASSERT_EQ(calls.list.size(), 1u);
     model.reset();
-    calls.answer({{"success", true}, {"status", "valid"}, {"amount_iqd", 1000}});
+    calls.answerNext({{"success", true}, {"status", "valid"}, {"amount_iqd", 1000}});
     settle();
 }
 

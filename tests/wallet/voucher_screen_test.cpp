@@ -8,21 +8,12 @@
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
 #include "core/text_keys.h"
+#include "support/fake_link.h"
 #include "support/screen_fixture.h"
 #include "theme/flow_parts.h"
 #include "theme/limit_hint.h"
 
 namespace {
-
-class Link : public ConnectivityPlatform {
-public:
-    bool up = true;
-    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        done(up ? QStringList{QStringLiteral("9.9.9.9")} : QStringList{});
-    }
-};
 
 const Json kValid = {{"success", true}, {"status", "valid"}, {"amount_iqd", 25000}, {"amount", 19.08}, {"fee", 0}};
 
@@ -34,7 +25,6 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ScreenFixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(signIn());
-        ConnectivityService::setPlatformForTesting(link);
         backend.on(QStringLiteral("check_voucher"), fake::Reply::json(kValid));
         backend.on(QStringLiteral("redeem_voucher"), fake::Reply::json(kValid));
         openWindow(homePage(), true);
@@ -48,13 +38,10 @@ protected:
     }
     QLineEdit* field() const { return named<QLineEdit>(screen, "voucher_code_edit"); }
     WalletNotice* notice() const { return named<WalletNotice>(screen, "wallet_notice"); }
-    static void key(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        settle();
-    }
     int sent() const { return backend.count(u"check_voucher"_qs) + backend.count(u"redeem_voucher"_qs); }
 
-    std::shared_ptr<Link> link = std::make_shared<Link>();
+    std::shared_ptr<FakeLink> link = std::make_shared<FakeLink>();
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     Reset connectivity{&ConnectivityService::resetForTesting};
     QPointer<VoucherScreen> screen;
 };

@@ -10,6 +10,7 @@
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
 #include "support/async.h"
+#include "support/fake_link.h"
 #include "support/scoped_backend.h"
 #include "support/seams.h"
 
@@ -118,25 +119,12 @@ TEST(LoadRate, TakesOnlyAGoodRateAboveZero) {
     CurrencyService::setIqdPerUsd(1310);
 }
 
-class Link : public ConnectivityPlatform {
-public:
-    bool up = true;
-    bool hold = false;  // the lookup answers when the test says
-    std::function<void(QStringList)> held;
-    QStringList connectionKinds() override { return {up ? QStringLiteral("wifi") : QStringLiteral("none")}; }
-    void subscribe(std::function<void()>) override {}
-    void lookup(const QString&, std::function<void(QStringList)> done) override {
-        if (hold) held = std::move(done);
-        else done({QStringLiteral("9.9.9.9")});
-    }
-};
-
 TEST(Online, TellsTheScreenOnlyWhileItIsShown) {
     ScopedClock clock;
-    auto link = std::make_shared<Link>();
+    auto link = std::make_shared<FakeLink>();
     // Not put back: the service keeps its platform, so nothing later falls
     // through to a real lookup.
-    ConnectivityService::setPlatformForTesting(link);
+    Seam linkSeam{&ConnectivityService::setPlatformForTesting, link};
     QStringList heard;
     auto hear = [&](const QString& t) { heard << t; };
     auto screen = std::make_unique<QWidget>();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "stub_fixture.h"
+#include "support/seam.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ void SetTheme(std::optional<DWORD> light) {
 }
 
 TEST_F(HostWindowTest, TitleBarFollowsTheAppThemeAndItsChanges) {
-    SetWindowAttributeSetterForTesting(&RecordAttribute);
+    Seam attributes{&SetWindowAttributeSetterForTesting, &RecordAttribute};
     struct Case {
         std::optional<DWORD> light;
         std::vector<std::pair<DWORD, BOOL>> calls;
@@ -221,7 +222,6 @@ TEST_F(HostWindowTest, TitleBarFollowsTheAppThemeAndItsChanges) {
     SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
     EXPECT_EQ(attributeCalls(), (std::vector<std::pair<DWORD, BOOL>>{{20, TRUE}}));
     SetTheme(std::nullopt);
-    SetWindowAttributeSetterForTesting(nullptr);
 }
 
 }  // namespace

@@ -20,8 +20,9 @@
 #include "backend/fake_backend.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "root/service_hooks.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
@@ -93,10 +94,10 @@ int main(int argc, char** argv) {
         QStringLiteral("kyc_status"),
         fake::Reply::json({{"success", true}, {"status", "rejected"}, {"reason", "The photo was blurry."}}));
     backend.on(QStringLiteral("submit_kyc"), fake::Reply::json({{"success", true}}));
-    waitOn(LocalAuthStore::init());
-    waitOn(LocalAuthStore::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}}));
-    waitOn(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7")));
-    waitOn(LocalAuthStore::setPin(QStringLiteral("1234")));
+    waitOn(Session::init());
+    waitOn(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}}));
+    waitOn(Session::saveAuthToken(QStringLiteral("tok-7")));
+    waitOn(PinStore::setPin(QStringLiteral("1234")));
 
     FakeImagePicker picker;
     ImagePicker::setBackendForTesting(&picker);

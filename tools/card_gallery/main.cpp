@@ -14,8 +14,8 @@
 #include "backend/fake_backend.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "fake_secret_store.h"
 #include "root/service_hooks.h"
 #include "theme/text_roles.h"
@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
                            card(3, "frozen", "emerald", {}), card(4, "blocked", "midnight", {})})}}));
     RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
     connectServices();
-    LocalAuthStore::setSecretStoreForTesting(std::make_shared<FakeSecretStore>());
-    QCoro::waitFor(LocalAuthStore::init());
-    QCoro::waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("gallery")));
+    Session::setSecretStoreForTesting(std::make_shared<FakeSecretStore>());
+    QCoro::waitFor(Session::init());
+    QCoro::waitFor(Session::saveAuthToken(QStringLiteral("gallery")));
     return QCoro::waitFor(run(out));
 }

@@ -14,8 +14,8 @@
 #include "core/box_store.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "home/brand_page.h"
 #include "home/catalog_card.h"
 #include "home/catalog_view.h"
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
     backend.start();
     RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
     CurrencyService::setRatesBaseUrlForTesting(backend.origin());
-    waitOn(LocalAuthStore::init());
-    waitOn(LocalAuthStore::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
-                                 QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
+    waitOn(Session::init());
+    waitOn(Session::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
+                          QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
     // Something in the history: one code card and one card request.
     waitOn(RemoteShopApi::purchaseShopCards({7}));
     waitOn(RemoteShopApi::purchaseShopCards({17}));

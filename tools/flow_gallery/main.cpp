@@ -19,8 +19,8 @@
 #include "backend/fake_backend.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "theme/decorations.h"
 #include "theme/flow_parts.h"
 #include "theme/limit_hint.h"
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
               {{"send",
                 {{"min_iqd", 1000}, {"max_iqd", 5000000}, {"fee_percent", 1.5}, {"fee_fixed_iqd", 250}}}}}}));
     RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
-    QCoro::waitFor(LocalAuthStore::init());
-    QCoro::waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("gallery")));
+    QCoro::waitFor(Session::init());
+    QCoro::waitFor(Session::saveAuthToken(QStringLiteral("gallery")));
     return QCoro::waitFor(run(out));
 }

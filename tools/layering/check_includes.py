@@ -5,7 +5,7 @@ when units of one folder need each other.
 The folders of src/app are stacked; a file may include its own folder and any
 folder below it, never one above. The order is kept here and drawn in
 docs/architecture.md. Inside a folder a unit is a header with its .cpp (a .cpp
-without a header of its own, such as local_auth_store_pin.cpp, belongs to the
+without a header of its own, such as session_remote.cpp, belongs to the
 header it is named after); unit A needs unit B when either file of A includes
 B's header, and no units may need each other, however long the way round.
 With --loops-only the folder has no layers (the toolkit): only the loop rule

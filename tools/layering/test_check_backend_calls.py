@@ -42,7 +42,7 @@ CASES = [
     ("its network manager", {"home/a.cpp": "RemoteShopApi::http()->get(request);\n"}, 1, True),
     ("a model asks", {"account/kyc_model.cpp": CALL}, 0, True),
     ("a reader asks", {"wallet/gift_answers.cpp": CALL}, 0, True),
-    ("core asks", {"core/local_auth_store.cpp": CALL}, 0, True),
+    ("core asks", {"core/session.cpp": CALL}, 0, True),
     ("a name that only ends like a model", {"home/remodel.cpp": CALL}, 1, True),
     ("an address is no request", {"receipts/a.cpp": "QUrl(RemoteShopApi::avatarUrl(key));\n"}, 0, True),
     ("a hook set at start-up", {"root/a.cpp": "RemoteShopApi::onSessionExpired = [] {};\n"}, 0, True),

@@ -14,7 +14,7 @@
 
 #include "core/app_language.h"
 #include "core/box_store.h"
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "modes/app_modes.h"
 #include "theme/palette_card.h"
 #include "theme/text_roles.h"
@@ -95,7 +95,7 @@ QImage cardShot() {
 }
 
 QCoro::Task<int> run(QString out) {
-    co_await LocalAuthStore::saveSetting(QStringLiteral("newyear_on"), QStringLiteral("off"));
+    co_await Settings::set(Settings::named(QStringLiteral("newyear_on")), QStringLiteral("off"));
     int failures = 0;
     for (const char* mode : {"light", "dark"}) {
         co_await ToviraTheme::setThemeMode(QString::fromLatin1(mode));

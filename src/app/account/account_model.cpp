@@ -8,8 +8,8 @@
 #include "core/json.h"
 #include "core/kyc_answers.h"
 #include "core/kyc_state.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 
 namespace {
@@ -22,24 +22,24 @@ QString avatarOf(const std::optional<SessionUser>& user) {
 
 class RemoteAccount : public AccountSource {
 public:
-    QCoro::Task<> refreshUser() override { return LocalAuthStore::refreshCurrentUser(); }
+    QCoro::Task<> refreshUser() override { return Session::refreshCurrentUser(); }
     QCoro::Task<ApiResult> kycStatus() override { return RemoteShopApi::kycStatus(); }
     QCoro::Task<std::optional<QString>> updateProfile(QString name, std::optional<QString> password) override {
-        co_return co_await LocalAuthStore::updateProfile(LocalAuthStore::getCurrentUserEmail(), name, password);
+        co_return co_await Session::updateProfile(Session::getCurrentUserEmail(), name, password);
     }
     QCoro::Task<ApiResult> setAvatar(QByteArray image, QString fileName) override {
         co_return co_await RemoteShopApi::setAvatar(image, fileName);
     }
     QCoro::Task<ApiResult> removeAvatar() override { return RemoteShopApi::removeAvatar(); }
     QCoro::Task<> storeAvatar(QString key) override {
-        std::optional<SessionUser> user = LocalAuthStore::getCurrentUser();
+        std::optional<SessionUser> user = Session::getCurrentUser();
         if (!user) co_return;
         (*user)["avatar"] = JsonRead::utf8(key);
-        co_await LocalAuthStore::saveCurrentUser(*user);
+        co_await Session::saveCurrentUser(*user);
     }
     QCoro::Task<ApiResult> deleteAccount() override { return RemoteShopApi::deleteAccount(); }
-    QCoro::Task<> logout() override { co_await LocalAuthStore::logout(); }
-    QString avatarKey() override { return avatarOf(LocalAuthStore::getCurrentUser()); }
+    QCoro::Task<> logout() override { co_await Session::logout(); }
+    QString avatarKey() override { return avatarOf(Session::getCurrentUser()); }
 };
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/kyc_state.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "receipts/pos_printer_settings_screen.h"
@@ -222,7 +224,7 @@ public:
         refresh();
     }
 
-    bool pinOn() const { return !LocalAuthStore::isPinOff(); }
+    bool pinOn() const { return !PinStore::isPinOff(); }
 
     void refresh() override {
         const bool on = pinOn();
@@ -432,8 +434,8 @@ QWidget* AccountScreen::buildProfileCard() {
     m_editArea->setObjectName(QStringLiteral("edit_area"));
     col->addWidget(m_editArea);
 
-    m_name->setText(LocalAuthStore::getCurrentUserName());
-    m_email->setText(LocalAuthStore::getCurrentUserEmail());
+    m_name->setText(Session::getCurrentUserName());
+    m_email->setText(Session::getCurrentUserEmail());
     placeAvatar();
     KycState::status().listen([this] { refreshChip(); }, this);
     return new SnowCap(card, 26, 14, 7, true);
@@ -757,7 +759,7 @@ void AccountScreen::refresh() {
     }
     {
         const QSignalBlocker a(m_language), b(m_currency);
-        m_language->setCurrentIndex(std::max(0, m_language->findData(LocalAuthStore::getAppLocale())));
+        m_language->setCurrentIndex(std::max(0, m_language->findData(Settings::get(Setting::Locale))));
         m_currency->setCurrentIndex(
             std::max(0, m_currency->findData(CurrencyService::currencyNotifier().value())));
     }
@@ -881,11 +883,10 @@ QCoro::Task<> AccountScreen::changeLanguage(QString code) {
 }
 
 void AccountScreen::openMyQrCode() {
-    const std::optional<qint64> id = LocalAuthStore::getCurrentUserId();
+    const std::optional<qint64> id = Session::getCurrentUserId();
     if (!id || !myQrCodePage()) return;
     if (Navigator* nav = Navigator::of(this))
-        nav->push(
-            myQrCodePage()(*id, LocalAuthStore::getCurrentUserName(), LocalAuthStore::getCurrentUserEmail()));
+        nav->push(myQrCodePage()(*id, Session::getCurrentUserName(), Session::getCurrentUserEmail()));
 }
 
 void AccountScreen::launchUri(const QString& link) {
@@ -895,7 +896,7 @@ void AccountScreen::launchUri(const QString& link) {
 
 QCoro::Task<> AccountScreen::logout() {
     QPointer<AccountScreen> self(this);
-    co_await LocalAuthStore::logout();
+    co_await Session::logout();
     if (!self) co_return;
     if (Navigator* nav = Navigator::of(this))
         nav->pushAndRemoveAll(new LoginScreen(false), RouteOptions{QStringLiteral("login"), {}});

@@ -10,7 +10,7 @@
 
 #include "account/pin_screens.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
@@ -153,7 +153,7 @@ void AppLockScreen::unlock() {
 
 void AppLockScreen::refresh() {
     QString heading = AppLanguage::translate(Tk::lock_title);
-    const QString name = LocalAuthStore::getCurrentUserName();
+    const QString name = Session::getCurrentUserName();
     if (!name.isEmpty()) heading += QStringLiteral("، ") + name;
     const PinLockout* lock = m_entry->lockout();
     QString error;

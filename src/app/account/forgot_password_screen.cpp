@@ -8,8 +8,8 @@
 #include "account/email_pin_dialog.h"
 #include "account/sendaro_field.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/settings.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
@@ -92,7 +92,7 @@ QCoro::Task<> ForgotPasswordScreen::submit() {
         co_return co_await RemoteShopApi::resetPassword(address, password, code);
     };
     const std::optional<QString> failed =
-        co_await signupWithEmailPin(this, send, address, LocalAuthStore::getAppLocale(), true);
+        co_await signupWithEmailPin(this, send, address, Settings::get(Setting::Locale), true);
     if (!self || !StartStyles::onStack(this)) co_return;
     if (!failed) {
         m_busy = false;

@@ -11,7 +11,7 @@
 #include "account/sendaro_field.h"
 #include "account/signup_screen.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
@@ -126,7 +126,7 @@ QCoro::Task<> LoginScreen::submit() {
     QPointer<LoginScreen> self(this);
     startBusy();
     const QString address = sendaroAddress(m_email->text()).value_or(QString());
-    const std::optional<QString> failed = co_await LocalAuthStore::login(address, m_password->text());
+    const std::optional<QString> failed = co_await Session::login(address, m_password->text());
     if (!self || !StartStyles::onStack(this)) co_return;
     // Busy until the shell takes over.
     if (failed) failBusy(*failed);

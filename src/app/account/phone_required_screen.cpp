@@ -10,8 +10,8 @@
 #include "core/api_result.h"
 #include "core/app_language.h"
 #include "core/json.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
@@ -86,7 +86,7 @@ QCoro::Task<> PhoneRequiredScreen::submit() {
     if (!self || !StartStyles::onStack(this)) co_return;
     if (ApiAnswers::succeeded(answer)) {
         const Json& user = JsonRead::at(answer, "user");
-        if (user.is_object()) co_await LocalAuthStore::saveCurrentUser(user);
+        if (user.is_object()) co_await Session::saveCurrentUser(user);
         if (!self || !StartStyles::onStack(this)) co_return;
         if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
         co_return;

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "account/pin_screens.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
 #include "toolkit/navigator.h"
 
 namespace {
@@ -27,8 +27,8 @@ QCoro::Task<bool> pushForBool(QWidget* context, QWidget* page) {
 }  // namespace
 
 QCoro::Task<bool> requirePinForPurchase(QWidget* context) {
-    if (LocalAuthStore::isPinOff()) co_return true;
-    if (LocalAuthStore::hasPinSet()) co_return co_await pushForBool(context, new EnterPinScreen(false));
+    if (PinStore::isPinOff()) co_return true;
+    if (PinStore::hasPinSet()) co_return co_await pushForBool(context, new EnterPinScreen(false));
     co_return co_await pushForBool(context, new CreatePinScreen(false));
 }
 
@@ -38,7 +38,7 @@ QCoro::Task<bool> addPinFlow(QWidget* context) {
 
 QCoro::Task<bool> changePinFlow(QWidget* context) {
     QPointer<QWidget> ctx(context);
-    if (LocalAuthStore::hasPinSet()) {
+    if (PinStore::hasPinSet()) {
         const bool current = co_await pushForBool(context, new EnterPinScreen(true));
         if (!current || (context && !ctx)) co_return false;
     }
@@ -46,11 +46,11 @@ QCoro::Task<bool> changePinFlow(QWidget* context) {
 }
 
 QCoro::Task<bool> removePinFlow(QWidget* context) {
-    if (LocalAuthStore::hasPinSet()) {
+    if (PinStore::hasPinSet()) {
         const bool current = co_await pushForBool(context, new EnterPinScreen(true));
         if (!current) co_return false;
     }
-    const BoxResult off = co_await LocalAuthStore::turnPinOff();
+    const BoxResult off = co_await PinStore::turnPinOff();
     // The card must not say "turned off" when the box kept the PIN.
     co_return off.ok();
 }

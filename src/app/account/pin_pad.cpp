@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
@@ -196,7 +196,7 @@ void PinDots::paintEvent(QPaintEvent*) {
 
 // ---- PinLockout
 
-PinLockout::PinLockout(QObject* parent) : QObject(parent), m_lockLeft(LocalAuthStore::pinLockLeft()) {
+PinLockout::PinLockout(QObject* parent) : QObject(parent), m_lockLeft(PinStore::pinLockLeft()) {
     if (m_lockLeft > 0) tickLock();
 }
 
@@ -219,7 +219,7 @@ void PinLockout::tickLock() {
         connect(m_timer, &QTimer::timeout, this, [this] {
             // The store's count is the truth: a lock survives leaving the
             // page and holds on every page that opens meanwhile.
-            setLockLeft(LocalAuthStore::pinLockLeft());
+            setLockLeft(PinStore::pinLockLeft());
             if (m_lockLeft <= 0) m_timer->stop();
         });
     }
@@ -260,8 +260,8 @@ QCoro::Task<> PinEntry::complete() {
     co_await Clock::sleep(kCheckDelayMs);
     // A check that began before a lock does not run; the digits stay.
     if (!self || !pageShown() || m_lockout->lockLeft() >= 1 || m_entry.size() != PinPad::kLength) co_return;
-    if (LocalAuthStore::verifyPin(m_entry)) {
-        LocalAuthStore::clearPinFailures();
+    if (PinStore::verifyPin(m_entry)) {
+        PinStore::clearPinFailures();
         Q_EMIT accepted();
         co_return;
     }
@@ -274,11 +274,11 @@ QCoro::Task<> PinEntry::complete() {
 
 QCoro::Task<> PinEntry::pinFailed() {
     QPointer<PinEntry> self(this);
-    QCoro::Task<int> failure = LocalAuthStore::registerPinFailure();
+    QCoro::Task<int> failure = PinStore::registerPinFailure();
     // The store holds the new count and lock end before it writes them: the
     // lock is in force at once, so an entry finished during the write is
     // refused as well.
-    if (const int now = LocalAuthStore::pinLockLeft(); now > 0) {
+    if (const int now = PinStore::pinLockLeft(); now > 0) {
         m_lockout->setLockLeft(now);
         m_lockout->tickLock();
     }

@@ -12,7 +12,8 @@
 
 #include "core/api_result.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
@@ -152,7 +153,7 @@ QCoro::Task<> CreatePinScreen::complete() {
     }
     if (m_entry == m_first) {
         m_saving = true;
-        const BoxResult saved = co_await LocalAuthStore::setPin(m_entry);
+        const BoxResult saved = co_await PinStore::setPin(m_entry);
         if (!self || !StartStyles::onStack(this)) co_return;
         m_saving = false;
         // A PIN that did not reach the box is no PIN: start over rather than
@@ -272,11 +273,10 @@ QCoro::Task<> ResetPinConfirmScreen::submit() {
     m_busy = true;
     m_error.clear();
     refresh();
-    const std::optional<QString> failed =
-        co_await LocalAuthStore::login(LocalAuthStore::getCurrentUserEmail(), password);
+    const std::optional<QString> failed = co_await Session::login(Session::getCurrentUserEmail(), password);
     if (!self || !StartStyles::onStack(this)) co_return;
     if (!failed) {
-        co_await LocalAuthStore::clearPin();
+        co_await PinStore::clearPin();
         if (!self) co_return;
         // Busy until the page is gone.
         if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));

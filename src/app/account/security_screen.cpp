@@ -7,7 +7,7 @@
 
 #include "core/app_language.h"
 #include "core/help_content.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
 #include "theme/decorations.h"
 #include "theme/page_icons.h"
 #include "theme/text_roles.h"
@@ -48,7 +48,7 @@ private:
 
 int SecurityScreen::barCount() const { return static_cast<Bars*>(m_bars)->count(); }
 
-bool SecurityScreen::pinIsOn() { return LocalAuthStore::hasPinSet() && !LocalAuthStore::isPinOff(); }
+bool SecurityScreen::pinIsOn() { return PinStore::hasPinSet() && !PinStore::isPinOff(); }
 
 SecurityScreen::SecurityScreen(QWidget* parent)
     : InfoPage(QStringLiteral("security_screen"), Tk::sec_title, parent) {

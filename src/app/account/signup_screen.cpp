@@ -11,7 +11,8 @@
 #include "account/sendaro_field.h"
 #include "account/terms_screen.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
@@ -132,10 +133,10 @@ QCoro::Task<> SignupScreen::submit() {
     // A named action: g++ 12 destroys a lambda temporary in a co_await
     // expression while the callee still holds it.
     const EmailCodeAction send = [address, name, password, phone](const QString& code) -> QCoro::Task<Json> {
-        co_return co_await LocalAuthStore::signupRequest(address, code, name, password, phone);
+        co_return co_await Session::signupRequest(address, code, name, password, phone);
     };
     const std::optional<QString> failed =
-        co_await signupWithEmailPin(this, send, address, LocalAuthStore::getAppLocale());
+        co_await signupWithEmailPin(this, send, address, Settings::get(Setting::Locale));
     if (!self || !StartStyles::onStack(this)) co_return;
     // Busy until the shell takes over.
     if (failed) failBusy(*failed);

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "config/api_config.h"
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ const Texts& table(int lang) {
 }  // namespace
 
 QString AppLanguage::translate(const QString& key) {
-    const int lang = indexOfCode(LocalAuthStore::getAppLocale());
+    const int lang = indexOfCode(Settings::get(Setting::Locale));
     if (lang > 0) {
         const Texts& t = table(lang);
         const auto it = t.constFind(key);
@@ -126,7 +126,7 @@ QString AppLanguage::translate(const QString& key) {
 QString AppLanguage::translate(TextKey key) { return translate(key.text()); }
 
 bool AppLanguage::isRtl() {
-    const QString code = LocalAuthStore::getAppLocale();
+    const QString code = Settings::get(Setting::Locale);
     return code == QLatin1String("ar") || code == QLatin1String("ku");
 }
 
@@ -145,7 +145,7 @@ QString canonicalLanguageCode(const QString& locale) {
     return replaced.value(lang, lang);
 }
 
-QString AppLanguage::currentLocale() { return safeLocaleFromCode(LocalAuthStore::getAppLocale()); }
+QString AppLanguage::currentLocale() { return safeLocaleFromCode(Settings::get(Setting::Locale)); }
 
 QString AppLanguage::safeLocaleFromCode(const QString& code) {
     return indexOfCode(code) >= 0 ? code : QStringLiteral("en");
@@ -169,7 +169,7 @@ void AppLanguage::resetForTesting() { localeNotifier().setValue(currentLocale())
 
 QCoro::Task<BoxResult> AppLanguage::setLocale(const QString& code) {
     const QString accepted = safeLocaleFromCode(code);
-    const BoxResult stored = co_await LocalAuthStore::saveAppLocale(accepted);
+    const BoxResult stored = co_await Settings::set(Setting::Locale, accepted);
     // The notifier and the views must not claim a language the box lacks.
     if (!stored.ok()) co_return stored;
     localeNotifier().setValue(accepted);

@@ -10,8 +10,8 @@
 #include "config/api_config.h"
 #include "core/api_result.h"
 #include "core/json.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api_http.h"
+#include "core/settings.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -92,7 +92,7 @@ ValueNotifier<QString>& CurrencyService::currencyNotifier() {
     static ValueNotifier<QString> n;
     if (!state().currencyRead) {
         state().currencyRead = true;
-        n.setValue(LocalAuthStore::getAppCurrency());
+        n.setValue(Settings::get(Setting::Currency));
     }
     return n;
 }
@@ -101,7 +101,7 @@ QString CurrencyService::selectedCurrency() { return currencyNotifier().value();
 
 QCoro::Task<> CurrencyService::setCurrency(const QString& code) {
     const QString chosen = isKnownCode(code) ? code : QStringLiteral("IQD");
-    co_await LocalAuthStore::saveAppCurrency(chosen);
+    co_await Settings::set(Setting::Currency, chosen);
     currencyNotifier().setValue(chosen);
 }
 
@@ -132,7 +132,7 @@ void CurrencyService::resetForTesting() {
 
 void CurrencyService::loadSaved() {
     if (state().fetchedAtMs) return;
-    const Json saved = JsonRead::parse(LocalAuthStore::getFxRates().toUtf8());
+    const Json saved = JsonRead::parse(Settings::get(Setting::FxRates).toUtf8());
     if (!saved.is_object()) return;
     const Json& rates = JsonRead::at(saved, "rates");
     if (!rates.is_object()) return;
@@ -173,7 +173,7 @@ QCoro::Task<> CurrencyService::refreshRates() {
     Json record = Json::object();
     record["at"] = fetchedAt;
     record["rates"] = taken;
-    co_await LocalAuthStore::saveFxRates(JsonRead::qstr(record.dump()));
+    co_await Settings::set(Setting::FxRates, JsonRead::qstr(record.dump()));
 
     const QString selected = selectedCurrency();
     // The shown amounts change as with a new choice of currency.

@@ -1,7 +1,11 @@
 #include "core/recent_people.h"
 
-#include "core/local_auth_store.h"
 #include "core/phone_only.h"
+#include "core/session.h"
+
+namespace {
+const QString kPrefix = QStringLiteral("recent_people_");
+}  // namespace
 
 Json RecentPerson::toJson() const {
     Json j = Json::object();
@@ -11,7 +15,7 @@ Json RecentPerson::toJson() const {
 }
 
 QList<RecentPerson> RecentPeople::all() {
-    const Json list = JsonRead::parse(LocalAuthStore::getRecentPeople().toUtf8());
+    const Json list = JsonRead::parse(Session::perUserText(kPrefix).toUtf8());
     QList<RecentPerson> out;
     if (!list.is_array()) return out;
     for (const Json& item : list) {
@@ -43,7 +47,7 @@ QCoro::Task<> RecentPeople::save(QList<RecentPerson> people) {
     Json list = Json::array();
     for (const RecentPerson& p : people) list.push_back(p.toJson());
     // The store reports nothing this list could act on.
-    co_await LocalAuthStore::saveRecentPeople(JsonRead::dumpText(list));
+    co_await Session::savePerUserText(kPrefix, JsonRead::dumpText(list));
 }
 
 QCoro::Task<std::optional<QString>> pickPhoneContact(QWidget* context) {

@@ -4,8 +4,8 @@
 
 #include "core/api_result.h"
 #include "core/json.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -69,14 +69,14 @@ QCoro::Task<bool> ServicesConfig::refresh() {
     config["order"] = JsonRead::at(answer, "order");
     config["items"] = JsonRead::at(answer, "items");
     const QString text = JsonRead::dumpText(config);
-    if (text == LocalAuthStore::getServicesConfig()) co_return false;
+    if (text == Settings::get(Setting::ServicesConfig)) co_return false;
     apply(config);
-    co_await LocalAuthStore::saveServicesConfig(text);
+    co_await Settings::set(Setting::ServicesConfig, text);
     co_return true;
 }
 
 void ServicesConfig::loadCached() {
-    const QString cached = LocalAuthStore::getServicesConfig();
+    const QString cached = Settings::get(Setting::ServicesConfig);
     if (cached.isEmpty()) return;
     const Json config = JsonRead::parse(cached.toUtf8());
     if (!config.is_object()) return;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "toolkit/clock.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::optional<ShopGiftInfo> ShopGiftInfo::remember(const Json& map) {
     slot() = info;
     // A failed write is not the dashboard's concern: memory still holds it.
     [](QString text) -> QCoro::Task<> {
-        co_await LocalAuthStore::saveSetting(kSetting, text);
+        co_await Settings::set(Settings::named(kSetting), text);
     }(JsonRead::dumpText(info->toJson()));
     return info;
 }
@@ -52,7 +52,7 @@ ShopGiftInfo ShopGiftInfo::last() {
 }
 
 std::optional<ShopGiftInfo> ShopGiftInfo::read() {
-    const QString text = LocalAuthStore::getSetting(kSetting);
+    const QString text = Settings::get(Settings::named(kSetting));
     if (text.isEmpty()) return std::nullopt;
     const Json value = JsonRead::parse(text.toUtf8());
     if (!value.is_object()) return std::nullopt;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/json.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ WalletModel& WalletModel::shared() {
 
 std::optional<double> WalletModel::balance() const {
     // Another account's balance is never shown after a change of user.
-    if (!m_balance || m_user != LocalAuthStore::getCurrentUserId()) return std::nullopt;
+    if (!m_balance || m_user != Session::getCurrentUserId()) return std::nullopt;
     return m_balance;
 }
 
 void WalletModel::setBalance(double usd) {
     if (!std::isfinite(usd)) return;
     ++m_setCount;
-    const auto user = LocalAuthStore::getCurrentUserId();
+    const auto user = Session::getCurrentUserId();
     const bool same = m_balance && *m_balance == usd && m_user == user;
     m_user = user;
     m_balance = usd;

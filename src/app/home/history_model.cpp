@@ -4,8 +4,8 @@
 
 #include "core/app_language.h"
 #include "core/json.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 #include "home/history_answers.h"
 #include "home/home_state.h"
@@ -16,7 +16,7 @@ namespace {
 class RemoteHistory : public HistorySource {
 public:
     QCoro::Task<ApiResult> history(int limit, QString category) override {
-        const auto user = LocalAuthStore::getCurrentUserId();
+        const auto user = Session::getCurrentUserId();
         if (!user || *user < 1)
             co_return ApiResult{{"success", false},
                                 {"message", JsonRead::utf8(AppLanguage::translate(Tk::user_session_not_found))}};

@@ -10,7 +10,7 @@
 #include "art/art_views.h"
 #include "core/app_language.h"
 #include "core/kyc_state.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "home/balance_card.h"
@@ -317,12 +317,12 @@ void HomeDashboard::refresh() {
     const int hour = Clock::now().time().hour();
     m_greeting->setText(AppLanguage::translate(QString::fromLatin1(HomeState::greetingKey(hour))) +
                         QStringLiteral(" 👋"));
-    const QString name = LocalAuthStore::getCurrentUserName();
+    const QString name = Session::getCurrentUserName();
     m_fullName = name;
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, m_name->width())));
     m_name->setToolTip(name);
     // A changed name or picture shows at once.
-    const auto user = LocalAuthStore::getCurrentUser();
+    const auto user = Session::getCurrentUser();
     const QString key = user ? JsonRead::textOr(*user, "avatar") : QString();
     if (!m_avatar || m_avatar->name() != name || m_avatar->avatarKey() != key) {
         delete m_avatar;

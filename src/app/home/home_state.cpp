@@ -7,9 +7,9 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/kyc_state.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
 #include "core/services_config.h"
+#include "core/session.h"
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "core/wallet_model.h"
@@ -161,7 +161,7 @@ QCoro::Task<> HomeState::loadServices() {
 QCoro::Task<> HomeState::loadBadges() {
     QPointer<HomeState> self(this);
     loadServices();
-    if (!LocalAuthStore::getCurrentUserId()) co_return;
+    if (!Session::getCurrentUserId()) co_return;
     const ApiResult answer = co_await RemoteShopApi::serviceBadges();
     if (!self || !JsonRead::isTrue(answer, "success")) co_return;
     self->m_badges = countsOf(JsonRead::at(answer, "badges"));
@@ -174,7 +174,7 @@ QCoro::Task<> HomeState::loadBalance() { co_await WalletModel::shared().refresh(
 double HomeState::balance() const { return WalletModel::shared().balance().value_or(0.0); }
 
 QCoro::Task<Json> HomeState::loadGiftProgress() {
-    const auto id = LocalAuthStore::getCurrentUserId();
+    const auto id = Session::getCurrentUserId();
     if (!id || *id < 1) co_return Json{{"success", false}};
     ApiResult answer = co_await RemoteShopApi::getShopGiftProgress();
     if (JsonRead::isTrue(answer, "success")) ShopGiftInfo::remember(answer);

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "core/wallet_model.h"
 #include "home/home_icons.h"
 #include "theme/start_styles.h"
@@ -29,7 +29,7 @@ PeekBalance::PeekBalance(QWidget* parent) : QAbstractButton(parent), m_hideTimer
 
 QString PeekBalance::shownText() const {
     // The balance stored at sign-in until the app has read a newer one.
-    const double usd = WalletModel::shared().balance().value_or(LocalAuthStore::getCurrentUserBalance());
+    const double usd = WalletModel::shared().balance().value_or(Session::getCurrentUserBalance());
     return m_shown ? CurrencyService::format(usd) : kBullets;
 }
 

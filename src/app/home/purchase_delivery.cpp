@@ -11,7 +11,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "home/delivered_codes.h"
@@ -201,8 +201,7 @@ void PurchaseDeliverySheet::sharePdf() {
     Json cards = Json::array();
     for (const Json& c : m_cards) cards.push_back(c);
     // The share facility reports on its own; nothing is shown here.
-    ReceiptService::shareReceiptPdf(LocalAuthStore::getCurrentUserName(), Clock::now(), std::move(cards),
-                                    totalText());
+    ReceiptService::shareReceiptPdf(Session::getCurrentUserName(), Clock::now(), std::move(cards), totalText());
 }
 
 void PurchaseDeliverySheet::refresh() {

@@ -1,9 +1,9 @@
 #include "home/purchase_model.h"
 
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
 #include "core/purchase_refusal.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "core/shop_gift_info.h"
 #include "core/text_keys.h"
 #include "home/bundle_order.h"
@@ -134,7 +134,7 @@ void PurchaseModel::submit() {
 
 std::optional<ApiResult> PurchaseModel::refusedBeforePin() const {
     if (!m_steps.identity || !m_steps.identity()) return LocalAnswer::cancelled();
-    if (!m_details.bundle && LocalAuthStore::getCurrentUserId().value_or(0) < 1)
+    if (!m_details.bundle && Session::getCurrentUserId().value_or(0) < 1)
         return LocalAnswer::refused(translated(Tk::user_session_not_found));
     if (m_details.id < 1) return LocalAnswer::refused(translated(Tk::invalid_product_id));
     if (m_details.bundle && BundleOrder::lettersAndDigits(m_number) < BundleOrder::kMinLettersAndDigits)

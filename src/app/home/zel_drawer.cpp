@@ -20,8 +20,8 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/json.h"
-#include "core/local_auth_store.h"
 #include "core/phone_only.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 #include "home/peek_balance.h"
 #include "home/shell_scaffold.h"
@@ -684,9 +684,9 @@ void ZelDrawer::go(QWidget* screen) {
 }
 
 void ZelDrawer::openMyQr() {
-    const auto id = LocalAuthStore::getCurrentUserId();
+    const auto id = Session::getCurrentUserId();
     if (!id) return;
-    go(new MyQrCodeScreen(*id, LocalAuthStore::getCurrentUserName(), LocalAuthStore::getCurrentUserEmail()));
+    go(new MyQrCodeScreen(*id, Session::getCurrentUserName(), Session::getCurrentUserEmail()));
 }
 
 void ZelDrawer::copyShopLink() {
@@ -704,7 +704,7 @@ QCoro::Task<> ZelDrawer::logout() {
     if (m_loggingOut) co_return;
     m_loggingOut = true;
     QPointer<ZelDrawer> self(this);
-    auto out = LocalAuthStore::logout();
+    auto out = Session::logout();
     co_await std::move(out);
     if (!self) co_return;
     m_loggingOut = false;
@@ -737,7 +737,7 @@ bool ZelDrawer::focusNextPrevChild(bool next) {
 }
 
 void ZelDrawer::refresh() {
-    const auto user = LocalAuthStore::getCurrentUser();
+    const auto user = Session::getCurrentUser();
     const QString name = user ? JsonRead::textOr(*user, "name") : QString();
     const QString email = user ? JsonRead::textOr(*user, "email") : QString();
     const QString avatar = user ? JsonRead::textOr(*user, "avatar") : QString();

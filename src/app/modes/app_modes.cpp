@@ -4,16 +4,16 @@
 #include <array>
 #include <memory>
 
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/settings.h"
 #include "modes/mode_table.h"
 #include "toolkit/clock.h"
 
 namespace {
 
-QString setting(const QString& name) { return LocalAuthStore::getSetting(name); }
+QString setting(const QString& name) { return Settings::get(Settings::named(name)); }
 // A failed write leaves the choice in memory for this run; nothing to undo.
-QCoro::Task<> saveSetting(QString name, QString value) { co_await LocalAuthStore::saveSetting(name, value); }
+QCoro::Task<> saveSetting(QString name, QString value) { co_await Settings::set(Settings::named(name), value); }
 
 ValueNotifier<bool>& flag(const QString& id);
 

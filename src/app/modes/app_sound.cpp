@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "modes/app_modes.h"
 #include "modes/audio_player.h"
 #include "toolkit/clock.h"
@@ -68,7 +68,7 @@ const QList<AppTune>& AppSound::tunes() {
 ValueNotifier<bool>& AppSound::on() {
     auto& slot = state().on;
     if (!slot) {
-        const QString s = LocalAuthStore::getSetting(QStringLiteral("sound"));
+        const QString s = Settings::get(Settings::named(QStringLiteral("sound")));
         const bool value = s == QLatin1String("on") || (s != QLatin1String("off") && NewYear::inSeason());
         slot = std::make_unique<ValueNotifier<bool>>(value);
     }
@@ -79,7 +79,7 @@ ValueNotifier<QString>& AppSound::selected() {
     auto& slot = state().selected;
     if (!slot)
         slot = std::make_unique<ValueNotifier<QString>>(
-            tune(LocalAuthStore::getSetting(QStringLiteral("sound_tune"))).id);
+            tune(Settings::get(Settings::named(QStringLiteral("sound_tune")))).id);
     return *slot;
 }
 
@@ -145,14 +145,14 @@ QCoro::Task<> AppSound::stop() {
 QCoro::Task<> AppSound::select(QString id) {
     const QString picked = tune(id).id;
     selected().setValue(picked);
-    co_await LocalAuthStore::saveSetting(QStringLiteral("sound_tune"), picked);
+    co_await Settings::set(Settings::named(QStringLiteral("sound_tune")), picked);
 }
 
 QCoro::Task<> AppSound::setOn(bool value) {
     on().setValue(value);
     if (!value) co_await stop();
-    co_await LocalAuthStore::saveSetting(QStringLiteral("sound"),
-                                         value ? QStringLiteral("on") : QStringLiteral("off"));
+    co_await Settings::set(Settings::named(QStringLiteral("sound")),
+                           value ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 QCoro::Task<> AppSound::dropBlocked() {
@@ -210,12 +210,13 @@ QCoro::Task<> AppSound::autoPlay() {
     const auto mayPlay = [&s] { return on().value() && s.foreground && !s.suppressed && !playing().value(); };
     if (!mayPlay()) co_return;
     const qint64 saved =
-        JsonRead::parseWhole(LocalAuthStore::getSetting(QStringLiteral("sound_last")).toStdString()).value_or(0);
+        JsonRead::parseWhole(Settings::get(Settings::named(QStringLiteral("sound_last"))).toStdString())
+            .value_or(0);
     const qint64 last = std::max(saved, s.lastAutoMs);
     const qint64 now = Clock::nowMs();
     if (now - last < kHourMs) co_return;
     s.lastAutoMs = now;
-    co_await LocalAuthStore::saveSetting(QStringLiteral("sound_last"), QString::number(now));
+    co_await Settings::set(Settings::named(QStringLiteral("sound_last")), QString::number(now));
     // The countdown may have opened, or the app gone behind, during the write.
     if (!mayPlay()) co_return;
     co_await play();

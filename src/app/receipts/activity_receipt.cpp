@@ -15,7 +15,7 @@
 #include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "receipts/activity_badges.h"
 #include "receipts/receipt_service.h"
 #include "theme/glyphs.h"
@@ -585,7 +585,7 @@ QCoro::Task<> ActivityReceipt::sharePdf() {
     if (r.receiptNo.isEmpty()) r.receiptNo = QStringLiteral("AC");
     r.time = AppDates::parse(textOf(m_entry, "at")).value_or(Clock::now());
     r.customerLabel = txt("rcpt_customer");
-    r.customerName = LocalAuthStore::getCurrentUserName();
+    r.customerName = Session::getCurrentUserName();
     r.footer = txt("rcpt_footer");
     for (const QList<ReceiptLine>& group : m_groups) {
         LabelValues pairs;

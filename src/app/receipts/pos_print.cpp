@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "toolkit/clock.h"
 #include "toolkit/snack_bar.h"
 
@@ -14,7 +14,7 @@ QCoro::Task<> printOnPos(QWidget* context, QList<Json> cards, QString total, QSt
         AppLanguage::translate(posPrintOutcomeKey(PosPrintOutcome::success)),
         AppLanguage::translate(posPrintOutcomeKey(PosPrintOutcome::noPrinterFound)),
         AppLanguage::translate(posPrintOutcomeKey(PosPrintOutcome::failed))};
-    const QString name = LocalAuthStore::getCurrentUserName();
+    const QString name = Session::getCurrentUserName();
     const QDateTime now = Clock::now();
     const PosPrintOutcome outcome = co_await PosPrinterService::printReceipt(name, now, std::move(cards),
                                                                              std::move(total), std::move(heading));

@@ -9,7 +9,7 @@
 
 #include "config/api_config.h"
 #include "core/app_dates.h"
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "core/text_keys.h"
 #include "receipts/card_barcode.h"
 #include "receipts/raster_line.h"
@@ -348,13 +348,13 @@ QCoro::Task<PosPrintOutcome> PosPrinterService::print(QString customerName, QDat
                           heading,
                           cards,
                           total,
-                          LocalAuthStore::getPosTopMarginMm(),
-                          LocalAuthStore::getPosBottomMarginMm()};
+                          Settings::get(Setting::PosTopMarginMm),
+                          Settings::get(Setting::PosBottomMarginMm)};
     const std::optional<QByteArray> bytes = buildEscPosBytes(receipt);
     // A receipt the printer cannot take (QR data beyond Latin-1) is a failed
     // print the user hears about, not a silent one.
     if (!bytes) co_return PosPrintOutcome::failed;
-    if (LocalAuthStore::getPosPrinterMode() == QLatin1String("wifi")) {
+    if (Settings::get(Setting::PosPrinterMode) == QLatin1String("wifi")) {
         const PosPrintOutcome outcome = co_await printOverWifi(*bytes);
         co_return outcome;
     }
@@ -365,7 +365,7 @@ QCoro::Task<PosPrintOutcome> PosPrinterService::print(QString customerName, QDat
 void PosPrinterService::setPortForTesting(quint16 port) { portSlot() = port; }
 
 QCoro::Task<PosPrintOutcome> PosPrinterService::printOverWifi(QByteArray bytes) {
-    const QString address = LocalAuthStore::getPosPrinterIp().trimmed();
+    const QString address = Settings::get(Setting::PosPrinterIp).trimmed();
     if (address.isEmpty()) co_return PosPrintOutcome::noPrinterFound;
     QTcpSocket socket;
     socket.connectToHost(address, portSlot() ? portSlot() : kPort);

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "core/text_keys.h"
 #include "receipts/pos_printer_service.h"
 #include "theme/glyphs.h"
@@ -60,9 +60,9 @@ TitledPage::Look PosPrinterSettingsScreen::look() {
 
 PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     : TitledPage(Tk::pos_printer_settings, look(), parent),
-      m_mode(LocalAuthStore::getPosPrinterMode()),
-      m_topMm(LocalAuthStore::getPosTopMarginMm()),
-      m_bottomMm(LocalAuthStore::getPosBottomMarginMm()) {
+      m_mode(Settings::get(Setting::PosPrinterMode)),
+      m_topMm(Settings::get(Setting::PosTopMarginMm)),
+      m_bottomMm(Settings::get(Setting::PosBottomMarginMm)) {
     setObjectName(QStringLiteral("pos_printer_settings_screen"));
     titleLabel()->setObjectName(QStringLiteral("pos_printer_settings"));
 
@@ -110,7 +110,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_ip->setInputMethodHints(Qt::ImhPreferNumbers);
     // Addresses read left to right in every language.
     m_ip->setLayoutDirection(Qt::LeftToRight);
-    m_ip->setText(LocalAuthStore::getPosPrinterIp());
+    m_ip->setText(Settings::get(Setting::PosPrinterIp));
     m_ip->addAction(new QAction(m_ip), QLineEdit::LeadingPosition);
     ipCol->addWidget(m_ip);
     col->addWidget(m_ipBox);
@@ -268,12 +268,13 @@ void PosPrinterSettingsScreen::refresh() {
 QCoro::Task<BoxResult> PosPrinterSettingsScreen::store() {
     const QString mode = m_mode, ip = m_ip->text().trimmed();
     const int top = m_topMm, bottom = m_bottomMm;
-    const BoxResult a = co_await LocalAuthStore::savePosPrinterMode(mode);
+    const BoxResult a = co_await Settings::set(Setting::PosPrinterMode, mode);
     if (!a.ok()) co_return a;
-    const BoxResult b = co_await LocalAuthStore::savePosPrinterIp(ip);
+    const BoxResult b = co_await Settings::set(Setting::PosPrinterIp, ip);
     if (!b.ok()) co_return b;
-    const BoxResult c = co_await LocalAuthStore::savePosMarginsMm(top, bottom);
-    co_return c;
+    const BoxResult c = co_await Settings::set(Setting::PosTopMarginMm, top);
+    if (!c.ok()) co_return c;
+    co_return co_await Settings::set(Setting::PosBottomMarginMm, bottom);
 }
 
 QCoro::Task<> PosPrinterSettingsScreen::save() {

@@ -8,9 +8,10 @@
 #include "core/coin_store.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
 #include "core/push_setup.h"
 #include "core/services_config.h"
+#include "core/session.h"
+#include "core/session_box.h"
 #include "modes/app_modes.h"
 #include "modes/app_sound.h"
 #include "root/app_binding.h"
@@ -28,9 +29,9 @@ QCoro::Task<> startApp() {
     // Both boxes are open before anything can read them; a box that will not
     // open (another copy holds its lock, a damaged file) ends the start with
     // a message instead of a window that never comes.
-    const BoxResult session = co_await LocalAuthStore::init();
+    const BoxResult session = co_await Session::init();
     if (!session.ok()) {
-        AppBinding::fail(startupErrorMessage(QString::fromLatin1(LocalAuthStore::kSessionBoxName), session.error));
+        AppBinding::fail(startupErrorMessage(QString::fromLatin1(SessionBox::kName), session.error));
         co_return;
     }
     const BoxResult coins = co_await CoinStore::init();

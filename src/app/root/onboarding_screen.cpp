@@ -21,7 +21,7 @@
 
 #include "account/login_screen.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
@@ -423,7 +423,7 @@ QCoro::Task<> OnboardingScreen::finish() {
     if (m_finishing) co_return;
     m_finishing = true;
     QPointer<OnboardingScreen> self(this);
-    co_await LocalAuthStore::saveOnboardingDone();
+    co_await Settings::set(Setting::OnboardingDone, true);
     if (!self || !StartStyles::onStack(self)) co_return;
     Navigator* nav = Navigator::of(self);
     auto* login = new LoginScreen(false);

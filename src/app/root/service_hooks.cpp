@@ -4,8 +4,8 @@
 #include "account/account_screen.h"
 #include "core/app_language.h"
 #include "core/app_update.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 #include "core/wallet_model.h"
 #include "home/catalog_view.h"
@@ -26,7 +26,7 @@
 void connectServices() {
     // The file dialog names the pictures it offers in the app's language.
     ImagePicker::setFileTypeName([] { return AppLanguage::translate(Tk::image_files); });
-    RemoteShopApi::tokenSource = [] { return LocalAuthStore::getAuthToken(); };
+    RemoteShopApi::tokenSource = [] { return Session::getAuthToken(); };
     RemoteShopApi::onAnswer = [](int status, const ApiResult& answer) {
         AppUpdate::noticeResponse(status, answer);
     };

@@ -11,7 +11,9 @@
 #include "account/login_screen.h"
 #include "account/phone_required_screen.h"
 #include "core/app_language.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
+#include "core/settings.h"
 #include "home/main_shell.h"
 #include "root/onboarding_screen.h"
 #include "theme/start_styles.h"
@@ -139,15 +141,14 @@ QCoro::Task<> SplashScreen::navigateNext() {
     // Decided while the 600 ms entrance still runs.
     co_await Clock::sleep(450);
     if (!self || !StartStyles::onStack(self)) co_return;
-    const bool signedIn = LocalAuthStore::isLoggedIn();
+    const bool signedIn = Session::isLoggedIn();
     if (signedIn) {
         co_await ensurePhoneOnAccount(self);
         if (!self || !StartStyles::onStack(self)) co_return;
     }
-    const bool wantOnboarding = !signedIn && !LocalAuthStore::getOnboardingDone();
+    const bool wantOnboarding = !signedIn && !Settings::get(Setting::OnboardingDone);
     QWidget* next;
-    if (signedIn && LocalAuthStore::hasPinSet())
-        next = new AppLockScreen([]() -> QWidget* { return new MainShell; });
+    if (signedIn && PinStore::hasPinSet()) next = new AppLockScreen([]() -> QWidget* { return new MainShell; });
     else if (signedIn) next = new MainShell;
     else if (wantOnboarding) next = new OnboardingScreen;
     else next = new LoginScreen(false);

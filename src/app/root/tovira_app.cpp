@@ -14,7 +14,8 @@
 #include "core/app_language.h"
 #include "core/app_update.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
+#include "core/pin_store.h"
+#include "core/session.h"
 #include "modes/app_modes.h"
 #include "modes/mode_table.h"
 #include "modes/views/mode_overlays.h"
@@ -238,8 +239,7 @@ void ToviraApp::onLifecycle(AppLifecycleState state) {
         const qint64 away = std::max(Clock::nowMs() - *m_backgroundWall, Clock::monotonicMs() - *m_backgroundMono);
         m_backgroundWall.reset();
         m_backgroundMono.reset();
-        if (away < kLockAfterMs || AppLockScreen::isShowing() || !LocalAuthStore::isLoggedIn() ||
-            !LocalAuthStore::hasPinSet())
+        if (away < kLockAfterMs || AppLockScreen::isShowing() || !Session::isLoggedIn() || !PinStore::hasPinSet())
             break;
         if (Navigator* nav = rootNavigatorKey().currentState())
             nav->pushFullscreenDialog(new AppLockScreen, RouteOptions{QStringLiteral("app_lock"), {}});
@@ -264,9 +264,9 @@ std::function<void()> ToviraApp::sessionExpiredHook() {
 QCoro::Task<> ToviraApp::sessionExpired() {
     if (sessionExpiring()) co_return;
     // After a logout nobody is signed in, so late 401 answers do nothing.
-    if (!LocalAuthStore::isLoggedIn()) co_return;
+    if (!Session::isLoggedIn()) co_return;
     sessionExpiring() = true;
-    co_await LocalAuthStore::logout();
+    co_await Session::logout();
     if (Navigator* nav = rootNavigatorKey().currentState())
         nav->pushAndRemoveAll(new LoginScreen(true), RouteOptions{QStringLiteral("login"), {}});
     sessionExpiring() = false;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/local_auth_store.h"
+#include "core/settings.h"
 #include "modes/app_modes.h"
 #include "toolkit/control_style.h"
 #include "toolkit/platform_brightness.h"
@@ -155,7 +155,7 @@ ValueNotifier<ToviraPalette>& ToviraTheme::palette() {
 
 ValueNotifier<QString>& ToviraTheme::themeMode() {
     auto& slot = themeModeSlot();
-    if (!slot) slot = std::make_unique<ValueNotifier<QString>>(LocalAuthStore::getAppThemeMode());
+    if (!slot) slot = std::make_unique<ValueNotifier<QString>>(Settings::get(Setting::ThemeMode));
     return *slot;
 }
 
@@ -178,7 +178,7 @@ ToviraPalette ToviraTheme::effective() {
     case LookMode::None:
         break;
     }
-    return byId(LocalAuthStore::getAppPalette());
+    return byId(Settings::get(Setting::Palette));
 }
 
 const ToviraPalette& ToviraTheme::byId(const QString& id) {
@@ -363,7 +363,7 @@ QCoro::Task<BoxResult> ToviraTheme::setPalette(QString id) {
         refreshPalette();
         co_return BoxResult{};
     }
-    const BoxResult saved = co_await LocalAuthStore::saveAppPalette(id);
+    const BoxResult saved = co_await Settings::set(Setting::Palette, id);
     if (!saved.ok()) co_return saved;
     if (NewYear::enabled().value()) co_await NewYear::setEnabled(false);
     if (PharaohMode::enabled().value()) co_await PharaohMode::setEnabled(false);
@@ -375,7 +375,7 @@ QCoro::Task<BoxResult> ToviraTheme::setPalette(QString id) {
 }
 
 QCoro::Task<BoxResult> ToviraTheme::setThemeMode(QString mode) {
-    const BoxResult saved = co_await LocalAuthStore::saveAppThemeMode(mode);
+    const BoxResult saved = co_await Settings::set(Setting::ThemeMode, mode);
     if (!saved.ok()) co_return saved;
     themeMode().setValue(mode);
     redrawAll();

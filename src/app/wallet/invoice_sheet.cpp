@@ -9,7 +9,7 @@
 #include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 #include "theme/glyphs.h"
 #include "theme/motion.h"
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-QString customerName() { return LocalAuthStore::getCurrentUserName(); }
+QString customerName() { return Session::getCurrentUserName(); }
 
 }  // namespace
 

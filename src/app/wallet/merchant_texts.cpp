@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "core/answer_read.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/settings.h"
 
 namespace MerchantTexts {
 
@@ -89,7 +89,7 @@ const Row kPay[] = {
 
 template <size_t N>
 QString lookUp(const Row (&table)[N], const char* key) {
-    const QString lang = LocalAuthStore::getAppLocale();
+    const QString lang = Settings::get(Setting::Locale);
     for (const Row& row : table) {
         if (std::strcmp(row.key, key) != 0) continue;
         const char* text = row.en;

@@ -5,8 +5,8 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "core/text_keys.h"
 #include "theme/flow_parts.h"
 #include "toolkit/haptics.h"
@@ -47,10 +47,10 @@ PayoutModel::PayoutModel(bool toBank, std::unique_ptr<PayoutSource> source, QObj
       m_source(std::move(source)),
       m_guard([this] { Q_EMIT changed(); }),
       m_toBank(toBank),
-      m_holder(LocalAuthStore::getCurrentUserName()),
+      m_holder(Session::getCurrentUserName()),
       m_saved(SavedBankAccounts::all()) {
     if (!toBank) {
-        const std::optional<SessionUser> user = LocalAuthStore::getCurrentUser();
+        const std::optional<SessionUser> user = Session::getCurrentUser();
         m_account = localPhone(user ? JsonRead::textOr(*user, "phone") : QString());
     }
 }

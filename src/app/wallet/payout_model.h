@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/api_result.h"
+#include "core/saved_bank_accounts.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
 #include "wallet/payout_answers.h"
-#include "wallet/saved_bank_accounts.h"
 
 // What payout_request carries, in the order it is sent.
 struct PayoutOrder {

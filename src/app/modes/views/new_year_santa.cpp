@@ -1,8 +1,8 @@
 #include "modes/views/new_year_santa.h"
 
 #include "core/json.h"
-#include "core/local_auth_store.h"
 #include "core/services_config.h"
+#include "core/settings.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"
 #include "toolkit/clock.h"
@@ -31,9 +31,9 @@ void NewYearSanta::load() {
     Schedule& s = schedule();
     if (s.loaded) return;
     s.loaded = true;
-    if (const auto ms = JsonRead::parseWhole(LocalAuthStore::getSetting(kLast).trimmed().toStdString()))
+    if (const auto ms = JsonRead::parseWhole(Settings::get(Settings::named(kLast)).trimmed().toStdString()))
         s.last = QDateTime::fromMSecsSinceEpoch(*ms);
-    s.turn = JsonRead::parseWhole(LocalAuthStore::getSetting(kTurn).trimmed().toStdString());
+    s.turn = JsonRead::parseWhole(Settings::get(Settings::named(kTurn)).trimmed().toStdString());
 }
 
 std::optional<QDateTime> NewYearSanta::lastShown() {
@@ -86,8 +86,8 @@ TextKey NewYearSanta::markShown() {
     s.last = t;
     s.turn = k + 1;
     // Not waited for: a failed write still leaves the run's values in memory.
-    LocalAuthStore::saveSetting(kLast, QString::number(t.toMSecsSinceEpoch()));
-    LocalAuthStore::saveSetting(kTurn, QString::number(k + 1));
+    Settings::set(Settings::named(kLast), QString::number(t.toMSecsSinceEpoch()));
+    Settings::set(Settings::named(kTurn), QString::number(k + 1));
     return noteKey(t.date(), k);
 }
 

@@ -1,8 +1,8 @@
-// The session store's operations that go through the backend.
+// The session's operations that go through the backend.
 #include "core/api_result.h"
 #include "core/auth_token.h"
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 
 namespace {
 
@@ -34,21 +34,21 @@ bool isUsableSignIn(const Json& answer) {
 // token may keep the stored one only for the same user; a token left from
 // someone else would act for them.
 QCoro::Task<BoxResult> storeSignIn(const Json& answer) {
-    const std::optional<qint64> previousUser = LocalAuthStore::getCurrentUserId();
+    const std::optional<qint64> previousUser = Session::getCurrentUserId();
     const Json& user = JsonRead::at(answer, "user");
-    BoxResult saved = co_await LocalAuthStore::saveCurrentUser(user);
+    BoxResult saved = co_await Session::saveCurrentUser(user);
     if (!saved.ok()) co_return saved;
     const Json& token = JsonRead::at(answer, "token");
     if (token.is_string() && !token.get_ref<const std::string&>().empty())
-        co_return co_await LocalAuthStore::saveAuthToken(JsonRead::qstr(token.get<std::string>()));
+        co_return co_await Session::saveAuthToken(JsonRead::qstr(token.get<std::string>()));
     const std::optional<qint64> newUser = userId(user);
     if (previousUser && newUser && *previousUser == *newUser) co_return BoxResult{};
-    co_return co_await LocalAuthStore::deleteAuthToken();
+    co_return co_await Session::deleteAuthToken();
 }
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> LocalAuthStore::login(const QString& email, const QString& password) {
+QCoro::Task<std::optional<QString>> Session::login(const QString& email, const QString& password) {
     const ApiResult answer = co_await RemoteShopApi::login(normalisedEmail(email), password);
     if (!ApiAnswers::succeeded(answer)) co_return answerMessageOr(answer, "Login failed.");
     if (!isUsableSignIn(answer)) co_return QStringLiteral("Invalid login response.");
@@ -57,9 +57,8 @@ QCoro::Task<std::optional<QString>> LocalAuthStore::login(const QString& email, 
     co_return std::nullopt;
 }
 
-QCoro::Task<Json> LocalAuthStore::signupRequest(const QString& email, const QString& emailCode,
-                                                const QString& name, const QString& password,
-                                                const QString& phone) {
+QCoro::Task<Json> Session::signupRequest(const QString& email, const QString& emailCode, const QString& name,
+                                         const QString& password, const QString& phone) {
     const ApiResult answer =
         co_await RemoteShopApi::signup(name, normalisedEmail(email), password, phone, emailCode);
     if (!ApiAnswers::succeeded(answer)) co_return answer;
@@ -79,7 +78,7 @@ QCoro::Task<Json> LocalAuthStore::signupRequest(const QString& email, const QStr
     co_return answer;
 }
 
-QCoro::Task<> LocalAuthStore::refreshCurrentUser() {
+QCoro::Task<> Session::refreshCurrentUser() {
     const ApiResult answer = co_await RemoteShopApi::profile();
     if (!ApiAnswers::succeeded(answer)) co_return;
     const Json& user = JsonRead::at(answer, "user");
@@ -87,8 +86,8 @@ QCoro::Task<> LocalAuthStore::refreshCurrentUser() {
     co_await saveCurrentUser(user);
 }
 
-QCoro::Task<std::optional<QString>> LocalAuthStore::updateProfile(const QString& email, const QString& name,
-                                                                  const std::optional<QString>& newPassword) {
+QCoro::Task<std::optional<QString>> Session::updateProfile(const QString& email, const QString& name,
+                                                           const std::optional<QString>& newPassword) {
     const ApiResult answer =
         co_await RemoteShopApi::updateProfile(name, normalisedEmail(email), newPassword.value_or(QString()));
     if (!ApiAnswers::succeeded(answer)) co_return answerMessageOr(answer, "Could not save changes.");

@@ -1,3 +1,5 @@
+#include "core/pin_store.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -9,7 +11,9 @@
 #include <limits>
 #include <map>
 
-#include "core/local_auth_store.h"
+#include "core/json.h"
+#include "core/session.h"
+#include "core/session_box.h"
 #include "toolkit/clock.h"
 #include "toolkit/system_library.h"
 
@@ -122,20 +126,20 @@ qint64 storedWhole(const QString& text) { return JsonRead::parseWhole(JsonRead::
 
 }  // namespace
 
-QString LocalAuthStore::pinHashKey(qint64 id) { return QStringLiteral("pin_hash_") + QString::number(id); }
-QString LocalAuthStore::pinOffKey(qint64 id) { return QStringLiteral("pin_off_") + QString::number(id); }
-QString LocalAuthStore::pinFailsKey(qint64 id) { return QStringLiteral("pin_fails_") + QString::number(id); }
-QString LocalAuthStore::pinLockKey(qint64 id) { return QStringLiteral("pin_lock_until_") + QString::number(id); }
+QString PinStore::pinHashKey(qint64 id) { return QStringLiteral("pin_hash_") + QString::number(id); }
+QString PinStore::pinOffKey(qint64 id) { return QStringLiteral("pin_off_") + QString::number(id); }
+QString PinStore::pinFailsKey(qint64 id) { return QStringLiteral("pin_fails_") + QString::number(id); }
+QString PinStore::pinLockKey(qint64 id) { return QStringLiteral("pin_lock_until_") + QString::number(id); }
 
-bool LocalAuthStore::hasPinSet() {
-    const auto id = getCurrentUserId();
-    return id && !readText(pinHashKey(*id)).isEmpty();
+bool PinStore::hasPinSet() {
+    const auto id = Session::getCurrentUserId();
+    return id && !SessionBox::text(pinHashKey(*id)).isEmpty();
 }
 
-bool LocalAuthStore::verifyPin(const QString& pin) {
-    const auto id = getCurrentUserId();
+bool PinStore::verifyPin(const QString& pin) {
+    const auto id = Session::getCurrentUserId();
     if (!id) return false;
-    const QString record = readText(pinHashKey(*id));
+    const QString record = SessionBox::text(pinHashKey(*id));
     if (record.isEmpty()) return false;
     if (!isLegacyRecord(record)) return matchesRecord(pin, record);
 
@@ -143,46 +147,46 @@ bool LocalAuthStore::verifyPin(const QString& pin) {
     // Upgrade on the first correct entry; the box shows the new record at once
     // and the write completes on its own.
     const QString upgraded = makeRecord(pin);
-    if (!upgraded.isEmpty()) putText(pinHashKey(*id), upgraded);
+    if (!upgraded.isEmpty()) SessionBox::put(pinHashKey(*id), upgraded);
     return true;
 }
 
-QCoro::Task<BoxResult> LocalAuthStore::setPin(const QString& pin) {
-    const auto id = getCurrentUserId();
+QCoro::Task<BoxResult> PinStore::setPin(const QString& pin) {
+    const auto id = Session::getCurrentUserId();
     if (!id) co_return BoxResult{};
     const QString record = makeRecord(pin);
     if (record.isEmpty()) co_return BoxResult{QStringLiteral("Could not secure the PIN.")};
-    const BoxResult r = co_await putText(pinHashKey(*id), record);
+    const BoxResult r = co_await SessionBox::put(pinHashKey(*id), record);
     if (!r.ok()) co_return r;
-    co_return co_await removeKey(pinOffKey(*id));
+    co_return co_await SessionBox::remove(pinOffKey(*id));
 }
 
-QCoro::Task<BoxResult> LocalAuthStore::clearPin() {
-    const auto id = getCurrentUserId();
+QCoro::Task<BoxResult> PinStore::clearPin() {
+    const auto id = Session::getCurrentUserId();
     if (!id) co_return BoxResult{};
-    co_return co_await removeKey(pinHashKey(*id));
+    co_return co_await SessionBox::remove(pinHashKey(*id));
 }
 
-QCoro::Task<BoxResult> LocalAuthStore::turnPinOff() {
-    const auto id = getCurrentUserId();
+QCoro::Task<BoxResult> PinStore::turnPinOff() {
+    const auto id = Session::getCurrentUserId();
     if (!id) co_return BoxResult{};
-    const BoxResult r = co_await removeKey(pinHashKey(*id));
+    const BoxResult r = co_await SessionBox::remove(pinHashKey(*id));
     if (!r.ok()) co_return r;
-    co_return co_await putText(pinOffKey(*id), QStringLiteral("1"));
+    co_return co_await SessionBox::put(pinOffKey(*id), QStringLiteral("1"));
 }
 
-bool LocalAuthStore::isPinOff() {
-    const auto id = getCurrentUserId();
-    return id && readText(pinOffKey(*id)) == QStringLiteral("1");
+bool PinStore::isPinOff() {
+    const auto id = Session::getCurrentUserId();
+    return id && SessionBox::text(pinOffKey(*id)) == QStringLiteral("1");
 }
 
-QCoro::Task<int> LocalAuthStore::registerPinFailure() {
-    const auto id = getCurrentUserId();
+QCoro::Task<int> PinStore::registerPinFailure() {
+    const auto id = Session::getCurrentUserId();
     if (!id) co_return 0;
-    const auto opened = co_await sessionBoxFuture();
+    const auto opened = co_await SessionBox::open();
     if (!opened.box) co_return 0;
     // Clamped so that a damaged count cannot overflow into "no failures".
-    const qint64 stored = std::max(storedWhole(readText(pinFailsKey(*id))), pinState().failures[*id]);
+    const qint64 stored = std::max(storedWhole(SessionBox::text(pinFailsKey(*id))), pinState().failures[*id]);
     const qint64 n = std::clamp<qint64>(stored, 0, std::numeric_limits<qint64>::max() - 1) + 1;
     // Count and lock hold in memory before either write is awaited, so an
     // entry finished during the writes meets the lock too.
@@ -194,21 +198,21 @@ QCoro::Task<int> LocalAuthStore::registerPinFailure() {
         pinState().monotonicLockEnd[*id] = Clock::monotonicMs() + qint64(lock) * 1000;
     }
     const qint64 lockEndMs = Clock::nowMs() + qint64(lock) * 1000;
-    co_await putText(pinFailsKey(*id), QString::number(n));
-    if (lock > 0) co_await putText(pinLockKey(*id), QString::number(lockEndMs));
+    co_await SessionBox::put(pinFailsKey(*id), QString::number(n));
+    if (lock > 0) co_await SessionBox::put(pinLockKey(*id), QString::number(lockEndMs));
     co_return lock;
 }
 
-int LocalAuthStore::pinLockLeft() {
-    const auto id = getCurrentUserId();
-    if (!id || !BoxStore::isOpen(kSessionBoxName)) return 0;
+int PinStore::pinLockLeft() {
+    const auto id = Session::getCurrentUserId();
+    if (!id || !SessionBox::isOpen()) return 0;
     qint64 leftMs = 0;
     const auto& inRun = pinState().monotonicLockEnd;
     // A lock set in this run holds even when its write to the box was refused.
     if (auto it = inRun.find(*id); it != inRun.end()) {
         leftMs = it->second - Clock::monotonicMs();
     } else {
-        const QString stored = readText(pinLockKey(*id));
+        const QString stored = SessionBox::text(pinLockKey(*id));
         if (stored.isEmpty()) return 0;
         // Compared before subtracting: a damaged end far in the past must not
         // overflow into a lock.
@@ -221,19 +225,19 @@ int LocalAuthStore::pinLockLeft() {
     return int(std::min<qint64>(leftMs / 1000 + (leftMs % 1000 != 0), kMaxLockSeconds));
 }
 
-QCoro::Task<BoxResult> LocalAuthStore::clearPinFailures() {
-    const auto id = getCurrentUserId();
+QCoro::Task<BoxResult> PinStore::clearPinFailures() {
+    const auto id = Session::getCurrentUserId();
     if (!id) co_return BoxResult{};
     pinState().monotonicLockEnd.erase(*id);
     pinState().failures.erase(*id);
-    const BoxResult r = co_await removeKey(pinFailsKey(*id));
+    const BoxResult r = co_await SessionBox::remove(pinFailsKey(*id));
     if (!r.ok()) co_return r;
-    co_return co_await removeKey(pinLockKey(*id));
+    co_return co_await SessionBox::remove(pinLockKey(*id));
 }
 
-void LocalAuthStore::setPinIterationsForTesting(int iterations) { pinState().rounds = std::max(1, iterations); }
+void PinStore::setPinIterationsForTesting(int iterations) { pinState().rounds = std::max(1, iterations); }
 
-void LocalAuthStore::resetPinStateForTesting() {
+void PinStore::resetForTesting() {
     pinState().monotonicLockEnd.clear();
     pinState().failures.clear();
 }

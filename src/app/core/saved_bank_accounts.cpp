@@ -1,11 +1,13 @@
-#include "wallet/saved_bank_accounts.h"
+#include "core/saved_bank_accounts.h"
 
 #include <QHash>
 #include <algorithm>
 
-#include "core/local_auth_store.h"
+#include "core/session.h"
 
 namespace {
+
+const QString kPrefix = QStringLiteral("bank_accounts_");
 
 // The latest list written per user while its write is on its way.
 struct Pending {
@@ -16,14 +18,14 @@ QHash<qint64, Pending>& pending() {
     static QHash<qint64, Pending> p;
     return p;
 }
-qint64 userKey() { return LocalAuthStore::getCurrentUserId().value_or(0); }
+qint64 userKey() { return Session::getCurrentUserId().value_or(0); }
 
-QString stored() {
+QString latest() {
     const auto it = pending().constFind(userKey());
-    return it != pending().constEnd() ? it->text : LocalAuthStore::getSavedBankAccounts();
+    return it != pending().constEnd() ? it->text : Session::perUserText(kPrefix);
 }
 
-QCoro::Task<> write(std::vector<BankAccount> list) {
+QCoro::Task<BoxResult> write(std::vector<BankAccount> list) {
     if (int(list.size()) > SavedBankAccounts::kMax) list.resize(size_t(SavedBankAccounts::kMax));
     Json arr = Json::array();
     for (const BankAccount& a : list) arr.push_back(a.toJson());
@@ -32,14 +34,21 @@ QCoro::Task<> write(std::vector<BankAccount> list) {
     Pending& p = pending()[user];
     p.text = text;
     ++p.writes;
-    co_await LocalAuthStore::saveSavedBankAccounts(text);
+    const BoxResult r = co_await Session::savePerUserText(kPrefix, text);
     auto it = pending().find(user);
     if (it != pending().end() && --it->writes == 0) pending().erase(it);
+    co_return r;
 }
 
 }  // namespace
 
-QString BankAccount::key() const { return LocalAuthStore::bankAccountIdentity(bank, account); }
+QString BankAccount::key() const {
+    QString number;
+    number.reserve(account.size());
+    for (QChar c : account)
+        if (!c.isSpace() && c != QLatin1Char('-')) number.append(c);
+    return bank.trimmed().toLower() + QLatin1Char('|') + number.toLower();
+}
 
 Json BankAccount::toJson() const {
     return Json{
@@ -59,19 +68,21 @@ std::vector<BankAccount> SavedBankAccounts::read(const QString& text) {
     return out;
 }
 
-std::vector<BankAccount> SavedBankAccounts::all() { return read(stored()); }
+std::vector<BankAccount> SavedBankAccounts::all() { return read(latest()); }
 
-QCoro::Task<> SavedBankAccounts::save(BankAccount account) {
+QString SavedBankAccounts::stored() { return Session::perUserText(kPrefix); }
+
+QCoro::Task<BoxResult> SavedBankAccounts::save(BankAccount account) {
     const QString key = account.key();
     std::vector<BankAccount> list{account};
     for (BankAccount& a : all())
         if (a.key() != key) list.push_back(std::move(a));
-    co_await write(std::move(list));
+    co_return co_await write(std::move(list));
 }
 
-QCoro::Task<> SavedBankAccounts::remove(BankAccount account) {
+QCoro::Task<BoxResult> SavedBankAccounts::remove(BankAccount account) {
     const QString key = account.key();
     std::vector<BankAccount> list = all();
     std::erase_if(list, [&](const BankAccount& a) { return a.key() == key; });
-    co_await write(std::move(list));
+    co_return co_await write(std::move(list));
 }

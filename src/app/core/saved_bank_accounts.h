@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/box_store.h"
 #include "core/json.h"
 
 // One bank account the user paid out to, kept on this device only.
@@ -31,8 +32,11 @@ public:
 
     static std::vector<BankAccount> all();
     // Puts the account first, dropping the one of the same key.
-    static QCoro::Task<> save(BankAccount account);
-    static QCoro::Task<> remove(BankAccount account);
+    static QCoro::Task<BoxResult> save(BankAccount account);
+    static QCoro::Task<BoxResult> remove(BankAccount account);
+
+    // The stored text of the signed-in user's list, as the box holds it.
+    static QString stored();
 
     // The stored text read leniently: not JSON, not a list, items that are
     // not objects or lack a bank or an account give nothing.
