@@ -73,9 +73,11 @@ void typeKeys(benchmark::State& state, QWidget* field) {
     field->setFocus();
     bench::drain(window);
     double wall = 0, cpu = 0, worst = 0;
+    double worstOf[std::size(kKeys)] = {};
     qint64 keys = 0;
     for (auto _ : state) {
-        for (int key : kKeys) {
+        for (size_t k = 0; k < std::size(kKeys); ++k) {
+            const int key = kKeys[k];
             const double w0 = bench::wallMs(), c0 = bench::cpuMs();
             press(field, key);
             bench::drain(window);
@@ -83,12 +85,16 @@ void typeKeys(benchmark::State& state, QWidget* field) {
             wall += w;
             cpu += bench::cpuMs() - c0;
             worst = std::max(worst, w);
+            worstOf[k] = std::max(worstOf[k], w);
             ++keys;
         }
     }
     state.counters["key_ms"] = wall / double(keys);
     state.counters["key_cpu_ms"] = cpu / double(keys);
     state.counters["worst_key_ms"] = worst;
+    // Which of the keys was slowest: k, o, r, then the three backspaces.
+    const char* const names[] = {"worst_k", "worst_o", "worst_r", "worst_bs1", "worst_bs2", "worst_bs3"};
+    for (size_t k = 0; k < std::size(kKeys); ++k) state.counters[names[k]] = worstOf[k];
 }
 
 // The "all cards" catalog of `n` products, loaded and on screen.

@@ -274,8 +274,9 @@ QString CatalogView::resolveImageUrl(const QString& url, const QString& category
 QCoro::Task<CatalogLoad> CatalogView::loadProducts() {
     const QString category = m_selectedCategory;
     if (!(co_await ConnectivityService::checkNow())) co_return CatalogLoad{CatalogLoad::Offline, {}, {}};
-    const ApiResult answer = co_await RemoteShopApi::getDigitalProducts(category);
-    if (JsonRead::isTrue(answer, "success")) co_return CatalogLoad{CatalogLoad::Loaded, answer, {}};
+    ApiResult answer = co_await RemoteShopApi::getDigitalProducts(category);
+    // Moved on, not copied: a long catalog's answer is most of its cost.
+    if (JsonRead::isTrue(answer, "success")) co_return CatalogLoad{CatalogLoad::Loaded, std::move(answer), {}};
     co_return CatalogLoad{
         CatalogLoad::Failed, {}, JsonRead::textOr(answer, "message", QStringLiteral("Failed to load products"))};
 }
