@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The first frame on screen measured from outside the program.
 
-Runs the real host program (`tovira`, signed out and signed in) and a bare Qt
-window (`startup_bench --probe-bare`) in turn, each a fresh process with a
+Runs the real host program (`tovira`, signed out and signed in), a bare Qt
+window and one with a line of text (`startup_bench --probe-bare`,
+`--probe-text`) in turn, each a fresh process with a
 fresh home folder, with first_frame_shim.so preloaded: the shim writes when
 the process sends its first image to the X server, with the process CPU and
-peak memory then. Prints the medians and the ratios to the bare window.
+peak memory then. Prints the medians and the ratios to the two windows.
 
     first_frame.py BIN_DIR [runs=12]
 
@@ -45,6 +46,9 @@ def run_once(argv, shim, template=None):
         line = b""
         with os.fdopen(read_end, "rb") as stamps:
             line = stamps.readline()
+            # As startup_bench's probes do: a second on screen, so the X
+            # server is not still tearing this window down when the next starts.
+            time.sleep(1)
             p.kill()
         p.wait()
         fields = line.split()
@@ -63,6 +67,7 @@ def main():
         "app signed out": ([os.path.join(bin_dir, "tovira")], None),
         "app signed in": ([os.path.join(bin_dir, "tovira")], signed_in),
         "bare window": ([os.path.join(bin_dir, "startup_bench"), "--probe-bare"], None),
+        "window with text": ([os.path.join(bin_dir, "startup_bench"), "--probe-text"], None),
     }
     series = {name: [] for name in what}
     print("load before:", open("/proc/loadavg").read().strip())
@@ -77,8 +82,9 @@ def main():
         print("median %s: first image %.1f ms (min %.1f), CPU %.1f ms, peak %.1f MB" %
               (name, med[name][0], min(r[0] for r in runs_of), med[name][1], med[name][2]))
     for name in ("app signed out", "app signed in"):
-        print("%s / bare window: %.2fx wall, %.2fx CPU" %
-              (name, med[name][0] / med["bare window"][0], med[name][1] / med["bare window"][1]))
+        for base in ("bare window", "window with text"):
+            print("%s / %s: %.2fx wall, %.2fx CPU" %
+                  (name, base, med[name][0] / med[base][0], med[name][1] / med[base][1]))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 // Start-up of the host program: from the moment the process is started to
 // its first frame on screen, the first image it sends to the X server (the
 // backing store's first flush, bench/first_image.h), the CPU time it took
-// until then (all threads), the shared objects mapped then and the peak
+// until then (all threads), the shared objects loaded then and the peak
 // memory then and a second later, over several runs. The first paint event
 // is given too: the frame still has to be composed and handed over after it.
 // Each run is a fresh process with an empty home folder (a first start),
@@ -16,13 +16,14 @@
 //   startup_bench --probe       one run (the host program with a stopwatch)
 //   startup_bench --probe-bare  one run of the bare window
 //   startup_bench --probe-text  one run of the window with a line of text
+#include <link.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -51,18 +52,18 @@ qint64 statusKb(const char* field) {
     return -1;
 }
 
-// The shared objects the process has mapped.
-int mappedObjects() {
-    QFile f(QStringLiteral("/proc/self/maps"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    QSet<QByteArray> files;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const qsizetype at = line.indexOf('/');
-        if (at < 0) continue;
-        const QByteArray path = line.mid(at);
-        if (path.contains(".so")) files.insert(path);
-    }
-    return int(files.size());
+// The shared objects loaded now (the executable and the vDSO left out):
+// asked of the dynamic loader, quick enough to ask inside the first flush.
+int loadedObjects() {
+    int n = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* count) {
+            if (info->dlpi_name && info->dlpi_name[0] && strstr(info->dlpi_name, "linux-vdso") == nullptr)
+                ++*static_cast<int*>(count);
+            return 0;
+        },
+        &n);
+    return n;
 }
 
 // Prints when the window is shown and when it first paints; the first
@@ -99,8 +100,9 @@ private:
 // Inside the flush: the stamp is kept and the rest waits for the event loop.
 static void firstImageSeen(const FirstImageStamp* s) {
     const FirstImageStamp stamp = *s;
-    QTimer::singleShot(0, [stamp] {
-        std::printf("frame %lld %lld %d %lld\n", stamp.monotonicNs, stamp.peakKb, mappedObjects(), stamp.cpuNs);
+    const int objects = loadedObjects();
+    QTimer::singleShot(0, [stamp, objects] {
+        std::printf("frame %lld %lld %d %lld\n", stamp.monotonicNs, stamp.peakKb, objects, stamp.cpuNs);
         std::fflush(stdout);
     });
     QTimer::singleShot(1000, [] {

@@ -6,12 +6,17 @@
 // sets up), and the memory the shown page holds (`rss_mb`). The entries are
 // the demo's own, repeated: the demo backend is asked once, signed in as
 // its user. The gift history gets the number in each tab (received and
-// sent). Goal: under 50 ms of CPU at 100 entries. The baseline is a page of
-// 50 plain labels pushed the same way. Needs a display: run it under
-// xvfb-run -a, from a release build.
+// sent). The `Animated` ones let the page's transition and the cards'
+// entrance run, as a user sees them: their `cpu_ms` is the process's CPU
+// from the push over the next 1.5 seconds (the gift cards' staggered
+// entrance takes up to 1.14 s). Goal: under 50 ms of CPU at 100 entries. The
+// baseline is a page of 50 plain labels pushed the same way. Needs a
+// display: run it under xvfb-run -a, from a release build.
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -19,6 +24,7 @@
 #include "core/remote_shop_api.h"
 #include "screen_session.h"
 #include "signed_in_main.h"
+#include "toolkit/animation_preference.h"
 #include "wallet/gift_history_model.h"
 #include "wallet/gift_history_screen.h"
 #include "wallet/transfer_history_model.h"
@@ -63,20 +69,31 @@ private:
     Json m_answer;
 };
 
-// Pushes the page `make` builds until `loaded` says its list came, `state`'s
-// iterations over, and pops it again.
+// The event loop waiting for its events for `ms`, as the app's own does.
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Pushes the page `make` builds until `loaded` says its list came (and,
+// `animated`, 1.5 s more with the animations on), `state`'s iterations
+// over, and pops it again.
 template <class Make, class Loaded>
-void opens(benchmark::State& state, Make make, Loaded loaded) {
+void opens(benchmark::State& state, Make make, Loaded loaded, bool animated = false) {
     QWidget* window = session->nav.get();
     double wall = 0, cpu = 0, rss = 0, first = -1;
     qint64 runs = 0;
+    AnimationPreference::setDisabledForTesting(!animated);
     for (auto _ : state) {
         const double before = bench::statusMb("VmRSS:");
         const double w0 = bench::wallMs(), c0 = bench::cpuMs();
         QWidget* page = make();
         session->nav->push(page);
+        if (animated) idle(1500);
         if (!bench::spin(window, [&] { return loaded(page); })) {
             state.SkipWithError("the list did not load");
+            AnimationPreference::setDisabledForTesting(true);
             return;
         }
         const double c = bench::cpuMs() - c0;
@@ -87,16 +104,19 @@ void opens(benchmark::State& state, Make make, Loaded loaded) {
         ++runs;
         state.PauseTiming();
         session->nav->pop();
+        if (animated) idle(600);
         bench::drain(window);
         state.ResumeTiming();
     }
+    AnimationPreference::setDisabledForTesting(true);
     state.counters["shown_ms"] = wall / double(runs);
     state.counters["cpu_ms"] = cpu / double(runs);
     state.counters["first_cpu_ms"] = first;
     state.counters["rss_mb"] = rss;
 }
 
-void BM_MoneyHistoryShown(benchmark::State& state) {
+template <bool animated>
+void moneyHistory(benchmark::State& state) {
     const int n = int(state.range(0));
     opens(
         state,
@@ -104,16 +124,27 @@ void BM_MoneyHistoryShown(benchmark::State& state) {
         [](QWidget* page) {
             auto* model = page->findChild<TransferHistoryModel*>();
             return model && model->answer().has_value() && !model->isLoading();
-        });
+        },
+        animated);
 }
-BENCHMARK(BM_MoneyHistoryShown)
+BENCHMARK(moneyHistory<false>)
+    ->Name("BM_MoneyHistoryShown")
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(moneyHistory<true>)
+    ->Name("BM_MoneyHistoryAnimated")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(4)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_GiftHistoryShown(benchmark::State& state) {
+template <bool animated>
+void giftHistory(benchmark::State& state) {
     const int n = int(state.range(0));
     opens(
         state,
@@ -124,12 +155,22 @@ void BM_GiftHistoryShown(benchmark::State& state) {
         [](QWidget* page) {
             auto* model = page->findChild<GiftHistoryModel*>();
             return model && !model->isLoading();
-        });
+        },
+        animated);
 }
-BENCHMARK(BM_GiftHistoryShown)
+BENCHMARK(giftHistory<false>)
+    ->Name("BM_GiftHistoryShown")
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(giftHistory<true>)
+    ->Name("BM_GiftHistoryAnimated")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(4)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
