@@ -59,23 +59,26 @@ void cardFx(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(scene<ArenaScenePainter>)->Name("arena")->Unit(benchmark::kMillisecond);
-BENCHMARK(scene<DesertScenePainter>)->Name("desert")->Unit(benchmark::kMillisecond);
-BENCHMARK(scene<GraveyardScenePainter>)->Name("graveyard")->Unit(benchmark::kMillisecond);
+BENCHMARK(scene<ArenaScenePainter>)->Name("arena")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(scene<DesertScenePainter>)->Name("desert")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(scene<GraveyardScenePainter>)->Name("graveyard")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(parade<GamingParadePainter, GamingAct>)
     ->Name("gaming_parade")
     ->DenseRange(0, 2)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(parade<ParadePainter, PharaohAct>)
     ->Name("pharaoh_parade")
     ->DenseRange(0, 2)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(parade<ZombieParadePainter, ZombieAct>)
     ->Name("zombie_parade")
     ->DenseRange(0, 3)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(flight)->Name("santa_flight")->Unit(benchmark::kMillisecond);
-BENCHMARK(cardFx)->Name("gaming_card_fx")->Unit(benchmark::kMillisecond);
+BENCHMARK(flight)->Name("santa_flight")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(cardFx)->Name("gaming_card_fx")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

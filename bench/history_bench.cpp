@@ -99,7 +99,7 @@ void BM_HistoryShown(benchmark::State& state) {
     }
     report(state, wall, cpu, rss, runs);
 }
-BENCHMARK(BM_HistoryShown)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryShown)->Arg(50)->Arg(500)->Arg(5000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The poll's quiet reload with one entry changed, from the timer to the
 // list painted again.
@@ -144,7 +144,7 @@ void BM_HistoryPoll(benchmark::State& state) {
     OneShotTimer::setManualForTesting(false);
     Clock::resetForTesting();
 }
-BENCHMARK(BM_HistoryPoll)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryPoll)->Arg(50)->Arg(500)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The floor: a page of 50 plain labels in a column, pushed and painted.
 void BM_BareLabelPage(benchmark::State& state) {
@@ -171,7 +171,7 @@ void BM_BareLabelPage(benchmark::State& state) {
     }
     report(state, wall, cpu, rss, runs);
 }
-BENCHMARK(BM_BareLabelPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLabelPage)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -129,11 +129,21 @@ std::string loadAverage() {
 
 }  // namespace
 
-BENCHMARK(countdown)->Name("ny_countdown")->Unit(benchmark::kMillisecond);
+BENCHMARK(countdown)->Name("ny_countdown")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 // Early in the show and near its end (the bursts never stop coming).
-BENCHMARK(fireworks)->Name("ny_fireworks")->Arg(0)->Arg(110)->Unit(benchmark::kMillisecond);
-BENCHMARK(countdownScreen)->Name("ny_countdown_screen")->Unit(benchmark::kMillisecond);
-BENCHMARK(fireworksScreen)->Name("ny_fireworks_screen")->Arg(0)->Arg(110)->Unit(benchmark::kMillisecond);
+BENCHMARK(fireworks)
+    ->Name("ny_fireworks")
+    ->Arg(0)
+    ->Arg(110)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(countdownScreen)->Name("ny_countdown_screen")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(fireworksScreen)
+    ->Name("ny_fireworks_screen")
+    ->Arg(0)
+    ->Arg(110)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

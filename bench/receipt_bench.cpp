@@ -40,7 +40,7 @@ void BM_TransactionReceipt(benchmark::State& state) {
     const TransactionReceipt r = transaction();
     for (auto _ : state) benchmark::DoNotOptimize(ReceiptService::buildTransaction(r));
 }
-BENCHMARK(BM_TransactionReceipt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransactionReceipt)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_Invoice(benchmark::State& state) {
     const LabelValues rows = {
@@ -51,7 +51,7 @@ void BM_Invoice(benchmark::State& state) {
         benchmark::DoNotOptimize(ReceiptService::buildInvoice(QStringLiteral("Sara"), kTime, rows,
                                                               QStringLiteral("77"), QStringLiteral("$50.00")));
 }
-BENCHMARK(BM_Invoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invoice)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_PurchaseReceipt(benchmark::State& state) {
     Json cards = Json::array();
@@ -60,7 +60,7 @@ void BM_PurchaseReceipt(benchmark::State& state) {
         benchmark::DoNotOptimize(
             ReceiptService::buildDocument(QStringLiteral("Sara"), kTime, cards, QStringLiteral("$125.00")));
 }
-BENCHMARK(BM_PurchaseReceipt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PurchaseReceipt)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The same receipt in the four languages' scripts.
 void BM_PurchaseReceiptMixedScripts(benchmark::State& state) {
@@ -73,7 +73,7 @@ void BM_PurchaseReceiptMixedScripts(benchmark::State& state) {
         benchmark::DoNotOptimize(ReceiptService::buildDocument(QStringLiteral("\u0623\u062D\u0645\u062F"), kTime,
                                                                cards, QStringLiteral("\u221213,100 IQD")));
 }
-BENCHMARK(BM_PurchaseReceiptMixedScripts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PurchaseReceiptMixedScripts)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_EscPosArabicNames(benchmark::State& state) {
     const PosPrinterService::Receipt r{
@@ -88,7 +88,7 @@ void BM_EscPosArabicNames(benchmark::State& state) {
         0};
     for (auto _ : state) benchmark::DoNotOptimize(PosPrinterService::buildEscPosBytesForTesting(r));
 }
-BENCHMARK(BM_EscPosArabicNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscPosArabicNames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

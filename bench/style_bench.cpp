@@ -132,11 +132,11 @@ void BM_LanguageChangeToRightToLeft(benchmark::State& state) {
         [](bool on) { QCoro::waitFor(AppLanguage::setLocale(on ? QStringLiteral("ar") : QStringLiteral("en"))); });
 }
 
-BENCHMARK(BM_PaletteChange)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ModeChange)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ThemeModeChange)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LanguageChangeToRightToLeft)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PaletteChange)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ModeChange)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ThemeModeChange)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LanguageChange)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LanguageChangeToRightToLeft)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "toolkit/completion.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/grow_fade_effect.h"
+#include "toolkit/kept_fade_effect.h"
 #include "toolkit/snack_bar.h"
 #include "toolkit/style.h"
 #include "toolkit/view.h"
@@ -45,7 +46,8 @@ void setOpacity(QWidget* w, qreal opacity) {
     }
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
     if (!effect) {
-        effect = new QGraphicsOpacityEffect(w);
+        // Kept: the page is not rendered afresh at every step of its fade.
+        effect = new KeptFadeEffect(w);
         w->setGraphicsEffect(effect);
     }
     effect->setOpacity(opacity);

@@ -3,12 +3,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/currency_service.h"
 #include "flow_fixture.h"
 #include "support/mouse_clicks.h"
 #include "theme/shimmer.h"
 #include "theme/success_sheet.h"
+#include "toolkit/kept_fade_effect.h"
 
 namespace {
 
@@ -37,6 +39,75 @@ TEST_F(DecorationsTest, FadeInUpWaitsBySlotUpToTheTwelfthAndThenRises) {
         EXPECT_EQ(label->geometry(), QRect(0, 0, 100, 40));
         EXPECT_EQ(label->graphicsEffect(), nullptr);
     }
+}
+
+// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The row under a fade is rendered once while only the fade changes, again
+// when the row itself changes or takes a new size, and looks as Qt's own
+// opacity effect draws it.
+TEST_F(DecorationsTest, TheFadeRendersItsRowOnceWhileOnlyTheFadeChanges) {
+    QWidget host;
+    host.resize(200, 80);
+    auto* row = new QLabel(QStringLiteral("A row"), &host);
+    row->setGeometry(10, 10, 150, 40);
+    row->setStyleSheet(QStringLiteral("background: #5B3FD0; color: white;"));
+    auto* fade = new KeptFadeEffect(row);
+    row->setGraphicsEffect(fade);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.repaint();
+    PaintCount count(row);
+    const int first = fade->renders();
+
+    // Qt's opacity starts at 0.7: the row was rendered once at that.
+    for (int step = 1; step <= 8; ++step) {
+        fade->setOpacity(step / 10.0);
+        host.repaint();
+    }
+    EXPECT_EQ(fade->renders(), first);
+    EXPECT_EQ(count.paints, 0);
+
+    row->setText(QStringLiteral("Another row"));
+    host.repaint();
+    EXPECT_EQ(fade->renders(), first + 1);
+    row->resize(120, 40);
+    fade->setOpacity(0.5);
+    host.repaint();
+    EXPECT_EQ(fade->renders(), first + 2);
+    // Changed while fully in, it is not shown from the old picture later.
+    fade->setOpacity(1.0);
+    host.repaint();
+    row->setText(QStringLiteral("A third row"));
+    host.repaint();
+    fade->setOpacity(0.5);
+    host.repaint();
+    EXPECT_EQ(fade->renders(), first + 3);
+    EXPECT_EQ(count.paints, 4);
+    const QImage ours = host.grab().toImage();
+
+    auto* qts = new QGraphicsOpacityEffect(row);
+    qts->setOpacity(0.5);
+    row->setGraphicsEffect(qts);
+    EXPECT_EQ(host.grab().toImage(), ours);
+
+    // Fully in, the row paints itself.
+    auto* again = new KeptFadeEffect(row);
+    row->setGraphicsEffect(again);
+    again->setOpacity(1.0);
+    host.repaint();
+    EXPECT_EQ(again->renders(), 0);
 }
 
 TEST_F(DecorationsTest, CountBadgeShowsADigitOrNinePlusAndNothingAtZeroOrBelow) {

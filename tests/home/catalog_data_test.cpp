@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <cmath>
 #include <limits>
+
+#include "home/catalog_model.h"
 
 namespace {
 
@@ -229,4 +232,67 @@ TEST(CatalogGrouping, RankTextStillRanksWithBestOnlyOffAndAnUntitledGroupUsesThe
                       "", false);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(CatalogData::bundlesIn(groups[0]), 1);
+}
+
+// The model after each change of a session shows what filtering and
+// grouping the whole answer afresh would, while a longer search reads only
+// what the shorter one kept and a search taken back reads nothing.
+TEST(CatalogModelTest, EachChangeShowsWhatAFreshPassWouldAndReadsOnlyWhatItMust) {
+    Json list = Json::array();
+    qint64 id = 0;
+    for (const char* tag : {"korek", "kora", "zain", "okra", "xbox", "rok"})
+        for (int v = 0; v < 3; ++v) list.push_back(p(++id, tag, 9 - v, v, v == 1 ? 2 : 0, v ? "mobile" : "esim"));
+    const Json answer = {{"products", list}};
+    struct Step {
+        const char* search;
+        bool bestOnly;
+        int scanned;  // -1: the whole answer
+    };
+    const Step steps[] = {
+        {"", false, -1},    {"k", false, 18},  {"ko", false, 12}, {"kor", false, 6}, {"ko", false, 0},
+        {"k", false, 0},    {" K ", false, 0}, {"", false, 0},    {"or", false, 18}, {"kora", false, 6},
+        {"kora", true, -1}, {"ko", true, -1},  {"", true, -1},    {"zz", true, 6},   {"", false, 0},
+    };
+    for (const char* category : {"all", "mobile"}) {
+        SCOPED_TRACE(category);
+        const auto products = CatalogData::read(answer);
+        CatalogModel model(QString::fromLatin1(category), false);
+        model.setProducts(products);
+        const int all = products->size();
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(s.search) + (s.bestOnly ? " best" : ""));
+            model.setBestOnly(s.bestOnly);
+            model.setSearch(QString::fromLatin1(s.search));
+            const QList<ProductGroup> fresh =
+                groupsOf(answer, QString::fromLatin1(category), QString::fromLatin1(s.search).trimmed().toLower(),
+                         s.bestOnly);
+            ASSERT_EQ(model.groups().size(), fresh.size());
+            for (qsizetype g = 0; g < fresh.size(); ++g) {
+                EXPECT_EQ(model.groups()[g].title, fresh[g].title);
+                EXPECT_EQ(model.groups()[g].variants, fresh[g].variants);
+                EXPECT_EQ(model.groups()[g].product, fresh[g].product);
+                EXPECT_EQ(model.groups()[g].stock, fresh[g].stock);
+            }
+            if (QLatin1String(category) == QLatin1String("all")) {
+                EXPECT_EQ(model.lastScanned(), s.scanned < 0 ? all : s.scanned);
+            }
+        }
+    }
+}
+
+// A new answer starts over: nothing of the last one's passes is shown.
+TEST(CatalogModelTest, ANewAnswerIsFilteredAfresh) {
+    CatalogModel model(QStringLiteral("all"), false);
+    QSignalSpy changed(&model, &CatalogModel::groupsChanged);
+    model.setProducts(CatalogData::read({{"products", {p(1, "korek", 1, 1), p(2, "zain", 1, 1)}}}));
+    model.setSearch(QStringLiteral("k"));
+    ASSERT_EQ(model.groups().size(), 1);
+    model.setProducts(CatalogData::read({{"products", {p(3, "kora", 1, 1), p(4, "okra", 1, 1)}}}));
+    ASSERT_EQ(model.groups().size(), 2);
+    EXPECT_EQ(model.groups()[0].title, QStringLiteral("KORA"));
+    EXPECT_EQ(model.lastScanned(), 2);
+    model.setProducts(nullptr);
+    EXPECT_TRUE(model.groups().isEmpty());
+    EXPECT_FALSE(model.setSearch(QStringLiteral(" k")));
+    EXPECT_EQ(changed.count(), 4);
 }

@@ -28,7 +28,13 @@ protected:
                                  item(4, "korek", 2, 0), item(5, "steam", 8, 4), item(6, "steam", 3, 4)});
         backend.on(QStringLiteral("list_shop_cards"), fake::Reply::json({{"success", true}, {"products", list}}));
     }
-    static QList<CatalogCard*> cards(CatalogView* v) { return v->findChildren<CatalogCard*>(); }
+    // The cards on show: a narrower search hides the rest for later.
+    static QList<CatalogCard*> cards(CatalogView* v) {
+        QList<CatalogCard*> shown;
+        for (CatalogCard* c : v->findChildren<CatalogCard*>())
+            if (c->isVisibleTo(v)) shown << c;
+        return shown;
+    }
 };
 
 TEST_F(CatalogTest, ThreeGroupsShowAsThreeCardsAndFiltersSendNoRequest) {
@@ -77,7 +83,7 @@ TEST_F(CatalogTest, AKeystrokeKeepsTheCellsThatStillShowAndTheirTapsFollowTheirG
     };
     auto* search = named<QLineEdit>(view, "catalog_search");
 
-    // "k" keeps two groups: the first two cells stay and show them, the rest go.
+    // "k" keeps two groups: the first two cells stay and show them, the rest hide.
     QTest::keyClicks(search, QStringLiteral("k"));
     settle();
     EXPECT_EQ(named<CatalogGrid>(view, "catalog_grid"), grid);
@@ -86,7 +92,11 @@ TEST_F(CatalogTest, AKeystrokeKeepsTheCellsThatStillShowAndTheirTapsFollowTheirG
     EXPECT_EQ(grid->cellAt(1), before[1]);
     EXPECT_EQ(titleAt(0), QStringLiteral("KOREK"));
     EXPECT_EQ(titleAt(1), QStringLiteral("KORA"));
-    for (int i = 2; i < 6; ++i) EXPECT_TRUE(before[i].isNull()) << i;
+    for (int i = 2; i < 6; ++i) {
+        ASSERT_FALSE(before[i].isNull()) << i;
+        EXPECT_FALSE(before[i]->isVisibleTo(view)) << i;
+    }
+    EXPECT_EQ(grid->spareCount(), 4);
     EXPECT_EQ(cards(view).size(), 2);
 
     // A key that shows the same groups touches no card.
@@ -104,12 +114,17 @@ TEST_F(CatalogTest, AKeystrokeKeepsTheCellsThatStillShowAndTheirTapsFollowTheirG
     nav()->pop();
     settle();
 
-    // Taking the search back keeps the two cells and builds the others again.
+    // Taking the search back keeps the two cells and shows the hidden ones
+    // again in their old places, told their groups anew.
     click(named(view, "catalog_search_clear"));
     ASSERT_EQ(grid->count(), 6);
     ASSERT_TRUE(spinUntil([&] { return grid->builtCount() == 6; }));
-    EXPECT_EQ(grid->cellAt(0), before[0]);
-    EXPECT_EQ(grid->cellAt(1), before[1]);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid->cellAt(i), before[i]) << i;
+        EXPECT_TRUE(before[i]->isVisibleTo(view)) << i;
+    }
+    EXPECT_EQ(grid->spareCount(), 0);
+    EXPECT_EQ(cards(view).size(), 6);
     EXPECT_EQ(titleAt(0), QStringLiteral("ZAIN"));
     EXPECT_EQ(titleAt(5), QStringLiteral("XBOX"));
 

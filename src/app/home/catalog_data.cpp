@@ -90,6 +90,15 @@ std::vector<int> filter(const CatalogProducts& products, const QString& category
     return out;
 }
 
+std::vector<int> filter(const CatalogProducts& products, const std::vector<int>& among, const QString& search) {
+    if (search.isEmpty()) return among;
+    std::vector<int> out;
+    out.reserve(among.size());
+    for (int i : among)
+        if (products[i].haystack.contains(search)) out.push_back(i);
+    return out;
+}
+
 QList<ProductGroup> groupProducts(const std::shared_ptr<const CatalogProducts>& products,
                                   const std::vector<int>& kept, const QString& untitled) {
     QList<ProductGroup> groups;

@@ -92,6 +92,8 @@ std::shared_ptr<const CatalogProducts> read(Json answer);
 // order. `search` is already trimmed and lower-cased.
 std::vector<int> filter(const CatalogProducts& products, const QString& category, const QString& search,
                         bool bestOnly);
+// Those of `among` (indices kept by a filter) whose name or tag holds `search`.
+std::vector<int> filter(const CatalogProducts& products, const std::vector<int>& among, const QString& search);
 // The groups of the kept products, in the order their first kept product
 // appears. `untitled` names a group whose representative has no tag and no
 // name.

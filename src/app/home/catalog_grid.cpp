@@ -26,7 +26,8 @@ void CatalogGrid::reset(int count) {
     for (int i = count; i < m_cells.size(); ++i)
         if (QWidget* c = m_cells[i]) {
             c->hide();
-            c->deleteLater();
+            if (m_update) m_spare.insert(i, c);
+            else c->deleteLater();
         }
     const int kept = int(qMin<qsizetype>(count, m_cells.size()));
     m_cells.resize(count, nullptr);
@@ -107,10 +108,12 @@ void CatalogGrid::buildShown() {
         if (m_cells[i]) continue;
         const QRect cell = cellRect(i);
         if (!cell.intersects(near)) continue;
-        QWidget* c = m_build(i);
+        QWidget* c = m_spare.take(i);
+        if (c) m_update(c, i);
+        else c = m_build(i);
         if (!c) continue;
         m_cells[i] = c;
-        c->setParent(this);
+        if (c->parentWidget() != this) c->setParent(this);
         c->setGeometry(cell);
         c->show();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -8,7 +9,8 @@
 // built as they come within a screen of the scrolled view, so a long
 // catalog starts with only what shows. A new count keeps the cells it still
 // has places for and hands each its new index, so a filter that changes what
-// shows builds nothing it already has.
+// shows builds nothing it already has; with an updater, the cells past the
+// count are hidden and kept, so a grid that widens again shows them again.
 class CatalogGrid : public QWidget {
     Q_OBJECT
 public:
@@ -23,12 +25,15 @@ public:
     CatalogGrid(int count, Builder build, Updater update, double ratio, int fixedColumns,
                 QWidget* parent = nullptr);
     // `count` cells from now on: the cells kept are updated in place, the
-    // rest deleted; new ones are built as they come into view.
+    // rest hidden for later (deleted without an updater); new ones come
+    // into view as they are needed.
     void reset(int count);
     QWidget* cellAt(int index) const { return index >= 0 && index < m_cells.size() ? m_cells[index] : nullptr; }
     int columns() const;
     int count() const { return int(m_cells.size()); }
     int builtCount() const;
+    // Cells hidden past the count, kept for a wider one.
+    int spareCount() const { return int(m_spare.size()); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
     QSize sizeHint() const override;
@@ -49,6 +54,8 @@ private:
     QRect cellRect(int i) const;
     void buildShown();
     QList<QWidget*> m_cells;
+    // By the index each was built for: its snow cap's seed follows it.
+    QHash<int, QWidget*> m_spare;
     Builder m_build;
     Updater m_update;
     bool m_watching = false;

@@ -103,7 +103,7 @@ CatalogView::CatalogView(HomeState* home, QWidget* parent)
     : View(parent),
       m_home(home),
       m_selectedCategory(home->category().value_or(QStringLiteral("all"))),
-      m_bestOnly(home->bestOnly()) {
+      m_model(new CatalogModel(m_selectedCategory, home->bestOnly(), this)) {
     setObjectName(QStringLiteral("home_catalog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -122,6 +122,7 @@ CatalogView::CatalogView(HomeState* home, QWidget* parent)
     lay->addLayout(m_contentLay, 1);
     m_scroll->setWidget(body);
     outer->addWidget(m_scroll);
+    connect(m_model, &CatalogModel::groupsChanged, this, &CatalogView::showContent);
     showContent();
     refresh();
 }
@@ -174,10 +175,10 @@ void CatalogView::buildHeader(QVBoxLayout* lay) {
     connect(m_balanceChip, &QPushButton::clicked, this, [this] { m_home->toggleBalance(); });
     m_bestChip = new BestSellersChip;
     m_bestChip->setObjectName(QStringLiteral("catalog_best"));
-    m_bestChip->setOn(m_bestOnly, false);
+    m_bestChip->setOn(m_model->bestOnly(), false);
     chips->addWidget(m_balanceChip, 1);
     chips->addWidget(CatalogTap::wrap(
-        m_bestChip, [this] { setBestOnly(!m_bestOnly); }, QStringLiteral("catalog_best_press")));
+        m_bestChip, [this] { setBestOnly(!m_model->bestOnly()); }, QStringLiteral("catalog_best_press")));
     hl->addLayout(chips);
 
     auto* search = new QHBoxLayout;
@@ -243,26 +244,18 @@ void CatalogView::refresh() {
     m_clear->setIcon(QIcon(glyphPixmap(Glyph::Close, ToviraTheme::muted(), 16, dpr)));
     m_clear->setIconSize(QSize(16, 16));
     m_clear->setToolTip(AppLanguage::translate(Tk::cancel));
-    m_clear->setVisible(!m_search.isEmpty());
+    m_clear->setVisible(!m_model->search().isEmpty());
     View::refresh();
 }
 
 void CatalogView::onSearchEdited(const QString& text) {
-    const QString s = text.trimmed().toLower();
-    if (s == m_search) {
-        m_clear->setVisible(!m_search.isEmpty());
-        return;
-    }
-    m_search = s;
-    m_clear->setVisible(!m_search.isEmpty());
-    showContent();
+    m_model->setSearch(text);
+    m_clear->setVisible(!m_model->search().isEmpty());
 }
 
 void CatalogView::setBestOnly(bool on) {
-    if (on == m_bestOnly) return;
-    m_bestOnly = on;
+    if (!m_model->setBestOnly(on)) return;
     m_bestChip->setOn(on);
-    showContent();
 }
 
 QString CatalogView::resolveImageUrl(const QString& url, const QString& category) const {
@@ -281,8 +274,9 @@ QString CatalogView::resolveImageUrl(const QString& url, const QString& category
 QCoro::Task<CatalogLoad> CatalogView::loadProducts() {
     const QString category = m_selectedCategory;
     if (!(co_await ConnectivityService::checkNow())) co_return CatalogLoad{CatalogLoad::Offline, {}, {}};
-    const ApiResult answer = co_await RemoteShopApi::getDigitalProducts(category);
-    if (JsonRead::isTrue(answer, "success")) co_return CatalogLoad{CatalogLoad::Loaded, answer, {}};
+    ApiResult answer = co_await RemoteShopApi::getDigitalProducts(category);
+    // Moved on, not copied: a long catalog's answer is most of its cost.
+    if (JsonRead::isTrue(answer, "success")) co_return CatalogLoad{CatalogLoad::Loaded, std::move(answer), {}};
     co_return CatalogLoad{
         CatalogLoad::Failed, {}, JsonRead::textOr(answer, "message", QStringLiteral("Failed to load products"))};
 }
@@ -295,20 +289,17 @@ void CatalogView::startLoad() {
     [](QPointer<CatalogView> view, int loadRun) -> QCoro::Task<> {
         CatalogLoad load = co_await view->loadProducts();
         if (!view || loadRun != view->m_run) co_return;
-        view->m_products =
-            load.outcome == CatalogLoad::Loaded ? CatalogData::read(std::move(load.answer)) : nullptr;
+        auto products = load.outcome == CatalogLoad::Loaded ? CatalogData::read(std::move(load.answer)) : nullptr;
         load.answer = Json();
         view->m_load = std::move(load);
-        view->showContent();
+        // Shown through the model's signal.
+        view->m_model->setProducts(std::move(products));
     }(self, run);
 }
 
 QList<ProductGroup> CatalogView::groups() const {
-    if (!m_load || m_load->outcome != CatalogLoad::Loaded || !m_products) return {};
-    QList<ProductGroup> groups = CatalogData::groupProducts(
-        m_products, CatalogData::filter(*m_products, m_selectedCategory, m_search, m_bestOnly), untitled());
-    if (m_bestOnly) CatalogData::sortByRank(groups);
-    return groups;
+    if (!m_load || m_load->outcome != CatalogLoad::Loaded) return {};
+    return m_model->groups();
 }
 
 QWidget* CatalogView::buildErrorState(const CatalogLoad& failure) {
@@ -359,9 +350,9 @@ void CatalogView::showContent() {
     } else if (!loaded) {
         m_content = buildErrorState(*m_load);
     } else if (m_shown.isEmpty()) {
-        const TextKey key = !m_search.isEmpty() ? Tk::no_search_results
-                            : m_bestOnly        ? Tk::no_best_sellers
-                                                : Tk::no_products_available;
+        const TextKey key = !m_model->search().isEmpty() ? Tk::no_search_results
+                            : m_model->bestOnly()        ? Tk::no_best_sellers
+                                                         : Tk::no_products_available;
         auto* state = new EmptyState(Glyph::Inbox, AppLanguage::translate(key));
         state->setObjectName(QStringLiteral("catalog_empty"));
         m_content = state;
@@ -381,7 +372,7 @@ void CatalogView::showContent() {
 QWidget* CatalogView::buildCell(int index) {
     const ProductGroup& g = m_shown[index];
     const CatalogProduct& rep = g.representative();
-    auto* card = new CatalogCard(g, resolveImageUrl(rep.imageUrl, rep.category), m_bestOnly);
+    auto* card = new CatalogCard(g, resolveImageUrl(rep.imageUrl, rep.category), m_model->bestOnly());
     QPointer<CatalogCard> tapped(card);
     auto* press = CatalogTap::wrap(
         card,
@@ -396,9 +387,9 @@ void CatalogView::updateCell(QWidget* cell, int index) {
     auto* card = cell->findChild<CatalogCard*>();
     if (!card) return;
     const ProductGroup& g = m_shown[index];
-    if (!card->group().sameAs(g) || card->bestOnly() != m_bestOnly) {
+    if (!card->group().sameAs(g) || card->bestOnly() != m_model->bestOnly()) {
         const CatalogProduct& rep = g.representative();
-        card->setGroup(g, resolveImageUrl(rep.imageUrl, rep.category), m_bestOnly);
+        card->setGroup(g, resolveImageUrl(rep.imageUrl, rep.category), m_model->bestOnly());
     }
     if (QWidget* press = card->parentWidget()) {
         press->setAccessibleName(card->accessibleName());

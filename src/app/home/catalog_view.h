@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "home/catalog_data.h"
 #include "home/catalog_grid.h"
+#include "home/catalog_model.h"
 #include "toolkit/view.h"
 
 class HomeState;
@@ -33,7 +34,7 @@ struct CatalogLoad {
 };
 
 // The catalog mode of the home screen: header, filters and the grid of
-// brand groups over the last finished load.
+// brand groups over the last finished load, as its model holds them.
 class CatalogView : public View {
     Q_OBJECT
 public:
@@ -54,11 +55,12 @@ public:
     QCoro::Task<> showProductDetails(Json product);
 
     // What the view shows now, for the header and tests.
-    bool bestOnly() const { return m_bestOnly; }
+    bool bestOnly() const { return m_model->bestOnly(); }
     void setBestOnly(bool on);
-    QString search() const { return m_search; }
+    QString search() const { return m_model->search(); }
     bool loading() const { return !m_load.has_value(); }
     QList<ProductGroup> groups() const;
+    const CatalogModel* model() const { return m_model; }
     QString title() const;
 
     QString resolveImageUrl(const QString& url, const QString& category) const;
@@ -79,11 +81,9 @@ private:
 
     HomeState* m_home;
     QString m_selectedCategory;
-    bool m_bestOnly;
-    QString m_search;
+    CatalogModel* m_model;
     std::optional<CatalogLoad> m_load;
-    // The last answer's products, read once; the groups the grid shows.
-    std::shared_ptr<const CatalogProducts> m_products;
+    // The model's groups as the grid was last told them.
     QList<ProductGroup> m_shown;
     int m_run = 0;
     QScrollArea* m_scroll;

@@ -1,7 +1,6 @@
 #include "theme/decorations.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/frame_ticker.h"
+#include "toolkit/kept_fade_effect.h"
 #include "toolkit/press_rules.h"
 
 namespace {
@@ -55,7 +55,7 @@ FadeInUp::FadeInUp(QWidget* child, int index, QWidget* parent)
       m_index(std::max(0, index)),
       m_anim(new Animation(delayFor(index) + kRiseMs, this, QEasingCurve(QEasingCurve::Linear))) {
     if (m_child) {
-        m_opacity = new QGraphicsOpacityEffect(m_child);
+        m_opacity = new KeptFadeEffect(m_child);
         m_opacity->setOpacity(0.0);
         m_child->setGraphicsEffect(m_opacity);
     }

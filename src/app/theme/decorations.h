@@ -9,7 +9,8 @@
 #include "toolkit/view.h"
 
 class Animation;
-class QGraphicsOpacityEffect;
+
+class KeptFadeEffect;
 
 // Shows one child over its whole box and takes its size from it: the base of
 // the wrappers below.
@@ -58,7 +59,7 @@ private:
 
     int m_index;
     Animation* m_anim;
-    QGraphicsOpacityEffect* m_opacity = nullptr;
+    KeptFadeEffect* m_opacity = nullptr;
     bool m_started = false;
 };
 
