@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "core/local_auth_store.h"
+#include "core/session.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovira"));
-    if (!QCoro::waitFor(LocalAuthStore::init()).ok()) return 1;
+    if (!QCoro::waitFor(Session::init()).ok()) return 1;
     const Json user = {{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}};
-    if (!QCoro::waitFor(LocalAuthStore::saveCurrentUser(user)).ok()) return 1;
-    if (!QCoro::waitFor(LocalAuthStore::saveAuthToken(QStringLiteral("tok-7"))).ok()) return 1;
-    if (!LocalAuthStore::isLoggedIn()) {
+    if (!QCoro::waitFor(Session::saveCurrentUser(user)).ok()) return 1;
+    if (!QCoro::waitFor(Session::saveAuthToken(QStringLiteral("tok-7"))).ok()) return 1;
+    if (!Session::isLoggedIn()) {
         std::fprintf(stderr, "startup_session: not signed in\n");
         return 1;
     }

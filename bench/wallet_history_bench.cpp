@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "core/local_auth_store.h"
 #include "core/remote_shop_api.h"
+#include "core/session.h"
 #include "screen_session.h"
 #include "signed_in_main.h"
 #include "toolkit/animation_preference.h"
@@ -194,9 +194,8 @@ bool askTheDemo() {
     demo.enableDemo();
     if (!demo.start()) return false;
     RemoteShopApi::setBaseUrlForTesting(demo.apiBase());
-    const auto failed =
-        QCoro::waitFor(LocalAuthStore::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
-                                             QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
+    const auto failed = QCoro::waitFor(Session::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
+                                                      QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
     if (failed) return false;
     demoActivity = JsonRead::at(QCoro::waitFor(TransferHistorySource::remote()->activity(true)), "items");
     demoGifts = QCoro::waitFor(GiftHistorySource::remote()->giftHistory());
