@@ -274,8 +274,7 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
             auto* cancel = new QPushButton(translated(Tk::po_cancel), tile);
             cancel->setObjectName(QStringLiteral("payout_cancel_") + QString::number(r.id));
             cancel->setProperty("variant", QStringLiteral("text"));
-            cancel->setIcon(
-                QIcon(glyphPixmap(Glyph::Replay, ToviraTheme::purple(), 18, tile->devicePixelRatioF())));
+            cancel->setIcon(QIcon(glyphPixmap(Glyph::Undo, ToviraTheme::purple(), 18, tile->devicePixelRatioF())));
             Theme::text(cancel, TextRole::Action, ColorRole::Primary);
             QObject::connect(cancel, &QPushButton::clicked, tile, [onCancel = std::move(onCancel)] {
                 if (onCancel) onCancel();
