@@ -15,9 +15,9 @@ std::string_view wordsFor(HomeIcon icon) {
     case HomeIcon::HomeFilled:
         return "home";
     case HomeIcon::Style:
-        return "cards";
+        return "card-style";
     case HomeIcon::StyleFilled:
-        return "cards";
+        return "card-style";
     case HomeIcon::Receipt:
         return "long-receipt";
     case HomeIcon::ReceiptFilled:
@@ -35,9 +35,9 @@ std::string_view wordsFor(HomeIcon icon) {
     case HomeIcon::Plus:
         return "plus";
     case HomeIcon::ArrowUpRight:
-        return "arrow-up-right";
+        return "up-right arrow";
     case HomeIcon::ArrowDownLeft:
-        return "arrow-down-left";
+        return "down-left arrow";
     case HomeIcon::QrScan:
         return "QR-scan";
     case HomeIcon::CreditCard:

@@ -9,9 +9,9 @@ namespace {
 std::string_view wordsFor(ActivityIcon icon) {
     switch (icon) {
     case ActivityIcon::NorthEast:
-        return "arrow-up-right";
+        return "up-right arrow";
     case ActivityIcon::SouthWest:
-        return "arrow-down-left";
+        return "down-left arrow";
     case ActivityIcon::Redeem:
         return "redeem";
     case ActivityIcon::Celebration:

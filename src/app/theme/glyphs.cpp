@@ -118,9 +118,9 @@ std::string_view wordsFor(Glyph glyph) {
     case Glyph::Outbox:
         return "outbox";
     case Glyph::ArrowUpRight:
-        return "arrow-up-right";
+        return "up-right arrow";
     case Glyph::Pdf:
-        return "picture-as-pdf";
+        return "PDF";
     case Glyph::PersonSearch:
         return "person-search";
     case Glyph::Notes:
@@ -128,13 +128,13 @@ std::string_view wordsFor(Glyph glyph) {
     case Glyph::Flag:
         return "flag";
     case Glyph::FlagOutline:
-        return "outlined-flag";
+        return "outlined flag";
     case Glyph::Place:
         return "place";
     case Glyph::Heart:
         return "heart";
     case Glyph::Cards:
-        return "cards";
+        return "card-style";
     case Glyph::Card:
         return "card";
     case Glyph::Undo:

@@ -21,7 +21,7 @@ std::string_view wordsFor(PageIcon icon) {
     case PageIcon::Wallet:
         return "wallet";
     case PageIcon::MoneyIn:
-        return "arrow-down-left";
+        return "down-left arrow";
     case PageIcon::CreditCard:
         return "card";
     case PageIcon::Tag:
@@ -95,7 +95,7 @@ std::string_view wordsFor(PageIcon icon) {
     case PageIcon::AddCard:
         return "add-card";
     case PageIcon::Cards:
-        return "cards";
+        return "card-style";
     case PageIcon::Receipt:
         return "long-receipt";
     case PageIcon::Send:
