@@ -139,6 +139,8 @@ std::string_view wordsFor(Glyph glyph) {
         return "card";
     case Glyph::Undo:
         return "undo";
+    case Glyph::Cancel:
+        return "cancel";
     case Glyph::Quote:
         return "quote";
     }

@@ -74,7 +74,8 @@ enum class Glyph {
     Cards,
     Card,
     Undo,
-    Quote,  // the last; kGlyphCount follows it
+    Cancel,  // a cross in a disc
+    Quote,   // the last; kGlyphCount follows it
 };
 inline constexpr int kGlyphCount = int(Glyph::Quote) + 1;
 

@@ -30,6 +30,7 @@ constexpr std::array kWords = std::to_array<material_icons::IconWords>({
     {"bulb", "lightbulb"},
     {"calendar", "calendar_month"},
     {"call", "call"},
+    {"cancel", "cancel"},
     {"card", "credit_card"},
     {"card-check", "credit_score"},
     {"card-off", "credit_card_off"},

@@ -93,7 +93,7 @@ StatusLook statusLook(const DepositRecord& d) {
     case DepositRecord::Look::Approved:
         return {Tk::dep_approved, QColor::fromRgb(0x059669), Glyph::CheckCircle};
     case DepositRecord::Look::Rejected:
-        return {Tk::dep_rejected, kRed, Glyph::Close};
+        return {Tk::dep_rejected, kRed, Glyph::Cancel};
     case DepositRecord::Look::Pending:
         break;
     }

@@ -91,7 +91,7 @@ StatusLook statusLook(const GiftRecord& g) {
     case GiftRecord::State::Pending:
         return {kAmber, Glyph::Hourglass};
     case GiftRecord::State::Refunded:
-        return {kRed, Glyph::Replay};
+        return {kRed, Glyph::Undo};
     case GiftRecord::State::Done:
         break;
     }

@@ -167,9 +167,9 @@ StatusLook statusLook(PayoutRequestRecord::Look look) {
     case PayoutRequestRecord::Look::Paid:
         return {Tk::po_paid, kGreen, Glyph::CheckCircle};
     case PayoutRequestRecord::Look::Rejected:
-        return {Tk::po_rejected, kRed, Glyph::Close};
+        return {Tk::po_rejected, kRed, Glyph::Cancel};
     case PayoutRequestRecord::Look::Cancelled:
-        return {Tk::po_cancelled, ToviraTheme::muted(), Glyph::Replay};
+        return {Tk::po_cancelled, ToviraTheme::muted(), Glyph::Undo};
     case PayoutRequestRecord::Look::Pending:
         break;
     }
