@@ -129,7 +129,7 @@ std::string_view wordsFor(PageIcon icon) {
     case PageIcon::Tune:
         return "tune";
     case PageIcon::Tiles:
-        return "apps";
+        return "tiles";
     case PageIcon::Logout:
         return "logout";
     }

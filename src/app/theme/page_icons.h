@@ -71,7 +71,7 @@ enum class PageIcon {
     ExpandMore,
     ExpandLess,
     Tune,    // sliders: settings to adjust
-    Tiles,   // four rounded squares: a set of tools
+    Tiles,   // four squares: a set of tools
     Logout,  // the last; kPageIconCount follows it
 };
 inline constexpr int kPageIconCount = int(PageIcon::Logout) + 1;
