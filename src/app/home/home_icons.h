@@ -5,10 +5,12 @@
 #include <QRectF>
 #include <QWidget>
 
+#include "theme/material_icon.h"
+
 class QPainter;
 
-// The shell's and dashboard's own icons, drawn on a 24-unit grid in the
-// colour of the moment.
+// The shell's and dashboard's own icons, drawn from the Material icon font
+// in the colour of the moment.
 enum class HomeIcon {
     Home,
     HomeFilled,
@@ -37,8 +39,7 @@ enum class HomeIcon {
     Tag,
     Ticket,
     Trophy,
-    // The service tiles and the drawer; several are the flow glyphs or page
-    // icons under a name of their own.
+    // The service tiles and the drawer.
     Wifi,
     Globe,
     Smartphone,
@@ -67,12 +68,16 @@ enum class HomeIcon {
     Book,
     Shield,
     CheckCircle,
-    RadioOff,
+    RadioOff,  // the last; kHomeIconCount follows it
 };
+inline constexpr int kHomeIconCount = int(HomeIcon::RadioOff) + 1;
 
-// Draws `icon` centred in the largest square of `box`. Forward mirrors under
-// right to left; the others never do.
+// Draws `icon` centred in the largest square of `box`. Forward, Send, Logout
+// and the arrows mirror under right to left; the others never do.
 void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& color, bool rtl = false);
+
+// The font's icon for `icon`.
+MaterialIcon materialIcon(HomeIcon icon);
 
 // The icon as a `px` square for a button.
 QIcon homeIcon(HomeIcon icon, const QColor& color, int px, qreal devicePixelRatio, bool rtl = false);

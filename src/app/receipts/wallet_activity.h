@@ -41,8 +41,9 @@ enum class ActivityIcon {
     EmojiEvents,
     AddCard,
     RemoveCircle,
-    SwapHoriz,
+    SwapHoriz,  // the last; kActivityIconCount follows it
 };
+inline constexpr int kActivityIconCount = int(ActivityIcon::SwapHoriz) + 1;
 
 // What the activity row and the receipt sheet show of an entry. Pure: every
 // call reads the language, display currency, rate and palette of the moment.

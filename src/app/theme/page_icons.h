@@ -5,10 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+#include "theme/material_icon.h"
+
 class QPainter;
 
-// The icons of the information pages and the identity check, drawn on a
-// 24-unit grid like the flow glyphs. Content that names its icons (help
+// The icons of the information pages and the identity check, drawn from the
+// Material icon font like the flow glyphs. Content that names its icons (help
 // topics, security points) is mapped onto these by name.
 enum class PageIcon {
     Dot,
@@ -69,13 +71,17 @@ enum class PageIcon {
     ExpandMore,
     ExpandLess,
     Tune,    // sliders: settings to adjust
-    Tiles,   // four rounded squares: a set of tools
-    Logout,  // a door with an arrow out of it
+    Tiles,   // four squares: a set of tools
+    Logout,  // the last; kPageIconCount follows it
 };
+inline constexpr int kPageIconCount = int(PageIcon::Logout) + 1;
 
-// Draws `icon` centred in the largest square of `box`. Back, Forward and
-// Logout point to the start and end edge under `rtl`; the rest never mirror.
+// Draws `icon` centred in the largest square of `box`. Back, Forward, Send
+// and Logout point to the start and end edge under `rtl`; the rest never mirror.
 void paintPageIcon(QPainter& painter, PageIcon icon, const QRectF& box, const QColor& color, bool rtl = false);
+
+// The font's icon for `icon`.
+MaterialIcon materialIcon(PageIcon icon);
 
 // The icon for a rounded icon name of the help and security content; Dot for
 // a name it does not know.

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRectF>
 
+#include "theme/material_icon.h"
+
 class QPainter;
 class QPixmap;
 
@@ -21,6 +23,9 @@ enum class CardGlyph {
     CardOff,
     Clock,
 };
+
+// The font's icon for `glyph`; null for the contactless waves, drawn by hand.
+MaterialIcon materialIcon(CardGlyph glyph);
 
 void paintCardGlyph(QPainter& painter, CardGlyph glyph, const QRectF& box, const QColor& color);
 QPixmap cardGlyphPixmap(CardGlyph glyph, const QColor& color, int px, qreal devicePixelRatio = 1.0);

@@ -10,7 +10,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
-#include "theme/icon_grid.h"
+#include "theme/material_icon.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
@@ -32,12 +32,7 @@ QColor teal(double alpha) {
 
 // A card with a check mark, on the icon grid.
 void paintCardCheck(QPainter& p, const QRectF& box, const QColor& c) {
-    icon_grid::paintOnGrid(p, box, false, [&](QPainter& g) {
-        icon_grid::Stroker stroke(g, c, 1.8);
-        stroke(icon_grid::rounded({2.5, 5, 19, 13}, 2));
-        stroke(icon_grid::line({{2.5, 9}, {21.5, 9}}));
-        stroke(icon_grid::line({{12.5, 14}, {14.5, 16}, {18.5, 12}}));
-    });
+    MaterialIcon::named("card-check").paint(p, box, c);
 }
 
 class SearchRing : public QWidget {

@@ -201,9 +201,9 @@ QWidget* CardTopUpScreen::buildCardStep() {
     fieldColumn->setContentsMargins(0, 0, 0, 0);
     fieldColumn->setSpacing(Theme::space(Space::Row));
     auto* number = new CardField(QStringLiteral("ctop_number"), Tk::ctop_number,
-                                 QStringLiteral("9640 0000 0000 0000"), Glyph::AddCard, fields);
+                                 QStringLiteral("9640 0000 0000 0000"), Glyph::Card, fields);
     auto* expiry = new CardField(QStringLiteral("ctop_expiry"), Tk::ctop_expiry, QStringLiteral("MM/YY"),
-                                 Glyph::Schedule, fields);
+                                 Glyph::Calendar, fields);
     auto* cvv =
         new CardField(QStringLiteral("ctop_cvv"), std::nullopt, QString(3, QChar(0x2022)), Glyph::Lock, fields);
     m_number = number->edit();
@@ -268,9 +268,9 @@ void CardTopUpScreen::render() {
     StepFlowConfig c;
     c.title = AppLanguage::translate(Tk::ctop_title);
     c.steps = {
-        {AppLanguage::translate(Tk::ctop_step_card), Glyph::AddCard, m_steps[0]},
+        {AppLanguage::translate(Tk::ctop_step_card), Glyph::Card, m_steps[0]},
         {AppLanguage::translate(Tk::ctop_step_amount), Glyph::Payments, m_steps[1]},
-        {AppLanguage::translate(Tk::flow_review), Glyph::Receipt, m_steps[2]},
+        {AppLanguage::translate(Tk::flow_review), Glyph::FactCheck, m_steps[2]},
     };
     c.index = step;
     c.onNext = [this] {

@@ -93,7 +93,7 @@ StatusLook statusLook(const DepositRecord& d) {
     case DepositRecord::Look::Approved:
         return {Tk::dep_approved, QColor::fromRgb(0x059669), Glyph::CheckCircle};
     case DepositRecord::Look::Rejected:
-        return {Tk::dep_rejected, kRed, Glyph::Close};
+        return {Tk::dep_rejected, kRed, Glyph::Cancel};
     case DepositRecord::Look::Pending:
         break;
     }
@@ -349,7 +349,7 @@ DepositScreen::DepositScreen(DepositModel* model, QWidget* parent)
     circle->setObjectName(QStringLiteral("receipt_icon"));
     circle->setFixedSize(64, 64);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setPixmap(glyphPixmap(Glyph::Upload, ToviraTheme::purple(), 28, devicePixelRatioF()));
+    circle->setPixmap(glyphPixmap(Glyph::AddPhoto, ToviraTheme::purple(), 28, devicePixelRatioF()));
     circle->setStyleSheet(QStringLiteral("background:%1;border-radius:32px;")
                               .arg(Motion::withOpacity(ToviraTheme::purple(), 0.10).name(QColor::HexArgb)));
     emptyColumn->addWidget(circle, 0, Qt::AlignHCenter);
@@ -359,7 +359,7 @@ DepositScreen::DepositScreen(DepositModel* model, QWidget* parent)
     emptyColumn->addWidget(uploadHint);
     auto* gallery = new QPushButton(translated(Tk::from_gallery), m_emptyReceipt);
     gallery->setObjectName(QStringLiteral("from_gallery"));
-    gallery->setIcon(glyphPixmap(Glyph::Receipt, ToviraTheme::purple(), 18, devicePixelRatioF()));
+    gallery->setIcon(glyphPixmap(Glyph::PhotoLibrary, ToviraTheme::purple(), 18, devicePixelRatioF()));
     gallery->setCursor(Qt::PointingHandCursor);
     Theme::text(gallery, TextRole::SecondaryButton, ColorRole::Primary);
     connect(gallery, &QPushButton::clicked, m_model, &DepositModel::pick);
@@ -371,7 +371,7 @@ DepositScreen::DepositScreen(DepositModel* model, QWidget* parent)
     boxColumn->addWidget(m_picture);
     receiptColumn->addWidget(new FlowCard(boxHolder, 12, m_receiptBody));
     // The label stays over the field, typed in or not.
-    m_referenceField = new AuthField(QStringLiteral("reference_field"), Glyph::Receipt, m_receiptBody);
+    m_referenceField = new AuthField(QStringLiteral("reference_field"), Glyph::Tag, m_receiptBody);
     m_referenceField->setLabel(translated(Tk::reference_optional));
     m_reference = m_referenceField->edit();
     m_reference->setObjectName(QStringLiteral("reference"));
@@ -437,7 +437,7 @@ void DepositScreen::render() {
     c.steps = {{translated(Tk::dep_step_bank), Glyph::Bank, m_methodBody},
                {translated(Tk::dep_step_amount), Glyph::Payments, m_amountBody},
                {translated(Tk::dep_step_receipt), Glyph::Receipt, m_receiptBody},
-               {translated(Tk::flow_review), Glyph::CheckCircle, m_reviewBody}};
+               {translated(Tk::flow_review), Glyph::FactCheck, m_reviewBody}};
     c.index = m_model->step();
     if (m_model->canGoOn())
         c.onNext = [self = QPointer<DepositScreen>(this)] {

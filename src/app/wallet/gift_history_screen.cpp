@@ -91,7 +91,7 @@ StatusLook statusLook(const GiftRecord& g) {
     case GiftRecord::State::Pending:
         return {kAmber, Glyph::Hourglass};
     case GiftRecord::State::Refunded:
-        return {kRed, Glyph::Replay};
+        return {kRed, Glyph::Undo};
     case GiftRecord::State::Done:
         break;
     }
@@ -275,7 +275,7 @@ private:
         if (v == m_shownLook) return;
         m_shownLook = v;
         const QColor iconColour = ToviraTheme::lerp(ToviraTheme::muted(), kPink, v);
-        m_icon->setPixmap(glyphPixmap(m_sent ? Glyph::Send : Glyph::Inbox, iconColour, 18, devicePixelRatioF()));
+        m_icon->setPixmap(glyphPixmap(m_sent ? Glyph::Outbox : Glyph::Inbox, iconColour, 18, devicePixelRatioF()));
         Theme::text(m_label, TextRole::Tab, ToviraTheme::lerp(ToviraTheme::muted(), ToviraTheme::ink(), v));
         update();
         if (parentWidget()) parentWidget()->update();

@@ -105,7 +105,7 @@ protected:
             const QColor tint = m_accentTint ? kPink : ToviraTheme::purple();
             p.fillRect(rect(), Motion::withOpacity(tint, 0.10));
             const double side = std::min(width(), height()) * 0.4;
-            paintPageIcon(p, PageIcon::Tag, QRectF((width() - side) / 2, (height() - side) / 2, side, side), tint);
+            paintGlyph(p, Glyph::Ticket, QRectF((width() - side) / 2, (height() - side) / 2, side, side), tint);
             return;
         }
         const QSizeF s = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
@@ -466,7 +466,7 @@ public:
     QString counter() const { return m_counter->text(); }
     void refresh() {
         edit->setPlaceholderText(translated(Tk::gift_words_hint));
-        m_icon->setPixmap(glyphPixmap(Glyph::Gift, ToviraTheme::purpleDeep(), 20, devicePixelRatioF()));
+        m_icon->setPixmap(glyphPixmap(Glyph::Heart, ToviraTheme::purpleDeep(), 20, devicePixelRatioF()));
     }
 
 private:
@@ -867,9 +867,9 @@ void GiftScreen::render() {
     c.title = translated(Tk::svc_gift);
     c.accent = kPink;
     c.steps = {
-        {translated(Tk::gift_step_card), Glyph::AddCard, m_cardBody},
-        {translated(Tk::gift_step_friend), Glyph::Person, m_friendBody},
-        {translated(Tk::gift_step_words), Glyph::Receipt, m_wordsBody},
+        {translated(Tk::gift_step_card), Glyph::Cards, m_cardBody},
+        {translated(Tk::gift_step_friend), Glyph::PersonSearch, m_friendBody},
+        {translated(Tk::gift_step_words), Glyph::Notes, m_wordsBody},
     };
     c.index = m.step();
     if (m.canGoOn()) c.onNext = [this] { m_model->next(); };

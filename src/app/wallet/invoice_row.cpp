@@ -31,7 +31,7 @@ QLabel* label(const char* name, TextRole role, ColorRole colour, QWidget* parent
 
 QColor kindColour(const Invoice& i) { return i.gift() ? kPink : i.bundle() ? kOrange : ToviraTheme::purple(); }
 // There is no tag or ticket glyph: the gift, the bundle's phone and the receipt.
-Glyph kindGlyph(const Invoice& i) { return i.gift() ? Glyph::Gift : i.bundle() ? Glyph::SimCard : Glyph::Receipt; }
+Glyph kindGlyph(const Invoice& i) { return i.gift() ? Glyph::Gift : i.bundle() ? Glyph::Tag : Glyph::Ticket; }
 
 class KindTile : public QWidget {
 public:

@@ -212,7 +212,7 @@ void InvoiceSheet::refresh() {
     }
     m_totalLabel->setText(translated(Tk::inv_total));
     m_share->setText(translated(Tk::inv_share));
-    m_share->setIcon(QIcon(glyphPixmap(Glyph::Receipt, Qt::white, 18, devicePixelRatioF())));
+    m_share->setIcon(QIcon(glyphPixmap(Glyph::Pdf, Qt::white, 18, devicePixelRatioF())));
     m_print->setText(translated(Tk::inv_print));
     m_print->setIcon(QIcon(glyphPixmap(Glyph::Print, ToviraTheme::purple(), 18, devicePixelRatioF())));
 }

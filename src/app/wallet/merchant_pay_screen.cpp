@@ -110,7 +110,7 @@ QWidget* MerchantPayScreen::buildProblem() {
     auto* col = new QVBoxLayout(m_problem);
     col->setContentsMargins(0, 40, 0, 0);
     col->setSpacing(16);
-    col->addWidget(iconLabel(Glyph::Receipt, ToviraTheme::muted(), 56, "merchant_problem_icon"));
+    col->addWidget(iconLabel(Glyph::QrCode, ToviraTheme::muted(), 56, "merchant_problem_icon"));
     m_problemText = label(TextRole::Lead, ColorRole::Ink, "merchant_problem_text");
     m_problemText->setAlignment(Qt::AlignCenter);
     col->addWidget(m_problemText);

@@ -142,7 +142,7 @@ public:
             p.setPen(Qt::NoPen);
             p.setBrush(dark ? QColor(0x1F, 0x1F, 0x32) : QColor(0xF4, 0xF3, 0xFA));
             p.drawEllipse(QRectF(0, 0, 40, 40));
-            paintGlyph(p, Glyph::Plus, QRectF(10, 10, 20, 20), ToviraTheme::ink());
+            paintGlyph(p, Glyph::More, QRectF(10, 10, 20, 20), ToviraTheme::ink());
             p.end();
             m_more->setPixmap(pm);
         }
@@ -208,7 +208,7 @@ PayoutScreen::PayoutScreen(bool toBank, std::unique_ptr<PayoutSource> source, QW
         o.content = content;
         o.noText = translated(Tk::po_save_no);
         o.yesText = translated(Tk::po_save_yes);
-        o.yesIcon = Glyph::Plus;
+        o.yesIcon = Glyph::BookmarkAdd;
         o.focusYes = true;
         return PayoutDialog::ask(this, std::move(o));
     };
@@ -319,7 +319,7 @@ QWidget* PayoutScreen::accountStep() {
         layoutOf(m_accountContent)->addWidget(m_methodCard);
     }
     QWidget* fields = column(nullptr, 6);
-    m_accountField = new AuthField(QStringLiteral("payout_account"), bank ? Glyph::AddCard : Glyph::Phone, fields);
+    m_accountField = new AuthField(QStringLiteral("payout_account"), bank ? Glyph::Card : Glyph::Phone, fields);
     m_accountField->edit()->setMaxLength(60);
     m_accountField->edit()->setLayoutDirection(Qt::LeftToRight);
     if (!bank) m_accountField->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -328,7 +328,7 @@ QWidget* PayoutScreen::accountStep() {
     m_holderField->edit()->setMaxLength(80);
     layoutOf(fields)->addWidget(m_holderField);
     if (!bank) {
-        m_placeField = new AuthField(QStringLiteral("payout_place"), Glyph::Info, fields);
+        m_placeField = new AuthField(QStringLiteral("payout_place"), Glyph::Place, fields);
         m_placeField->edit()->setMaxLength(120);
         layoutOf(fields)->addWidget(m_placeField);
         connect(m_placeField->edit(), &QLineEdit::textChanged, m_model, &PayoutModel::setPlace);
@@ -444,7 +444,7 @@ void PayoutScreen::updateTexts() {
     if (m_placeField) m_placeField->setLabel(translated(Tk::po_place));
     if (m_save) {
         m_save->setText(translated(Tk::po_save_this));
-        m_save->setIcon(QIcon(glyphPixmap(Glyph::Plus, ToviraTheme::purple(), 18, devicePixelRatioF())));
+        m_save->setIcon(QIcon(glyphPixmap(Glyph::BookmarkAdd, ToviraTheme::purple(), 18, devicePixelRatioF())));
     }
     for (BankChoice* c : std::as_const(m_choices)) c->refreshTexts();
 }
@@ -501,13 +501,13 @@ void PayoutScreen::render() {
     c.title = translated(bank ? Tk::svc_to_bank : Tk::svc_withdraw);
     if (bank) {
         c.steps = {{translated(Tk::po_step_bank), Glyph::Bank, m_steps[0]},
-                   {translated(Tk::po_step_account), Glyph::AddCard, m_steps[1]},
+                   {translated(Tk::po_step_account), Glyph::Card, m_steps[1]},
                    {translated(Tk::po_step_amount), Glyph::Payments, m_steps[2]},
-                   {translated(Tk::flow_review), Glyph::CheckCircle, m_steps[3]}};
+                   {translated(Tk::flow_review), Glyph::FactCheck, m_steps[3]}};
     } else {
         c.steps = {{translated(Tk::po_step_who), Glyph::Person, m_steps[0]},
                    {translated(Tk::po_step_amount), Glyph::Payments, m_steps[1]},
-                   {translated(Tk::flow_review), Glyph::CheckCircle, m_steps[2]}};
+                   {translated(Tk::flow_review), Glyph::FactCheck, m_steps[2]}};
     }
     c.index = m.step();
     if (!m.isLoading()) c.onNext = [this] { m_model->next(); };

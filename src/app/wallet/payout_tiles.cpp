@@ -167,9 +167,9 @@ StatusLook statusLook(PayoutRequestRecord::Look look) {
     case PayoutRequestRecord::Look::Paid:
         return {Tk::po_paid, kGreen, Glyph::CheckCircle};
     case PayoutRequestRecord::Look::Rejected:
-        return {Tk::po_rejected, kRed, Glyph::Close};
+        return {Tk::po_rejected, kRed, Glyph::Cancel};
     case PayoutRequestRecord::Look::Cancelled:
-        return {Tk::po_cancelled, ToviraTheme::muted(), Glyph::Replay};
+        return {Tk::po_cancelled, ToviraTheme::muted(), Glyph::Undo};
     case PayoutRequestRecord::Look::Pending:
         break;
     }
@@ -274,8 +274,7 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
             auto* cancel = new QPushButton(translated(Tk::po_cancel), tile);
             cancel->setObjectName(QStringLiteral("payout_cancel_") + QString::number(r.id));
             cancel->setProperty("variant", QStringLiteral("text"));
-            cancel->setIcon(
-                QIcon(glyphPixmap(Glyph::Replay, ToviraTheme::purple(), 18, tile->devicePixelRatioF())));
+            cancel->setIcon(QIcon(glyphPixmap(Glyph::Undo, ToviraTheme::purple(), 18, tile->devicePixelRatioF())));
             Theme::text(cancel, TextRole::Action, ColorRole::Primary);
             QObject::connect(cancel, &QPushButton::clicked, tile, [onCancel = std::move(onCancel)] {
                 if (onCancel) onCancel();

@@ -126,7 +126,7 @@ public:
                          CurrencyService::format(pot.balance) + kPopIsolate);
         goalBox->setVisible(pot.hasGoal());
         if (!pot.hasGoal()) return;
-        goalIcon->setPixmap(glyphPixmap(Glyph::CheckCircle, Qt::white, 16, dpr));
+        goalIcon->setPixmap(glyphPixmap(Glyph::Flag, Qt::white, 16, dpr));
         const QString name = pot.goalName.isEmpty() ? say(Tk::savings_goal) : pot.goalName;
         goalName->setText(
             goalName->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, goalName->width())));
@@ -197,7 +197,7 @@ public:
     void set(const SavingsAnswer& pot) {
         const qreal dpr = devicePixelRatioF();
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        icon->setPixmap(glyphPixmap(pot.hasGoal() ? Glyph::CheckCircle : Glyph::Plus, kPink, 22, dpr));
+        icon->setPixmap(glyphPixmap(pot.hasGoal() ? Glyph::Flag : Glyph::FlagOutline, kPink, 22, dpr));
         chevron->setPixmap(glyphPixmap(Glyph::Forward, Theme::color(ColorRole::Muted), 18, dpr, rtl));
         title->setText(say(pot.hasGoal() ? Tk::savings_goal : Tk::set_goal));
         subtitle->setVisible(pot.hasGoal());
@@ -252,8 +252,8 @@ SavingsScreen::SavingsScreen(SavingsModel* model, QWidget* parent)
     actions->setSpacing(Theme::space(Space::Row));
     m_add = new SavingsAction(Glyph::Plus, say(Tk::add_to_savings), kPink, {}, m_content);
     m_add->setObjectName(QStringLiteral("savings_add"));
-    m_take =
-        new SavingsAction(Glyph::Upload, say(Tk::take_from_savings), ToviraTheme::purpleDeep(), {}, m_content);
+    m_take = new SavingsAction(Glyph::ArrowUpRight, say(Tk::take_from_savings), ToviraTheme::purpleDeep(), {},
+                               m_content);
     m_take->setObjectName(QStringLiteral("savings_take"));
     actions->addWidget(m_add, 1);
     actions->addWidget(m_take, 1);

@@ -151,7 +151,7 @@ QWidget* SendMoneyScreen::buildWho() {
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Theme::space(Space::Gap));
-    m_recipient = new AuthField(QStringLiteral("send_recipient"), Glyph::Person, inner);
+    m_recipient = new AuthField(QStringLiteral("send_recipient"), Glyph::PersonSearch, inner);
     QLineEdit* edit = m_recipient->edit();
     edit->setLayoutDirection(Qt::LeftToRight);
     edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
@@ -179,7 +179,7 @@ QWidget* SendMoneyScreen::buildAmount() {
         new FlowAmountInput(m_amount, kQuickAmounts, hint, QStringLiteral("send_amount"), {}, std::nullopt, body);
     connect(m_amount, &QLineEdit::textChanged, m_model, &SendMoneyModel::setAmountText);
     col->addWidget(input);
-    m_note = new AuthField(QStringLiteral("send_note"), Glyph::Receipt);
+    m_note = new AuthField(QStringLiteral("send_note"), Glyph::Notes);
     m_note->edit()->setMaxLength(255);
     connect(m_note->edit(), &QLineEdit::textChanged, m_model, &SendMoneyModel::setNote);
     col->addWidget(new WalletCard(m_note, 16, 63, body));
@@ -247,9 +247,9 @@ void SendMoneyScreen::render() {
     StepFlowConfig c;
     c.title = AppLanguage::translate(Tk::send_money);
     c.steps = {
-        {AppLanguage::translate(Tk::send_step_who), Glyph::Person, m_whoBody},
+        {AppLanguage::translate(Tk::send_step_who), Glyph::PersonSearch, m_whoBody},
         {AppLanguage::translate(Tk::send_step_amount), Glyph::Payments, m_amountBody},
-        {AppLanguage::translate(Tk::flow_review), Glyph::CheckCircle, m_reviewBody},
+        {AppLanguage::translate(Tk::flow_review), Glyph::FactCheck, m_reviewBody},
     };
     c.index = m.step();
     c.onNext = [this] { m_model->next(); };

@@ -19,6 +19,7 @@
 #include "theme/decorations.h"
 #include "theme/glyphs.h"
 #include "theme/icon_grid.h"
+#include "theme/material_icon.h"
 #include "theme/motion.h"
 #include "theme/page_icons.h"
 #include "theme/shimmer.h"
@@ -81,14 +82,7 @@ using IconPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>
 
 // The figure of eight of "all".
 void paintInfinity(QPainter& p, const QRectF& box, const QColor& colour) {
-    icon_grid::paintOnGrid(p, box, false, [&](QPainter& grid) {
-        QPainterPath eight(QPointF(12, 12));
-        eight.cubicTo(14.5, 7.5, 21, 7.5, 21, 12);
-        eight.cubicTo(21, 16.5, 14.5, 16.5, 12, 12);
-        eight.cubicTo(9.5, 7.5, 3, 7.5, 3, 12);
-        eight.cubicTo(3, 16.5, 9.5, 16.5, 12, 12);
-        icon_grid::Stroker(grid, colour, 2)(eight);
-    });
+    MaterialIcon::named("infinity").paint(p, box, colour);
 }
 
 // Each filter's icon: all, money in and out, the cards, what is pending.

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRectF>
 
+#include "theme/material_icon.h"
+
 class QPainter;
 
 // The single-colour icons of the mode banners and the game cards that the
@@ -14,10 +16,13 @@ enum class GameIcon {
     Ticket,
     Timer,
     TimerOff,
-    Coin,         // a coin with its rim and a dollar sign
-    TapHand,      // a hand pointing down onto what it taps
+    Coin,
+    TapHand,
     CheckCircle,  // a check inside a ring, all in the one colour
 };
+
+// The font's icon for `icon`.
+MaterialIcon materialIcon(GameIcon icon);
 
 // Draws `icon` centred in `box` (the largest square that fits); none mirror.
 void paintGameIcon(QPainter& painter, GameIcon icon, const QRectF& box, const QColor& color);

@@ -1,0 +1,26 @@
+# Writes the icon font's name -> code point table as C++ initialisers, sorted
+# by name so the app finds a name by binary search without building anything.
+#   cmake -DCODEPOINTS=<_variables.scss> -DOUTPUT=<file.inc> -P material_codepoints.cmake
+file(STRINGS "${CODEPOINTS}" lines REGEX "^[ \t]*\"[0-9a-z_]+\": [0-9a-f]+,?$")
+set(entries)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[ \t]*\"([0-9a-z_]+)\": ([0-9a-f]+),?$" "\\1 \\2" entry "${line}")
+  list(APPEND entries "${entry}")
+endforeach()
+list(LENGTH entries count)
+if(count LESS 1000)
+  message(FATAL_ERROR "${CODEPOINTS} lists only ${count} icons; is it the icon font's code point map?")
+endif()
+# A space sorts before every character of a name, so "add" comes before "add_alarm" as strcmp has it.
+list(SORT entries)
+list(REMOVE_DUPLICATES entries)
+set(out "// Generated from ${CODEPOINTS}; do not edit.\n")
+foreach(entry IN LISTS entries)
+  string(REPLACE " " ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 code)
+  string(APPEND out "{\"${name}\", 0x${code}},\n")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "${out}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
