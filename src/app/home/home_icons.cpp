@@ -129,13 +129,7 @@ std::string_view wordsFor(HomeIcon icon) {
 }  // namespace
 
 MaterialIcon materialIcon(HomeIcon icon) {
-    static const auto icons = [] {
-        std::array<MaterialIcon, kHomeIconCount> all;
-        for (int i = 0; i < kHomeIconCount; ++i) all[size_t(i)] = MaterialIcon::named(wordsFor(HomeIcon(i)));
-        return all;
-    }();
-    const int i = int(icon);
-    return i >= 0 && i < kHomeIconCount ? icons[size_t(i)] : MaterialIcon();
+    return material_icons::ofSet<HomeIcon, kHomeIconCount, &wordsFor>(icon);
 }
 
 void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& color, bool rtl) {

@@ -49,14 +49,7 @@ std::string_view wordsFor(ActivityIcon icon) {
 }  // namespace
 
 MaterialIcon materialIcon(ActivityIcon icon) {
-    static const auto icons = [] {
-        std::array<MaterialIcon, kActivityIconCount> all;
-        for (int i = 0; i < kActivityIconCount; ++i)
-            all[size_t(i)] = MaterialIcon::named(wordsFor(ActivityIcon(i)));
-        return all;
-    }();
-    const int i = int(icon);
-    return i >= 0 && i < kActivityIconCount ? icons[size_t(i)] : MaterialIcon();
+    return material_icons::ofSet<ActivityIcon, kActivityIconCount, &wordsFor>(icon);
 }
 
 void paintActivityIcon(QPainter& painter, ActivityIcon icon, const QRectF& box, const QColor& colour) {

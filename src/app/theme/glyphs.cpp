@@ -149,15 +149,7 @@ std::string_view wordsFor(Glyph glyph) {
 
 }  // namespace
 
-MaterialIcon materialIcon(Glyph glyph) {
-    static const auto icons = [] {
-        std::array<MaterialIcon, kGlyphCount> all;
-        for (int i = 0; i < kGlyphCount; ++i) all[size_t(i)] = MaterialIcon::named(wordsFor(Glyph(i)));
-        return all;
-    }();
-    const int i = int(glyph);
-    return i >= 0 && i < kGlyphCount ? icons[size_t(i)] : MaterialIcon();
-}
+MaterialIcon materialIcon(Glyph glyph) { return material_icons::ofSet<Glyph, kGlyphCount, &wordsFor>(glyph); }
 
 void paintGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& color, bool rtl) {
     materialIcon(glyph).paint(painter, box, color, rtl);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -44,6 +45,20 @@ private:
 };
 
 namespace material_icons {
+
+// The icon of one member of an icon set (an enum of `Count` members), each
+// resolved once from the words `wordsFor` gives; a value outside the set
+// draws nothing.
+template <class Set, int Count, std::string_view (*WordsFor)(Set)>
+MaterialIcon ofSet(Set member) {
+    static const auto icons = [] {
+        std::array<MaterialIcon, Count> all;
+        for (int i = 0; i < Count; ++i) all[size_t(i)] = MaterialIcon::named(WordsFor(Set(i)));
+        return all;
+    }();
+    const int i = int(member);
+    return i >= 0 && i < Count ? icons[size_t(i)] : MaterialIcon();
+}
 
 // The font's code point for `fontName`; 0 when it has no icon of that name.
 char32_t codepointOf(std::string_view fontName);

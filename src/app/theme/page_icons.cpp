@@ -139,13 +139,7 @@ std::string_view wordsFor(PageIcon icon) {
 }  // namespace
 
 MaterialIcon materialIcon(PageIcon icon) {
-    static const auto icons = [] {
-        std::array<MaterialIcon, kPageIconCount> all;
-        for (int i = 0; i < kPageIconCount; ++i) all[size_t(i)] = MaterialIcon::named(wordsFor(PageIcon(i)));
-        return all;
-    }();
-    const int i = int(icon);
-    return i >= 0 && i < kPageIconCount ? icons[size_t(i)] : MaterialIcon();
+    return material_icons::ofSet<PageIcon, kPageIconCount, &wordsFor>(icon);
 }
 
 void paintPageIcon(QPainter& painter, PageIcon icon, const QRectF& box, const QColor& color, bool rtl) {

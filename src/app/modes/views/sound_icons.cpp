@@ -46,13 +46,7 @@ std::string_view wordsFor(SoundIcon icon) {
 }  // namespace
 
 MaterialIcon materialIcon(SoundIcon icon) {
-    static const auto icons = [] {
-        std::array<MaterialIcon, kSoundIconCount> all;
-        for (int i = 0; i < kSoundIconCount; ++i) all[size_t(i)] = MaterialIcon::named(wordsFor(SoundIcon(i)));
-        return all;
-    }();
-    const int i = int(icon);
-    return i >= 0 && i < kSoundIconCount ? icons[size_t(i)] : MaterialIcon();
+    return material_icons::ofSet<SoundIcon, kSoundIconCount, &wordsFor>(icon);
 }
 
 void paintSoundIcon(QPainter& painter, SoundIcon icon, const QRectF& box, const QColor& color) {
