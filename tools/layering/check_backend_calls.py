@@ -15,6 +15,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from source_lines import lines, report  # noqa: E402
+
 OWNER = "core/"
 MODEL = re.compile(r"_(model|answers)\.(h|cpp)$")
 
@@ -26,7 +30,7 @@ ALLOWED = {
     "account/phone_required_screen.cpp": "the phone step and its profile read are sent from the page",
     # the catalog is moving to a model of its own
     "home/catalog_view.cpp": "the catalog load is sent from the view",
-    # the dashboard's state is the lead's to convert
+    # the dashboard's state has no model yet
     "home/home_state.cpp": "the dashboard's loads, badges and identity read are sent from the view's base",
     # services of process state above core, not views
     "modes/app_modes.cpp": "the modes service asks for the allowed modes",
@@ -35,7 +39,6 @@ ALLOWED = {
     "wallet/wallet_library.cpp": "the wallet's shared rate loader, called by the wallet's sources",
 }
 
-COMMENT = re.compile(r"^\s*//")
 TASK = re.compile(r"^\s*static\s+QCoro::Task<.*?>\s+(\w+)\s*\(")
 
 
@@ -62,38 +65,22 @@ def check(app_dir):
         ("a backend request", re.compile(r"\bRemoteShopApi::(" + api + r")\b")),
         ("the backend client", re.compile(r"\bApiHttp::")),
     ]
+    def skip(rel, name):
+        return rel.startswith(OWNER) or MODEL.search(name) or rel in ALLOWED
+
     problems = []
-    for dirpath, _, files in os.walk(app_dir):
-        for name in sorted(files):
-            if not name.endswith((".cpp", ".h")):
-                continue
-            full = os.path.join(dirpath, name)
-            rel = os.path.relpath(full, app_dir).replace(os.sep, "/")
-            if rel.startswith(OWNER) or MODEL.search(name) or rel in ALLOWED:
-                continue
-            with open(full, encoding="utf-8") as f:
-                for number, line in enumerate(f, 1):
-                    if COMMENT.match(line):
-                        continue
-                    for what, rule in rules:
-                        if rule.search(line):
-                            problems.append(f"{rel}:{number}: {what}: {line.strip()}")
+    for rel, number, line in lines(app_dir, skip=skip):
+        for what, rule in rules:
+            if rule.search(line):
+                problems.append(f"{rel}:{number}: {what}: {line.strip()}")
     return problems
 
 
 def main():
     app_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../src/app")
     problems = check(app_dir)
-    for p in problems:
-        print(p, file=sys.stderr)
-    if problems:
-        print(
-            f"{len(problems)} backend call(s) outside core, a model or a reader: "
-            "ask through the screen's model and its source",
-            file=sys.stderr,
-        )
-        return 1
-    return 0
+    return report(problems, "backend call(s) outside core, a model or a reader: "
+                  "ask through the screen's model and its source")
 
 
 if __name__ == "__main__":

@@ -13,6 +13,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from source_lines import lines, report  # noqa: E402
+
 # The guards themselves, and the fixtures' plumbing, live here.
 OWNER = "support/"
 
@@ -20,7 +24,6 @@ OWNER = "support/"
 # The Windows runner's seams are named in its own style (SetXForTesting).
 BARE_SET = re.compile(r"(?<![&\w:])(?:\w+::)*(?<!\w)[sS]et\w*ForTesting\s*\(")
 ADDRESS = re.compile(r"&\s*(?:\w+::)*[sS]et\w*ForTesting\b")
-COMMENT = re.compile(r"^\s*//")
 
 
 def bare_calls(line):
@@ -30,32 +33,16 @@ def bare_calls(line):
 
 def check(tests_dir):
     problems = []
-    for dirpath, _, names in os.walk(tests_dir):
-        for name in sorted(names):
-            if not name.endswith((".cpp", ".h", ".cc")):
-                continue
-            full = os.path.join(dirpath, name)
-            rel = os.path.relpath(full, tests_dir).replace(os.sep, "/")
-            if rel.startswith(OWNER):
-                continue
-            with open(full, encoding="utf-8") as f:
-                for number, line in enumerate(f, 1):
-                    if COMMENT.match(line):
-                        continue
-                    if bare_calls(line):
-                        problems.append(f"{rel}:{number}: {line.strip()}")
+    for rel, number, line in lines(tests_dir, (".cpp", ".h", ".cc"), lambda rel, name: rel.startswith(OWNER)):
+        if bare_calls(line):
+            problems.append(f"{rel}:{number}: {line.strip()}")
     return problems
 
 
 def main():
     tests_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../tests")
     problems = check(tests_dir)
-    for p in problems:
-        print(p, file=sys.stderr)
-    if problems:
-        print(f"{len(problems)} bare seam set(s): hold a Seam (tests/support/seams.h) instead", file=sys.stderr)
-        return 1
-    return 0
+    return report(problems, "bare seam set(s): hold a Seam (tests/support/seams.h) instead")
 
 
 if __name__ == "__main__":

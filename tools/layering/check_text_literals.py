@@ -18,6 +18,10 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from source_lines import lines, report  # noqa: E402
+
 # theme/ owns the table and the helpers the rule names.
 OWNER = "theme/"
 
@@ -44,38 +48,24 @@ RULES = [
     ("a text colour in a palette", re.compile(r"setColor\(\s*(QPalette::)?(WindowText|Text|ButtonText)\b")),
     ("a text colour in a style sheet", re.compile(r"[{;\"]\s*color\s*:\s*#")),
 ]
-COMMENT = re.compile(r"^\s*//")
 
 
 def check(app_dir):
+    def skip(rel, name):
+        return rel.startswith(OWNER) or rel in EXEMPT or rel in ALLOWED
+
     problems = []
-    for dirpath, _, names in os.walk(app_dir):
-        for name in sorted(names):
-            if not name.endswith((".cpp", ".h")):
-                continue
-            full = os.path.join(dirpath, name)
-            rel = os.path.relpath(full, app_dir).replace(os.sep, "/")
-            if rel.startswith(OWNER) or rel in EXEMPT or rel in ALLOWED:
-                continue
-            with open(full, encoding="utf-8") as f:
-                for number, line in enumerate(f, 1):
-                    if COMMENT.match(line):
-                        continue
-                    for what, rule in RULES:
-                        if rule.search(line):
-                            problems.append(f"{rel}:{number}: {what}: {line.strip()}")
+    for rel, number, line in lines(app_dir, skip=skip):
+        for what, rule in RULES:
+            if rule.search(line):
+                problems.append(f"{rel}:{number}: {what}: {line.strip()}")
     return problems
 
 
 def main():
     app_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../src/app")
     problems = check(app_dir)
-    for p in problems:
-        print(p, file=sys.stderr)
-    if problems:
-        print(f"{len(problems)} literal(s): state a TextRole/ColorRole (theme/text_roles.h) instead", file=sys.stderr)
-        return 1
-    return 0
+    return report(problems, "literal(s): state a TextRole/ColorRole (theme/text_roles.h) instead")
 
 
 if __name__ == "__main__":

@@ -2,14 +2,13 @@
 """The backend-call check on small planted trees: models, readers and core
 may ask, a view may not, and an address or a hook is no request."""
 import os
-import subprocess
 import sys
-import tempfile
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_backend_calls.py")
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(CHECK))
 from check_backend_calls import ALLOWED  # noqa: E402
+from source_lines import run_on  # noqa: E402
 
 HEADER = (
     "class RemoteShopApi {\npublic:\n"
@@ -22,15 +21,7 @@ HEADER = (
 
 
 def run(files, header=True):
-    root = tempfile.mkdtemp()
-    if header:
-        files = {"core/remote_shop_api.h": HEADER, **files}
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
-    return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+    return run_on(CHECK, {"core/remote_shop_api.h": HEADER, **files} if header else files)
 
 
 CALL = "const ApiResult r = co_await RemoteShopApi::kycStatus();\n"

@@ -6,22 +6,16 @@ without layers (the toolkit) is checked for loops alone."""
 import os
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "check_includes.py")
 sys.path.insert(0, HERE)
 import check_includes  # noqa: E402
+from source_lines import planted  # noqa: E402
 
 
 def tree(files):
-    root = tempfile.mkdtemp()
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
-    return root
+    return planted(files)
 
 
 def inc(*headers):

@@ -2,24 +2,17 @@
 """The literal check on small planted trees: roles pass, a literal font or text
 colour in a screen fails, theme/ and picture colours are free."""
 import os
-import subprocess
 import sys
-import tempfile
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_text_literals.py")
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(CHECK))
 from check_text_literals import ALLOWED  # noqa: E402
+from source_lines import run_on  # noqa: E402
 
 
 def run(files):
-    root = tempfile.mkdtemp()
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
-    return subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+    return run_on(CHECK, files)
 
 
 CASES = [
