@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 #include <cstdlib>
 #include <string>
 
@@ -211,4 +212,34 @@ TEST(MaterialIcon, GlyphsMirrorOnlyWhereTheIconPoints) {
     EXPECT_LT(difference(paint(Glyph::Back, true), paint(Glyph::Back, false).mirrored(true, false)), 0.05);
     EXPECT_GT(difference(paint(Glyph::Back, true), paint(Glyph::Back, false)), 0.2);
     EXPECT_EQ(paint(Glyph::Receipt, true), paint(Glyph::Receipt, false));
+}
+
+// The money history's in and out arrows point the way its rows read: a row
+// in right to left draws them turned round, the voucher mark never.
+TEST(MaterialIcon, ActivityArrowsFollowTheWidgetTheyArePaintedOn) {
+    class Tile : public QWidget {
+    public:
+        explicit Tile(ActivityIcon icon) : m_icon(icon) { resize(24, 24); }
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            paintActivityIcon(p, m_icon, QRectF(0, 0, 24, 24), Qt::black);
+        }
+        ActivityIcon m_icon;
+    };
+    auto paint = [](ActivityIcon icon, Qt::LayoutDirection direction) {
+        Tile tile(icon);
+        tile.setLayoutDirection(direction);
+        tile.setAttribute(Qt::WA_TranslucentBackground);
+        QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        tile.render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+        return img;
+    };
+    for (ActivityIcon arrow : {ActivityIcon::NorthEast, ActivityIcon::SouthWest}) {
+        const QImage ltr = paint(arrow, Qt::LeftToRight);
+        const QImage rtl = paint(arrow, Qt::RightToLeft);
+        EXPECT_LT(difference(rtl, ltr.mirrored(true, false)), 0.05);
+        EXPECT_GT(difference(rtl, ltr), 0.2);
+    }
+    EXPECT_EQ(paint(ActivityIcon::Redeem, Qt::RightToLeft), paint(ActivityIcon::Redeem, Qt::LeftToRight));
 }

@@ -1,6 +1,7 @@
 #include "receipts/activity_icons.h"
 
 #include <QPainter>
+#include <QWidget>
 #include <array>
 #include <string_view>
 
@@ -53,5 +54,11 @@ MaterialIcon materialIcon(ActivityIcon icon) {
 }
 
 void paintActivityIcon(QPainter& painter, ActivityIcon icon, const QRectF& box, const QColor& colour) {
-    materialIcon(icon).paint(painter, box, colour);
+    // The in and out arrows point the way the widget painted on reads (Qt 6's
+    // painter leaves its own direction left to right).
+    QPaintDevice* device = painter.device();
+    const bool rtl = device && device->devType() == QInternal::Widget
+                         ? static_cast<QWidget*>(device)->isRightToLeft()
+                         : painter.layoutDirection() == Qt::RightToLeft;
+    materialIcon(icon).paint(painter, box, colour, rtl);
 }

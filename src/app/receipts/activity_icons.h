@@ -8,7 +8,8 @@
 
 class QPainter;
 
-// Draws the kind's icon centred in `box` (the largest square that fits).
+// Draws the kind's icon centred in `box` (the largest square that fits),
+// its arrows turned round when the painter lays out right to left.
 void paintActivityIcon(QPainter& painter, ActivityIcon icon, const QRectF& box, const QColor& colour);
 
 // The font's icon for `icon`.
