@@ -188,6 +188,9 @@ TEST_F(PinPagesTest, TheKeyboardTypesDigitsOfAnyScriptAndBackspaceButNothingElse
     EXPECT_EQ(page->entry(), QStringLiteral("139"));
     QTest::keyClick(key, Qt::Key_Space);
     EXPECT_EQ(page->entry(), QStringLiteral("1395")) << "Space presses the focused key";
+    // The fourth digit starts the pause before the confirm step: the test
+    // ends after it, not with the page's wait left running.
+    ASSERT_TRUE(spinUntil([&] { return page->entry().isEmpty(); }));
 }
 
 TEST_F(PinPagesTest, FilledDotsStandOutOnTheDarkNewYearPage) {

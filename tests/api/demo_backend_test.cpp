@@ -207,7 +207,9 @@ TEST_F(DemoBackendTest, AStateFileOfAnOlderDemoLeavesTheSeedsAndSaysSo) {
         << said.data();
     ASSERT_EQ(waitFor(Session::login(QStringLiteral("sara@sendaro.example"), QStringLiteral("sara1234"))),
               std::nullopt);
-    for (const Json& e : waitFor(RemoteShopApi::listShopPurchaseHistory(100))["items"])
+    // The answer is named: a range over a member of a temporary outlives it.
+    const ApiResult history = waitFor(RemoteShopApi::listShopPurchaseHistory(100));
+    for (const Json& e : JsonRead::at(history, "items"))
         EXPECT_NE(JsonRead::text(e, "product_name"), QStringLiteral("Gift to Sara Ali"));
     ASSERT_EQ(waitFor(Session::login(QStringLiteral("demo@sendaro.example"), QStringLiteral("demo1234"))),
               std::nullopt);
