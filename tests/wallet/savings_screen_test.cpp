@@ -143,7 +143,7 @@ TEST_F(SavingsScreenTest, TheAllChipSendsAllAndIsOfferedOnlyWithSomethingToMove)
     SavingsMoveScreen* move = waitForMove();
     ASSERT_NE(move, nullptr);
     click(named(move, "savings_all_chip"));
-    click(move->page()->nextButton());
+    click(move->nextButton());
     EXPECT_EQ(move->model()->step(), 1);
     // "All of it" follows the page's direction; only typed dinars are held
     // left to right.
@@ -154,7 +154,7 @@ TEST_F(SavingsScreenTest, TheAllChipSendsAllAndIsOfferedOnlyWithSomethingToMove)
     };
     EXPECT_EQ(amountRow(), AppLanguage::translate(Tk::all_of_it) + QStringLiteral(" \u00B7 \u2066") +
                                CurrencyService::format(7.5) + QStringLiteral("\u2069"));
-    click(move->page()->nextButton());
+    click(move->nextButton());
     answered();
     ASSERT_EQ(sent("savings_move"), 1);
     EXPECT_EQ(bodyOf("savings_move"), Json({{"direction", "out"}, {"amount", 0}, {"all", true}}));
@@ -167,7 +167,7 @@ TEST_F(SavingsScreenTest, AnOfflineMoveSendsNothingAndStaysOnTheReview) {
     ASSERT_NE(move, nullptr);
     typeAndEnter(QStringLiteral("5000"));
     goOffline();
-    click(move->page()->nextButton());
+    click(move->nextButton());
     answered();
     EXPECT_EQ(sent("savings_move"), 0);
     EXPECT_EQ(move->model()->step(), 1);

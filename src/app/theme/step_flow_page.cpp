@@ -70,14 +70,13 @@ private:
     QLabel* m_tile;
 };
 
-// ---- one step's scrolling body with the error under it
+// ---- one step's scrolling body; the frame's error box goes under the shown one
 
 struct StepFlowPage::StepView {
     PullToRefresh* outer = nullptr;
     QScrollArea* scroll = nullptr;
     QVBoxLayout* column = nullptr;
     QPointer<QWidget> body;
-    FlowNotice* notice = nullptr;
     QGraphicsOpacityEffect* fade = nullptr;
 };
 
@@ -124,7 +123,7 @@ protected:
 }  // namespace
 
 StepFlowPage::StepFlowPage(StepFlowConfig config, QWidget* parent)
-    : View(parent), m_switch(new Animation(kSwitchMs, this, QEasingCurve(QEasingCurve::Linear))) {
+    : FlowFrame(parent), m_switch(new Animation(kSwitchMs, this, QEasingCurve(QEasingCurve::Linear))) {
     setObjectName(QStringLiteral("step_flow_page"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
@@ -188,6 +187,17 @@ StepFlowPage::StepFlowPage(StepFlowConfig config, QWidget* parent)
     bottom->addWidget(m_next, 1);
     column->addWidget(m_bottom);
 
+    setMainAction([this] { nextPressed(); }, m_next);
+    // From the second step on a back is a step back, never a close.
+    setStepBack([this] {
+        if (m_config.index == 0) return false;
+        if (m_config.onBack) {
+            auto back = m_config.onBack;
+            back();
+        }
+        return true;
+    });
+
     connect(m_switch, &Animation::valueChanged, this, [this] { switchTo(m_leaving, m_shown); });
     connect(m_switch, &Animation::finished, this, [this] { switchTo(m_leaving, m_shown); });
     setConfig(std::move(config));
@@ -227,9 +237,6 @@ StepFlowPage::StepView& StepFlowPage::stepView(int i) {
         v->column = new QVBoxLayout(inner);
         v->column->setContentsMargins(16, 8, 16, 24);
         v->column->setSpacing(0);
-        v->notice = new FlowNotice(QString(), inner);
-        v->notice->hide();
-        v->column->addWidget(v->notice);
         v->column->addStretch(1);
         v->scroll->setWidget(inner);
         v->outer = new PullToRefresh(v->scroll, m_stack);
@@ -243,6 +250,7 @@ void StepFlowPage::setConfig(StepFlowConfig config) {
     if (config.steps.empty()) config.steps.push_back({});
     config.index = std::clamp(config.index, 0, int(config.steps.size()) - 1);
     m_config = std::move(config);
+    setFrameBusy(m_config.busy);
     // Adopt the step bodies that are new.
     for (int i = 0; i < int(m_config.steps.size()); ++i) {
         StepView& v = stepView(i);
@@ -291,15 +299,18 @@ void StepFlowPage::apply(bool stepChanged) {
     m_progress->set(count, index, c);
     m_heading->set(index, count, m_config.steps[size_t(index)], c);
 
-    for (int i = 0; i < int(m_steps.size()); ++i) {
-        StepView& v = *m_steps[size_t(i)];
-        const bool withError = i == index && m_config.error.has_value();
-        const bool fresh = withError && (v.notice->isHidden() || v.notice->text() != *m_config.error);
-        if (withError) v.notice->setText(*m_config.error);
-        v.notice->setVisible(withError);
-        if (fresh) revealError(i);
-        v.outer->setOnRefresh(i == index ? m_config.onRefresh : std::function<QCoro::Task<>()>{});
-    }
+    FlowNotice* box = errorBox();
+    QVBoxLayout* column = m_steps[size_t(index)]->column;
+    const bool fresh = m_config.error && (box->isHidden() || box->text() != *m_config.error ||
+                                          box->parentWidget() != column->parentWidget());
+    if (box->parentWidget() != column->parentWidget()) column->insertWidget(column->count() - 1, box);
+    setError(m_config.error.value_or(QString()));
+    // An error of no words still shows its box.
+    box->setVisible(m_config.error.has_value());
+    if (fresh) revealError();
+    for (int i = 0; i < int(m_steps.size()); ++i)
+        m_steps[size_t(i)]->outer->setOnRefresh(i == index ? m_config.onRefresh
+                                                           : std::function<QCoro::Task<>()>{});
 
     m_back->setVisible(index > 0);
     m_back->setEnabled(!m_config.busy);
@@ -363,14 +374,14 @@ void StepFlowPage::updateTitle() {
 }
 
 void StepFlowPage::resizeEvent(QResizeEvent* event) {
-    View::resizeEvent(event);
+    FlowFrame::resizeEvent(event);
     updateTitle();
 }
 
 bool StepFlowPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_stack && event->type() == QEvent::Resize) switchTo(m_leaving, m_shown);
     if (watched == m_title && event->type() == QEvent::Resize) updateTitle();
-    return View::eventFilter(watched, event);
+    return FlowFrame::eventFilter(watched, event);
 }
 
 void StepFlowPage::leadingPressed() {
@@ -395,36 +406,13 @@ void StepFlowPage::nextPressed() {
     QPointer<StepFlowPage> self(this);
     next();
     // The same refusal again is still news to someone who scrolled away.
-    if (self && m_config.error && m_shown >= 0) revealError(m_shown);
-}
-
-void StepFlowPage::revealError(int i) {
-    // The error sits under the step's body, which on a short window is below
-    // the fold: bring it into sight, now if the column can be laid out, and
-    // again once the scroll area has taken the column's new height.
-    StepView& v = *m_steps[size_t(i)];
-    const auto reveal = [scroll = QPointer<QScrollArea>(v.scroll), notice = QPointer<FlowNotice>(v.notice)] {
-        if (!scroll || !notice || notice->isHidden()) return;
-        if (QLayout* l = scroll->widget()->layout()) l->activate();
-        scroll->ensureWidgetVisible(notice, 0, 16);
-    };
-    reveal();
-    QTimer::singleShot(0, v.scroll, reveal);
-}
-
-bool StepFlowPage::willPop() {
-    if (m_config.index == 0 && !m_config.busy) return true;
-    if (m_config.index > 0 && !m_config.busy && m_config.onBack) {
-        auto back = m_config.onBack;
-        back();
-    }
-    return false;
+    if (self && m_config.error && m_shown >= 0) revealError();
 }
 
 void StepFlowPage::refresh() {
     QPalette p = palette();
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
-    for (auto& v : m_steps) v->notice->refresh();
+    errorBox()->refresh();
     apply(false);
 }

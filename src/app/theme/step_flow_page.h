@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "theme/flow_frame.h"
 #include "theme/glyphs.h"
-#include "toolkit/view.h"
 
 class Animation;
 class FlowButton;
@@ -51,9 +51,11 @@ struct StepFlowConfig {
 
 // The full-screen step wizard of the money flows: top bar, optional header,
 // progress, step heading, the step's body with the error under it, and the
-// back and main buttons. From the second step on, back never closes the page;
-// while busy nothing moves.
-class StepFlowPage : public View {
+// back and main buttons. On the frame: Enter presses the focused button, else
+// the main one, unless the screen picks another Enter; the frame's error box
+// sits under the shown step's body. From the second step on, back never
+// closes the page; while busy nothing moves.
+class StepFlowPage : public FlowFrame {
     Q_OBJECT
 public:
     static constexpr int kSwitchMs = 260;
@@ -65,9 +67,6 @@ public:
     const StepFlowConfig& config() const { return m_config; }
 
     void refresh() override;
-    // Only at the first step and while not busy; a refused back runs onBack
-    // from the second step while not busy.
-    bool willPop() override;
 
     FlowButton* nextButton() const { return m_next; }
     QPushButton* backButton() const { return m_back; }
@@ -83,7 +82,6 @@ private:
     void apply(bool stepChanged);
     void leadingPressed();
     void nextPressed();
-    void revealError(int step);
     void switchTo(int from, int to);
     StepView& stepView(int i);
     QString nextLabel() const;

@@ -68,7 +68,7 @@ TitledPage::TitledPage(TextKey title, const Look& look, QWidget* parent) : Title
 }
 
 TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
-    : View(parent), m_titleText(std::move(title)), m_look(look) {
+    : FlowFrame(parent), m_titleText(std::move(title)), m_look(look) {
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -85,10 +85,8 @@ TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
     header->addWidget(m_title, 1);
     auto* errorRow = new QVBoxLayout;
     errorRow->setContentsMargins(look.body.left(), 0, look.body.right(), 0);
-    m_error = new FlowNotice(QString(), this);
-    m_error->setObjectName(look.prefix + QStringLiteral("_error"));
-    m_error->hide();
-    errorRow->addWidget(m_error);
+    errorBox()->setObjectName(look.prefix + QStringLiteral("_error"));
+    errorRow->addWidget(errorBox());
     if (!look.headerScrolls) {
         outer->addLayout(header);
         outer->addLayout(errorRow);
@@ -139,11 +137,18 @@ void TitledPage::setOnRefresh(std::function<QCoro::Task<>()> onRefresh) {
     m_pull->setOnRefresh(std::move(onRefresh));
 }
 
-void TitledPage::setMainAction(QAbstractButton* button) { m_main = button; }
+void TitledPage::setMainAction(QAbstractButton* button) {
+    m_main = button;
+    FlowFrame::setMainAction(
+        [this] {
+            if (m_main && m_main->isEnabled() && m_main->isVisibleTo(this)) m_main->click();
+        },
+        button);
+}
 
 void TitledPage::setBusy(bool busy) {
-    if (busy == m_busy) return;
-    m_busy = busy;
+    if (busy == isBusy()) return;
+    setFrameBusy(busy);
     if (!m_cover) {
         m_cover = new BusyCover(this);
         m_cover->setObjectName(m_look.prefix + QStringLiteral("_busy"));
@@ -163,17 +168,8 @@ void TitledPage::setBusy(bool busy) {
     m_cover->hide();
 }
 
-void TitledPage::setError(const QString& text) {
-    m_error->setText(text);
-    m_error->setVisible(!text.isEmpty());
-}
-
-QString TitledPage::error() const { return m_error->text(); }
-
-bool TitledPage::willPop() { return !m_busy; }
-
 void TitledPage::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     Navigator* nav = Navigator::of(this);
     if (nav && !m_watchingRoutes) {
         m_watchingRoutes = true;
@@ -183,21 +179,9 @@ void TitledPage::showEvent(QShowEvent* e) {
 }
 
 void TitledPage::resizeEvent(QResizeEvent* e) {
-    View::resizeEvent(e);
+    FlowFrame::resizeEvent(e);
     if (m_cover) m_cover->setGeometry(rect());
     if (m_look.titleElides) showTitle();
-}
-
-void TitledPage::keyPressEvent(QKeyEvent* e) {
-    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!enter || m_busy) return View::keyPressEvent(e);
-    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    // A choice toggles on Space; Enter on it still means the page's action.
-    if (qobject_cast<QRadioButton*>(focused) || qobject_cast<QCheckBox*>(focused)) focused = nullptr;
-    QAbstractButton* press = focused && isAncestorOf(focused) ? focused : m_main.data();
-    if (press && press->isEnabled() && press->isVisibleTo(this)) press->click();
-    e->accept();
 }
 
 void TitledPage::updateBack() {
@@ -229,5 +213,5 @@ void TitledPage::refresh() {
     const bool rtl = AppLanguage::isRtl();
     m_back->setIcon(QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, devicePixelRatioF(), rtl)));
     m_back->setAccessibleName(QStringLiteral("back"));
-    View::refresh();
+    FlowFrame::refresh();
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/text_key.h"
-#include "toolkit/view.h"
+#include "theme/flow_frame.h"
 
 class FlowNotice;
 class QHBoxLayout;
@@ -20,12 +20,12 @@ class QScrollArea;
 class QVBoxLayout;
 
 // A page frame: a back arrow while the navigator can go back to something
-// beneath the page, the title in large type, an error box under it, then a
-// scrolling column of the page's own views. Enter presses the focused button
-// of the page, else its main action; Escape and the arrow back out through
-// willPop(). While busy a spinner covers the page and takes every click and
-// key, and back waits.
-class TitledPage : public View {
+// beneath the page, the title in large type, the frame's error box under it,
+// then a scrolling column of the page's own views. Enter presses the focused
+// button of the page, else its main action; Escape and the arrow back out
+// through willPop(). While busy a spinner covers the page and takes every
+// click and key, and back waits.
+class TitledPage : public FlowFrame {
     Q_OBJECT
 public:
     // How a kind of page sets the frame out.
@@ -63,19 +63,12 @@ public:
     // presses nothing.
     void setMainAction(QAbstractButton* button);
     void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
-    // Empty hides the box. The text is shown as plain text.
-    void setError(const QString& text);
-    QString error() const;
 
     void refresh() override;
-    // Refuses while busy; a page that refuses more asks this too.
-    bool willPop() override;
 
 protected:
     void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
 
 private:
     class BusyCover;
@@ -89,7 +82,6 @@ private:
     QPushButton* m_back;
     QHBoxLayout* m_bar;
     QLabel* m_title;
-    FlowNotice* m_error;
     QScrollArea* m_scroll;
     QWidget* m_content;
     QVBoxLayout* m_body;
@@ -97,6 +89,5 @@ private:
     BusyCover* m_cover = nullptr;
     QPointer<QAbstractButton> m_main;
     QPointer<QWidget> m_focusBeforeBusy;
-    bool m_busy = false;
     bool m_watchingRoutes = false;
 };

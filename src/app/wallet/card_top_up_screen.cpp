@@ -343,17 +343,6 @@ void CardTopUpScreen::showEvent(QShowEvent* event) {
     focusStep();
 }
 
-void CardTopUpScreen::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        // Enter presses the focused button, else the main one.
-        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
-        (focused && focused->isEnabled() ? focused : nextButton())->click();
-        event->accept();
-        return;
-    }
-    StepFlowPage::keyPressEvent(event);
-}
-
 void CardTopUpScreen::succeeded(qint64 amountIqd, const QString& last4) {
     SuccessSheetOptions options;
     options.subtitle = QStringLiteral("Tovira \u2022\u2022\u2022\u2022 ") + last4;

@@ -118,6 +118,8 @@ public:
           m_look(WalletLibrary::bankLook(m_name)),
           m_aspect(aspect) {
         setObjectName(QStringLiteral("bank_") + m_name);
+        // Chosen as a radio button is: Enter on it goes on.
+        FlowFrame::markChoice(this);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
@@ -651,19 +653,6 @@ void DepositScreen::focusStep() {
 void DepositScreen::showEvent(QShowEvent* event) {
     StepFlowPage::showEvent(event);
     focusStep();
-}
-
-void DepositScreen::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return StepFlowPage::keyPressEvent(event);
-    // Enter presses the focused button, else the main one; a method's tile
-    // is a choice, as a radio button is, so Enter goes on from it.
-    auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
-    if (focused && focused != nextButton() && isAncestorOf(focused) && !dynamic_cast<BankTile*>(focused)) {
-        if (focused->isEnabled()) focused->click();
-    } else if (nextButton()->hasAction() && !nextButton()->isBusy()) {
-        nextButton()->click();
-    }
-    event->accept();
 }
 
 void DepositScreen::showHistory() {

@@ -550,17 +550,6 @@ void PayoutScreen::focusStep() {
     if (first && (!m.isLoading() || m.step() != 0)) first->setFocus(Qt::OtherFocusReason);
 }
 
-void PayoutScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-        if (button && button != nextButton()) button->click();
-        else if (!m_model->isBusy()) nextButton()->click();
-        e->accept();
-        return;
-    }
-    StepFlowPage::keyPressEvent(e);
-}
-
 // The tiles are built as they come into view, from the requests of the
 // moment the sheet is drawn.
 FlowHistoryRows PayoutScreen::historyItems(QWidget* sheet) {

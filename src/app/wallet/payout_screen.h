@@ -36,9 +36,6 @@ public:
 
     void refresh() override;
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     class BalanceChip;
     class BankChoice;

@@ -27,7 +27,8 @@ FeeSide sideOf(bool intoSavings) { return intoSavings ? FeeSide::pay : FeeSide::
 
 }  // namespace
 
-SavingsMoveScreen::SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent) : View(parent), m_model(model) {
+SavingsMoveScreen::SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent)
+    : StepFlowPage(StepFlowConfig{}, parent), m_model(model) {
     setObjectName(QStringLiteral("savings_move_screen"));
     m_model->setParent(this);
     const FeeSide side = sideOf(m_model->intoSavings());
@@ -47,6 +48,8 @@ SavingsMoveScreen::SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent) :
         m_all = new Chip;
         m_all->setObjectName(QStringLiteral("savings_all_chip"));
         m_all->setCheckable(true);
+        // A choice: Enter on it means the step's action.
+        markChoice(m_all);
         connect(m_all, &QAbstractButton::toggled, m_model, [this](bool on) { m_model->setAll(on); });
         extra << m_all;
     }
@@ -64,10 +67,8 @@ SavingsMoveScreen::SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent) :
     m_review = new FlowReview({}, nullptr, m_reviewFooter);
     m_review->setObjectName(QStringLiteral("savings_review"));
 
-    m_page = new StepFlowPage(config(), this);
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(m_page);
+    setMainAction([this] { m_model->next(); }, nextButton());
+    setConfig(config());
 
     connect(m_model, &SavingsMoveModel::changed, this, &SavingsMoveScreen::render);
     connect(m_model, &SavingsMoveModel::amountReset, this, [this] { m_amount->clear(); });
@@ -76,7 +77,7 @@ SavingsMoveScreen::SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent) :
 }
 
 void SavingsMoveScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    StepFlowPage::showEvent(e);
     if (m_focused) return;
     m_focused = true;
     m_amount->setFocus();
@@ -96,23 +97,12 @@ void SavingsMoveScreen::render() {
                        // "All of it" reads in the page's direction; typed dinars left to right.
                        {say(Tk::flow_amount), m_model->reviewAmount(), !m_model->all(), true}});
     m_reviewFooter->setVisible(!m_model->all());
-    m_page->setConfig(config());
+    setConfig(config());
     // Enter goes on from wherever the step leaves the focus.
     if (stepChanged && isVisible()) {
         if (m_shownStep == 0) m_amount->setFocus();
-        else m_page->nextButton()->setFocus();
+        else nextButton()->setFocus();
     }
-}
-
-void SavingsMoveScreen::keyPressEvent(QKeyEvent* e) {
-    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!enter) return View::keyPressEvent(e);
-    e->accept();
-    // The focused button is pressed; a field or a choice chip means the step's action.
-    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-    if (focused && !focused->isCheckable() && isAncestorOf(focused)) focused->click();
-    else m_model->next();
 }
 
 StepFlowConfig SavingsMoveScreen::config() const {
@@ -135,7 +125,7 @@ void SavingsMoveScreen::refresh() {
                     kPopIsolate);
     if (m_all) m_all->setText(say(Tk::all_of_it));
     render();
-    View::refresh();
+    StepFlowPage::refresh();
 }
 
 void SavingsMoveScreen::moved(const QString& sheetValue) {

@@ -14,24 +14,20 @@ class QLineEdit;
 // The two steps of a move into savings or back: the amount in dinars (or
 // all of it), then the review that sends. Pops true once money moved, and
 // then shows the success sheet over the page beneath.
-class SavingsMoveScreen : public View {
+class SavingsMoveScreen : public StepFlowPage {
     Q_OBJECT
 public:
     // Made on the backend when no model is given.
     explicit SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent = nullptr);
 
     SavingsMoveModel* model() const { return m_model; }
-    StepFlowPage* page() const { return m_page; }
     void refresh() override;
-    // The step page's back rules.
-    bool willPop() override { return m_page->willPop(); }
 
     // Pushes the page over `context`'s navigator; true when money moved.
     static QCoro::Task<bool> open(QWidget* context, bool intoSavings, double maxUsd);
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void render();
@@ -45,7 +41,6 @@ private:
     QWidget* m_amountBody;
     FlowReview* m_review;
     QWidget* m_reviewFooter;
-    StepFlowPage* m_page = nullptr;
     bool m_focused = false;
     int m_shownStep = 0;
 };

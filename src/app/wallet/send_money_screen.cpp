@@ -153,6 +153,10 @@ QWidget* SendMoneyScreen::buildWho() {
     row->setSpacing(Theme::space(Space::Gap));
     m_recipient = new AuthField(QStringLiteral("send_recipient"), Glyph::PersonSearch, inner);
     QLineEdit* edit = m_recipient->edit();
+    // Enter goes on from the recipient field alone.
+    setEnter(Enter::FromFields);
+    setEnterFields({edit});
+    setMainAction([this] { m_model->next(); }, nextButton());
     edit->setLayoutDirection(Qt::LeftToRight);
     edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(edit, &QLineEdit::textChanged, m_model, &SendMoneyModel::setRecipient);
@@ -310,22 +314,6 @@ void SendMoneyScreen::focusStep() {
 void SendMoneyScreen::showEvent(QShowEvent* e) {
     StepFlowPage::showEvent(e);
     focusStep();
-}
-
-void SendMoneyScreen::keyPressEvent(QKeyEvent* e) {
-    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!enter) return StepFlowPage::keyPressEvent(e);
-    // Enter goes on from the recipient field alone; on the focused main
-    // button it is no press, so a habitual Enter never sends money.
-    QWidget* focused = QApplication::focusWidget();
-    if (focused == m_recipient->edit()) {
-        e->accept();
-        m_model->next();
-        return;
-    }
-    if (focused && focused == nextButton()) return e->accept();
-    StepFlowPage::keyPressEvent(e);
 }
 
 void SendMoneyScreen::openHistory() {

@@ -37,7 +37,6 @@ public:
     void refresh() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
