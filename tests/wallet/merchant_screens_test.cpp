@@ -92,6 +92,10 @@ protected:
         const auto list = backend.requestsFor(QStringLiteral("merchant_pay"));
         return list.isEmpty() ? Json() : list.last().json();
     }
+    // The page's error box as shown: a hidden one reads empty.
+    static QString shownError(MerchantPayScreen* pay) {
+        return pay->errorBox()->isVisibleTo(pay) ? pay->error() : QString();
+    }
     QString text(QWidget* root, const char* name) const {
         auto* l = named<QLabel>(root, name);
         return l ? l->text() : QStringLiteral("<none>");
@@ -177,7 +181,7 @@ TEST_F(MerchantScreensTest, TheAmountTakesDigitsGroupedAndNoMoreThanTheWallet) {
     EXPECT_EQ(named<QLineEdit>(pay, "merchant_amount")->text(), "300,000");
     EXPECT_EQ(pay->model()->payLabel(), "Pay · 300,000 IQD");
     key(Qt::Key_Return);
-    EXPECT_EQ(text(pay, "merchant_error"), "Too high. The maximum is 131,000 IQD");
+    EXPECT_EQ(shownError(pay), "Too high. The maximum is 131,000 IQD");
     EXPECT_EQ(named<QPushButton>(nav.get(), "dialog_confirm"), nullptr);
     EXPECT_FALSE(pay->model()->isBusy());
     // Within the wallet it goes on to the confirmation as before.
@@ -235,7 +239,7 @@ TEST_F(MerchantScreensTest, ACartIsPaidOnceAndAPriceChangeReloadsIt) {
     EXPECT_EQ(body["items"], Json::parse(R"([{"item_id":2,"qty":1},{"item_id":1,"qty":2}])"));
     EXPECT_EQ(backend.count(QStringLiteral("merchant_pay_info")), 2);
     EXPECT_TRUE(pay->model()->cart().empty());
-    EXPECT_EQ(text(pay, "merchant_error"), "Prices changed.");
+    EXPECT_EQ(shownError(pay), "Prices changed.");
     EXPECT_TRUE(named(pay, "merchant_amount")->isVisible());
     EXPECT_EQ(text(named(pay, "merchant_item_1"), "merchant_item_price"), "1,250 IQD");
     EXPECT_TRUE(named(pay, "merchant_pay")->isEnabled());
@@ -260,7 +264,7 @@ TEST_F(MerchantScreensTest, ANoOrARefusedPinSendsNothing) {
     answered();
     EXPECT_EQ(backend.count(QStringLiteral("merchant_pay")), 0);
     EXPECT_EQ(top<MerchantPayScreen>(), pay.data());
-    EXPECT_EQ(text(pay, "merchant_error"), "");
+    EXPECT_EQ(shownError(pay), "");
 }
 
 TEST_F(MerchantScreensTest, AFixedChargePaysTheAmountItShows) {

@@ -291,9 +291,8 @@ QWidget* MerchantPayScreen::buildForm() {
     walletRow->addWidget(m_walletValue);
     col->addWidget(new WalletCard(wallet, 14, 34));
 
-    m_error = label(TextRole::LabelSoft, ColorRole::FormError, "merchant_error");
-    m_error->setAlignment(Qt::AlignCenter);
-    col->addWidget(m_error);
+    // The frame's error box, by the button it is about.
+    col->addWidget(errorBox());
     m_pay = new FlowButton(
         QString(), [this] { m_model->pay(); }, Glyph::Lock);
     m_pay->setObjectName(QStringLiteral("merchant_pay"));
@@ -489,9 +488,10 @@ void MerchantPayScreen::renderForm() {
     }
     m_note->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     m_walletValue->setText(iqd(m_model->walletIqd()));
-    const std::optional<QString>& error = m_model->errorText();
-    m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value() && !error->isEmpty());
+    const QString problem = m_model->errorText().value_or(QString());
+    const bool fresh = !problem.isEmpty() && (errorBox()->isHidden() || problem != error());
+    setError(problem);
+    if (fresh) revealError();
     m_pay->setLabel(m_model->payLabel());
     m_pay->setBusy(m_model->isSending());
 }

@@ -90,7 +90,6 @@ private:
     QLineEdit* m_note;
     QLabel* m_walletLabel;
     QLabel* m_walletValue;
-    QLabel* m_error;
     FlowButton* m_pay;
     int m_itemsFor = -1;
     int m_shownBefore = -1;
