@@ -9,6 +9,7 @@
 #include "account/kyc_screen.h"
 #include "page_fixture.h"
 #include "support/mouse_clicks.h"
+#include "theme/flow_parts.h"
 #include "toolkit/date_picker.h"
 #include "toolkit/image_picker.h"
 
@@ -66,10 +67,7 @@ protected:
         settle();
     }
     static QString progressText(QWidget* page) { return page->findChild<QLabel*>("kyc_progress_text")->text(); }
-    static QString message(KycScreen* page) {
-        auto* row = page->findChild<QWidget*>("kyc_message");
-        return row->isVisible() ? page->findChild<QLabel*>("kyc_message_text")->text() : QString();
-    }
+    static QString message(KycScreen* page) { return page->errorBox()->isVisible() ? page->error() : QString(); }
     static void fillDetails(QWidget* page, const QString& name, const QString& number) {
         page->findChild<QLineEdit*>("kyc_name")->setText(name);
         page->findChild<QLineEdit*>("kyc_number")->setText(number);

@@ -296,6 +296,16 @@ TEST_F(PinPagesTest, ForgotPinPageChecksThePasswordBeforeClearingThePin) {
     }
 }
 
+TEST_F(PinPagesTest, ForgotPinPageOpensInThePasswordFieldAndEnterThereConfirms) {
+    setPin();
+    auto* page = open(new ResetPinConfirmScreen);
+    ASSERT_TRUE(spinUntil([] { return focusedName() == QStringLiteral("pin_reset_password"); }))
+        << "focus on " << focusedName().toStdString();
+    key(Qt::Key_Return);
+    EXPECT_EQ(page->errorText(), QStringLiteral("Please enter your password"));
+    EXPECT_EQ(backend.count(QStringLiteral("login")), 0);
+}
+
 TEST_F(PinPagesTest, ForgotFromTheEnterPageClearsThePinEvenWhenNoNewOneIsCreated) {
     acceptPassword();
     for (const bool create : {false, true}) {

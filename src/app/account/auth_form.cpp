@@ -317,8 +317,9 @@ void BusyButton::setBusy(bool busy, const QString& label) {
 
 // ---- AuthPage
 
-AuthPage::AuthPage(int bandHeight, QWidget* parent) : View(parent) {
+AuthPage::AuthPage(int bandHeight, QWidget* parent) : FlowFrame(parent) {
     setAutoFillBackground(true);
+    setEnter(Enter::NextField);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -358,7 +359,7 @@ void AuthPage::refresh() {
     p.setColor(QPalette::Window, ToviraTheme::page());
     setPalette(p);
     m_cardWidget->update();
-    View::refresh();
+    FlowFrame::refresh();
 }
 
 QLabel* AuthPage::label(const QString& name, QWidget* parent) {
@@ -379,10 +380,12 @@ void AuthPage::setFields(QList<QWidget*> fields, QAbstractButton* main) {
     m_fields.clear();
     for (QWidget* f : fields) m_fields << f;
     m_main = main;
+    setEnterFields(fields);
+    setMainAction({}, main);
 }
 
 void AuthPage::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     QPointer<AuthPage> self(this);
     const bool first = !m_opened;
     m_opened = true;
@@ -394,23 +397,6 @@ void AuthPage::showEvent(QShowEvent* e) {
         if (!first && self->isAncestorOf(QApplication::focusWidget())) return;
         self->m_fields.front()->setFocus(Qt::OtherFocusReason);
     });
-}
-
-void AuthPage::keyPressEvent(QKeyEvent* e) {
-    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-                       (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    QWidget* focused = QApplication::focusWidget();
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i] && (m_fields[i] == focused || m_fields[i]->isAncestorOf(focused))) at = i;
-    if (!enter || at < 0) return View::keyPressEvent(e);
-    e->accept();
-    for (qsizetype i = at + 1; i < m_fields.size(); ++i)
-        if (m_fields[i] && m_fields[i]->isVisible() && m_fields[i]->isEnabled()) {
-            m_fields[i]->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    if (m_main && m_main->isVisible()) m_main->setFocus(Qt::TabFocusReason);
 }
 
 void AuthPage::startBusy() {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/text_key.h"
+#include "theme/flow_frame.h"
 #include "theme/glyphs.h"
 #include "toolkit/view.h"
 
@@ -157,7 +158,7 @@ private:
 // A sign-in page: a scrolling column over a header band in the brand
 // gradient with rounded lower corners, a card in the middle and room above
 // and below it.
-class AuthPage : public View {
+class AuthPage : public FlowFrame {
     Q_OBJECT
 public:
     AuthPage(int bandHeight, QWidget* parent = nullptr);
@@ -184,7 +185,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     // Busy with no error shown, for the length of a request.
     void startBusy();
     // The request failed with `error`: shown on the page, which takes input again.

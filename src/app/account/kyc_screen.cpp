@@ -146,6 +146,8 @@ private:
 class TypeCard : public QAbstractButton {
 public:
     TypeCard(PageIcon icon, QWidget* parent) : QAbstractButton(parent), m_tile(new IconTile(46, 14, this)) {
+        // Taken with Space or a click, as a radio button is: Enter on it goes on.
+        FlowFrame::markChoice(this);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
@@ -405,7 +407,7 @@ QString KycScreen::fmt(QDate date) {
 
 KycScreen::KycScreen(QWidget* parent) : KycScreen(nullptr, parent) {}
 
-KycScreen::KycScreen(KycModel* model, QWidget* parent) : View(parent), m_model(model ? model : new KycModel) {
+KycScreen::KycScreen(KycModel* model, QWidget* parent) : FlowFrame(parent), m_model(model ? model : new KycModel) {
     m_model->setParent(this);
     setObjectName(QStringLiteral("kyc_screen"));
     setAutoFillBackground(true);
@@ -531,20 +533,11 @@ QWidget* KycScreen::buildWizard() {
     add(QStringLiteral("details"), stepDetails());
     add(QStringLiteral("review"), stepReview());
 
-    // Step message
-    m_messageRow = new QWidget(page);
-    m_messageRow->setObjectName(QStringLiteral("kyc_message"));
-    auto* mr = new QHBoxLayout(m_messageRow);
+    // The step's message: the frame's error box
+    auto* mr = new QVBoxLayout;
     mr->setContentsMargins(20, 6, 20, 4);
-    mr->setSpacing(8);
-    m_messageIcon = new IconTile(20, 0, m_messageRow);
-    m_messageIcon->setIcon(PageIcon::Error);
-    m_messageIcon->setIconScale(1.0);
-    mr->addWidget(m_messageIcon, 0, Qt::AlignTop);
-    m_messageText = InfoText::label(QStringLiteral("kyc_message_text"), m_messageRow);
-    Theme::text(m_messageText, TextRole::Value, ColorRole::Danger);
-    mr->addWidget(m_messageText, 1);
-    col->addWidget(m_messageRow);
+    mr->addWidget(errorBox());
+    col->addLayout(mr);
 
     // Bottom bar
     auto* bottom = new QHBoxLayout;
@@ -560,6 +553,13 @@ QWidget* KycScreen::buildWizard() {
     m_main = new FlowButton(
         QString(), [this] { m_model->mainPressed(); }, Glyph::Forward, page);
     m_main->setObjectName(QStringLiteral("kyc_main"));
+    setMainAction([this] { m_model->mainPressed(); }, m_main);
+    // Back on a later step goes one step back, as the arrow does.
+    setStepBack([this] {
+        if (!m_model->canStepBack()) return false;
+        m_model->back();
+        return true;
+    });
     bottom->addWidget(m_main, 3);
     col->addLayout(bottom);
     return page;
@@ -840,32 +840,8 @@ void KycScreen::close() {
     if (Navigator* nav = Navigator::of(this); nav && nav->canPop()) nav->popIfCurrent(this);
 }
 
-bool KycScreen::willPop() {
-    // Back on a later step goes one step back, as the arrow does.
-    if (m_model->canStepBack()) {
-        m_model->back();
-        return false;
-    }
-    return true;
-}
-
-void KycScreen::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_pages->currentWidget() == m_wizardPage) {
-        // A type card is a choice, taken with Space or a click: Enter on it
-        // goes on, as on a radio button.
-        auto* b = qobject_cast<QAbstractButton*>(focusWidget());
-        if (b && b != m_main && !dynamic_cast<TypeCard*>(b)) {
-            if (b->isEnabled()) b->click();
-        } else {
-            m_model->mainPressed();
-        }
-        return;
-    }
-    View::keyPressEvent(e);
-}
-
 void KycScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     Navigator* nav = Navigator::of(this);
     if (nav && !m_watchingRoutes) {
         m_watchingRoutes = true;
@@ -876,7 +852,7 @@ void KycScreen::showEvent(QShowEvent* e) {
 
 void KycScreen::refresh() {
     redraw();
-    View::refresh();
+    FlowFrame::refresh();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -895,6 +871,8 @@ void KycScreen::redraw() {
     if (m.isLoading()) m_pages->setCurrentWidget(m_loadingPage);
     else if (m.status() == QLatin1String("pending")) m_pages->setCurrentWidget(m_pendingPage);
     else m_pages->setCurrentWidget(m_wizardPage);
+    // The loading and waiting pages' buttons take Enter as any button does.
+    setEnter(m_pages->currentWidget() == m_wizardPage ? Enter::PressFocused : Enter::Own);
 
     // Pending page
     m_pendingBadge->setGradient(Qt::white);
@@ -1002,9 +980,7 @@ void KycScreen::redraw() {
     m_privacy.text->setText(say(Tk::kyc_privacy_note));
 
     // Message and bottom bar
-    m_messageRow->setVisible(!m.message().isEmpty());
-    m_messageIcon->setColors(kRed, Qt::transparent);
-    m_messageText->setText(m.message());
+    setError(m.message());
     m_backButton->setVisible(index > 0);
     m_backButton->setEnabled(!m.isSubmitting());
     m_backButton->setText(say(Tk::kyc_back));

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "toolkit/view.h"
+#include "theme/flow_frame.h"
 
 class FlowButton;
 class KycModel;
@@ -35,7 +35,7 @@ class Thumb;
 // post; while a check is under review a waiting page instead. Pushed as a
 // page; it returns nothing and changes no app-wide state. It draws a
 // `KycModel` (made on the backend when none is given), which it owns.
-class KycScreen : public View {
+class KycScreen : public FlowFrame {
     Q_OBJECT
 public:
     explicit KycScreen(QWidget* parent = nullptr);
@@ -74,14 +74,12 @@ public:
     const QString& stepMessage() const;
 
     void refresh() override;
-    bool willPop() override;
     // The step body scrolls inside the page, so the bars and the bottom bar
     // stay in the window; only a very small window scrolls the whole page.
     QSize minimumSizeHint() const override { return {320, 460}; }
     bool hasHeightForWidth() const override { return false; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -140,9 +138,6 @@ private:
     QStackedWidget* m_bodies;
     QMap<QString, QWidget*> m_stepViews;
     QMap<QString, Heading> m_headings;
-    QWidget* m_messageRow;
-    IconTile* m_messageIcon;
-    QLabel* m_messageText;
     QPushButton* m_backButton;
     FlowButton* m_main;
 

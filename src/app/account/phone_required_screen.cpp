@@ -18,7 +18,7 @@
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
-PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : View(parent) {
+PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : FlowFrame(parent) {
     setObjectName(QStringLiteral("phone_required_screen"));
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
@@ -61,7 +61,8 @@ PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : View(parent) {
     outer->addWidget(scroll);
 
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    connect(m_phone->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    setMainAction([this] { submit(); }, m_submit);
+    setClosable(false);
     connect(m_phone, &PhoneField::dialCodeChanged, this, [this] {
         if (!m_phone->errorText().isEmpty()) m_phone->validate();
     });
@@ -69,7 +70,7 @@ PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : View(parent) {
 }
 
 void PhoneRequiredScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     QPointer<QLineEdit> field(m_phone->edit());
     QTimer::singleShot(0, this, [field] {
         if (field && field->isVisible() && QApplication::focusWidget() != field) field->setFocus();
@@ -108,7 +109,8 @@ void PhoneRequiredScreen::refresh() {
     m_errorLabel->setText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
     m_submit->setBusy(m_busy, AppLanguage::translate(Tk::save_and_continue));
-    View::refresh();
+    setFrameBusy(m_busy);
+    FlowFrame::refresh();
 }
 
 QCoro::Task<> ensurePhoneOnAccount(QWidget* context) {

@@ -7,8 +7,8 @@
 class ToviraLogo;
 
 // The page that asks a signed-in account for its mobile number. The back
-// action cannot close it; only a saved number does.
-class PhoneRequiredScreen : public View {
+// action cannot close it; only a saved number does. Enter saves.
+class PhoneRequiredScreen : public FlowFrame {
     Q_OBJECT
 public:
     explicit PhoneRequiredScreen(QWidget* parent = nullptr);
@@ -17,7 +17,6 @@ public:
     bool busy() const { return m_busy; }
     PhoneField* phoneField() const { return m_phone; }
     QPushButton* submitButton() const { return m_submit; }
-    bool willPop() override { return false; }
     void refresh() override;
 
 protected:

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/api_result.h"
 #include "core/app_language.h"
@@ -187,7 +188,7 @@ void CreatePinScreen::refresh() {
 
 // ---- ResetPinConfirmScreen
 
-ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
+ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : FlowFrame(parent) {
     setObjectName(QStringLiteral("reset_pin_screen"));
     setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
@@ -225,7 +226,6 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumHeight(44);
     m_fieldLabel->setBuddy(m_password);
-    connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
     col->addWidget(m_password);
     col->addSpacing(6);
     m_errorLabel = StartStyles::plainLabel(QStringLiteral("pin_reset_error"), this);
@@ -246,18 +246,21 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
     inButton->setContentsMargins(0, 0, 0, 0);
     inButton->addWidget(spinner, 0, Qt::AlignCenter);
     connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
+    setMainAction([this] { submit(); }, m_confirm);
     col->addWidget(m_confirm);
     col->addStretch(1);
     refresh();
 }
 
 void ResetPinConfirmScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
-    QPointer<QLineEdit> field(m_password);
+    FlowFrame::showEvent(e);
     QPointer<ResetPinConfirmScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible() && !self->isAncestorOf(QApplication::focusWidget()))
-            self->m_password->setFocus();
+    const bool first = !std::exchange(m_opened, true);
+    // The first time in the field, whatever the window gave the focus to (the
+    // back arrow, first in the chain); shown again, where the user left it.
+    QTimer::singleShot(0, this, [self, first] {
+        if (!self || !self->isVisible()) return;
+        if (first || !self->isAncestorOf(QApplication::focusWidget())) self->m_password->setFocus();
     });
 }
 
@@ -303,5 +306,6 @@ void ResetPinConfirmScreen::refresh() {
     m_confirm->setText(m_busy ? QString() : AppLanguage::translate(Tk::pin_reset_confirm));
     spinner->color = ToviraTheme::muted();
     spinner->setVisible(m_busy);
-    View::refresh();
+    setFrameBusy(m_busy);
+    FlowFrame::refresh();
 }

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "account/pin_pad.h"
+#include "theme/flow_frame.h"
 
 class QLineEdit;
 class QPushButton;
@@ -62,7 +63,8 @@ private:
 };
 
 // Proves the account password and clears the PIN; closes with true then.
-class ResetPinConfirmScreen : public View {
+// Enter confirms.
+class ResetPinConfirmScreen : public FlowFrame {
     Q_OBJECT
 public:
     explicit ResetPinConfirmScreen(QWidget* parent = nullptr);
@@ -84,6 +86,7 @@ private:
     QLabel* m_errorLabel;
     QPushButton* m_confirm;
     bool m_busy = false;
+    bool m_opened = false;
     QString m_error;
 };
 
