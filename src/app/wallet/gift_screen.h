@@ -54,7 +54,6 @@ public:
     void refresh() override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
