@@ -290,7 +290,8 @@ QCoro::Task<> PinEntry::pinFailed() {
 
 // ---- PinPadPage
 
-PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : View(parent) {
+PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : FlowFrame(parent) {
+    setEnter(Enter::Own);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     auto* col = new QVBoxLayout(this);
@@ -367,7 +368,7 @@ void PinPadPage::refresh() {
     setPalette(p);
     m_dots->restyle();
     pointBackArrow();
-    View::refresh();
+    FlowFrame::refresh();
 }
 
 void PinPadPage::pointBackArrow() {
@@ -376,13 +377,13 @@ void PinPadPage::pointBackArrow() {
 }
 
 void PinPadPage::changeEvent(QEvent* e) {
-    View::changeEvent(e);
+    FlowFrame::changeEvent(e);
     if (e->type() == QEvent::LayoutDirectionChange) pointBackArrow();
 }
 
 void PinPadPage::keyPressEvent(QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        View::keyPressEvent(e);
+        FlowFrame::keyPressEvent(e);
         return;
     }
     if (e->key() == Qt::Key_Backspace) {
@@ -395,11 +396,11 @@ void PinPadPage::keyPressEvent(QKeyEvent* e) {
         digit(d);
         return;
     }
-    View::keyPressEvent(e);
+    FlowFrame::keyPressEvent(e);
 }
 
 void PinPadPage::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     // Typed digits reach the page unless one of its own keys holds the focus.
     QPointer<PinPadPage> self(this);
     QTimer::singleShot(0, this, [self] {

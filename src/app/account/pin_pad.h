@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "theme/flow_frame.h"
 #include "toolkit/view.h"
 
 class Animation;
@@ -143,8 +144,8 @@ private:
 // The frame shared by the PIN pages: an optional back arrow at the left edge
 // in every language, the logo, the title, the subtitle, the dots and the
 // keypad, with room below for the page's own buttons. Digits and Backspace
-// work from the keyboard as on the keypad.
-class PinPadPage : public View {
+// work from the keyboard as on the keypad; Enter is the focused key's own.
+class PinPadPage : public FlowFrame {
     Q_OBJECT
 public:
     PinPadPage(double logoSize, bool backArrow, QWidget* parent = nullptr);
