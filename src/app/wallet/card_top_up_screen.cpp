@@ -1,9 +1,7 @@
 #include "wallet/card_top_up_screen.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>

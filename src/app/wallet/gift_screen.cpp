@@ -1,20 +1,10 @@
 #include "wallet/gift_screen.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
