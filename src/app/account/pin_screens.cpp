@@ -306,6 +306,5 @@ void ResetPinConfirmScreen::refresh() {
     m_confirm->setText(m_busy ? QString() : AppLanguage::translate(Tk::pin_reset_confirm));
     spinner->color = ToviraTheme::muted();
     spinner->setVisible(m_busy);
-    setFrameBusy(m_busy);
     FlowFrame::refresh();
 }

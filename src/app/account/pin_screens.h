@@ -63,7 +63,7 @@ private:
 };
 
 // Proves the account password and clears the PIN; closes with true then.
-// Enter confirms.
+// Enter confirms; back closes it, also while the password is being checked.
 class ResetPinConfirmScreen : public FlowFrame {
     Q_OBJECT
 public:
