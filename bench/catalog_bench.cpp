@@ -73,7 +73,8 @@ void typeKeys(benchmark::State& state, QWidget* field) {
 
 // The "all cards" catalog of `n` products, loaded and on screen.
 QLineEdit* openCatalog(benchmark::State& state, int n) {
-    session->backend.on(QStringLiteral("list_shop_cards"), fake::Reply::raw(200, bench::catalogProducts(n), "application/json"));
+    session->backend.on(QStringLiteral("list_shop_cards"),
+                        fake::Reply::raw(200, bench::catalogProducts(n), "application/json"));
     auto* home = new HomeScreen(QStringLiteral("all"));
     session->nav->push(home);
     CatalogView* view = nullptr;
