@@ -387,6 +387,8 @@ void GiftHistoryScreen::render() {
         // The column builds what shows once it is laid out, which may come
         // after this: the entrance lasts until the first rows are built.
         m_entering = true;
+        m_enteringEnds = false;
+        ++m_entrance;
         m_rendering = true;
         column->reset(int(m_model->shown().size()), [this](int i) { return buildRow(i); });
         m_rendering = false;
@@ -402,7 +404,9 @@ QWidget* GiftHistoryScreen::buildRow(int index) {
     if (m_entering && !m_enteringEnds) {
         // The rows of this pass all come before the loop runs again.
         m_enteringEnds = true;
-        QTimer::singleShot(0, this, [this] { m_entering = m_enteringEnds = false; });
+        QTimer::singleShot(0, this, [this, entrance = m_entrance] {
+            if (entrance == m_entrance) m_entering = m_enteringEnds = false;
+        });
     }
     if (!m_rendering)
         for (size_t i = before; i < m_texts.size(); ++i) m_texts[i]();
