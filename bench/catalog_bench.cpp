@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "catalog_products.h"
 #include "home/catalog_view.h"
 #include "home/home_screen.h"
 #include "screen_session.h"
@@ -29,33 +30,6 @@
 namespace {
 
 bench::ScreenSession* session = nullptr;
-
-// Groups of four variants, each group a brand word (20 of them, numbered
-// past the first 20 groups) in one of four categories.
-QByteArray products(int n) {
-    static const char* const brands[] = {"zain",     "korek",    "asiacell", "steam",      "playstation",
-                                         "xbox",     "netflix",  "spotify",  "itunes",     "google play",
-                                         "pubg",     "jawaker",  "amazon",   "razer gold", "roblox",
-                                         "fortnite", "nintendo", "shahid",   "anghami",    "yalla ludo"};
-    static const char* const categories[] = {"mobile", "internet", "online", "esim"};
-    Json list = Json::array();
-    for (int i = 0; i < n; ++i) {
-        const int group = i / 4;
-        std::string tag = brands[group % 20];
-        if (group >= 20) tag += " " + std::to_string(group / 20);
-        const int amount = 5 * (1 + i % 4);
-        list.push_back({{"id", i + 1},
-                        {"name", tag + " " + std::to_string(amount) + " USD"},
-                        {"group_tag", tag},
-                        {"category", categories[group % 4]},
-                        {"price", amount + 0.25},
-                        {"available_stock", (i % 7 == 0) ? 0 : 3 + i % 5},
-                        {"best_rank", (group % 9 == 1) ? group % 5 + 1 : 0},
-                        {"needs_number", group % 11 == 3},
-                        {"image_url", ""}});
-    }
-    return QByteArray::fromStdString(Json({{"success", true}, {"products", list}}).dump());
-}
 
 const int kKeys[] = {Qt::Key_K, Qt::Key_O, Qt::Key_R, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
 
@@ -99,7 +73,8 @@ void typeKeys(benchmark::State& state, QWidget* field) {
 
 // The "all cards" catalog of `n` products, loaded and on screen.
 QLineEdit* openCatalog(benchmark::State& state, int n) {
-    session->backend.on(QStringLiteral("list_shop_cards"), fake::Reply::raw(200, products(n), "application/json"));
+    session->backend.on(QStringLiteral("list_shop_cards"),
+                        fake::Reply::raw(200, bench::catalogProducts(n), "application/json"));
     auto* home = new HomeScreen(QStringLiteral("all"));
     session->nav->push(home);
     CatalogView* view = nullptr;
@@ -117,7 +92,7 @@ QLineEdit* openCatalog(benchmark::State& state, int n) {
 
 void BM_CatalogOpen(benchmark::State& state) {
     const int n = int(state.range(0));
-    const QByteArray answer = products(n);
+    const QByteArray answer = bench::catalogProducts(n);
     double cpu = 0, wall = 0, rss = 0;
     qint64 runs = 0;
     for (auto _ : state) {

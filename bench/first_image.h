@@ -33,6 +33,7 @@ static long long firstImageClock(clockid_t id) {
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
+#ifndef FIRST_IMAGE_EVERY
 // Read without stdio or allocation: this runs inside the flush.
 static long long firstImagePeakKb(void) {
     char buf[4096];
@@ -45,14 +46,20 @@ static long long firstImagePeakKb(void) {
     const char* at = strstr(buf, "VmHWM:");
     return at ? atoll(at + 6) : -1;
 }
+#endif
 
+// With FIRST_IMAGE_EVERY defined every image is stamped, without the peak.
 static void firstImageStamp(void) {
+    struct FirstImageStamp s;
+#ifdef FIRST_IMAGE_EVERY
+    s.peakKb = -1;
+#else
     static int done = 0;
     if (__atomic_exchange_n(&done, 1, __ATOMIC_SEQ_CST)) return;
-    struct FirstImageStamp s;
+    s.peakKb = firstImagePeakKb();
+#endif
     s.monotonicNs = firstImageClock(CLOCK_MONOTONIC);
     s.cpuNs = firstImageClock(CLOCK_PROCESS_CPUTIME_ID);
-    s.peakKb = firstImagePeakKb();
     firstImageSeen(&s);
 }
 

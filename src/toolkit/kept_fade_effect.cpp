@@ -12,6 +12,17 @@ void KeptFadeEffect::sourceChanged(ChangeFlags flags) {
     QGraphicsOpacityEffect::sourceChanged(flags);
 }
 
+void KeptFadeEffect::setShift(QPoint shift) {
+    if (shift == m_shift) return;
+    m_shift = shift;
+    m_faded = true;
+    updateBoundingRect();
+}
+
+QRectF KeptFadeEffect::boundingRectFor(const QRectF& rect) const {
+    return m_shift.isNull() ? rect : rect.united(rect.translated(m_shift));
+}
+
 void KeptFadeEffect::draw(QPainter* p) {
     const bool faded = std::exchange(m_faded, false);
     const qreal opacity = this->opacity();
@@ -19,7 +30,10 @@ void KeptFadeEffect::draw(QPainter* p) {
     if (opacity >= 1 || opacityMask().style() != Qt::NoBrush) {
         // What is drawn now may change unseen: no picture is kept past it.
         m_picture = QPixmap();
+        p->save();
+        p->translate(m_shift);
         QGraphicsOpacityEffect::draw(p);
+        p->restore();
         return;
     }
     const QSizeF size = sourceBoundingRect(Qt::LogicalCoordinates).size();
@@ -31,6 +45,6 @@ void KeptFadeEffect::draw(QPainter* p) {
     if (m_picture.isNull()) return;
     p->save();
     p->setOpacity(p->opacity() * opacity);
-    p->drawPixmap(m_offset, m_picture);
+    p->drawPixmap(m_offset + m_shift, m_picture);
     p->restore();
 }

@@ -13,19 +13,28 @@
 // step), and a new size makes a new picture too; a change that lands in the
 // same frame as a step of the fade shows at the next one of its own, or
 // once the fade is over and the effect gone. Without an opacity mask.
+// The picture can be drawn shifted (an entrance that rises into place), so
+// the widget itself need not move, which would render it again.
 class TOOLKIT_EXPORT KeptFadeEffect : public QGraphicsOpacityEffect {
     Q_OBJECT
 public:
     explicit KeptFadeEffect(QObject* parent = nullptr);
     // How often the widget was rendered, for tests.
     int renders() const { return m_renders; }
+    // Where the widget is drawn, from its own place; what falls outside its
+    // parent is cut off, as for a moved widget.
+    void setShift(QPoint shift);
+    QPoint shift() const { return m_shift; }
 
 protected:
     void draw(QPainter* p) override;
     void sourceChanged(ChangeFlags flags) override;
+    QRectF boundingRectFor(const QRectF& rect) const override;
 
 private:
+    // The effect changed since its last draw, not the widget.
     bool m_faded = false;
+    QPoint m_shift;
     QPixmap m_picture;
     QPoint m_offset;
     QSizeF m_pictureSize;

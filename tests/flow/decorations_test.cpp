@@ -32,13 +32,52 @@ TEST_F(DecorationsTest, FadeInUpWaitsBySlotUpToTheTwelfthAndThenRises) {
         if (c.delay > 0) {
             runFor(c.delay - 32);
             EXPECT_EQ(fade.progress(), 0.0) << "still waiting at index " << c.index;
-            EXPECT_GT(label->y(), 17);
+            EXPECT_GT(fade.rise(), 17);
         }
         runFor(c.total + 32 - std::max(0, c.delay - 32));
         EXPECT_EQ(fade.progress(), 1.0);
         EXPECT_EQ(label->geometry(), QRect(0, 0, 100, 40));
         EXPECT_EQ(label->graphicsEffect(), nullptr);
     }
+}
+
+// Halfway up the row looks as it would moved down under Qt's own opacity
+// effect, and rising renders it once: it is drawn lower, not moved.
+TEST_F(DecorationsTest, FadeInUpDrawsItsRowAsMovedDownAndRendersItOnce) {
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
+    QWidget host;
+    host.resize(160, 60);
+    auto* label = new QLabel(QStringLiteral("A rising row"));
+    label->setStyleSheet(QStringLiteral("background: #5B3FD0; color: white;"));
+    auto* fade = new FadeInUp(label, 0, &host);
+    fade->setGeometry(5, 5, 150, 40);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto* effect = qobject_cast<KeptFadeEffect*>(label->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    std::vector<int> rises;
+    while (fade->progress() < 0.5) {
+        runFor(16);
+        host.repaint();
+        rises.push_back(fade->rise());
+    }
+    EXPECT_EQ(effect->renders(), 1);
+    EXPECT_EQ(label->geometry(), QRect(0, 0, 150, 40));
+    EXPECT_GT(rises.front(), rises.back()) << "it rises";
+    EXPECT_EQ(fade->rise(), qRound((1 - fade->progress()) * FadeInUp::kRisePx));
+    const QImage ours = host.grab().toImage();
+
+    QWidget plain;
+    plain.resize(host.size());
+    auto* box = new QWidget(&plain);
+    box->setGeometry(fade->geometry());
+    auto* moved = new QLabel(label->text(), box);
+    moved->setStyleSheet(label->styleSheet());
+    moved->setGeometry(0, fade->rise(), 150, 40);
+    auto* qts = new QGraphicsOpacityEffect(moved);
+    qts->setOpacity(effect->opacity());
+    moved->setGraphicsEffect(qts);
+    EXPECT_EQ(plain.grab().toImage(), ours);
 }
 
 // Counts the paints of one widget.

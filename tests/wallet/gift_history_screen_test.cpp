@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
 #include "support/print_to.h"
 #include "support/screen_fixture.h"
 #include "support/seams.h"
+#include "theme/decorations.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/frame_ticker.h"
@@ -80,6 +83,27 @@ TEST_F(GiftHistoryScreenTest, ItOpensOnReceivedWithTheNewMarkTheCountAndTheCode)
         nav->pop();
         settle();
     }
+}
+
+// The cards that show first rise one after another, each waiting by its
+// place, also when the list is built after the page is laid out.
+TEST_F(GiftHistoryScreenTest, TheFirstCardsRiseOneAfterAnother) {
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
+    GiftHistoryScreen* page = open(false);
+    const auto delays = [&] {
+        std::vector<std::pair<int, int>> byPlace;
+        for (FadeInUp* row : named(page, "gift_history_list")->findChildren<FadeInUp*>(Qt::FindDirectChildrenOnly))
+            byPlace.emplace_back(row->y(), row->delayMs());
+        std::sort(byPlace.begin(), byPlace.end());
+        std::vector<int> out;
+        for (const auto& [y, delay] : byPlace) out.push_back(delay);
+        return out;
+    };
+    EXPECT_EQ(delays(), (std::vector<int>{0, FadeInUp::kStaggerMs}));
+    click(named(page, "gift_tab_sent"));
+    EXPECT_EQ(delays(), std::vector<int>{0});
+    click(named(page, "gift_tab_received"));
+    EXPECT_EQ(delays(), (std::vector<int>{0, FadeInUp::kStaggerMs}));
 }
 
 TEST_F(GiftHistoryScreenTest, TheSentTabFromTheKeyboardShowsNoCodeAndItsOwnWords) {

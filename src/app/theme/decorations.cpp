@@ -74,16 +74,26 @@ double FadeInUp::progress() const {
 void FadeInUp::apply() {
     if (!m_child) return;
     const double u = progress();
-    placeChild(this, m_child, (1.0 - u) * kRisePx);
-    if (m_opacity) {
-        if (u >= 1.0) {
-            // Done: drop the effect, so the child paints directly again.
-            m_child->setGraphicsEffect(nullptr);
-            m_opacity = nullptr;
-        } else {
-            m_opacity->setOpacity(u);
-        }
+    if (!m_opacity) {
+        placeChild(this, m_child, (1.0 - u) * kRisePx);
+        return;
     }
+    // The child stays in place and the effect draws it lower: a moved child
+    // would be rendered again at every step.
+    placeChild(this, m_child, 0);
+    if (u >= 1.0) {
+        // Done: drop the effect, so the child paints directly again.
+        m_child->setGraphicsEffect(nullptr);
+        m_opacity = nullptr;
+    } else {
+        m_opacity->setShift(QPoint(0, qRound((1.0 - u) * kRisePx)));
+        m_opacity->setOpacity(u);
+    }
+}
+
+int FadeInUp::rise() const {
+    if (!m_child) return 0;
+    return m_child->y() + (m_opacity ? m_opacity->shift().y() : 0);
 }
 
 void FadeInUp::showEvent(QShowEvent* e) {

@@ -49,6 +49,8 @@ public:
     int durationMs() const { return delayMs() + kRiseMs; }
     // 0 before it starts and through the delay, 1 once in place.
     double progress() const;
+    // How far below its place the child shows, in pixels.
+    int rise() const;
 
 protected:
     void showEvent(QShowEvent*) override;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/app_dates.h"
@@ -383,9 +384,14 @@ void GiftHistoryScreen::render() {
     }
     body()->insertWidget(body()->indexOf(m_tabs) + 1, m_list);
     if (auto* column = qobject_cast<LazyColumn*>(m_list)) {
+        // The column builds what shows once it is laid out, which may come
+        // after this: the entrance lasts until the first rows are built.
         m_entering = true;
+        m_enteringEnds = false;
+        ++m_entrance;
+        m_rendering = true;
         column->reset(int(m_model->shown().size()), [this](int i) { return buildRow(i); });
-        m_entering = false;
+        m_rendering = false;
     }
     for (const auto& set : m_texts) set();
 }
@@ -395,7 +401,14 @@ void GiftHistoryScreen::render() {
 QWidget* GiftHistoryScreen::buildRow(int index) {
     const size_t before = m_texts.size();
     auto* row = new FadeInUp(giftCard(m_model->shown()[size_t(index)], m_model->onSent()), m_entering ? index : 0);
-    if (!m_entering)
+    if (m_entering && !m_enteringEnds) {
+        // The rows of this pass all come before the loop runs again.
+        m_enteringEnds = true;
+        QTimer::singleShot(0, this, [this, entrance = m_entrance] {
+            if (entrance == m_entrance) m_entering = m_enteringEnds = false;
+        });
+    }
+    if (!m_rendering)
         for (size_t i = before; i < m_texts.size(); ++i) m_texts[i]();
     return row;
 }

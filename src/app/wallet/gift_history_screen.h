@@ -41,6 +41,11 @@ private:
     QWidget* m_list = nullptr;
     // While the list's first cards are built, which come in one after another.
     bool m_entering = false;
+    bool m_enteringEnds = false;
+    // Which list's entrance that is: a list built anew starts its own.
+    int m_entrance = 0;
+    // While render() builds the list, which sets the texts of all its cards.
+    bool m_rendering = false;
     // What a language change sets again in the list shown, without building it anew.
     std::vector<std::function<void()>> m_texts;
 };
