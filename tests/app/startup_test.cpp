@@ -329,7 +329,10 @@ TEST_F(FirstFrameTest, SignedInTheNetworkWaitsForTheFirstFrameOnScreenAndRequest
     tovira_view_set_next_frame_callback(
         view, [](void* user) { *static_cast<bool*>(user) = true; }, &framed);
     ASSERT_TRUE(spinUntil([&] { return framed; }));
-    ASSERT_NO_FATAL_FAILURE(drain());
+    // Not drain(): a request asked for meanwhile stays open until the release.
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    ASSERT_TRUE(spinUntil([&] { return ran; }));
     EXPECT_TRUE(NetModules::held());
     EXPECT_TRUE(backend.requests().isEmpty());
 

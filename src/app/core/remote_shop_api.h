@@ -12,7 +12,6 @@
 
 #include "core/api_result.h"
 
-
 // One line of a merchant payment.
 struct MerchantPayItem {
     qint64 itemId = 0;
