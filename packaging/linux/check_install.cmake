@@ -7,7 +7,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
-foreach(f bin/tovira lib/tovira/tovira lib/tovira/data/app.so lib/tovira/data/tovira_sound.so lib/tovira/tovira_print.so
+foreach(f bin/tovira lib/tovira/tovira lib/tovira/data/app.so lib/tovira/data/tovira_sound.so lib/tovira/tovira_print.so lib/tovira/tovira_net.so
           share/applications/tovira.desktop
           share/icons/hicolor/16x16/apps/tovira.png share/icons/hicolor/48x48/apps/tovira.png
           share/icons/hicolor/256x256/apps/tovira.png share/icons/hicolor/512x512/apps/tovira.png)

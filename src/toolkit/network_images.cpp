@@ -2,12 +2,11 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+
+#include "toolkit/net_module.h"
 
 namespace {
 // Failures remembered; past this the set starts again rather than grow.
@@ -20,9 +19,7 @@ NetworkImages& NetworkImages::shared() {
     return *instance;
 }
 
-NetworkImages::NetworkImages() : m_net(new QNetworkAccessManager(this)), m_images(kCacheBytes) {
-    m_net->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+NetworkImages::NetworkImages() : m_images(kCacheBytes) {}
 
 QString NetworkImages::key(const QString& url, int width) { return QString::number(width) + u' ' + url; }
 
@@ -66,30 +63,26 @@ void NetworkImages::load(const QString& url, int decodeWidth, QObject* context, 
         return;
     }
     m_waiting[url].append(std::move(waiter));
-    if (m_replies.contains(url)) return;
-
-    QNetworkRequest request(address);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = m_net->get(request);
-    ++m_sent;
-    m_replies.insert(url, reply);
-    auto tooBig = [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes) reply->abort();
-    };
-    connect(reply, &QNetworkReply::downloadProgress, reply, tooBig);
-    connect(reply, &QNetworkReply::finished, this, [this, url, reply] { finish(url, reply); });
+    if (m_fetches.contains(url)) return;
+    m_fetches.insert(url, nullptr);
+    NetModules::whenReady([this, url](const NetModule* net) {
+        // Forgotten meanwhile (a reset), or already sent for a later ask.
+        if (!m_fetches.contains(url) || m_fetches.value(url)) return;
+        if (!net) {
+            QTimer::singleShot(0, this, [this, url] { finish(url, nullptr, {}); });
+            return;
+        }
+        ++m_sent;
+        m_fetches.insert(
+            url, net->fetch(QUrl(url), kMaxBytes, kTransferTimeoutMs,
+                            [this, url](QObject* fetch, const QByteArray& bytes) { finish(url, fetch, bytes); }));
+    });
 }
 
-void NetworkImages::finish(const QString& url, QNetworkReply* reply) {
-    reply->deleteLater();
-    if (m_replies.value(url) != reply) return;
-    m_replies.remove(url);
+void NetworkImages::finish(const QString& url, QObject* fetch, const QByteArray& bytes) {
+    if (!m_fetches.contains(url) || m_fetches.value(url) != fetch) return;
+    m_fetches.remove(url);
     const QList<Waiter> waiters = m_waiting.take(url);
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QByteArray bytes;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) bytes = reply->readAll();
-    if (bytes.size() > kMaxBytes) bytes.clear();
 
     bool any = false;
     QHash<int, QImage> byWidth;
@@ -112,12 +105,10 @@ void NetworkImages::finish(const QString& url, QNetworkReply* reply) {
 }
 
 void NetworkImages::resetForTesting() {
-    for (QNetworkReply* reply : std::as_const(m_replies)) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    m_replies.clear();
+    if (const NetModule* net = NetModules::ifOpen())
+        for (QObject* fetch : std::as_const(m_fetches))
+            if (fetch) net->abortFetch(fetch);
+    m_fetches.clear();
     m_waiting.clear();
     m_images.clear();
     m_failed.clear();

@@ -11,12 +11,9 @@
 
 #include "toolkit/toolkit_export.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 // Pictures from the network for image views (avatars, logos, catalog art).
-// One shared loader: its own QNetworkAccessManager (never the backend
-// client's token or headers), one request per address at a time however many
+// One shared loader: its own HTTP client in the network module (never the
+// backend client's token or headers), one request per address at a time however many
 // views ask, answers bigger than kMaxBytes dropped, pictures decoded straight
 // to the width a view asks for and kept in a bounded memory cache. A failed
 // address is remembered for the run and not asked again.
@@ -62,12 +59,12 @@ private:
         Done done;
     };
     static QString key(const QString& url, int width);
-    void finish(const QString& url, QNetworkReply* reply);
+    void finish(const QString& url, QObject* fetch, const QByteArray& bytes);
 
-    QNetworkAccessManager* m_net;
     QCache<QString, QImage> m_images;
     QSet<QString> m_failed;
     QHash<QString, QList<Waiter>> m_waiting;
-    QHash<QString, QNetworkReply*> m_replies;
+    // Null while the network module is not open yet.
+    QHash<QString, QObject*> m_fetches;
     int m_sent = 0;
 };

@@ -1,9 +1,13 @@
 // The transport rules every operation shares: the token rule, the 401 hook,
 // the update notice, decoding, connection failures and time limits.
 #include <QTcpServer>
+#include <QTimer>
+#include <algorithm>
 
 #include "api_fixture.h"
 #include "core/app_update.h"
+#include "core/remote_shop_api_http.h"
+#include "toolkit/net_module.h"
 
 namespace {
 
@@ -41,6 +45,37 @@ TEST_F(TransportTest, WithoutATokenAuthenticatedKindsAnswerLocallyAndOptionalOne
         backend.clearRequests();
     }
     EXPECT_EQ(ApiAnswers::loginAgain().dump(), R"({"success":false,"message":"Please log in again."})");
+}
+
+// The app holds the network module until its first frame is out: what is
+// asked meanwhile waits, counted as in flight, and goes on release.
+TEST_F(TransportTest, RequestsAskedWhileTheNetworkIsHeldWaitAndGoOnRelease) {
+    storeToken(QStringLiteral("tok"));
+    backend.setFallback(fake::Reply::json({{"success", true}}));
+    struct Held {
+        Held() { NetModules::hold(); }
+        ~Held() { NetModules::release(); }
+    };
+    std::vector<std::shared_ptr<std::optional<ApiResult>>> answers;
+    {
+        Held held;
+        answers.push_back(watch(RemoteShopApi::newYearStatus()));
+        for (const KindCase& c : authenticatedKinds()) answers.push_back(watch(c.call()));
+        bool drained = false;
+        QTimer::singleShot(0, [&drained] { drained = true; });
+        ASSERT_TRUE(spinUntil([&] { return drained; }));
+        EXPECT_TRUE(backend.requests().isEmpty());
+        EXPECT_EQ(ApiHttp::inFlightForTesting(), int(answers.size()));
+    }
+    ASSERT_TRUE(spinUntil([&] {
+        return std::all_of(answers.begin(), answers.end(), [](const auto& a) { return a->has_value(); });
+    }));
+    for (const auto& a : answers) EXPECT_TRUE(ApiAnswers::succeeded(**a)) << (*a)->dump();
+    ASSERT_EQ(backend.requests().size(), int(answers.size()));
+    int authorized = 0;
+    for (const auto& r : backend.requests()) authorized += r.header("Authorization") == "Bearer tok";
+    EXPECT_EQ(authorized, int(answers.size()));
+    EXPECT_EQ(ApiHttp::inFlightForTesting(), 0);
 }
 
 TEST_F(TransportTest, Http401OnAnAuthenticatedKindRunsTheHookOncePerAnswerAndHidesTheBody) {

@@ -23,6 +23,7 @@
 #include "root/splash_screen.h"
 #include "root/startup_error.h"
 #include "toolkit/clock.h"
+#include "toolkit/net_module.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -314,6 +315,30 @@ TEST_F(FirstFrameTest, TheNetworkServicesAndTheWindowIconWaitForTheFirstFrameOnS
     EXPECT_GE(QApplication::windowIcon().availableSizes().size(), 2);
     ASSERT_NO_FATAL_FAILURE(drain());
     EXPECT_EQ(versionChecks(), 1) << "once";
+    waitOutTheSplash();
+}
+
+// Signed in, the home's first requests are asked for before the window
+// shows; Qt Network is not even opened until the first frame is on screen,
+// and they go right after it.
+TEST_F(FirstFrameTest, SignedInTheNetworkWaitsForTheFirstFrameOnScreenAndRequestsGoRightAfter) {
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    backend.clearRequests();
+    ASSERT_NO_FATAL_FAILURE(startHidden());
+    bool framed = false;
+    tovira_view_set_next_frame_callback(
+        view, [](void* user) { *static_cast<bool*>(user) = true; }, &framed);
+    ASSERT_TRUE(spinUntil([&] { return framed; }));
+    // Not drain(): a request asked for meanwhile stays open until the release.
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    ASSERT_TRUE(spinUntil([&] { return ran; }));
+    EXPECT_TRUE(NetModules::held());
+    EXPECT_TRUE(backend.requests().isEmpty());
+
+    host->show();
+    ASSERT_TRUE(spinUntil([] { return !NetModules::held(); }));
+    ASSERT_TRUE(spinUntil([&] { return versionChecks() == 1 && backend.ratesRequests() == 1; }));
     waitOutTheSplash();
 }
 

@@ -22,13 +22,19 @@ QStringList neededBy(const QString& library) {
 }  // namespace
 
 TEST(AppModuleTest, LeavesTheLibrariesTheFirstFrameDoesWithoutToBeOpenedLater) {
+    const QString dataDir = QFileInfo(QStringLiteral(TOVIRA_APP_MODULE)).absolutePath();
     const QStringList needed = neededBy(QStringLiteral(TOVIRA_APP_MODULE));
     ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Widgets.so.6"))) << needed.join(' ').toStdString();
-    for (const char* late : {"libQt6Multimedia", "libzint", "libcrypto"}) {
+    ASSERT_TRUE(needed.contains(QStringLiteral("libtoolkit.so"))) << needed.join(' ').toStdString();
+    // The toolkit comes with the module, so what it needs is mapped too.
+    const QStringList toolkitNeeds = neededBy(dataDir + QStringLiteral("/../libtoolkit.so"));
+    ASSERT_TRUE(toolkitNeeds.contains(QStringLiteral("libQt6Widgets.so.6")))
+        << toolkitNeeds.join(' ').toStdString();
+    for (const char* late : {"libQt6Multimedia", "libzint", "libcrypto", "libQt6Network", "libQCoro6Network"}) {
         SCOPED_TRACE(late);
-        for (const QString& n : needed) EXPECT_FALSE(n.startsWith(QLatin1String(late))) << n.toStdString();
+        for (const QString& n : needed + toolkitNeeds)
+            EXPECT_FALSE(n.startsWith(QLatin1String(late))) << n.toStdString();
     }
-    EXPECT_TRUE(
-        QFileInfo(QFileInfo(QStringLiteral(TOVIRA_APP_MODULE)).absolutePath() + QStringLiteral("/tovira_sound.so"))
-            .isFile());
+    EXPECT_TRUE(QFileInfo(dataDir + QStringLiteral("/tovira_sound.so")).isFile());
+    EXPECT_TRUE(QFileInfo(dataDir + QStringLiteral("/../tovira_net.so")).isFile());
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "backend/fake_backend.h"
+#include "toolkit/net_module.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -112,6 +113,45 @@ TEST_F(NetworkImagesTest, NoRequestForAnEmptyOrForeignAddressAndNoAnswerToAGoneC
     ASSERT_TRUE(spinUntil([&] { return !NetworkImages::shared().cached(url("pic"), 20).isNull(); }));
     settle();
     EXPECT_FALSE(called);
+}
+
+// As over the app's start, until its first frame is out; released however
+// the test ends.
+struct HeldNetwork {
+    HeldNetwork() { NetModules::hold(); }
+    ~HeldNetwork() { NetModules::release(); }
+};
+
+TEST_F(NetworkImagesTest, AskedWhileTheNetworkIsHeldTheRequestGoesOnceOnReleaseAndAResetDropsIt) {
+    backend.on("pic", fake::Reply::raw(200, png(30, 30), "image/png"));
+    backend.on("gone", fake::Reply::raw(200, png(30, 30), "image/png"));
+    std::optional<QImage> first, second;
+    {
+        HeldNetwork held;
+        NetworkImages::shared().load(url("pic"), 30, nullptr, [&](const QImage& i) { first = i; });
+        NetworkImages::shared().load(url("pic"), 30, nullptr, [&](const QImage& i) { second = i; });
+        settle();
+        EXPECT_EQ(NetworkImages::shared().requestsSent(), 0);
+        EXPECT_FALSE(first.has_value());
+    }
+    ASSERT_TRUE(spinUntil([&] { return first && second; }));
+    EXPECT_EQ(first->size(), QSize(30, 30));
+    EXPECT_EQ(second->size(), QSize(30, 30));
+    EXPECT_EQ(NetworkImages::shared().requestsSent(), 1);
+    EXPECT_EQ(backend.count("pic"), 1);
+
+    bool called = false;
+    {
+        HeldNetwork held;
+        NetworkImages::shared().load(url("gone"), 30, nullptr, [&](const QImage&) { called = true; });
+        NetworkImages::shared().resetForTesting();
+    }
+    // A later address answers after anything the forgotten one could have sent.
+    ASSERT_TRUE(load(url("pic"), 30).has_value());
+    settle();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(backend.count("gone"), 0);
+    EXPECT_EQ(NetworkImages::shared().requestsSent(), 1);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFuture>
-#include <QHostInfo>
-#include <QNetworkInformation>
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
@@ -13,6 +11,7 @@
 
 #include "config/api_config.h"
 #include "toolkit/clock.h"
+#include "toolkit/net_module.h"
 
 namespace {
 
@@ -20,56 +19,24 @@ constexpr qint64 kFreshMs = 20'000;
 constexpr qint64 kPeriodMs = 20'000;
 constexpr qint64 kLookupLimitMs = 4'000;
 
-// QNetworkInformation for the interfaces, QHostInfo for the lookup.
+// The network module's answers (QNetworkInformation for the interfaces,
+// QHostInfo for the lookup); recheck() has it open before the first ask.
 class SystemConnectivity final : public ConnectivityPlatform {
 public:
     QStringList connectionKinds() override {
-        QNetworkInformation* info = facility();
-        // Without a status backend nothing says the link is down; the lookup
-        // decides.
-        if (!info) return {QStringLiteral("other")};
-        if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
-            return {QStringLiteral("none")};
-        switch (info->transportMedium()) {
-        case QNetworkInformation::TransportMedium::Ethernet:
-            return {QStringLiteral("ethernet")};
-        case QNetworkInformation::TransportMedium::WiFi:
-            return {QStringLiteral("wifi")};
-        case QNetworkInformation::TransportMedium::Cellular:
-            return {QStringLiteral("mobile")};
-        case QNetworkInformation::TransportMedium::Bluetooth:
-            return {QStringLiteral("bluetooth")};
-        default:
-            return {QStringLiteral("other")};
-        }
+        const NetModule* net = NetModules::ifOpen();
+        // Without the module nothing can be reached.
+        return net ? net->connectionKinds() : QStringList{QStringLiteral("none")};
     }
 
     void subscribe(std::function<void()> handler) override {
-        QNetworkInformation* info = facility();
-        if (!info) return;
-        QObject::connect(info, &QNetworkInformation::reachabilityChanged, info, [handler](auto) { handler(); });
-        QObject::connect(info, &QNetworkInformation::transportMediumChanged, info, [handler](auto) { handler(); });
+        if (const NetModule* net = NetModules::ifOpen()) net->subscribeConnectivity(std::move(handler));
     }
 
     void lookup(const QString& host, std::function<void(QStringList)> done) override {
-        QHostInfo::lookupHost(host, QCoreApplication::instance(), [done](const QHostInfo& result) {
-            QStringList addresses;
-            if (result.error() == QHostInfo::NoError)
-                for (const QHostAddress& a : result.addresses()) addresses << a.toString();
-            done(addresses);
-        });
+        if (const NetModule* net = NetModules::ifOpen()) net->lookupHost(host, std::move(done));
+        else done({});
     }
-
-private:
-    // Loaded at the first check and kept.
-    QNetworkInformation* facility() {
-        if (!m_loaded) {
-            m_loaded = true;
-            QNetworkInformation::loadDefaultBackend();
-        }
-        return QNetworkInformation::instance();
-    }
-    bool m_loaded = false;
 };
 
 struct ConnectivityState {
@@ -135,6 +102,9 @@ QCoro::Task<bool> ConnectivityService::checkNow() {
 }
 
 QCoro::Task<> ConnectivityService::recheck() {
+    // The system's platform answers once the network module is open, after
+    // the app's first frame.
+    if (!state().platform) co_await NetModules::ready();
     const QStringList kinds = platform().connectionKinds();
     const bool anyLink =
         std::any_of(kinds.begin(), kinds.end(), [](const QString& k) { return k != QLatin1String("none"); });

@@ -1,8 +1,5 @@
 #include "core/remote_shop_api.h"
 
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include "config/api_config.h"
@@ -36,17 +33,11 @@ QUrl endpointWith(const QString& action, const std::vector<std::pair<QString, QS
     return url;
 }
 
-QNetworkRequest baseRequest(const QUrl& url) {
-    QNetworkRequest request(url);
-    // The backend relies on no redirect, and one must never carry the token
-    // (or a password) to another address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    return request;
-}
-
-void addClientHeaders(QNetworkRequest& request) {
-    request.setRawHeader("X-Tovira-Client", "tovira");
-    request.setRawHeader("X-Tovira-Build", QByteArray::number(ApiConfig::clientBuild));
+// The client follows no redirect: the backend relies on none, and one must
+// never carry the token (or a password) to another address.
+void addClientHeaders(ApiHttp::Headers& headers) {
+    headers.append(qMakePair(QByteArrayLiteral("X-Tovira-Client"), QByteArrayLiteral("tovira")));
+    headers.append(qMakePair(QByteArrayLiteral("X-Tovira-Build"), QByteArray::number(ApiConfig::clientBuild)));
 }
 
 QByteArray bearer(const QString& token) { return "Bearer " + token.toUtf8(); }
@@ -100,18 +91,15 @@ QString RemoteShopApi::actionsUrl() {
 
 void RemoteShopApi::setBaseUrlForTesting(const QString& apiBase) { baseOverride() = apiBase; }
 
-QNetworkAccessManager* RemoteShopApi::http() { return ApiHttp::shared(); }
-
 // ---- request kinds
 
 QCoro::Task<ApiResult> RemoteShopApi::authedGet(const QString& action, const Query& query) {
     const std::optional<QString> token = co_await storedToken();
     if (!token) co_return ApiAnswers::loginAgain();
-    QNetworkRequest request = baseRequest(endpointWith(action, query));
-    request.setRawHeader("Authorization", bearer(*token));
-    addClientHeaders(request);
-    const ApiHttp::Answer answer =
-        co_await ApiHttp::send(http(), request, "GET", {}, nullptr, kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    ApiHttp::Headers headers{{"Authorization", bearer(*token)}};
+    addClientHeaders(headers);
+    const ApiHttp::Answer answer = co_await ApiHttp::send(endpointWith(action, query), headers, "GET", {}, {},
+                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return authedResponse(action, answer);
 }
@@ -119,41 +107,39 @@ QCoro::Task<ApiResult> RemoteShopApi::authedGet(const QString& action, const Que
 QCoro::Task<ApiResult> RemoteShopApi::authedPost(const QString& action, const Json& body) {
     const std::optional<QString> token = co_await storedToken();
     if (!token) co_return ApiAnswers::loginAgain();
-    QNetworkRequest request = baseRequest(endpointWith(action, {}));
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("Authorization", bearer(*token));
-    addClientHeaders(request);
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", jsonBytes(body), nullptr,
-                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    ApiHttp::Headers headers{{"Content-Type", "application/json"}, {"Authorization", bearer(*token)}};
+    addClientHeaders(headers);
+    const ApiHttp::Answer answer =
+        co_await ApiHttp::send(endpointWith(action, {}), headers, "POST", jsonBytes(body), {}, kAnswerLimitMs,
+                               ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return authedResponse(action, answer);
 }
 
 QCoro::Task<ApiResult> RemoteShopApi::safePost(const QString& action, const Json& body) {
-    QNetworkRequest request = baseRequest(endpointWith(action, {}));
-    request.setRawHeader("Content-Type", "application/json");
-    addClientHeaders(request);
-    const ApiHttp::Answer answer = co_await ApiHttp::send(http(), request, "POST", jsonBytes(body), nullptr,
-                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    ApiHttp::Headers headers{{"Content-Type", "application/json"}};
+    addClientHeaders(headers);
+    const ApiHttp::Answer answer =
+        co_await ApiHttp::send(endpointWith(action, {}), headers, "POST", jsonBytes(body), {}, kAnswerLimitMs,
+                               ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return parseResponse(answer);
 }
 
 QCoro::Task<ApiResult> RemoteShopApi::plainGet(const QString& action, const Query& query) {
-    const QNetworkRequest request = baseRequest(endpointWith(action, query));
-    const ApiHttp::Answer answer =
-        co_await ApiHttp::send(http(), request, "GET", {}, nullptr, kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    const ApiHttp::Answer answer = co_await ApiHttp::send(endpointWith(action, query), {}, "GET", {}, {},
+                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return parseResponse(answer);
 }
 
 QCoro::Task<ApiResult> RemoteShopApi::optionalAuthGet(const QString& action, const Query& query) {
     const std::optional<QString> token = co_await storedToken();
-    QNetworkRequest request = baseRequest(endpointWith(action, query));
-    if (token) request.setRawHeader("Authorization", bearer(*token));
-    addClientHeaders(request);
-    const ApiHttp::Answer answer =
-        co_await ApiHttp::send(http(), request, "GET", {}, nullptr, kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
+    ApiHttp::Headers headers;
+    if (token) headers.append(qMakePair(QByteArrayLiteral("Authorization"), bearer(*token)));
+    addClientHeaders(headers);
+    const ApiHttp::Answer answer = co_await ApiHttp::send(endpointWith(action, query), headers, "GET", {}, {},
+                                                          kAnswerLimitMs, ApiHttp::Wait::WholeAnswer);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return parseResponse(answer);
 }
@@ -162,27 +148,19 @@ QCoro::Task<ApiResult> RemoteShopApi::upload(const QString& action, const Query&
                                              const std::vector<FilePart>& files, qint64 headLimitMs) {
     const std::optional<QString> token = co_await storedToken();
     if (!token) co_return ApiAnswers::loginAgain();
-    QNetworkRequest request = baseRequest(endpointWith(action, {}));
-    request.setRawHeader("Authorization", bearer(*token));
-    addClientHeaders(request);
+    ApiHttp::Headers headers{{"Authorization", bearer(*token)}};
+    addClientHeaders(headers);
 
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto& [name, value] : fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=\"" + name.toUtf8() + '"');
-        part.setBody(value.toUtf8());
-        multipart->append(part);
-    }
-    for (const FilePart& file : files) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=\"" + file.field.toUtf8() + "\"; filename=\"" +
-                                                     dispositionFileName(file.fileName) + '"');
-        part.setRawHeader("Content-Type", "application/octet-stream");
-        part.setBody(file.bytes);
-        multipart->append(part);
-    }
-    const ApiHttp::Answer answer =
-        co_await ApiHttp::send(http(), request, "POST", {}, multipart, headLimitMs, ApiHttp::Wait::HeadThenBody);
+    std::vector<ApiHttp::FormPart> form;
+    for (const auto& [name, value] : fields)
+        form.push_back({{{"Content-Disposition", "form-data; name=\"" + name.toUtf8() + '"'}}, value.toUtf8()});
+    for (const FilePart& file : files)
+        form.push_back({{{"Content-Disposition", "form-data; name=\"" + file.field.toUtf8() + "\"; filename=\"" +
+                                                     dispositionFileName(file.fileName) + '"'},
+                         {"Content-Type", "application/octet-stream"}},
+                        file.bytes});
+    const ApiHttp::Answer answer = co_await ApiHttp::send(
+        endpointWith(action, {}), headers, "POST", {}, std::move(form), headLimitMs, ApiHttp::Wait::HeadThenBody);
     if (!answer.received) co_return ApiAnswers::connectionError();
     co_return authedResponse(action, answer);
 }

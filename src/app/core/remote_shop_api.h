@@ -12,8 +12,6 @@
 
 #include "core/api_result.h"
 
-class QNetworkAccessManager;
-
 // One line of a merchant payment.
 struct MerchantPayItem {
     qint64 itemId = 0;
@@ -153,7 +151,6 @@ private:
         QString fileName;
     };
 
-    static QNetworkAccessManager* http();
     static QCoro::Task<ApiResult> authedGet(const QString& action, const Query& query = {});
     static QCoro::Task<ApiResult> authedPost(const QString& action, const Json& body);
     static QCoro::Task<ApiResult> safePost(const QString& action, const Json& body);

@@ -3,58 +3,35 @@
 #include <qcoro/qcorotask.h>
 
 #include <QByteArray>
-#include <QList>
-#include <QNetworkRequest>
-#include <QPair>
 #include <QUrl>
 
-class QHttpMultiPart;
-class QNetworkAccessManager;
-class QObject;
+#include "toolkit/net_module.h"
 
 // The sending half shared by the backend client, the update check and the
 // exchange rates: one request, our own time limits, the answer's bytes.
-// No request is ever put on the wire twice.
+// No request is ever put on the wire twice. The client itself lives in the
+// network module; a request asked for before the app's first frame is out
+// goes as soon as the module is open, right after that frame.
 namespace ApiHttp {
 
-using Headers = QList<QPair<QByteArray, QByteArray>>;
-
-struct Answer {
-    bool received = false;  // false: no answer (connection, TLS, time-out, abort)
-    int status = 0;
-    QByteArray contentType;
-    QByteArray location;  // the Location header, for a caller that follows redirects
-    QByteArray body;
-};
-
-enum class Wait {
-    // The limit covers the whole answer, head and body.
-    WholeAnswer,
-    // The limit covers the upload and the answer's head; after the head the
-    // body may take as long as it keeps coming, but a body that stops for
-    // the same limit again ends the request.
-    HeadThenBody,
-};
+using Headers = Net::Headers;
+using Answer = Net::Answer;
+using Wait = Net::Wait;
+using FormPart = Net::FormPart;
 
 // A header value that cannot end its line early: visible ASCII, spaces and
 // tabs only. A request with any other value is never sent.
-bool isSafeHeaderValue(const QByteArray& value);
+inline bool isSafeHeaderValue(const QByteArray& value) { return Net::isSafeHeaderValue(value); }
 
-// A new HTTP client for requests with content. Qt's HTTP/1.1 stack sends a
-// request again by itself (POSTs too) when the server closes the connection
-// before the first byte of an answer; such a client makes that second send
-// fail, so the reply ends with no answer (QNetworkReply::ContentReSendError)
-// instead. It speaks HTTP/1.1 only.
-QNetworkAccessManager* newClient(QObject* parent = nullptr);
-
-// The process's one HTTP client, made by newClient().
-QNetworkAccessManager* shared();
-
-// Sends `verb` ("GET" or "POST") with `body`, or with `multipart` when given
-// (the reply takes it over). A GET goes as get() does, whatever the client.
-// `limitMs` is scaled by the clock's timer scale.
-QCoro::Task<Answer> send(QNetworkAccessManager* client, QNetworkRequest request, QByteArray verb, QByteArray body,
-                         QHttpMultiPart* multipart, qint64 limitMs, Wait wait);
+// Sends `verb` ("GET" or "POST") to `url` with `headers` (in their order) and
+// `body`, or with `form` as multipart/form-data when given, on the process's
+// one HTTP client. That client speaks HTTP/1.1 only and makes Qt's own
+// second send of a request (when the server closes the connection before the
+// first byte of an answer) fail, so such a request ends with no answer. A
+// GET goes as get() does. Redirects are never followed. `limitMs` is scaled
+// by the clock's timer scale.
+QCoro::Task<Answer> send(QUrl url, Headers headers, QByteArray verb, QByteArray body,
+                         std::optional<std::vector<FormPart>> form, qint64 limitMs, Wait wait);
 
 // One GET on a connection of its own, closed after the answer: `headers` in
 // their order after Host, no content and so no Content-Length, and no second

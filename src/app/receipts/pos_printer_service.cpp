@@ -1,7 +1,6 @@
 #include "receipts/pos_printer_service.h"
 
 #include <QImage>
-#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -16,7 +15,7 @@
 #include "receipts/sim_recharge.h"
 #include "theme/esim_panel.h"
 #include "toolkit/clock.h"
-#include "toolkit/completion.h"
+#include "toolkit/net_module.h"
 #include "toolkit/usb_printers.h"
 
 namespace {
@@ -169,30 +168,6 @@ std::optional<int> parseId(const QVariant& v) {
                                                                              : text.toInt(&ok, 10);
     if (!ok) return std::nullopt;
     return id;
-}
-
-enum class Wait { Done, Error, TimedOut };
-
-// Waits until `done` holds, re-checking whenever the socket moves on; an
-// error or the limit ends the wait first.
-QCoro::Task<Wait> waitOn(QTcpSocket* socket, std::function<bool()> done, int limitMs) {
-    if (done()) co_return Wait::Done;
-    auto result = std::make_shared<Toolkit::Completion<Wait>>();
-    QObject scope;  // the connections end with the wait
-    const auto check = [result, &done] {
-        if (done()) result->complete(Wait::Done);
-    };
-    QObject::connect(socket, &QAbstractSocket::stateChanged, &scope, check);
-    QObject::connect(socket, &QAbstractSocket::connected, &scope, check);
-    QObject::connect(socket, &QIODevice::bytesWritten, &scope, check);
-    QObject::connect(socket, &QAbstractSocket::disconnected, &scope, check);
-    QObject::connect(socket, &QAbstractSocket::errorOccurred, &scope, [result] { result->complete(Wait::Error); });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &scope, [result] { result->complete(Wait::TimedOut); });
-    limit.start(limitMs);
-    const Wait w = co_await Toolkit::awaitCompletion(result);
-    co_return w;
 }
 
 }  // namespace
@@ -367,31 +342,19 @@ void PosPrinterService::setPortForTesting(quint16 port) { portSlot() = port; }
 QCoro::Task<PosPrintOutcome> PosPrinterService::printOverWifi(QByteArray bytes) {
     const QString address = Settings::get(Setting::PosPrinterIp).trimmed();
     if (address.isEmpty()) co_return PosPrintOutcome::noPrinterFound;
-    QTcpSocket socket;
-    socket.connectToHost(address, portSlot() ? portSlot() : kPort);
-    const Wait connected = co_await waitOn(
-        &socket, [&socket] { return socket.state() == QAbstractSocket::ConnectedState; },
-        Clock::scaledLimit(kConnectLimitMs));
-    if (connected != Wait::Done) {
-        socket.abort();
+    const NetModule* net = co_await NetModules::ready();
+    if (!net) co_return PosPrintOutcome::noPrinterFound;
+    const Net::RawPrint sent =
+        co_await net->printRaw(address, portSlot() ? portSlot() : kPort, std::move(bytes),
+                               Clock::scaledLimit(kConnectLimitMs), Clock::scaledLimit(kWriteLimitMs));
+    switch (sent) {
+    case Net::RawPrint::NoPrinter:
         co_return PosPrintOutcome::noPrinterFound;
-    }
-    if (socket.write(bytes) != bytes.size()) {
-        socket.abort();
+    case Net::RawPrint::Failed:
         co_return PosPrintOutcome::failed;
+    case Net::RawPrint::Sent:
+        break;
     }
-    const Wait flushed = co_await waitOn(
-        &socket, [&socket] { return socket.bytesToWrite() == 0; }, Clock::scaledLimit(kWriteLimitMs));
-    if (flushed != Wait::Done) {
-        socket.abort();
-        co_return flushed == Wait::Error ? PosPrintOutcome::noPrinterFound : PosPrintOutcome::failed;
-    }
-    socket.disconnectFromHost();
-    const Wait closed = co_await waitOn(
-        &socket, [&socket] { return socket.state() == QAbstractSocket::UnconnectedState; },
-        Clock::scaledLimit(kWriteLimitMs));
-    // The bytes are with the printer; a slow or rough close changes nothing.
-    if (closed != Wait::Done) socket.abort();
     co_return PosPrintOutcome::success;
 }
 

@@ -7,6 +7,7 @@
 
 #include "root/startup_error.h"
 #include "toolkit/app_lifecycle.h"
+#include "toolkit/net_module.h"
 #include "toolkit/one_shot_timer.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/press_rules.h"
@@ -179,4 +180,6 @@ void AppBinding::resetForTesting() {
     if (s.pendingRoot) s.pendingRoot->deleteLater();
     s.pendingRoot = nullptr;
     s.exitCode = 0;
+    // A run ended before its first frame leaves the network module held.
+    NetModules::release();
 }

@@ -19,10 +19,14 @@
 #include "root/startup_error.h"
 #include "root/tovira_app.h"
 #include "theme/tovira_logo.h"
+#include "toolkit/net_module.h"
 
 namespace {
 
 QCoro::Task<> startApp() {
+    // Qt Network and its libraries stay unopened until the first frame is
+    // out; a request asked for sooner goes right after it.
+    NetModules::hold();
     AppBinding::ensureInitialized();
     connectServices();
 
@@ -44,10 +48,11 @@ QCoro::Task<> startApp() {
     AppSound::followModes();
     ServicesConfig::setModesSink([](const Json& modes) { return AppModes::update(modes); });
     AppBinding::runApp(new ToviraApp);
-    // None of these is awaited, and the first frame needs none: their network
-    // set-up and the window's icon (drawn at every size the desktop may ask
+    // None of these is awaited, and the first frame needs none: the network
+    // module, their network set-up and the window's icon (drawn at every size the desktop may ask
     // for) wait for it, so it comes sooner.
     AppBinding::afterFirstFrame([] {
+        NetModules::release();
         initPush();
         ConnectivityService::init();
         CurrencyService::refreshRates();
