@@ -51,7 +51,10 @@ Json repeated(const Json& from, int n) {
 class Activity : public TransferHistorySource {
 public:
     explicit Activity(int n) : m_answer({{"success", true}, {"items", repeated(demoActivity, n)}}) {}
-    QCoro::Task<ApiResult> activity(bool) override { co_return m_answer; }
+    // Read here, as the real source reads its answer, so the time covers it.
+    QCoro::Task<WalletActivityAnswer> activity(bool) override {
+        co_return readWalletActivity(m_answer, size_t(TransferHistoryModel::kLimit));
+    }
 
 private:
     Json m_answer;

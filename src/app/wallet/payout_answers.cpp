@@ -1,5 +1,6 @@
 #include "wallet/payout_answers.h"
 
+#include "core/api_result.h"
 #include "wallet/exchange_rate_answers.h"
 
 using JsonRead::number;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json.h"
+
 using JsonRead::number;
 using JsonRead::textOr;
 
