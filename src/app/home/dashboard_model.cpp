@@ -15,6 +15,17 @@
 
 namespace {
 
+// Not tied to the model: a change of modes repaints the app even when the
+// page that asked has gone meanwhile.
+QCoro::Task<bool> refreshServices() {
+    const bool changed = co_await ServicesConfig::refresh();
+    if (ServicesConfig::modesChanged()) {
+        ToviraTheme::refreshPalette();
+        co_return false;
+    }
+    co_return changed;
+}
+
 class RemoteDashboard : public DashboardSource {
 public:
     QCoro::Task<WalletActivityAnswer> activity(int limit) override {
@@ -29,6 +40,7 @@ public:
         co_return DashboardAnswers::readGiftProgress(answer);
     }
     QCoro::Task<DashboardAnswers::Badges> badges() override {
+        if (!Session::getCurrentUserId()) co_return DashboardAnswers::Badges{};
         const ApiResult answer = co_await RemoteShopApi::serviceBadges();
         co_return DashboardAnswers::readBadges(answer);
     }
@@ -41,18 +53,9 @@ public:
         const ApiResult answer = co_await RemoteShopApi::kycStatus();
         co_return readKycStatus(answer).status;
     }
+    QCoro::Task<> balance() override { co_await WalletModel::shared().refresh(); }
+    QCoro::Task<bool> services() override { return refreshServices(); }
 };
-
-// Not tied to the model: a change of modes repaints the app even when the
-// page that asked has gone meanwhile.
-QCoro::Task<bool> refreshServices() {
-    const bool changed = co_await ServicesConfig::refresh();
-    if (ServicesConfig::modesChanged()) {
-        ToviraTheme::refreshPalette();
-        co_return false;
-    }
-    co_return changed;
-}
 
 }  // namespace
 
@@ -171,14 +174,13 @@ void DashboardModel::loadServices() { runServices(); }
 
 QCoro::Task<> DashboardModel::runServices() {
     m_serviceLoads.begin();
-    const bool changedHere = co_await m_life(refreshServices());
+    const bool changedHere = co_await m_life(m_source->services());
     if (changedHere) Q_EMIT changed();
     m_serviceLoads.end();
 }
 
 void DashboardModel::loadBadges() {
     loadServices();
-    if (!Session::getCurrentUserId()) return;
     runBadges();
 }
 
@@ -200,7 +202,7 @@ void DashboardModel::loadBalance() { runBalance(); }
 
 QCoro::Task<> DashboardModel::runBalance() {
     m_balanceLoads.begin();
-    co_await m_life(WalletModel::shared().refresh());
+    co_await m_life(m_source->balance());
     m_balanceLoads.end();
 }
 

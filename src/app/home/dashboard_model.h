@@ -24,6 +24,7 @@ public:
     // Remembers a successful answer as the last progress known; refused
     // without a user.
     virtual QCoro::Task<DashboardAnswers::GiftProgress> giftProgress() = 0;
+    // Refused without a user, unasked.
     virtual QCoro::Task<DashboardAnswers::Badges> badges() = 0;
     // Tells the backend a badge was seen; nothing waits for the answer.
     virtual void seen(const QString& badgeKey) = 0;
@@ -31,6 +32,10 @@ public:
     virtual QCoro::Task<bool> rate() = 0;
     // The identity check's status, "none" when the answer holds none.
     virtual QCoro::Task<QString> kycStatus() = 0;
+    // The shared wallet model's balance read.
+    virtual QCoro::Task<> balance() = 0;
+    // The services' configuration; true when what the tiles show changed.
+    virtual QCoro::Task<bool> services() = 0;
 
     static std::unique_ptr<DashboardSource> remote();
 };
