@@ -9,6 +9,7 @@
 #include "account/account_screen.h"
 #include "art/art_views.h"
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/kyc_state.h"
 #include "core/session.h"
 #include "core/shop_gift_info.h"
