@@ -127,6 +127,7 @@ TEST_F(DashboardModelTest, AFailedLoadSaysWhyAndHasNoEntries) {
         {"without one", {{"success", false}, {"items", Json::array({{{"kind", "sent"}}})}}, fallback},
         {"true only as text", {{"success", "true"}, {"items", Json::array()}}, fallback},
         {"a blank message", {{"success", false}, {"message", "  "}}, fallback},
+        {"a message with blanks round it", {{"success", false}, {"message", " Later "}}, "Later"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

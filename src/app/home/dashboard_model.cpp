@@ -78,7 +78,7 @@ double DashboardModel::balance() const { return WalletModel::shared().balance().
 
 std::optional<QString> DashboardModel::activityError() const {
     if (!m_activity || m_activity->outcome.ok) return std::nullopt;
-    return m_activity->outcome.messageOr(AppLanguage::translate(Tk::transfer_history_load_failed));
+    return m_activity->outcome.messageOr(AppLanguage::translate(Tk::transfer_history_load_failed)).trimmed();
 }
 
 void DashboardModel::setServicesExpanded(bool on) {

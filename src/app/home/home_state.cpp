@@ -1,6 +1,5 @@
 #include "home/home_state.h"
 
-#include <QHash>
 #include <QPointer>
 
 #include "account/kyc_screen.h"
