@@ -200,7 +200,9 @@ bool askTheDemo() {
     const auto failed = QCoro::waitFor(Session::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
                                                       QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
     if (failed) return false;
-    demoActivity = JsonRead::at(QCoro::waitFor(TransferHistorySource::remote()->activity(true)), "items");
+    // The answer as it came: every run reads it again, as the page's source does.
+    demoActivity =
+        JsonRead::at(QCoro::waitFor(RemoteShopApi::walletActivity(TransferHistoryModel::kLimit)), "items");
     demoGifts = QCoro::waitFor(GiftHistorySource::remote()->giftHistory());
     RemoteShopApi::setBaseUrlForTesting(session->backend.apiBase());
     return demoActivity.is_array() && !demoActivity.empty() && JsonRead::at(demoGifts, "received").is_array() &&
