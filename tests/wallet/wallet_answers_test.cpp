@@ -493,10 +493,11 @@ TEST(MerchantAnswers, APriceChangeIsTheNumber409OrTheRateWord) {
 TEST(TransferHistoryAnswers, TotalsCountEveryItemThatMovesMoney) {
     const WalletActivityAnswer a = readWalletActivity(j(R"({"success":true,"items":[
         {"kind":"received","total":"10.5"},{"kind":"sent","total":4},{"kind":"gift_received","total":99},
-        {"kind":"sent","total":"NaN?"},{"kind":"received"},"entry",{"kind":"deposit","status":"pending","total":50}]})"),
+        {"kind":"sent","total":"NaN?"},{"kind":"received"},"entry",{"kind":"deposit","status":"pending","total":50},
+        {"kind":"sent","total":"NaN"},{"kind":"received","total":"Infinity"}]})"),
                                                       100);
-    EXPECT_EQ(a.entries.size(), 6u);
-    EXPECT_DOUBLE_EQ(a.moneyIn, 10.5);
+    EXPECT_EQ(a.entries.size(), 8u);
+    EXPECT_DOUBLE_EQ(a.moneyIn, 10.5) << "a total that is not finite counts 0";
     EXPECT_DOUBLE_EQ(a.moneyOut, 4);
     const WalletActivityAnswer refused = readWalletActivity(j(R"({"success":false,"items":[{}]})"), 100);
     EXPECT_TRUE(refused.entries.empty());
