@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
+#include "core/json.h"
 #include "core/pin_store.h"
 #include "core/session.h"
 

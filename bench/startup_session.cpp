@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "core/json.h"
 #include "core/session.h"
 
 int main(int argc, char** argv) {

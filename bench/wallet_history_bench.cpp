@@ -51,7 +51,10 @@ Json repeated(const Json& from, int n) {
 class Activity : public TransferHistorySource {
 public:
     explicit Activity(int n) : m_answer({{"success", true}, {"items", repeated(demoActivity, n)}}) {}
-    QCoro::Task<ApiResult> activity(bool) override { co_return m_answer; }
+    // Read here, as the real source reads its answer, so the time covers it.
+    QCoro::Task<WalletActivityAnswer> activity(bool) override {
+        co_return readWalletActivity(m_answer, size_t(TransferHistoryModel::kLimit));
+    }
 
 private:
     Json m_answer;
@@ -197,7 +200,9 @@ bool askTheDemo() {
     const auto failed = QCoro::waitFor(Session::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
                                                       QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
     if (failed) return false;
-    demoActivity = JsonRead::at(QCoro::waitFor(TransferHistorySource::remote()->activity(true)), "items");
+    // The answer as it came: every run reads it again, as the page's source does.
+    demoActivity =
+        JsonRead::at(QCoro::waitFor(RemoteShopApi::walletActivity(TransferHistoryModel::kLimit)), "items");
     demoGifts = QCoro::waitFor(GiftHistorySource::remote()->giftHistory());
     RemoteShopApi::setBaseUrlForTesting(session->backend.apiBase());
     return demoActivity.is_array() && !demoActivity.empty() && JsonRead::at(demoGifts, "received").is_array() &&

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "support/print_to.h"

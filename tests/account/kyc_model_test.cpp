@@ -9,6 +9,7 @@
 
 #include "account/kyc_status_model.h"
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "support/print_to.h"

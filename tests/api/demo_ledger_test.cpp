@@ -222,7 +222,7 @@ TEST_F(DemoLedgerTest, EveryMoneyLineCarriesItsTotalAndTheBalanceMovesByIt) {
                      total = e["total"].get<double>();
         EXPECT_NEAR(total, pays ? amount + fee : amount - fee, 1e-9);
         EXPECT_EQ(JsonRead::whole(e, "amount_iqd"), std::llround(amount * 1310));
-        if (i < std::size(moves)) moved += activitySign(e) * total;
+        if (i < std::size(moves)) moved += activitySign(readActivityEntry(e)) * total;
     }
     EXPECT_NEAR(balance(), before + moved, 1e-9);
     // The paid request kept its fee: 2 % on top, on the payer's line.
@@ -351,7 +351,7 @@ TEST_F(DemoLedgerTest, ADepositIsDecidedAfterAMinuteApprovedOrRejectedWithItsNot
     EXPECT_EQ(lines[0]["status"], "rejected");
     EXPECT_EQ(lines[0]["note"], list[0]["admin_note"]);
     EXPECT_EQ(lines[1]["status"], "approved");
-    EXPECT_EQ(activitySign(lines[1]), 1);
+    EXPECT_EQ(activitySign(readActivityEntry(lines[1])), 1);
 
     // The rejection makes the next one wait.
     EXPECT_GT(cooldown, 0);
@@ -377,13 +377,13 @@ TEST_F(DemoLedgerTest, APayoutShowsInTheMoneyHistoryAndFollowsItsRequest) {
     Json lines = activity(2);
     EXPECT_EQ(lines[0]["kind"], "payout");
     EXPECT_EQ(lines[0]["status"], "pending");
-    EXPECT_EQ(activitySign(lines[0]), -1);
+    EXPECT_EQ(activitySign(readActivityEntry(lines[0])), -1);
     ASSERT_TRUE(ApiAnswers::succeeded(waitFor(RemoteShopApi::cancelPayout(JsonRead::whole(second, "id")))));
     EXPECT_DOUBLE_EQ(balance(), before - 10);
     backend.advanceDemoClock(61'000);
     lines = activity(2);
     EXPECT_EQ(lines[0]["status"], "cancelled");
-    EXPECT_EQ(activitySign(lines[0]), 0);
+    EXPECT_EQ(activitySign(readActivityEntry(lines[0])), 0);
     EXPECT_EQ(lines[1]["status"], "paid");
     EXPECT_EQ(waitFor(RemoteShopApi::payoutInfo())["requests"][1]["status"], "paid");
 }

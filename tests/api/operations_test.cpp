@@ -7,6 +7,7 @@
 #include "api_fixture.h"
 #include "modes/gaming_answers.h"
 #include "modes/new_year_answers.h"
+#include "receipts/wallet_activity.h"
 #include "wallet/card_top_up_answers.h"
 #include "wallet/deposit_answers.h"
 #include "wallet/exchange_rate_answers.h"
@@ -17,7 +18,6 @@
 #include "wallet/request_money_answers.h"
 #include "wallet/savings_answers.h"
 #include "wallet/send_money_answers.h"
-#include "wallet/transfer_history_answers.h"
 #include "wallet/voucher_answers.h"
 
 namespace {
@@ -172,8 +172,8 @@ std::vector<OpCase> operationCases() {
          {},
          R"({"success":true,"items":[{"kind":"received","total":"10.5","at":"2026-01-10 09:00:00"},{"kind":"sent","total":4}]})",
          [](const ApiResult& r) {
-             const TransferHistoryAnswer a = readTransferHistory(r);
-             EXPECT_EQ(a.items.size(), 2u);
+             const WalletActivityAnswer a = readWalletActivity(r, 100);
+             EXPECT_EQ(a.entries.size(), 2u);
              EXPECT_DOUBLE_EQ(a.moneyIn, 10.5);
              EXPECT_DOUBLE_EQ(a.moneyOut, 4);
          }},

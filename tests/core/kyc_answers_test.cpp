@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json.h"
 #include "support/print_to.h"
 
 // The status, as the shell, the account page and the wizard all read it: a

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/json.h"
 #include "support/print_to.h"
 #include "support/seams.h"
 #include "toolkit/completion.h"

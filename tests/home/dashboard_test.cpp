@@ -90,8 +90,7 @@ TEST_F(HomeTest, TheRecentMovesAreTheNewestFirst) {
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(spinUntil([&] { return visibleRows(home) == 5; }));
     QStringList shown;
-    for (auto* row : home->findChildren<ActivityRow*>(QStringLiteral("activity_row")))
-        shown << JsonRead::text(row->entry(), "at");
+    for (auto* row : home->findChildren<ActivityRow*>(QStringLiteral("activity_row"))) shown << row->entry().at;
     EXPECT_EQ(shown, (QStringList{"2026-01-08T10:00:00Z", "2026-01-07T10:00:00Z", "2026-01-06T18:00:00Z",
                                   "2026-01-06T09:00:00Z", "2026-01-05T10:00:00Z"}));
 }
@@ -320,17 +319,17 @@ TEST_F(HomeTest, TheTapGameHidesTheBalanceAndClosesItselfAfterFiveQuietSeconds) 
     EXPECT_TRUE(home->balanceHidden());
     ASSERT_NE(named(home, "game"), nullptr);
     // The card's buttons are under the game: the zone opens from the state.
-    home->openGift();
+    home->model()->openGift();
     settle();
-    EXPECT_FALSE(home->gameOpen());
-    EXPECT_TRUE(home->zoneOpen());
-    home->closeGift();
+    EXPECT_FALSE(home->model()->gameOpen());
+    EXPECT_TRUE(home->model()->zoneOpen());
+    home->model()->closeGift();
     settle();
     click(named(home, "open_tap_game"));
     clock.advance(5000);
     OneShotTimer::fireDueForTesting();
     settle();
-    EXPECT_FALSE(home->gameOpen());
+    EXPECT_FALSE(home->model()->gameOpen());
     EXPECT_TRUE(home->balanceHidden());
 }
 
@@ -437,7 +436,7 @@ TEST_F(HomeTest, TheCardPlaceAndTheAmountCrossFadeUnlessAnimationsAreOff) {
     EXPECT_FALSE(card->isVisible());
 
     // Back to the card: the game is released once faded out.
-    home->closeGame();
+    home->model()->closeGame();
     settle();
     EXPECT_EQ(place->current(), card);
     frame(150);

@@ -139,14 +139,14 @@ TEST_P(PointerTest, TheBalanceCardsTopButtonsTakeTheirClicksUnderTheSleigh) {
     ASSERT_NO_FATAL_FAILURE(inFlight(0.7));
     click(named(home, "open_gaming_zone"));
     run(400);
-    EXPECT_TRUE(home->zoneOpen()) << "the gaming zone";
-    home->closeGift();
+    EXPECT_TRUE(home->model()->zoneOpen()) << "the gaming zone";
+    home->model()->closeGift();
     run(400);
 
     ASSERT_NO_FATAL_FAILURE(inFlight(0.8));
     click(named(home, "open_tap_game"));
     run(400);
-    EXPECT_TRUE(home->gameOpen()) << "the tap game";
+    EXPECT_TRUE(home->model()->gameOpen()) << "the tap game";
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PointerTest, ::testing::Values("en", "ar"),

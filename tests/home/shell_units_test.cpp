@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "home/card_decor_painter.h"
 #include "home/catalog_card.h"
+#include "home/dashboard_answers.h"
 #include "home/home_screen.h"
 #include "support/store_fixture.h"
 
@@ -36,7 +37,7 @@ TEST(HomeNumbers, AmountsAndCountsNeverLeaveAValueUndefined) {
          {Amount{"12.50", 12.5}, Amount{" 3 ", 3.0}, Amount{12.5, 12.5}, Amount{"abc", std::nullopt},
           Amount{nullptr, std::nullopt}, Amount{"NaN", 0.0}, Amount{"Infinity", 0.0},
           Amount{std::numeric_limits<double>::infinity(), 0.0}, Amount{std::nan(""), 0.0}, Amount{1e300, 1e300}})
-        EXPECT_EQ(HomeScreen::readAmount(c.value), c.read) << c.value.dump();
+        EXPECT_EQ(DashboardAnswers::readAmount(c.value), c.read) << c.value.dump();
     struct Count {
         Json value;
         int read;
@@ -44,7 +45,7 @@ TEST(HomeNumbers, AmountsAndCountsNeverLeaveAValueUndefined) {
     for (const Count& c : {Count{2.9, 2}, Count{-2.9, -2}, Count{"3", 0}, Count{7, 7}, Count{1e300, INT_MAX},
                            Count{-1e300, INT_MIN}, Count{std::numeric_limits<double>::infinity(), 0},
                            Count{std::nan(""), 0}, Count{Json(std::uint64_t(1) << 63), INT_MAX}, Count{true, 0}})
-        EXPECT_EQ(HomeScreen::readCount(c.value), c.read) << c.value.dump();
+        EXPECT_EQ(DashboardAnswers::readCount(c.value), c.read) << c.value.dump();
 }
 
 TEST(HomeBadges, TilesWithTheirOwnBadgeKey) {

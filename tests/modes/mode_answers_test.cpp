@@ -1,6 +1,7 @@
 // The New Year and gaming-zone answers as their readers take them.
 #include <gtest/gtest.h>
 
+#include "core/json.h"
 #include "modes/gaming_answers.h"
 #include "modes/new_year_answers.h"
 

@@ -26,6 +26,11 @@ const QString kMinus = QString(QChar(0x2212));
 
 QString tr(const char* key) { return AppLanguage::translate(QString::fromLatin1(key)); }
 
+// The entries are written as the server sends them and read as the pages
+// read them.
+StatusLook statusLook(const Json& e) { return ActivityText::statusLook(readActivityEntry(e)); }
+ReceiptGroups activityReceiptLines(const Json& e) { return ::activityReceiptLines(readActivityEntry(e)); }
+
 class ActivityRowTest : public StoreFixture<> {
 protected:
     void SetUp() override {
@@ -47,7 +52,7 @@ protected:
         }
     }
     ActivityReceipt* openSheet(const Json& e) {
-        auto* row = new ActivityRow(e);
+        auto* row = new ActivityRow(readActivityEntry(e));
         nav->push(row);
         settle();
         QTest::keyClick(row, Qt::Key_Return);
@@ -123,7 +128,7 @@ TEST_F(ActivityRowTest, RowsShowStatusSubtitleAmountAndSecondLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.e.dump());
-        ActivityRow row(c.e);
+        ActivityRow row(readActivityEntry(c.e));
         if (c.pill) {
             ASSERT_NE(row.pill(), nullptr);
             EXPECT_EQ(row.pill()->text(), tr(c.pill));
@@ -135,16 +140,17 @@ TEST_F(ActivityRowTest, RowsShowStatusSubtitleAmountAndSecondLine) {
         EXPECT_EQ(row.amountText().startsWith(kMinus), c.minus);
         EXPECT_EQ(row.amountStruck(), c.struck);
     }
-    const ActivityRow rejected(cases[1].e);
+    const ActivityRow rejected(readActivityEntry(cases[1].e));
     EXPECT_EQ(rejected.amountColour(), ToviraTheme::muted());
 
     Json withFee = sentEntry();
     withFee["fee"] = 0.5;
-    EXPECT_EQ(ActivityRow(withFee).secondLine(), tr("fee_label") + " " + CurrencyService::format(0.5));
-    EXPECT_EQ(ActivityRow(withFee).secondLineColour(), QColor(0xF97316));
+    EXPECT_EQ(ActivityRow(readActivityEntry(withFee)).secondLine(),
+              tr("fee_label") + " " + CurrencyService::format(0.5));
+    EXPECT_EQ(ActivityRow(readActivityEntry(withFee)).secondLineColour(), QColor(0xF97316));
     Json timed = sentEntry();
     timed["at"] = "2026-03-15 11:05:00";
-    EXPECT_EQ(ActivityRow(timed, true).secondLine().size(), 5);
+    EXPECT_EQ(ActivityRow(readActivityEntry(timed), true).secondLine().size(), 5);
 }
 
 // An English note in the Arabic app reads to its own full stop, from the

@@ -22,6 +22,19 @@ protected:
     static void showIn(const char* code) { waitFor(CurrencyService::setCurrency(QString::fromLatin1(code))); }
 };
 
+// The entries are written as the server sends them and read as the pages
+// read them.
+int activitySign(const Json& e) { return ::activitySign(readActivityEntry(e)); }
+bool activityIsPending(const Json& e) { return ::activityIsPending(readActivityEntry(e)); }
+bool activityIsCard(const Json& e) { return ::activityIsCard(readActivityEntry(e)); }
+bool activityMatches(const Json& e, const QString& q) { return ::activityMatches(readActivityEntry(e), q); }
+QString receiptNo(const Json& e) { return ActivityText::receiptNo(readActivityEntry(e)); }
+QString signedAmount(const Json& e) { return ActivityText::signedAmount(readActivityEntry(e)); }
+QString typeName(const Json& e) { return ActivityText::typeName(readActivityEntry(e)); }
+QString label(const Json& e) { return ActivityText::label(readActivityEntry(e)); }
+StatusLook statusLook(const Json& e) { return ActivityText::statusLook(readActivityEntry(e)); }
+QString when(const Json& e, bool timeOnly = false) { return ActivityText::when(readActivityEntry(e), timeOnly); }
+
 Json entry(const char* kind, const char* status = nullptr) {
     Json e = Json::object();
     if (kind) e["kind"] = kind;
@@ -53,7 +66,9 @@ TEST_F(ActivityTest, SignFollowsKindAndStatus) {
     }
     // Without a kind: the other look, muted, no type name or label.
     const Json none = Json::object();
-    const Look l = look(kindOf(none), status(none));
+    const ActivityEntry read = readActivityEntry(none);
+    EXPECT_EQ(read.status, "done");
+    const Look l = look(read.kind, read.status);
     EXPECT_EQ(l.icon, ActivityIcon::SwapHoriz);
     EXPECT_EQ(l.colour, ToviraTheme::muted());
     EXPECT_EQ(typeName(none), "");

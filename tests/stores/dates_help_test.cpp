@@ -7,6 +7,7 @@
 #include "core/app_dates.h"
 #include "core/country_codes.h"
 #include "core/help_content.h"
+#include "core/json.h"
 
 namespace {
 

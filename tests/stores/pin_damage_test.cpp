@@ -2,6 +2,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/json.h"
 #include "session_fixture.h"
 
 namespace {

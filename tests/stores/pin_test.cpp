@@ -1,5 +1,6 @@
 #include <QCryptographicHash>
 
+#include "core/json.h"
 #include "session_fixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/saved_bank_accounts.h"
 
+#include "core/json.h"
 #include "session_fixture.h"
 
 namespace {

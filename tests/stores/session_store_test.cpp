@@ -1,3 +1,4 @@
+#include "core/json.h"
 #include "session_fixture.h"
 
 namespace {

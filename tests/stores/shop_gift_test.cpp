@@ -1,3 +1,4 @@
+#include "core/json.h"
 #include "core/shop_gift_info.h"
 #include "session_fixture.h"
 

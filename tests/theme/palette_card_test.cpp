@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "support/mouse_clicks.h"
 #include "theme/mode_switch_rows.h"
 #include "theme_fixture.h"

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <optional>
 
+#include "core/json.h"
 #include "theme_fixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "support/print_to.h"
 #include "toolkit/completion.h"

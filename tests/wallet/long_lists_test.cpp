@@ -9,6 +9,7 @@
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
+#include "receipts/wallet_activity.h"
 #include "support/screen_fixture.h"
 #include "toolkit/lazy_column.h"
 #include "toolkit/text_direction.h"
@@ -18,7 +19,6 @@
 #include "wallet/invoice_row.h"
 #include "wallet/invoices_model.h"
 #include "wallet/invoices_screen.h"
-#include "wallet/transfer_history_answers.h"
 #include "wallet/transfer_history_model.h"
 #include "wallet/transfer_history_screen.h"
 
@@ -32,8 +32,8 @@ TEST(LongListAnswers, OnlyTheEntriesAskedForAreKeptAndTheTotalsCountThemAll) {
     Json moves = Json::array();
     for (int i = 0; i < 150; ++i) moves.push_back({{"kind", "received"}, {"status", "done"}, {"total", 1}});
     moves.push_back("not a map");
-    const TransferHistoryAnswer history = readTransferHistory(answerOf("items", moves), 100);
-    EXPECT_EQ(history.items.size(), 100u);
+    const WalletActivityAnswer history = readWalletActivity(answerOf("items", moves), 100);
+    EXPECT_EQ(history.entries.size(), 100u);
     EXPECT_DOUBLE_EQ(history.moneyIn, 150) << "the totals are over the whole answer";
 
     // Of the first hundred items, the received gifts are not invoiced.
@@ -87,7 +87,7 @@ TEST_F(LongListsTest, TheMoneyHistoryKeepsAHundredEntriesAndBuildsItsDaysAsTheyS
                          {"at", first.addDays(-i).toString(Qt::ISODate).toStdString() + " 10:00:00"}});
     backend.on(QStringLiteral("wallet_activity"), fake::Reply::json(answerOf("items", items)));
     auto* page = open(new TransferHistoryScreen(true));
-    ASSERT_EQ(page->model()->answer()->items.size(), 100u);
+    ASSERT_EQ(page->model()->answer()->entries.size(), 100u);
     auto* days = named<LazyColumn>(page, "history_groups");
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->count(), 100);

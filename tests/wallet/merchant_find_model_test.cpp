@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "core/json.h"
 #include "support/seams.h"
 #include "toolkit/completion.h"
 #include "toolkit/one_shot_timer.h"

@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/currency_service.h"
 #include "core/text_keys.h"
+#include "core/wallet_model.h"
 #include "support/fake_calls.h"
 #include "support/store_fixture.h"
 #include "toolkit/completion.h"
@@ -34,6 +35,7 @@ public:
                                       {"note", o.note.toStdString()}});
     }
     QCoro::Task<ApiResult> cancelPayout(qint64 id) override { return ask("payout_cancel", {{"id", id}}); }
+    QCoro::Task<> refreshBalance() override { co_await ask("balance", Json::object()); }
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, Json args) {
@@ -255,6 +257,28 @@ TEST_F(PayoutModelTest, LoadKeepsBanksWithANameAndRequestsOfTheKind) {
     loadWith({{"success", false}, {"message", " "}});
     EXPECT_EQ(m.notice(), tr(Tk::try_again));
     EXPECT_DOUBLE_EQ(CurrencyService::iqdPerUsd(), 1500);
+}
+
+// The chip shows the app's one balance: an answer's balance is taken there,
+// a change made anywhere shows, and an answer without one asks for it once.
+TEST_F(PayoutModelTest, TheBalanceIsTheWalletsOwn) {
+    PayoutModel& m = make(true);
+    QSignalSpy moved(&m, &PayoutModel::balanceChanged);
+    loadWith(info());
+    EXPECT_EQ(WalletModel::shared().balance(), std::optional<double>(80.5));
+    EXPECT_EQ(moved.count(), 1);
+    WalletModel::shared().setBalance(61.25);
+    EXPECT_DOUBLE_EQ(m.balance(), 61.25);
+    EXPECT_EQ(moved.count(), 2);
+
+    Json without = info();
+    without.erase("balance");
+    loadWith(without);
+    EXPECT_DOUBLE_EQ(m.balance(), 61.25) << "no answered balance leaves it as it was";
+    EXPECT_EQ(calls.count("balance"), 1);
+    loadWith(without);
+    EXPECT_EQ(calls.count("balance"), 1) << "asked once";
+    EXPECT_EQ(calls.count("payout_info"), 3);
 }
 
 TEST_F(PayoutModelTest, SendsOnceInTheKeyOrder) {

@@ -79,6 +79,7 @@ public:
     }
     QCoro::Task<bool> online() override { return m_calls->online.ask(QStringLiteral("online")); }
     QCoro::Task<> loadRate() override { return ignoreValue(m_calls->rates.ask(QStringLiteral("rate"))); }
+    QCoro::Task<> refreshBalance() override { co_await m_calls->ask(u"balance"_qs, Json::object()); }
 
 private:
     Calls* m_calls;

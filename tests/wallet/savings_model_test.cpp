@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "core/currency_service.h"
+#include "core/wallet_model.h"
 #include "support/print_to.h"
 #include "support/seams.h"
 #include "wallet/request_money_fakes.h"
@@ -54,6 +55,7 @@ protected:
     }
 
     Seam rate{&CurrencyService::setIqdPerUsd, 1310.0, 1310.0};
+    Reset wallet{&WalletModel::resetForTesting};
     Calls calls;
     std::unique_ptr<SavingsModel> model;
     std::unique_ptr<SavingsMoveModel> move;
@@ -88,6 +90,29 @@ TEST_F(SavingsModelTest, TheRateLoadsFirstThenThePotAndAReloadKeepsTheContent) {
     EXPECT_EQ(model->errorText(), QStringLiteral("Try again"));
     loadWith(pot(1, 2));
     EXPECT_FALSE(model->errorText());
+}
+
+// The card's balance is the app's one: the pot's answer sets it, a change
+// made anywhere shows, and an answer without one asks for it once.
+TEST_F(SavingsModelTest, TheBalanceIsTheWalletsOwn) {
+    QSignalSpy moved(model.get(), &SavingsModel::balanceChanged);
+    loadWith(pot(30, 12.5));
+    EXPECT_EQ(WalletModel::shared().balance(), std::optional<double>(12.5));
+    EXPECT_EQ(moved.count(), 1);
+    WalletModel::shared().setBalance(0);
+    EXPECT_DOUBLE_EQ(model->balance(), 0);
+    EXPECT_FALSE(model->canMoveIn()) << "nothing left to move in";
+    EXPECT_EQ(moved.count(), 2);
+
+    Json without = pot(30, 0);
+    without.erase("balance");
+    loadWith(without);
+    loadWith(without);
+    EXPECT_EQ(calls.count("balance"), 1) << "asked once";
+    WalletModel::shared().setBalance(4);
+    model->move(true);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_DOUBLE_EQ(moves[0].second, 4) << "all of the balance is what can move in";
 }
 
 TEST_F(SavingsModelTest, TheGoalDialogIsPrefilledAndSendsWhatItAnswered) {

@@ -23,8 +23,9 @@ using Calls = FakeCalls<ApiResult, bool>;
 class FakeHistory : public TransferHistorySource {
 public:
     explicit FakeHistory(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> activity(bool allKinds) override {
-        return m_calls->ask(QStringLiteral("activity"), allKinds);
+    QCoro::Task<WalletActivityAnswer> activity(bool allKinds) override {
+        const ApiResult answer = co_await m_calls->ask(QStringLiteral("activity"), allKinds);
+        co_return readWalletActivity(answer, size_t(TransferHistoryModel::kLimit));
     }
 
 private:
@@ -135,7 +136,7 @@ TEST_F(TransferHistoryModelTest, TheTotalsCountEveryItemWhateverTheFilterAndSear
         // The waiting deposit, the gift received and the refund move nothing.
         EXPECT_DOUBLE_EQ(model->answer()->moneyIn, 40);
         EXPECT_DOUBLE_EQ(model->answer()->moneyOut, 15 + 7.75 + 20);
-        EXPECT_EQ(model->answer()->items.size(), 7u);
+        EXPECT_EQ(model->answer()->entries.size(), 7u);
     }
 }
 
@@ -173,7 +174,7 @@ TEST_F(TransferHistoryModelTest, NothingLoadsBeforeTheFirstShowingAndOnlyTheLate
     calls.answerAt(0, fixture());
     settle();
     EXPECT_EQ(model->failureText(), QStringLiteral("Down for a moment."));
-    EXPECT_TRUE(model->answer()->items.empty());
+    EXPECT_TRUE(model->answer()->entries.empty());
 
     bool ended = false;
     model->refresh();

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
+#include "receipts/wallet_activity.h"
 #include "wallet/card_top_up_answers.h"
 #include "wallet/deposit_answers.h"
 #include "wallet/exchange_rate_answers.h"
@@ -17,7 +19,6 @@
 #include "wallet/request_money_answers.h"
 #include "wallet/savings_answers.h"
 #include "wallet/send_money_answers.h"
-#include "wallet/transfer_history_answers.h"
 #include "wallet/voucher_answers.h"
 
 namespace {
@@ -490,14 +491,16 @@ TEST(MerchantAnswers, APriceChangeIsTheNumber409OrTheRateWord) {
 }
 
 TEST(TransferHistoryAnswers, TotalsCountEveryItemThatMovesMoney) {
-    const TransferHistoryAnswer a = readTransferHistory(j(R"({"success":true,"items":[
+    const WalletActivityAnswer a = readWalletActivity(j(R"({"success":true,"items":[
         {"kind":"received","total":"10.5"},{"kind":"sent","total":4},{"kind":"gift_received","total":99},
-        {"kind":"sent","total":"NaN?"},{"kind":"received"},"entry",{"kind":"deposit","status":"pending","total":50}]})"));
-    EXPECT_EQ(a.items.size(), 6u);
-    EXPECT_DOUBLE_EQ(a.moneyIn, 10.5);
+        {"kind":"sent","total":"NaN?"},{"kind":"received"},"entry",{"kind":"deposit","status":"pending","total":50},
+        {"kind":"sent","total":"NaN"},{"kind":"received","total":"Infinity"}]})"),
+                                                      100);
+    EXPECT_EQ(a.entries.size(), 8u);
+    EXPECT_DOUBLE_EQ(a.moneyIn, 10.5) << "a total that is not finite counts 0";
     EXPECT_DOUBLE_EQ(a.moneyOut, 4);
-    const TransferHistoryAnswer refused = readTransferHistory(j(R"({"success":false,"items":[{}]})"));
-    EXPECT_TRUE(refused.items.empty());
+    const WalletActivityAnswer refused = readWalletActivity(j(R"({"success":false,"items":[{}]})"), 100);
+    EXPECT_TRUE(refused.entries.empty());
     EXPECT_FALSE(refused.outcome.message);
 }
 

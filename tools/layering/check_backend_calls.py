@@ -30,8 +30,6 @@ ALLOWED = {
     "account/phone_required_screen.cpp": "the phone step and its profile read are sent from the page",
     # the catalog is moving to a model of its own
     "home/catalog_view.cpp": "the catalog load is sent from the view",
-    # the dashboard's state has no model yet
-    "home/home_state.cpp": "the dashboard's loads, badges and identity read are sent from the view's base",
     # services of process state above core, not views
     "modes/app_modes.cpp": "the modes service asks for the allowed modes",
     "modes/new_year_event.cpp": "the New Year service asks for its status and the gift",

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/json.h"
 #include "core/kyc_answers.h"
 #include "core/kyc_state.h"
 

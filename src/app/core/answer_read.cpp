@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/api_result.h"
 #include "core/app_language.h"
 #include "core/text_keys.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 
 // What the typed answers of the operations share: the outcome every answer
 // carries and the few reading rules the screens' answers have in common.

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include "core/json.h"
+
 namespace {
 
 // A text that already names its zone.

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // Server date-times: "YYYY-MM-DD HH:MM[:SS[.fff]]" with a space or "T", UTC
 // when they carry no zone. Read into local time; written as

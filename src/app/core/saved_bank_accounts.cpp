@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "core/json.h"
 #include "core/session.h"
 
 namespace {

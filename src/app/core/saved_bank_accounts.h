@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/box_store.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // One bank account the user paid out to, kept on this device only.
 struct BankAccount {

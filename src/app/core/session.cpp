@@ -4,6 +4,7 @@
 #include <coroutine>
 
 #include "core/auth_token.h"
+#include "core/json.h"
 #include "core/secret_store.h"
 #include "core/session_box.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/box_store.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 class SecretStore;
 

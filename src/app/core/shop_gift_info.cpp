@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/json.h"
 #include "core/settings.h"
 #include "toolkit/clock.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // The shop's card-buying reward: a gift of some dinars after every so many
 // cards, sometimes raised for a while. The last report is kept in memory and

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/json.h"
+
 namespace {
 // A real gives its integer part (JsonRead::whole would round it); anything
 // else reads as a whole number does.

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // One release as the backend describes it.
 struct UpdateInfo {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 
 // The signed-in user's balance, one for the whole app: every page that shows
 // money reads it here and hears when it changes. Every answer of a money

@@ -317,8 +317,8 @@ QWidget* BalanceCard::buildContent() {
             if (homeState) homeState->loadBadges();
         }(home, nav);
     });
-    connect(m_circles[1], &QAbstractButton::clicked, this, [this] { m_home->openGift(); });
-    connect(m_circles[2], &QAbstractButton::clicked, this, [this] { m_home->openGame(); });
+    connect(m_circles[1], &QAbstractButton::clicked, this, [this] { m_home->model()->openGift(); });
+    connect(m_circles[2], &QAbstractButton::clicked, this, [this] { m_home->model()->openGame(); });
     col->addLayout(top);
 
     auto* bullets = new CardTextButton(content, false);

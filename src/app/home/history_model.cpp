@@ -7,8 +7,8 @@
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "core/text_keys.h"
+#include "home/dashboard_answers.h"
 #include "home/history_answers.h"
-#include "home/home_state.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -24,7 +24,7 @@ public:
     }
     QCoro::Task<bool> loadRate() override {
         const ApiResult answer = co_await RemoteShopApi::getExchangeRate();
-        co_return HomeState::applyRateAnswer(answer);
+        co_return DashboardAnswers::applyRateAnswer(answer);
     }
 };
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "home/history_entry_card.h"
 #include "toolkit/lifeline.h"
 

@@ -9,6 +9,7 @@
 #include "account/account_screen.h"
 #include "art/art_views.h"
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/kyc_state.h"
 #include "core/session.h"
 #include "core/shop_gift_info.h"
@@ -173,7 +174,7 @@ QWidget* HomeDashboard::buildHeader() {
 }
 
 void HomeDashboard::syncCardPlace() {
-    const int kind = m_home->zoneOpen() ? 2 : m_home->gameOpen() ? 1 : 0;
+    const int kind = m_home->model()->zoneOpen() ? 2 : m_home->model()->gameOpen() ? 1 : 0;
     if (kind == m_overlayKind) return;
     m_overlayKind = kind;
     // The overlays go once faded out; the balance card stays for its return.
@@ -183,12 +184,12 @@ void HomeDashboard::syncCardPlace() {
     QPointer<HomeState> home(m_home);
     if (kind == 1) {
         m_overlay = new TapGameOverlay([home] {
-            if (home) home->closeGame();
+            if (home) home->model()->closeGame();
         });
     } else if (kind == 2) {
         m_overlay = new GamingZoneOverlay(
             [home] {
-                if (home) home->closeGift();
+                if (home) home->model()->closeGift();
             },
             [home](double usd) {
                 if (home) home->setBalanceFromZone(usd);
@@ -289,8 +290,7 @@ void HomeDashboard::resizeEvent(QResizeEvent* e) {
 void HomeDashboard::syncGift() {
     // The finished load's progress, else (loading, failed, unusable) the last known.
     std::optional<ShopGiftInfo> info;
-    if (const auto& gift = m_home->giftProgress(); gift && JsonRead::isTrue(*gift, "success"))
-        info = ShopGiftInfo::fromJson(*gift);
+    if (const auto& gift = m_home->model()->giftProgress(); gift && gift->ok) info = gift->info;
     if (!info) info = ShopGiftInfo::last();
     m_giftSlot->setVisible(info->on());
     if (!info->on()) return;

@@ -18,13 +18,14 @@ HomeScreen::HomeScreen(std::optional<QString> category, bool bestOnly, QWidget* 
     m_numberController->hide();
 
     ServicesConfig::loadCached();
-    loadServices();
-    loadExchangeRate();
+    DashboardModel* m = model();
+    m->loadServices();
+    m->loadRate();
     if (isDashboard()) {
-        startGiftLoad();
-        startActivityLoad();
+        m->loadGift();
+        m->loadActivity();
     }
-    loadBalance();
+    m->loadBalance();
     MainShell::reload().listen([this] { onShellReload(); }, this);
     NewYearEvent::changes().listen([this] { onNewYear(); }, this);
 
@@ -33,8 +34,8 @@ HomeScreen::HomeScreen(std::optional<QString> category, bool bestOnly, QWidget* 
     if (isDashboard()) {
         m_dashboard = new HomeDashboard(this);
         lay->addWidget(m_dashboard);
-        loadBadges();
-        startBadgePolling();
+        m->loadBadges();
+        m->startBadgePolling();
     } else {
         m_catalog = buildCatalog();
         lay->addWidget(m_catalog);
@@ -62,10 +63,10 @@ QCoro::Task<> HomeScreen::reloadCatalog() {
 
 void HomeScreen::onShellReload() {
     if (isDashboard()) {
-        refreshDashboard();
-        loadBadges();
+        model()->refresh();
+        model()->loadBadges();
     } else {
         reloadCatalog();
-        loadBalance();
+        model()->loadBalance();
     }
 }

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/api_result.h"
 #include "core/app_language.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
@@ -184,10 +183,10 @@ int ActivityCard::rowCount() const {
 }
 
 void ActivityCard::sync() {
-    const auto& activity = m_home->activity();
-    const bool loaded = activity.has_value();
-    if (m_home->activityRun() == m_shownRun && loaded == m_shownLoaded) return;
-    m_shownRun = m_home->activityRun();
+    const DashboardModel* model = m_home->model();
+    const bool loaded = !model->activityBusy();
+    if (model->activityRun() == m_shownRun && loaded == m_shownLoaded) return;
+    m_shownRun = model->activityRun();
     m_shownLoaded = loaded;
     while (QLayoutItem* item = m_rowsLay->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -198,47 +197,35 @@ void ActivityCard::sync() {
         delete item;
     }
     // A failed load has no entries to show and says so; it is no empty wallet.
-    if (loaded && !ApiAnswers::succeeded(*activity)) {
+    if (const std::optional<QString> error = model->activityError()) {
         m_seeAll->hide();
-        auto* failed = new EmptyState(Glyph::ErrorOutline, failureText(), {}, m_rows);
+        auto* failed = new EmptyState(Glyph::ErrorOutline, *error, {}, m_rows);
         failed->setObjectName(QStringLiteral("activity_failed"));
         m_rowsLay->addWidget(failed);
         return;
     }
-    std::vector<Json> entries;
-    if (loaded) {
-        const Json& items = JsonRead::at(*activity, "items");
-        if (items.is_array())
-            for (const Json& e : items)
-                if (e.is_object()) entries.push_back(e);
-    }
-    m_seeAll->setVisible(!entries.empty());
-    if (!loaded) {
+    const std::vector<ActivityEntry>* entries = loaded ? &model->activity()->entries : nullptr;
+    m_seeAll->setVisible(entries && !entries->empty());
+    if (!entries) {
         auto* shimmer = new ShimmerRows(3, m_rows);
         shimmer->setObjectName(QStringLiteral("activity_loading"));
         m_rowsLay->addWidget(shimmer);
         return;
     }
-    if (entries.empty()) {
+    if (entries->empty()) {
         auto* empty = new EmptyState(Glyph::Receipt, AppLanguage::translate(Tk::no_activity),
                                      AppLanguage::translate(Tk::empty_activity_hint), m_rows);
         empty->setObjectName(QStringLiteral("activity_empty"));
         m_rowsLay->addWidget(empty);
         return;
     }
-    const std::vector<int> order = activityNewestFirst(entries);
+    const std::vector<int> order = activityNewestFirst(*entries);
     const int n = std::min<int>(kRows, int(order.size()));
     for (int i = 0; i < n; ++i) {
         if (i > 0) m_rowsLay->addWidget(new RowDivider(m_rows));
         // Date and time, not the time only; a tap opens the receipt.
-        m_rowsLay->addWidget(new ActivityRow(entries[size_t(order[size_t(i)])], false, m_rows));
+        m_rowsLay->addWidget(new ActivityRow((*entries)[size_t(order[size_t(i)])], false, m_rows));
     }
-}
-
-QString ActivityCard::failureText() const {
-    const auto& activity = m_home->activity();
-    const QString message = activity ? JsonRead::textOr(*activity, "message").trimmed() : QString();
-    return message.isEmpty() ? AppLanguage::translate(Tk::transfer_history_load_failed) : message;
 }
 
 void ActivityCard::refresh() {
@@ -247,7 +234,7 @@ void ActivityCard::refresh() {
     if (auto* icon = findChild<QLabel*>(QStringLiteral("activity_icon")))
         icon->setPixmap(glyphPixmap(Glyph::Receipt, ToviraTheme::purple(), 18, devicePixelRatioF()));
     if (auto* failed = m_rows->findChild<EmptyState*>(QStringLiteral("activity_failed")))
-        failed->setTexts(failureText());
+        failed->setTexts(m_home->model()->activityError().value_or(QString()));
     else if (auto* empty = m_rows->findChild<EmptyState*>())
         empty->setTexts(AppLanguage::translate(Tk::no_activity), AppLanguage::translate(Tk::empty_activity_hint));
     sync();

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <functional>
 
-#include "core/json.h"
 #include "toolkit/view.h"
 
 class EmptyState;
@@ -59,7 +58,6 @@ private:
     QPushButton* m_seeAll;
     QWidget* m_rows;
     QVBoxLayout* m_rowsLay;
-    QString failureText() const;
     int m_shownRun = -1;
     bool m_shownLoaded = false;
 };

@@ -49,8 +49,8 @@ constexpr QRgb kDot = 0xFFEF4444;
 // badges answer had none for `badgeKey`.
 std::optional<QString> markOf(const HomeState& home, const char* badgeKey) {
     const QString key = QString::fromLatin1(badgeKey);
-    if (!home.seen().contains(key)) return std::nullopt;
-    return home.seen().value(key);
+    if (!home.model()->seen().contains(key)) return std::nullopt;
+    return home.model()->seen().value(key);
 }
 
 struct Tile {
@@ -482,7 +482,7 @@ HomeServices::HomeServices(HomeState* home, QWidget* parent) : View(parent), m_h
     m_more = new MoreToggle(this);
     connect(m_more, &QAbstractButton::clicked, this, [this] {
         Haptics::selectionClick();
-        m_home->setServicesExpanded(!m_home->servicesExpanded());
+        m_home->model()->setServicesExpanded(!m_home->model()->servicesExpanded());
     });
     col->addWidget(m_more, 0, Qt::AlignHCenter);
     refresh();
@@ -494,7 +494,7 @@ double HomeServices::arrowTurn() const { return m_more->arrow->turned(); }
 
 void HomeServices::sync() {
     const QStringList all = arranged();
-    const bool expanded = m_home->servicesExpanded();
+    const bool expanded = m_home->model()->servicesExpanded();
     const QStringList shown = expanded ? all : all.mid(0, kCollapsed);
     const bool snow = NewYear::enabled().value();
     // Locks and notes change with the configuration, the caps with the season.

@@ -9,8 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/api_result.h"
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "home/purchase_delivery.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "toolkit/value_notifier.h"
 
 // The server's allow-list: mode id to allowed, in the order the server sent.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/json.h"
 #include "core/settings.h"
 #include "modes/app_modes.h"
 #include "modes/audio_player.h"

@@ -1,5 +1,7 @@
 #include "modes/gaming_answers.h"
 
+#include "core/api_result.h"
+
 using JsonRead::at;
 using JsonRead::number;
 using JsonRead::textOr;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/api_result.h"
+
 using JsonRead::at;
 using JsonRead::textOr;
 

@@ -28,7 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const Look l = look(kindOf(m_entry), status(m_entry));
+        const Look l = look(m_entry.kind, m_entry.status);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(0.5, 0.5, m_size - 1, m_size - 1);
@@ -58,16 +58,16 @@ QColor activityAmountColour(int sign) {
 }
 
 QWidget* activityLeading(const ActivityEntry& entry, qreal size, QWidget* parent) {
-    const QString kind = kindOf(entry);
-    const QString name = textOf(entry, "name");
+    const QString kind = entry.kind;
+    const QString name = entry.name;
     const bool person = kind == u"sent" || kind == u"received" || kind == u"gift_sent";
     if (person && !name.isEmpty()) {
-        const Look l = look(kind, status(entry));
+        const Look l = look(kind, entry.status);
         const ActivityIcon icon = l.icon;
         QWidget* badge = UserAvatar::badgeIcon(
             [icon](QPainter& p, const QRectF& box, const QColor& c) { paintActivityIcon(p, icon, box, c); },
             l.colour, 0.45 * size);
-        return new UserAvatar(name, textOf(entry, "avatar"), size, badge, false, parent);
+        return new UserAvatar(name, entry.avatar, size, badge, false, parent);
     }
     return new KindTile(entry, size, parent);
 }

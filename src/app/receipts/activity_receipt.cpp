@@ -66,14 +66,14 @@ void showSnack(QWidget* w, const QString& text) {
 }  // namespace
 
 ReceiptGroups activityReceiptLines(const ActivityEntry& e) {
-    const QString kind = kindOf(e);
-    const QString name = textOf(e, "name");
-    const QString phone = textOf(e, "phone");
-    const QString product = textOf(e, "product");
-    const QString category = textOf(e, "category");
-    const QString reference = textOf(e, "reference");
-    const QString title = textOf(e, "title");
-    const QString note = textOf(e, "note");
+    const QString kind = e.kind;
+    const QString name = e.name;
+    const QString phone = e.phone;
+    const QString product = e.product;
+    const QString category = e.category;
+    const QString reference = e.reference;
+    const QString title = e.title;
+    const QString note = e.note;
     const StatusLook st = statusLook(e);
 
     QList<ReceiptLine> what;
@@ -90,14 +90,14 @@ ReceiptGroups activityReceiptLines(const ActivityEntry& e) {
     if (in(kind, {"gaming_entry", "gaming_win"})) what.append({txt("rcpt_round"), title, true});
     if (kind == u"milestone_gift") {
         what.append({txt("rcpt_cards_bought"), title, true});
-        if (JsonRead::isTrue(e, "offer")) what.append({QString(), txt("gift_offer"), false, false, kAmber});
+        if (e.offer) what.append({QString(), txt("gift_offer"), false, false, kAmber});
     }
     if (kind == u"deposit") {
         what.append(outside(txt("det_method"), title));
         if (!reference.isEmpty()) what.append({txt("det_reference"), reference, true, false, {}, true});
     }
     if (kind == u"payout") {
-        what.append(outside(txt(textOf(e, "payout_kind") == u"bank" ? "det_method" : "det_receiver"), title));
+        what.append(outside(txt(e.payoutKind == u"bank" ? "det_method" : "det_receiver"), title));
         if (!reference.isEmpty()) what.append({txt("det_account"), reference, true, false, {}, true});
     }
 
@@ -105,16 +105,16 @@ ReceiptGroups activityReceiptLines(const ActivityEntry& e) {
     const char* amountKey = kind == u"sent"       ? "det_amount_sent"
                             : kind == u"received" ? "det_amount_received"
                                                   : "det_amount";
-    money.append({txt(amountKey), ActivityText::money(numberOf(e, "amount"), numberOf(e, "amount_iqd")), true});
-    const double fee = numberOf(e, "fee");
+    money.append({txt(amountKey), ActivityText::money(e.amount, e.amountIqd), true});
+    const double fee = e.fee;
     const bool feeLine = in(kind, {"sent", "voucher", "topup", "saving_in", "saving_out", "payout"}) ||
-                         (kind == u"deposit" && status(e) == u"approved") || fee > 0;
+                         (kind == u"deposit" && e.status == u"approved") || fee > 0;
     if (feeLine) {
         if (fee > 0) money.append({txt("fee_label"), CurrencyService::format(fee), true, false, kOrange});
         else money.append({txt("fee_label"), txt("no_fee")});
     }
     const int sign = activitySign(e);
-    if (sign != 0 && has(e, "total")) {
+    if (sign != 0 && e.total) {
         money.append({txt(sign < 0 ? "det_taken" : "det_added"), signedAmount(e), true, true,
                       sign < 0 ? QColor() : kGreen});
     } else {
@@ -131,7 +131,7 @@ ReceiptGroups activityReceiptLines(const ActivityEntry& e) {
         when.append(outside(txt(key), note));
     }
     when.append({txt("det_time"), ActivityText::when(e), true});
-    if (const QString decided = textOf(e, "decided_at"); !decided.isEmpty())
+    if (const QString decided = e.decidedAt; !decided.isEmpty())
         when.append({txt("rcpt_decided"), AppDates::shortText(decided), true});
     if (const QString no = receiptNo(e); !no.isEmpty()) when.append({txt("det_ref"), no, true, true, {}, true});
     return {what, money, when};
@@ -436,7 +436,7 @@ void ActivityReceipt::build() {
     t->setContentsMargins(0, 0, 0, 0);
     t->setSpacing(0);
 
-    const Look l = look(kindOf(m_entry), status(m_entry));
+    const Look l = look(m_entry.kind, m_entry.status);
     auto* head = new HeadBand(l.colour, m_ticket);
     auto* h = new QVBoxLayout(head);
     h->setContentsMargins(18, 18, 18, 16);
@@ -583,7 +583,7 @@ QCoro::Task<> ActivityReceipt::sharePdf() {
     r.status = statusLook(m_entry).text;
     r.receiptNo = receiptNo(m_entry);
     if (r.receiptNo.isEmpty()) r.receiptNo = QStringLiteral("AC");
-    r.time = AppDates::parse(textOf(m_entry, "at")).value_or(Clock::now());
+    r.time = AppDates::parse(m_entry.at).value_or(Clock::now());
     r.customerLabel = txt("rcpt_customer");
     r.customerName = Session::getCurrentUserName();
     r.footer = txt("rcpt_footer");

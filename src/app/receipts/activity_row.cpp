@@ -38,7 +38,7 @@ ActivityRow::ActivityRow(ActivityEntry entry, bool timeOnly, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_leading = activityLeading(m_entry, kBadge, this);
-    const QString st = status(m_entry);
+    const QString st = m_entry.status;
     if (st != u"done" && st != u"approved" && st != u"paid") {
         const StatusLook s = statusLook(m_entry);
         m_pill = new ActivityPill(s.text, s.colour, false, this);
@@ -51,13 +51,12 @@ QString ActivityRow::headline() const { return shownLabel(m_entry); }
 QString ActivityRow::subtitle() const {
     const QString type = typeName(m_entry);
     if (activityIsCard(m_entry)) {
-        const QString kind = kindOf(m_entry);
-        const QString extra =
-            kind == u"bundle" ? textOf(m_entry, "reference") : categoryName(textOf(m_entry, "category"));
+        const QString kind = m_entry.kind;
+        const QString extra = kind == u"bundle" ? m_entry.reference : categoryName(m_entry.category);
         return extra.isEmpty() ? type : type + QStringLiteral(" \u00B7 ") + extra;
     }
-    for (const char* key : {"phone", "note", "reference"})
-        if (const QString v = textOf(m_entry, key); !v.isEmpty()) return v;
+    for (const QString* v : {&m_entry.phone, &m_entry.note, &m_entry.reference})
+        if (!v->isEmpty()) return *v;
     if (headline().contains(type)) return {};
     return type;
 }
@@ -66,19 +65,17 @@ QString ActivityRow::amountText() const { return signedAmount(m_entry); }
 QColor ActivityRow::amountColour() const { return activityAmountColour(activitySign(m_entry)); }
 
 bool ActivityRow::amountStruck() const {
-    const QString st = status(m_entry);
+    const QString st = m_entry.status;
     return st == u"rejected" || st == u"cancelled" || st == u"refunded";
 }
 
 QString ActivityRow::secondLine() const {
-    const double fee = numberOf(m_entry, "fee");
+    const double fee = m_entry.fee;
     if (fee > 0) return AppLanguage::translate(QStringLiteral("fee_label")) + u' ' + CurrencyService::format(fee);
     return when(m_entry, m_timeOnly);
 }
 
-QColor ActivityRow::secondLineColour() const {
-    return numberOf(m_entry, "fee") > 0 ? kOrange : ToviraTheme::muted();
-}
+QColor ActivityRow::secondLineColour() const { return m_entry.fee > 0 ? kOrange : ToviraTheme::muted(); }
 
 QSize ActivityRow::sizeHint() const { return {320, kBadge + 2 * kPadY + 4}; }
 QSize ActivityRow::minimumSizeHint() const { return {160, sizeHint().height()}; }
@@ -171,13 +168,13 @@ void ActivityRow::paintEvent(QPaintEvent*) {
         const QRect subRect(left, text.center().y() + 2, std::max(0, right - left + 1),
                             m_pill ? m_pill->height() : sm.height());
         const bool isCard = activityIsCard(m_entry);
-        const bool ltr = sub == textOf(m_entry, "phone") || sub == textOf(m_entry, "reference");
+        const bool ltr = sub == m_entry.phone || sub == m_entry.reference;
         p.setFont(subFont());
         p.setPen(ToviraTheme::muted());
         int flags = int(start);
         if (ltr && !isCard) flags |= Qt::TextForceLeftToRight;
         // A note is the server's or the user's words: their own direction.
-        else if (!isCard && sub == textOf(m_entry, "note"))
+        else if (!isCard && sub == m_entry.note)
             flags |= TextDirection::ownDirection(sub, layoutDirection()) == Qt::RightToLeft
                          ? Qt::TextForceRightToLeft
                          : Qt::TextForceLeftToRight;
@@ -200,11 +197,11 @@ void ActivityRow::paintEvent(QPaintEvent*) {
     p.setFont(smallFont());
     p.setPen(secondLineColour());
     // The time reads left to right; the fee text is a phrase of the language.
-    const bool fee = numberOf(m_entry, "fee") > 0;
+    const bool fee = m_entry.fee > 0;
     p.drawText(QRect(column.left(), mid + 2, column.width(), smallM.height()),
                int(end) | (fee ? 0 : int(Qt::TextForceLeftToRight)),
                fee ? AppLanguage::translate(QStringLiteral("fee_label")) + QStringLiteral(" \u202A") +
-                         CurrencyService::format(numberOf(m_entry, "fee")) + QStringLiteral("\u202C")
+                         CurrencyService::format(m_entry.fee) + QStringLiteral("\u202C")
                    : secondLine());
 }
 

@@ -7,6 +7,7 @@
 #include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/text_direction.h"
 
@@ -71,21 +72,6 @@ qint64 whole(double v) {
 
 }  // namespace
 
-QString textOf(const ActivityEntry& entry, std::string_view key) {
-    return JsonRead::textOr(entry, key, QString());
-}
-
-double numberOf(const ActivityEntry& entry, std::string_view key) {
-    const double v = JsonRead::number(entry, key);
-    return std::isfinite(v) ? v : 0.0;
-}
-
-bool has(const ActivityEntry& entry, std::string_view key) { return !JsonRead::at(entry, key).is_null(); }
-
-QString status(const ActivityEntry& entry) { return JsonRead::textOr(entry, "status", QStringLiteral("done")); }
-
-QString kindOf(const ActivityEntry& entry) { return textOf(entry, "kind"); }
-
 Look look(const QString& kind, const QString& st) {
     const KindRow& row = rowOf(kind);
     QColor colour = row.tint == Tint::Primary ? ToviraTheme::purple()
@@ -109,20 +95,19 @@ Look look(const QString& kind, const QString& st) {
 }
 
 QString typeName(const ActivityEntry& entry) {
-    const QString kind = kindOf(entry);
-    const QString name = textOf(entry, "name");
+    const QString kind = entry.kind;
+    const QString name = entry.name;
     QString out;
     if (is(kind, "sent")) out = tr("det_sent_title");
     else if (is(kind, "received")) out = tr("det_received_title");
     else if (is(kind, "voucher")) out = tr("act_voucher");
-    else if (is(kind, "newyear_gift")) out = tr("act_newyear_gift") + u' ' + textOf(entry, "title");
+    else if (is(kind, "newyear_gift")) out = tr("act_newyear_gift") + u' ' + entry.title;
     else if (is(kind, "milestone_gift")) out = tr("act_shop_gift");
     else if (is(kind, "deposit")) out = tr("svc_deposit");
     else if (is(kind, "topup")) out = tr("act_topup");
     else if (is(kind, "saving_in")) out = tr("act_saving_in");
     else if (is(kind, "saving_out")) out = tr("act_saving_out");
-    else if (is(kind, "payout"))
-        out = tr(is(textOf(entry, "payout_kind"), "bank") ? "svc_to_bank" : "svc_withdraw");
+    else if (is(kind, "payout")) out = tr(is(entry.payoutKind, "bank") ? "svc_to_bank" : "svc_withdraw");
     else if (is(kind, "purchase")) out = tr("act_purchase");
     else if (is(kind, "bundle")) out = tr("act_bundle");
     else if (is(kind, "gift_sent")) out = tr("act_gift_sent") + u' ' + name;
@@ -141,8 +126,8 @@ namespace {
 // The title is the server's (a name, a product, a method): where it is
 // shown, it is isolated inside the app's words.
 QString composedLabel(const ActivityEntry& entry, bool isolateTitle) {
-    const QString kind = kindOf(entry);
-    QString t = textOf(entry, "title");
+    const QString kind = entry.kind;
+    QString t = entry.title;
     t.remove(QChar(0x2026));
     if (isolateTitle) t = TextDirection::isolate(t);
     QString out;
@@ -171,8 +156,8 @@ QString label(const ActivityEntry& entry) { return composedLabel(entry, false); 
 QString shownLabel(const ActivityEntry& entry) { return composedLabel(entry, true); }
 
 StatusLook statusLook(const ActivityEntry& entry) {
-    const QString st = status(entry);
-    const QString kind = kindOf(entry);
+    const QString st = entry.status;
+    const QString kind = entry.kind;
     if (is(st, "pending"))
         return {tr(is(kind, "payout")         ? "po_pending"
                    : is(kind, "card_request") ? "creq_status_pending"
@@ -194,14 +179,13 @@ QString categoryName(const QString& category) {
 }
 
 QString receiptNo(const ActivityEntry& entry) {
-    const qint64 n = whole(numberOf(entry, "ref"));
+    const qint64 n = whole(entry.ref);
     if (n < 1) return {};
-    return QLatin1String(rowOf(kindOf(entry)).prefix) + u'-' +
-           QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+    return QLatin1String(rowOf(entry.kind).prefix) + u'-' + QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
 QString when(const ActivityEntry& entry, bool timeOnly) {
-    const QString text = AppDates::shortText(textOf(entry, "at"));
+    const QString text = AppDates::shortText(entry.at);
     if (timeOnly && text.size() > 15) return text.mid(11);
     return text;
 }
@@ -223,12 +207,12 @@ QString money(double usd, double iqdValue) {
 }
 
 QString signedAmount(const ActivityEntry& entry) {
-    const QString kind = kindOf(entry);
+    const QString kind = entry.kind;
     const int sign = activitySign(entry);
-    const double a = numberOf(entry, "amount");
-    const double q = numberOf(entry, "amount_iqd");
-    const double f = numberOf(entry, "fee");
-    const double t = has(entry, "total") ? numberOf(entry, "total") : a;
+    const double a = entry.amount;
+    const double q = entry.amountIqd;
+    const double f = entry.fee;
+    const double t = entry.total.value_or(a);
     if (sign == 0) return money(a, q);
     double withFee = 0;
     if (q > 0) {
@@ -240,16 +224,64 @@ QString signedAmount(const ActivityEntry& entry) {
 
 }  // namespace ActivityText
 
-int activitySign(const ActivityEntry& entry) {
-    return ActivityText::look(ActivityText::kindOf(entry), ActivityText::status(entry)).sign;
+namespace {
+
+QString textOf(const Json& item, std::string_view key) { return JsonRead::textOr(item, key, QString()); }
+
+double numberOf(const Json& item, std::string_view key) {
+    const double v = JsonRead::number(item, key);
+    return std::isfinite(v) ? v : 0.0;
 }
 
-bool activityIsPending(const ActivityEntry& entry) {
-    return ActivityText::status(entry) == QLatin1String("pending");
+}  // namespace
+
+ActivityEntry readActivityEntry(const Json& item) {
+    ActivityEntry e;
+    e.kind = textOf(item, "kind");
+    e.status = JsonRead::textOr(item, "status", QStringLiteral("done"));
+    e.title = textOf(item, "title");
+    e.name = textOf(item, "name");
+    e.phone = textOf(item, "phone");
+    e.product = textOf(item, "product");
+    e.category = textOf(item, "category");
+    e.reference = textOf(item, "reference");
+    e.note = textOf(item, "note");
+    e.payoutKind = textOf(item, "payout_kind");
+    e.avatar = textOf(item, "avatar");
+    e.at = textOf(item, "at");
+    e.decidedAt = textOf(item, "decided_at");
+    e.amount = numberOf(item, "amount");
+    e.amountIqd = numberOf(item, "amount_iqd");
+    e.fee = numberOf(item, "fee");
+    if (!JsonRead::at(item, "total").is_null()) e.total = numberOf(item, "total");
+    e.ref = numberOf(item, "ref");
+    e.offer = JsonRead::isTrue(item, "offer");
+    return e;
 }
+
+WalletActivityAnswer readWalletActivity(const ApiResult& answer, size_t keep) {
+    WalletActivityAnswer a;
+    a.outcome = AnswerRead::outcome(answer);
+    if (!a.outcome.ok) return a;
+    const Json& list = JsonRead::at(answer, "items");
+    if (!list.is_array()) return a;
+    for (const Json& item : list) {
+        if (!item.is_object()) continue;
+        ActivityEntry e = readActivityEntry(item);
+        const int sign = activitySign(e);
+        if (sign > 0) a.moneyIn += e.total.value_or(0);
+        if (sign < 0) a.moneyOut += e.total.value_or(0);
+        if (a.entries.size() < keep) a.entries.push_back(std::move(e));
+    }
+    return a;
+}
+
+int activitySign(const ActivityEntry& entry) { return ActivityText::look(entry.kind, entry.status).sign; }
+
+bool activityIsPending(const ActivityEntry& entry) { return entry.status == QLatin1String("pending"); }
 
 bool activityIsCard(const ActivityEntry& entry) {
-    const QString kind = ActivityText::kindOf(entry);
+    const QString kind = entry.kind;
     for (const char* k : {"purchase", "bundle", "gift_sent", "gift_received", "card_request"})
         if (kind == QLatin1String(k)) return true;
     return false;
@@ -259,9 +291,8 @@ bool activityMatches(const ActivityEntry& entry, const QString& query) {
     using namespace ActivityText;
     const QString q = query.trimmed().toLower();
     if (q.isEmpty()) return true;
-    const QStringList texts = {label(entry),           typeName(entry),          textOf(entry, "name"),
-                               textOf(entry, "title"), textOf(entry, "phone"),   textOf(entry, "reference"),
-                               textOf(entry, "note"),  textOf(entry, "product"), receiptNo(entry)};
+    const QStringList texts = {label(entry),    typeName(entry), entry.name,    entry.title,     entry.phone,
+                               entry.reference, entry.note,      entry.product, receiptNo(entry)};
     return texts.join(u' ').toLower().contains(q);
 }
 
@@ -269,7 +300,7 @@ std::vector<int> activityNewestFirst(const std::vector<ActivityEntry>& entries) 
     std::vector<std::pair<qint64, int>> keyed;
     keyed.reserve(entries.size());
     for (int i = 0; i < int(entries.size()); ++i) {
-        const auto at = AppDates::parse(JsonRead::at(entries[size_t(i)], "at"));
+        const auto at = AppDates::parse(entries[size_t(i)].at);
         keyed.emplace_back(at ? at->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -2,13 +2,52 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 #include <vector>
 
-#include "core/json.h"
+#include "core/answer_read.h"
+#include "core/json_fwd.h"
 
-// One entry of the wallet's history (`items` of wallet_activity), exactly
-// as the server sent it. Every key may be absent, null or of another type.
-using ActivityEntry = Json;
+// One entry of the wallet's history (`items` of wallet_activity), read once.
+// The server may leave any key out, send null or another type: a text is
+// the value's text form ("" when absent or null), a number 0 when it does
+// not read or is not finite.
+struct ActivityEntry {
+    QString kind;
+    QString status = QStringLiteral("done");  // when absent or null
+    QString title;
+    QString name;
+    QString phone;
+    QString product;
+    QString category;
+    QString reference;
+    QString note;
+    QString payoutKind;
+    QString avatar;
+    QString at;
+    QString decidedAt;
+    double amount = 0;
+    double amountIqd = 0;
+    double fee = 0;
+    // Only when the entry carries one.
+    std::optional<double> total;
+    double ref = 0;
+    bool offer = false;  // the JSON boolean true only
+};
+ActivityEntry readActivityEntry(const Json& item);
+
+// wallet_activity as the pages read it.
+struct WalletActivityAnswer {
+    AnswerRead::Outcome outcome;
+    // The first entries, as many as were asked for.
+    std::vector<ActivityEntry> entries;
+    // Over every entry of the answer, before any filter: entries that move no
+    // money count nowhere. Dollars.
+    double moneyIn = 0;
+    double moneyOut = 0;
+};
+// Entries that are not objects are passed over; a failed answer has none.
+WalletActivityAnswer readWalletActivity(const ApiResult& answer, size_t keep);
 
 // How the entry moves the balance: +1 money in, -1 money out, 0 no change.
 int activitySign(const ActivityEntry& entry);
@@ -59,10 +98,7 @@ struct StatusLook {
     QColor colour;
 };
 
-// `status`, "done" when absent.
-QString status(const ActivityEntry& entry);
 Look look(const QString& kind, const QString& status);
-QString kindOf(const ActivityEntry& entry);
 QString typeName(const ActivityEntry& entry);
 QString label(const ActivityEntry& entry);
 // The label as a view shows it: the server's part isolated, so it reads in
@@ -80,11 +116,5 @@ QString signedAmount(const ActivityEntry& entry);
 QString money(double usd, double iqd);
 // "1,234,568 IQD".
 QString iqd(double value);
-
-// Lenient reads: a text ("" when absent or null) and a number (0 when it does
-// not read or is not finite).
-QString textOf(const ActivityEntry& entry, std::string_view key);
-double numberOf(const ActivityEntry& entry, std::string_view key);
-bool has(const ActivityEntry& entry, std::string_view key);
 
 }  // namespace ActivityText

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 
 class OneShotTimer;

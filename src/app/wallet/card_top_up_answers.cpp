@@ -1,5 +1,7 @@
 #include "wallet/card_top_up_answers.h"
 
+#include "core/json.h"
+
 bool CardTopUpAnswer::clearsCvv() const {
     return code == QLatin1String("card_wrong") || code == QLatin1String("card_topup_locked");
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
 

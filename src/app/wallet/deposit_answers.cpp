@@ -1,5 +1,6 @@
 #include "wallet/deposit_answers.h"
 
+#include "core/json.h"
 #include "wallet/exchange_rate_answers.h"
 
 using JsonRead::number;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "toolkit/image_picker.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"

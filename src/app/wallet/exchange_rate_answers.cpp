@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/api_result.h"
+
 namespace {
 std::optional<double> positive(double v) {
     // An infinite rate would turn every amount into 0 dollars.

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "core/text_key.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"

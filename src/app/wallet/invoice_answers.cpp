@@ -1,5 +1,7 @@
 #include "wallet/invoice_answers.h"
 
+#include "core/json.h"
+
 using JsonRead::number;
 using JsonRead::textOr;
 

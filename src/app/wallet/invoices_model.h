@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "wallet/invoice_answers.h"

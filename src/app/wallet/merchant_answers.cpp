@@ -1,5 +1,7 @@
 #include "wallet/merchant_answers.h"
 
+#include "core/json.h"
+
 using JsonRead::at;
 using JsonRead::number;
 using JsonRead::textOr;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/one_shot_timer.h"
 #include "wallet/merchant_answers.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "core/remote_shop_api.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"

@@ -1,5 +1,6 @@
 #include "wallet/payout_answers.h"
 
+#include "core/api_result.h"
 #include "wallet/exchange_rate_answers.h"
 
 using JsonRead::number;
@@ -18,6 +19,7 @@ PayoutInfoAnswer readPayoutInfo(const ApiResult& r, const QString& kind) {
     a.rate = positiveRate(r, "rate");
     if (!a.outcome.ok) return a;
     a.balance = number(r, "balance");
+    a.hasBalance = !JsonRead::at(r, "balance").is_null();
     for (const Json& b : AnswerRead::objects(r, "banks")) {
         PayoutBank bank{textOr(b, "name"), textOr(b, "kind"), textOr(b, "logo")};
         if (!bank.name.trimmed().isEmpty()) a.banks.push_back(bank);

@@ -35,6 +35,7 @@ struct PayoutInfoAnswer {
     AnswerRead::Outcome outcome;
     std::optional<double> rate;  // taken even from a refusal, when above 0
     double balance = 0;
+    bool hasBalance = false;                    // the answer carried one
     std::vector<PayoutBank> banks;              // with a name that is not blank
     std::vector<PayoutRequestRecord> requests;  // of the screen's kind
 };

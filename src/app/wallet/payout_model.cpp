@@ -8,6 +8,7 @@
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "core/text_keys.h"
+#include "core/wallet_model.h"
 #include "theme/flow_parts.h"
 #include "toolkit/haptics.h"
 
@@ -20,6 +21,7 @@ public:
         return RemoteShopApi::requestPayout(o.kind, o.amountIqd, o.method, o.account, o.holder, o.note);
     }
     QCoro::Task<ApiResult> cancelPayout(qint64 id) override { return RemoteShopApi::cancelPayout(id); }
+    QCoro::Task<> refreshBalance() override { return WalletModel::shared().refresh(); }
 };
 
 QString translated(TextKey key) { return AppLanguage::translate(key); }
@@ -53,7 +55,10 @@ PayoutModel::PayoutModel(bool toBank, std::unique_ptr<PayoutSource> source, QObj
         const std::optional<SessionUser> user = Session::getCurrentUser();
         m_account = localPhone(user ? JsonRead::textOr(*user, "phone") : QString());
     }
+    connect(&WalletModel::shared(), &WalletModel::balanceChanged, this, &PayoutModel::balanceChanged);
 }
+
+double PayoutModel::balance() const { return WalletModel::shared().balance().value_or(0.0); }
 
 PayoutModel::~PayoutModel() = default;
 
@@ -167,7 +172,9 @@ void PayoutModel::apply(const PayoutInfoAnswer& answer) {
         setNotice(answer.outcome.refusal());
         return;
     }
-    m_balance = answer.balance;
+    // The answer's balance is the app's; one without it asks for it, once.
+    if (answer.hasBalance) WalletModel::shared().setBalance(answer.balance);
+    else if (!std::exchange(m_balanceAsked, true)) m_source->refreshBalance();
     m_banks = answer.banks;
     if (m_bank && !m_banks.empty() &&
         std::none_of(m_banks.begin(), m_banks.end(), [&](const PayoutBank& b) { return b.name == *m_bank; }))
@@ -253,7 +260,7 @@ QCoro::Task<> PayoutModel::runSend(SendGuard::Hold hold) {
     }
     m_amount.clear();
     // An answer without a balance keeps the one shown until the reload.
-    if (answer.balance) m_balance = *answer.balance;
+    if (answer.balance) WalletModel::shared().setBalance(*answer.balance);
     m_step = 0;
     hold.release();
     Q_EMIT fieldsChanged();

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "core/saved_bank_accounts.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
@@ -35,6 +35,8 @@ public:
     virtual QCoro::Task<ApiResult> payoutInfo() = 0;
     virtual QCoro::Task<ApiResult> requestPayout(PayoutOrder order) = 0;
     virtual QCoro::Task<ApiResult> cancelPayout(qint64 id) = 0;
+    // The shared wallet model's balance read.
+    virtual QCoro::Task<> refreshBalance() = 0;
 
     // The backend through RemoteShopApi.
     static std::unique_ptr<PayoutSource> remote();
@@ -79,7 +81,8 @@ public:
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_guard.busy(); }
     const std::optional<QString>& notice() const { return m_notice; }
-    double balance() const { return m_balance; }
+    // The shared wallet model's, 0 before its first read.
+    double balance() const;
     const std::vector<PayoutBank>& banks() const { return m_banks; }
     const std::vector<PayoutRequestRecord>& requests() const { return m_requests; }
     int pendingCount() const;
@@ -134,6 +137,7 @@ public:
     QCoro::Task<> loaded();
 
 Q_SIGNALS:
+    void balanceChanged();
     // Anything shown changed.
     void changed();
     // The model set a typed field itself (a saved account, the amount cleared).
@@ -166,7 +170,7 @@ private:
     QString m_otherBank;
     bool m_loading = true;
     std::optional<QString> m_notice;
-    double m_balance = 0;
+    bool m_balanceAsked = false;
     std::vector<PayoutRequestRecord> m_requests;
     std::optional<QString> m_bank;
     QSet<qint64> m_cancelling;

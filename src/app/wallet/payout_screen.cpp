@@ -235,6 +235,7 @@ PayoutScreen::PayoutScreen(bool toBank, std::unique_ptr<PayoutSource> source, QW
     m_model->setSteps(std::move(steps));
     build();
     connect(m_model, &PayoutModel::changed, this, &PayoutScreen::render);
+    connect(m_model, &PayoutModel::balanceChanged, this, [this] { m_chip->set(m_model->balance()); });
     connect(m_model, &PayoutModel::fieldsChanged, this, &PayoutScreen::syncFields);
     connect(m_model, &PayoutModel::snack, this, [this](const QString& text) {
         SnackBarOptions o;

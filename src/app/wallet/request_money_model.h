@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"

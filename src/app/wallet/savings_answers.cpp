@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json.h"
+
 using JsonRead::number;
 using JsonRead::textOr;
 
@@ -20,6 +22,7 @@ SavingsAnswer readSavings(const ApiResult& r) {
     if (!a.outcome.ok) return a;
     a.saved = number(r, "saved");
     a.balance = number(r, "balance");
+    a.hasBalance = !JsonRead::at(r, "balance").is_null();
     a.goalName = textOr(r, "goal_name");
     a.goalAmount = number(r, "goal_amount");
     for (const Json& m : AnswerRead::objects(r, "history"))

@@ -17,6 +17,7 @@ struct SavingsAnswer {
     AnswerRead::Outcome outcome;
     double saved = 0;
     double balance = 0;
+    bool hasBalance = false;  // the answer carried one
     QString goalName;
     double goalAmount = 0;  // 0 or less: no goal
     std::vector<SavingsMove> history;

@@ -7,6 +7,7 @@
 #include "core/currency_service.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
+#include "core/wallet_model.h"
 #include "theme/flow_parts.h"
 #include "wallet/wallet_library.h"
 
@@ -23,6 +24,7 @@ public:
     }
     QCoro::Task<bool> online() override { return WalletLibrary::online(nullptr, {}); }
     QCoro::Task<> loadRate() override { return WalletLibrary::loadRate(); }
+    QCoro::Task<> refreshBalance() override { return WalletModel::shared().refresh(); }
 };
 
 const QChar kIsolate(0x2066), kPopIsolate(0x2069);
@@ -32,9 +34,13 @@ const QChar kIsolate(0x2066), kPopIsolate(0x2069);
 std::unique_ptr<SavingsSource> SavingsSource::remote() { return std::make_unique<RemoteSavings>(); }
 
 SavingsModel::SavingsModel(std::unique_ptr<SavingsSource> source, QObject* parent)
-    : QObject(parent), m_source(std::move(source)) {}
+    : QObject(parent), m_source(std::move(source)) {
+    connect(&WalletModel::shared(), &WalletModel::balanceChanged, this, &SavingsModel::balanceChanged);
+}
 
 SavingsModel::~SavingsModel() = default;
+
+double SavingsModel::balance() const { return WalletModel::shared().balance().value_or(0.0); }
 
 QString SavingsModel::goalAmountText(double goalUsd, double iqdPerUsd) {
     if (!(goalUsd > 0)) return {};
@@ -60,6 +66,9 @@ QCoro::Task<> SavingsModel::runLoad() {
     m_loading = false;
     if (answer.outcome.ok) {
         m_error.reset();
+        // The answer's balance is the app's; one without it asks for it, once.
+        if (answer.hasBalance) WalletModel::shared().setBalance(answer.balance);
+        else if (!std::exchange(m_balanceAsked, true)) m_source->refreshBalance();
         m_pot = std::move(answer);
     } else {
         m_error = answer.outcome.refusal();
@@ -92,7 +101,7 @@ void SavingsModel::move(bool intoSavings) {
 
 QCoro::Task<> SavingsModel::runMove(SendGuard::Hold hold, bool intoSavings) {
     if (!m_steps.move) co_return;
-    const bool moved = co_await m_life(m_steps.move(intoSavings, intoSavings ? m_pot.balance : m_pot.saved));
+    const bool moved = co_await m_life(m_steps.move(intoSavings, intoSavings ? balance() : m_pot.saved));
     hold.release();
     if (moved) load();
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
@@ -26,6 +26,8 @@ public:
     // The connectivity check before a move is sent.
     virtual QCoro::Task<bool> online() = 0;
     virtual QCoro::Task<> loadRate() = 0;
+    // The shared wallet model's balance read.
+    virtual QCoro::Task<> refreshBalance() = 0;
 
     static std::unique_ptr<SavingsSource> remote();
 };
@@ -64,7 +66,9 @@ public:
     bool isLoading() const { return m_loading; }
     const std::optional<QString>& errorText() const { return m_error; }
     const SavingsAnswer& pot() const { return m_pot; }
-    bool canMoveIn() const { return m_pot.balance > 0; }
+    // The shared wallet model's, 0 before its first read.
+    double balance() const;
+    bool canMoveIn() const { return balance() > 0; }
     bool canMoveOut() const { return m_pot.saved > 0; }
 
     // The user's actions; each returns at once.
@@ -79,6 +83,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The shared balance moved, here or on any page.
+    void balanceChanged();
     // A snack bar's text.
     void notice(const QString& text);
 
@@ -97,6 +103,7 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     SavingsAnswer m_pot;
+    bool m_balanceAsked = false;
     LoadCount m_loads;
 };
 

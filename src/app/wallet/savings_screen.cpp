@@ -116,14 +116,15 @@ public:
         col->addWidget(goalBox);
     }
 
-    void set(const SavingsAnswer& pot) {
+    // The balance is the app's one, not the answer's.
+    void set(const SavingsAnswer& pot, double walletBalance) {
         const qreal dpr = devicePixelRatioF();
         icon->setPixmap(glyphPixmap(Glyph::Savings, Qt::white, 20, dpr));
         title->setText(say(Tk::saved_amount));
         saved->setText(CurrencyService::format(pot.saved));
         saved->setAlignment(WalletLibrary::startAlign(this) | Qt::AlignVCenter);
         balance->setText(say(Tk::balance_prefix) + QStringLiteral(": ") + kIsolate +
-                         CurrencyService::format(pot.balance) + kPopIsolate);
+                         CurrencyService::format(walletBalance) + kPopIsolate);
         goalBox->setVisible(pot.hasGoal());
         if (!pot.hasGoal()) return;
         goalIcon->setPixmap(glyphPixmap(Glyph::Flag, Qt::white, 16, dpr));
@@ -278,6 +279,7 @@ SavingsScreen::SavingsScreen(SavingsModel* model, QWidget* parent)
         render();
         renderHistory();
     });
+    connect(m_model, &SavingsModel::balanceChanged, this, &SavingsScreen::render);
     connect(m_model, &SavingsModel::notice, this, [this](const QString& text) {
         if (SnackBarHost* host = SnackBarHost::of(this)) host->show({text, {}, {}, 4000});
     });
@@ -294,7 +296,7 @@ void SavingsScreen::render() {
     m_errorNotice->setText(m_model->errorText().value_or(QString()));
     m_content->setVisible(!loading && !failed);
     const SavingsAnswer& pot = m_model->pot();
-    m_pot->set(pot);
+    m_pot->set(pot, m_model->balance());
     m_goal->set(pot);
     m_add->setOnTap(m_model->canMoveIn() ? std::function<void()>([this] { m_model->move(true); })
                                          : std::function<void()>());

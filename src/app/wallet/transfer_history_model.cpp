@@ -11,9 +11,10 @@ namespace {
 
 class RemoteHistory : public TransferHistorySource {
 public:
-    QCoro::Task<ApiResult> activity(bool allKinds) override {
-        return RemoteShopApi::walletActivity(TransferHistoryModel::kLimit,
-                                             allKinds ? std::nullopt : std::optional<QString>(u"transfers"_qs));
+    QCoro::Task<WalletActivityAnswer> activity(bool allKinds) override {
+        const ApiResult answer = co_await RemoteShopApi::walletActivity(
+            TransferHistoryModel::kLimit, allKinds ? std::nullopt : std::optional<QString>(u"transfers"_qs));
+        co_return readWalletActivity(answer, size_t(TransferHistoryModel::kLimit));
     }
 };
 
@@ -62,10 +63,10 @@ QString TransferHistoryModel::dayLabel(const std::optional<QDateTime>& at, const
 std::vector<TransferHistoryModel::DayGroup> TransferHistoryModel::groups(const QDateTime& now) const {
     std::vector<DayGroup> out;
     if (!m_answer) return out;
-    const std::vector<ActivityEntry>& items = m_answer->items;
+    const std::vector<ActivityEntry>& items = m_answer->entries;
     for (const int i : activityNewestFirst(items)) {
         if (!keep(items[i])) continue;
-        const QString label = dayLabel(AppDates::parse(JsonRead::at(items[i], "at")), now);
+        const QString label = dayLabel(AppDates::parse(items[i].at), now);
         if (out.empty() || out.back().label != label) out.push_back({label, {}});
         out.back().rows.push_back(i);
     }
@@ -88,10 +89,10 @@ QCoro::Task<> TransferHistoryModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> TransferHistoryModel::runLoad(int run) {
     m_loads.begin();
-    const ApiResult answer = co_await m_life(m_source->activity(m_allKinds));
+    WalletActivityAnswer answer = co_await m_life(m_source->activity(m_allKinds));
     // Only the latest load shows.
     if (run == m_run) {
-        m_answer = readTransferHistory(answer, size_t(kLimit));
+        m_answer = std::move(answer);
         m_loading = false;
         Q_EMIT listChanged();
     }

@@ -10,17 +10,16 @@
 #include <optional>
 #include <vector>
 
-#include "core/api_result.h"
+#include "receipts/wallet_activity.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
-#include "wallet/transfer_history_answers.h"
 
 // Where the transfer history's request goes; tests hand it a fake.
 class TransferHistorySource {
 public:
     virtual ~TransferHistorySource() = default;
     // wallet_activity, 100 entries: every kind, or transfers only.
-    virtual QCoro::Task<ApiResult> activity(bool allKinds) = 0;
+    virtual QCoro::Task<WalletActivityAnswer> activity(bool allKinds) = 0;
 
     static std::unique_ptr<TransferHistorySource> remote();
 };
@@ -53,7 +52,7 @@ public:
     // No answer yet, or a refresh is under way.
     bool isLoading() const { return m_loading; }
     // The latest answer; nothing before the first one came.
-    const std::optional<TransferHistoryAnswer>& answer() const { return m_answer; }
+    const std::optional<WalletActivityAnswer>& answer() const { return m_answer; }
     // The failed answer's message, or the fallback; nothing when it succeeded.
     std::optional<QString> failureText() const;
 
@@ -93,5 +92,5 @@ private:
     bool m_loading = false;
     int m_run = 0;
     LoadCount m_loads;
-    std::optional<TransferHistoryAnswer> m_answer;
+    std::optional<WalletActivityAnswer> m_answer;
 };

@@ -236,7 +236,7 @@ void TransferHistoryScreen::render() {
     m_shimmer->setVisible(loading);
     m_failed->setVisible(failure.has_value());
     if (failure) m_failed->setTexts(*failure);
-    m_summary->setVisible(listed && !answer->items.empty());
+    m_summary->setVisible(listed && !answer->entries.empty());
     if (listed) m_summary->set(answer->moneyIn, answer->moneyOut);
     m_chipRow->setVisible(listed);
 
@@ -245,9 +245,9 @@ void TransferHistoryScreen::render() {
     m_shown = listed ? m_model->groups(Clock::now()) : std::vector<TransferHistoryModel::DayGroup>{};
     m_empty->setVisible(listed && m_shown.empty());
     if (listed && m_shown.empty())
-        m_empty->setTexts(AppLanguage::translate(!answer->items.empty() ? Tk::hist_nothing_here
-                                                 : m_model->allKinds()  ? Tk::no_activity
-                                                                        : Tk::no_transfers_yet));
+        m_empty->setTexts(AppLanguage::translate(!answer->entries.empty() ? Tk::hist_nothing_here
+                                                 : m_model->allKinds()    ? Tk::no_activity
+                                                                          : Tk::no_transfers_yet));
     m_groups->setVisible(listed && !m_shown.empty());
     m_groups->reset(int(m_shown.size()), [this](int n) { return buildGroup(n); });
 }
@@ -271,7 +271,7 @@ QWidget* TransferHistoryScreen::buildGroup(int n) {
     bool first = true;
     for (int i : g.rows) {
         if (!std::exchange(first, false)) rows->addWidget(new Divider(card));
-        auto* row = new ActivityRow(m_model->answer()->items[size_t(i)], true, card);
+        auto* row = new ActivityRow(m_model->answer()->entries[size_t(i)], true, card);
         row->setObjectName(QStringLiteral("history_row_%1").arg(i));
         rows->addWidget(row);
     }

@@ -1,5 +1,7 @@
 #include "wallet/voucher_answers.h"
 
+#include "core/json.h"
+
 using JsonRead::number;
 
 VoucherAnswer::Status VoucherAnswer::kind() const {

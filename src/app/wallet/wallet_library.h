@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/api_result.h"
+#include "core/json_fwd.h"
 
 class QWidget;
 
