@@ -25,7 +25,8 @@ OTHER_REPORTS = re.compile(
     re.M,
 )
 RECORD = re.compile(r"^(Direct|Indirect) leak of \d+ byte\(s\) in \d+ object\(s\) allocated from:$", re.M)
-FRAME = re.compile(r"^\s*#\d+ 0x[0-9a-f]+ in (.*)$", re.M)
+# Every frame line, also one Qt's libraries give without a symbol.
+FRAME = re.compile(r"^\s*#\d+ 0x[0-9a-f]+ +(?:in )?(.*)$", re.M)
 # LeakSanitizer stopping the threads to scan them, and crashing while at it.
 TRACER_CRASH = re.compile(r"^Tracer caught signal \d+: .*\n==\d+==LeakSanitizer has encountered a fatal error\.$", re.M)
 SUMMARY = re.compile(r"^SUMMARY: AddressSanitizer: \d+ byte\(s\) leaked in \d+ allocation\(s\)\.$", re.M)
@@ -54,12 +55,24 @@ def leak_only(output: str) -> bool:
     if not starts:
         return False
     ends = starts[1:] + [len(report)]
+    blamed_network = False
     for start, end in zip(starts, ends):
-        frames = FRAME.findall(report[start:end])
+        # Unwinding through Qt's libraries, built without frame pointers, can
+        # break: from an unknown module on the frames are noise.
+        frames = []
+        for frame in FRAME.findall(report[start:end]):
+            if not frame.strip() or "<unknown module>" in frame:
+                break
+            frames.append(frame)
         culprit = next((f for f in frames if not ALLOCATOR.search(f)), None)
-        if culprit is None or not QT_NETWORK.search(culprit):
+        if culprit is None:
+            # Qt's core alone names no culprit: it hangs off what another
+            # record names.
+            continue
+        if not QT_NETWORK.search(culprit):
             return False
-    return bool(SUMMARY.search(report))
+        blamed_network = True
+    return blamed_network and bool(SUMMARY.search(report))
 
 
 def failed_from_junit(path: str):

@@ -26,6 +26,24 @@ APP_LEAK = """Direct leak of 48 byte(s) in 1 object(s) allocated from:
     #2 0x7f32 in QNetworkReplyHttpImpl::replyFinished() (/lib/x86_64-linux-gnu/libQt6Network.so.6+0x12c0a1)
 
 """
+# Frames of Qt's core without symbols, and a stack whose unwinding broke in
+# it, as a leak of Qt's network thread can give.
+UNNAMED_QT = """Indirect leak of 1232 byte(s) in 14 object(s) allocated from:
+    #0 0x7f40 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
+    #1 0x7f41  (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x15eb4c)
+
+Indirect leak of 36 byte(s) in 1 object(s) allocated from:
+    #0 0x7f42 in __interceptor_malloc ../../../../src/libsanitizer/asan/asan_malloc_linux.cpp:69
+    #1 0x7f43 in QArrayData::allocate(QArrayData**, long long, long long, long long, QArrayData::AllocationOption) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x1f72b2)
+    #2 0x9c7428e1612aecff  (<unknown module>)
+    #3 0x7f44 in _dl_lookup_symbol_x elf/dl-lookup.c:776
+
+"""
+UNNAMED_OTHER = """Indirect leak of 64 byte(s) in 1 object(s) allocated from:
+    #0 0x7f50 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
+    #1 0x7f51  (/usr/lib/x86_64-linux-gnu/libfoo.so.1+0x1234)
+
+"""
 SUMMARY = "SUMMARY: AddressSanitizer: 40 byte(s) leaked in 2 allocation(s).\n"
 TRACER = ("Tracer caught signal 11: addr=0x41f0 pc=0x7f0f718e80f0 sp=0x7f0f5531dd10\n"
           "==17429==LeakSanitizer has encountered a fatal error.\n"
@@ -35,6 +53,13 @@ CASES = [
     ("Qt's network objects only", PASSED + HEADER + QT_LEAK + SUMMARY, True),
     ("an object our code allocated, called from Qt's network code", PASSED + HEADER + QT_LEAK + APP_LEAK
      + SUMMARY, False),
+    ("Qt's network objects with some of Qt's own frames unnamed", PASSED + HEADER + QT_LEAK + UNNAMED_QT + SUMMARY,
+     True),
+    ("only unnamed frames of Qt's own: nothing blames its network code", PASSED + HEADER + UNNAMED_QT + SUMMARY,
+     False),
+    ("an unnamed frame of another library", PASSED + HEADER + QT_LEAK + UNNAMED_OTHER + SUMMARY, False),
+    ("our code's frame before the stack breaks", PASSED + HEADER + QT_LEAK
+     + APP_LEAK.replace("    #2 0x7f32", "    #2 0x1234  (<unknown module>)\n    #3 0x7f32") + SUMMARY, False),
     ("a failed assertion beside the leak",
      "tests/home/catalog_test.cpp:41: Failure\nExpected equality of these values:\n"
      "[  FAILED  ] CatalogTest.X (40 ms)\n" + HEADER + QT_LEAK + SUMMARY, False),
