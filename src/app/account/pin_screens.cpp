@@ -191,7 +191,7 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("reset_pin_screen"));
     setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 12, 24, 24);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Row, Space::Section, Space::Section));
     col->setSpacing(0);
 
     auto* bar = new QHBoxLayout;
@@ -204,22 +204,22 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
     bar->addWidget(back);
     bar->addStretch(1);
     col->addLayout(bar);
-    col->addSpacing(16);
+    col->addSpacing(Theme::space(Space::Large));
 
     m_title = StartStyles::plainLabel(QStringLiteral("pin_reset_title"), this);
     m_title->setWordWrap(true);
     Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
     col->addWidget(m_title);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     m_subtitle = StartStyles::plainLabel(QStringLiteral("pin_reset_subtitle"), this);
     m_subtitle->setWordWrap(true);
     Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     col->addWidget(m_subtitle);
-    col->addSpacing(24);
+    col->addSpacing(Theme::space(Space::Section));
     m_fieldLabel = StartStyles::plainLabel(QStringLiteral("pin_reset_password_label"), this);
     Theme::text(m_fieldLabel, TextRole::Label, ColorRole::Ink);
     col->addWidget(m_fieldLabel);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("pin_reset_password"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -227,12 +227,12 @@ ResetPinConfirmScreen::ResetPinConfirmScreen(QWidget* parent) : View(parent) {
     m_fieldLabel->setBuddy(m_password);
     connect(m_password, &QLineEdit::returnPressed, this, [this] { submit(); });
     col->addWidget(m_password);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_errorLabel = StartStyles::plainLabel(QStringLiteral("pin_reset_error"), this);
     m_errorLabel->setWordWrap(true);
     Theme::text(m_errorLabel, TextRole::LabelSoft, ColorRole::Error);
     col->addWidget(m_errorLabel);
-    col->addSpacing(18);
+    col->addSpacing(Theme::space(Space::Roomy));
     m_confirm = new QPushButton(this);
     m_confirm->setObjectName(QStringLiteral("pin_reset_confirm"));
     m_confirm->setProperty("variant", QStringLiteral("filled"));
