@@ -214,8 +214,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        row->setSpacing(Theme::space(Space::Row));
         auto* tile = new IconTile(42, 12);
         tile->setIcon(PageIcon::Gift);
         tile->setColors(Qt::white, kPink);
@@ -225,7 +225,7 @@ public:
         m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_badge);
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(2);
+        lines->setSpacing(Theme::space(Space::Hair));
         m_title = label(QStringLiteral("my_gifts_title"), TextRole::ListHeading, ColorRole::Ink, this);
         m_subtitle = label(QStringLiteral("my_gifts_subtitle"), TextRole::Detail, ColorRole::Muted, this);
         lines->addWidget(m_title);
@@ -258,7 +258,7 @@ protected:
         const double a = isDown() ? 0.16 : underMouse() ? 0.12 : 0.08;
         p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 2) : QPen(Qt::NoPen));
         p.setBrush(Motion::withOpacity(kPink, a));
-        p.drawRoundedRect(r, 18, 18);
+        p.drawRoundedRect(r, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
     }
     void changeEvent(QEvent* e) override {
         QAbstractButton::changeEvent(e);
@@ -279,9 +279,9 @@ public:
         setObjectName(name);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(0, 0, 0, 0);
-        m_row->setSpacing(12);
+        m_row->setSpacing(Theme::space(Space::Row));
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(4);
+        lines->setSpacing(Theme::space(Space::Tight));
         m_name = label(name + QStringLiteral("_name"), TextRole::ItemName, ColorRole::Ink, this);
         m_name->setWordWrap(true);
         m_name->setMaximumHeight(QFontMetrics(Theme::font(TextRole::ItemName)).lineSpacing() * 2 + 2);
@@ -325,10 +325,10 @@ public:
     explicit FoundRow(QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("gift_found"));
         m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(12, 10, 12, 10);
-        m_row->setSpacing(12);
+        m_row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        m_row->setSpacing(Theme::space(Space::Row));
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(1);
+        lines->setSpacing(Theme::space(Space::Line));
         m_goesTo = label(QStringLiteral("gift_goes_to"), TextRole::Meta, ColorRole::Muted, this);
         m_name = label(QStringLiteral("gift_found_name"), TextRole::RowTitle, ColorRole::Ink, this);
         lines->addWidget(m_goesTo);
@@ -360,7 +360,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(kGreen, 0.08));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     }
 
 private:
@@ -439,11 +439,11 @@ public:
         setObjectName(QStringLiteral("gift_words_field"));
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(4);
+        col->setSpacing(Theme::space(Space::Tight));
         m_frame = new Frame(this);
         auto* row = new QHBoxLayout(m_frame);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(10);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        row->setSpacing(Theme::space(Space::Medium));
         m_icon = new QLabel(m_frame);
         m_icon->setFixedSize(20, 20);
         row->addWidget(m_icon, 0, Qt::AlignTop);
@@ -647,7 +647,7 @@ QWidget* GiftScreen::buildCardStep() {
 
     auto* strip = new QWidget;
     auto* chips = new QHBoxLayout(strip);
-    chips->setContentsMargins(0, 2, 0, 2);
+    chips->setContentsMargins(Theme::margins(Space::None, Space::Hair));
     chips->setSpacing(Theme::space(Space::Gap));
     for (const GiftModel::Category& c : GiftModel::categories()) {
         const QString id = QString::fromLatin1(c.id);
@@ -677,7 +677,7 @@ QWidget* GiftScreen::buildCardStep() {
     m_noMatch = label(QStringLiteral("gift_no_match"), TextRole::Body, ColorRole::Muted, m_content);
     m_noMatch->setAlignment(Qt::AlignCenter);
     m_noMatch->setWordWrap(true);
-    m_noMatch->setContentsMargins(0, 24, 0, 24);
+    m_noMatch->setContentsMargins(Theme::margins(Space::None, Space::Section));
     content->addWidget(m_noMatch);
     col->addWidget(m_content);
     return body;
