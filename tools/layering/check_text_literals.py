@@ -71,8 +71,8 @@ COMPARED = re.compile(r"(<=|>=|==|!=|<|>)\s*$")
 
 
 def arguments(line, start):
-    """The text between the parenthesis opened at start-1 and its match on the
-    line, or the rest of the line when the call goes on below."""
+    """The text between the parenthesis opened at start-1 and its match, or the
+    rest of the text when it has none."""
     depth = 1
     for i in range(start, len(line)):
         if line[i] in "([{":
@@ -119,14 +119,25 @@ def check(app_dir):
         return rel.startswith(OWNER) or rel in EXEMPT or rel in ALLOWED
 
     problems = []
+    # A call clang-format wrapped is read whole, from the line it starts on.
+    held = None  # (rel, number, text so far) of a call still open
     for rel, number, line in lines(app_dir, skip=skip):
         for what, rule in RULES:
             if rule.search(line):
                 problems.append(f"{rel}:{number}: {what}: {line.strip()}")
-        if spacing_literal(line):
-            problems.append(f"{rel}:{number}: a spacing or margin by number: {line.strip()}")
-        if not rel.startswith(PAINTERS) and radius_literal(line):
-            problems.append(f"{rel}:{number}: a corner radius by number: {line.strip()}")
+        if held and held[0] == rel:
+            held = (rel, held[1], held[2] + " " + line.strip())
+        else:
+            held = (rel, number, line)
+        text = held[2]
+        if text.count("(") > text.count(")") and (SPACING_CALL.search(text) or RADIUS_CALL.search(text)):
+            continue
+        rel, start, text = held
+        held = None
+        if spacing_literal(text):
+            problems.append(f"{rel}:{start}: a spacing or margin by number: {text.strip()}")
+        if not rel.startswith(PAINTERS) and radius_literal(text):
+            problems.append(f"{rel}:{start}: a corner radius by number: {text.strip()}")
     return problems
 
 

@@ -37,6 +37,12 @@ CASES = [
     ("a horizontal spacing by number", {"home/a.cpp": "grid->setHorizontalSpacing(10);\n"}, 1),
     ("a size compared with is a condition",
      {"wallet/a.cpp": "row->setSpacing(size >= 44 ? Theme::space(Space::Row) : Theme::space(Space::Medium));\n"}, 0),
+    ("a number on a wrapped call's next line",
+     {"home/a.cpp": "col->setContentsMargins(Theme::space(Space::Large), Theme::space(Space::Row),\n"
+                    "                        16, Theme::space(Space::Row));\n"}, 1),
+    ("a wrapped call from the steps",
+     {"home/a.cpp": "p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Field),\n"
+                    "                  Theme::radius(Radius::Field));\nrow->setSpacing(0);\n"}, 0),
     ("a planted corner radius by number", {"home/a.cpp": "p.drawRoundedRect(r, 14, 14);\n"}, 1),
     ("a path's corner radius by number", {"wallet/a.cpp": "path.addRoundedRect(r, 18, 18, Qt::AbsoluteSize);\n"}, 1),
     ("a radius from the steps",
