@@ -265,6 +265,8 @@ constexpr int kSantaNoteTop = 62;     // the Santa note's card under its figure
 constexpr int kCountdownTop = 56;     // the New Year countdown's column
 constexpr int kHistorySpinnerTop = 160;
 constexpr int kHistoryEmptyTop = 180;
+constexpr int kReviewRowInset = 13;  // a review row's top and bottom
+constexpr int kEmptyListInset = 30;  // a money history's "nothing yet", above and below
 
 const TextStyle& textStyle(TextRole role);
 // The role's font on the application's family, for painters and metrics.
