@@ -13,8 +13,10 @@ Spacing and radii: a whole number other than 0 among the arguments of
 setSpacing, setHorizontalSpacing, setVerticalSpacing, addSpacing,
 setContentsMargins and QMargins (one compared with, as in "size >= 44 ? ...",
 is a condition, not a length), and a whole-number corner radius of
-drawRoundedRect or addRoundedRect. Theme::space, Theme::margins,
-Theme::radius and the named distances of theme/text_roles.h replace them.
+drawRoundedRect or addRoundedRect, anywhere but in the theme's files that
+define the steps and the toolkit's look (text_roles, tovira_theme,
+start_styles). Theme::space, Theme::margins, Theme::radius and the named
+distances of theme/text_roles.h replace them.
 
 Not flagged: fill and drawing colours. Painters (art/, the mode painters, card
 faces, brand tiles) draw pictures whose colours are the picture's own; the
@@ -62,6 +64,9 @@ RULES = [
 
 # Pictures: their shapes are their own.
 PAINTERS = "art/"
+# The theme's files that define the steps and the toolkit's look; the rest of
+# theme/ (its shared components) spaces and rounds by the steps like any view.
+DEFINERS = ("text_roles", "tovira_theme", "start_styles")
 
 SPACING_CALL = re.compile(r"\b(setSpacing|setHorizontalSpacing|setVerticalSpacing|addSpacing|setContentsMargins|"
                           r"QMargins)\(")
@@ -114,17 +119,22 @@ def radius_literal(line):
     return False
 
 
+def defines_steps(rel):
+    return rel.startswith(OWNER) and rel[len(OWNER):].split(".")[0] in DEFINERS
+
+
 def check(app_dir):
     def skip(rel, name):
-        return rel.startswith(OWNER) or rel in EXEMPT or rel in ALLOWED
+        return defines_steps(rel) or rel in EXEMPT or rel in ALLOWED
 
     problems = []
     # A call clang-format wrapped is read whole, from the line it starts on.
     held = None  # (rel, number, text so far) of a call still open
     for rel, number, line in lines(app_dir, skip=skip):
-        for what, rule in RULES:
-            if rule.search(line):
-                problems.append(f"{rel}:{number}: {what}: {line.strip()}")
+        if not rel.startswith(OWNER):
+            for what, rule in RULES:
+                if rule.search(line):
+                    problems.append(f"{rel}:{number}: {what}: {line.strip()}")
         if held and held[0] == rel:
             held = (rel, held[1], held[2] + " " + line.strip())
         else:

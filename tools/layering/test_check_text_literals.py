@@ -50,7 +50,10 @@ CASES = [
     ("a pill's radius from its height", {"home/a.cpp": "p.drawRoundedRect(r, r.height() / 2, r.height() / 2);\n"}, 0),
     ("a drawn icon's fractional corner", {"root/a.cpp": "p.drawRoundedRect(QRectF(6, 2, 12, 20), 2.4, 2.4);\n"}, 0),
     ("a painter's own shapes", {"art/a.cpp": "p.drawRoundedRect(r, 14, 14);\n"}, 0),
-    ("the theme defines the steps", {"theme/a.cpp": "row->setSpacing(8);\np.drawRoundedRect(r, 14, 14);\n"}, 0),
+    ("the theme defines the steps",
+     {"theme/text_roles.h": "row->setSpacing(8);\n", "theme/tovira_theme.cpp": "p.drawRoundedRect(r, 14, 14);\n"}, 0),
+    ("a theme component spacing by number", {"theme/flow_parts.cpp": "row->setSpacing(8);\n"}, 1),
+    ("a theme component rounding by number", {"theme/surfaces.cpp": "p.drawRoundedRect(r, 16, 16);\n"}, 1),
 ]
 # The list shrinks as files are converted; while it has one, it may keep a literal.
 if ALLOWED:
