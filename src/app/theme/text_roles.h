@@ -246,7 +246,7 @@ constexpr double typeSize(TypeSize s) {
 constexpr int space(Space s) { return int(s); }
 constexpr int radius(Radius r) { return int(r); }
 constexpr int duration(Duration d) { return int(d); }
-// A layout's margins from the steps: all four, start and top, or each.
+// A layout's margins from the steps: all four; left and right, top and bottom; or each.
 constexpr QMargins margins(Space all) { return {space(all), space(all), space(all), space(all)}; }
 constexpr QMargins margins(Space sides, Space ends) {
     return {space(sides), space(ends), space(sides), space(ends)};
