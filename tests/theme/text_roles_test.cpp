@@ -52,7 +52,7 @@ TEST_F(ThemeTest, StatedRolesFollowALookChangeThroughTheStylingPass) {
     EXPECT_EQ(textOf(hint), ToviraTheme::purpleDeep());
     EXPECT_EQ(textOf(amount), QColor(0x16A34A)) << "a record's own colour stays";
     EXPECT_EQ(title->font().family(), QLatin1String(ToviraTheme::kFontFamily)) << "the application font followed";
-    EXPECT_EQ(hint->font().pointSizeF(), 13.5 * 72 / 96);
+    EXPECT_EQ(hint->font().pixelSize(), 13);
     EXPECT_EQ(hint->font().weight(), QFont::Medium);
 
     themeMode(QStringLiteral("light"));
@@ -72,9 +72,14 @@ TEST_F(ThemeTest, EveryTextRoleBuildsTheFontItsRowNames) {
     };
     const Case cases[] = {
         {TextRole::PageTitle, 20, -1, QFont::Black, 0, false},
-        {TextRole::Caption, -1, 13.5 * 72 / 96, QFont::Medium, 0, false},
-        {TextRole::SplashName, 30, -1, QFont::Black, -0.5, false},
+        {TextRole::Caption, 13, -1, QFont::Medium, 0, false},
+        {TextRole::RowTitle, 14, -1, QFont::ExtraBold, 0, false},
+        {TextRole::Meta, -1, 11.5 * 72 / 96, QFont::Medium, 0, false},
         {TextRole::OldPrice, 12, -1, QFont::Bold, 0, true},
+        // Kept off the scale as their screens give them.
+        {TextRole::SplashName, 30, -1, QFont::Black, -0.5, false},
+        {TextRole::Small, -1, 12.5 * 72 / 96, QFont::DemiBold, 0, false},
+        {TextRole::CardCountdown, 28, -1, QFont::Black, 1.5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.role));

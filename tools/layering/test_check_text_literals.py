@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The literal check on small planted trees: roles pass, a literal font or text
-colour in a screen fails, theme/ and picture colours are free."""
+"""The literal check on small planted trees: roles and steps pass, a literal
+font, text colour, spacing, margin or corner radius in a screen fails, theme/
+and pictures are free."""
 import os
 import sys
 
@@ -26,6 +27,33 @@ CASES = [
     ("the theme defines the table", {"theme/a.cpp": "f.setPixelSize(13);\nStartStyles::font(13, 700);\n"}, 0),
     ("a painter's own colours", {"art/a.cpp": "p.setBrush(QColor(0xF59E0B));\n"}, 0),
     ("a comment naming the old call", {"home/a.cpp": "// was StartStyles::font(13, 700)\n"}, 0),
+    ("spacing and margins from the steps",
+     {"home/a.cpp": "row->setSpacing(Theme::space(Space::Gap));\ncol->setContentsMargins(Theme::margins(Space::Large));\n"
+                    "col->setContentsMargins(0, 0, 0, 0);\ncol->addSpacing(Theme::kBackRowHeight);\n"}, 0),
+    ("a planted spacing by number", {"wallet/a.cpp": "row->setSpacing(8);\n"}, 1),
+    ("a planted margin by number", {"account/a.cpp": "col->setContentsMargins(0, 12, 0, 0);\n"}, 1),
+    ("a number inside a spacing's expression", {"home/a.cpp": "col->addSpacing(snow ? 20 : Theme::space(Space::Wide));\n"}, 1),
+    ("a number in QMargins", {"home/a.cpp": "m = QMargins(6, 0, 6, 0);\n"}, 1),
+    ("a horizontal spacing by number", {"home/a.cpp": "grid->setHorizontalSpacing(10);\n"}, 1),
+    ("a size compared with is a condition",
+     {"wallet/a.cpp": "row->setSpacing(size >= 44 ? Theme::space(Space::Row) : Theme::space(Space::Medium));\n"}, 0),
+    ("a number on a wrapped call's next line",
+     {"home/a.cpp": "col->setContentsMargins(Theme::space(Space::Large), Theme::space(Space::Row),\n"
+                    "                        16, Theme::space(Space::Row));\n"}, 1),
+    ("a wrapped call from the steps",
+     {"home/a.cpp": "p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Field),\n"
+                    "                  Theme::radius(Radius::Field));\nrow->setSpacing(0);\n"}, 0),
+    ("a planted corner radius by number", {"home/a.cpp": "p.drawRoundedRect(r, 14, 14);\n"}, 1),
+    ("a path's corner radius by number", {"wallet/a.cpp": "path.addRoundedRect(r, 18, 18, Qt::AbsoluteSize);\n"}, 1),
+    ("a radius from the steps",
+     {"home/a.cpp": "p.drawRoundedRect(r, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));\n"}, 0),
+    ("a pill's radius from its height", {"home/a.cpp": "p.drawRoundedRect(r, r.height() / 2, r.height() / 2);\n"}, 0),
+    ("a drawn icon's fractional corner", {"root/a.cpp": "p.drawRoundedRect(QRectF(6, 2, 12, 20), 2.4, 2.4);\n"}, 0),
+    ("a painter's own shapes", {"art/a.cpp": "p.drawRoundedRect(r, 14, 14);\n"}, 0),
+    ("the theme defines the steps",
+     {"theme/text_roles.h": "row->setSpacing(8);\n", "theme/tovira_theme.cpp": "p.drawRoundedRect(r, 14, 14);\n"}, 0),
+    ("a theme component spacing by number", {"theme/flow_parts.cpp": "row->setSpacing(8);\n"}, 1),
+    ("a theme component rounding by number", {"theme/surfaces.cpp": "p.drawRoundedRect(r, 16, 16);\n"}, 1),
 ]
 # The list shrinks as files are converted; while it has one, it may keep a literal.
 if ALLOWED:

@@ -100,22 +100,22 @@ public:
         setObjectName(key);
         auto* card = new RoundCard(22, this);
         auto* col = new QVBoxLayout(card);
-        col->setContentsMargins(12, 8, 12, 8);
-        col->setSpacing(4);
+        col->setContentsMargins(Theme::margins(Space::Row, Space::Gap));
+        col->setSpacing(Theme::space(Space::Tight));
         m_header = new QPushButton(card);
         m_header->setObjectName(key + QStringLiteral("_header"));
         m_header->setProperty("variant", QStringLiteral("text"));
         m_header->setCursor(Qt::PointingHandCursor);
         m_header->setMinimumHeight(56);
         auto* row = new QHBoxLayout(m_header);
-        row->setContentsMargins(6, 6, 6, 6);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Small));
+        row->setSpacing(Theme::space(Space::Row));
         m_tile = new IconTile(40, 12, m_header);
         m_tile->setIcon(icon);
         m_tile->setFixedSize(40, 40);
         row->addWidget(m_tile);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(Theme::space(Space::Hair));
         m_title = StartStyles::plainLabel(key + QStringLiteral("_title"), m_header);
         m_hint = StartStyles::plainLabel(key + QStringLiteral("_hint"), m_header);
         Theme::text(m_title, TextRole::CardTitle, ColorRole::Ink);
@@ -192,9 +192,9 @@ public:
         setObjectName(QStringLiteral("pin_card"));
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(4);
+        col->setSpacing(Theme::space(Space::Tight));
         auto* row = new QHBoxLayout;
-        row->setSpacing(12);
+        row->setSpacing(Theme::space(Space::Row));
         m_lock = new QLabel(this);
         row->addWidget(m_lock);
         auto* texts = new QVBoxLayout;
@@ -317,19 +317,19 @@ AccountScreen::AccountScreen(AccountModel* model, QWidget* parent)
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addSpacing(snow ? 20 : 14);
+    col->addSpacing(snow ? Theme::space(Space::Page) : Theme::space(Space::Wide));
     col->addWidget(buildProfileCard());
-    col->addSpacing(snow ? 20 : 14);
+    col->addSpacing(snow ? Theme::space(Space::Page) : Theme::space(Space::Wide));
     const auto section = [&](AccountSection* s) {
         col->addWidget(s);
-        col->addSpacing(snow ? 20 : 12);
+        col->addSpacing(snow ? Theme::space(Space::Page) : Theme::space(Space::Row));
     };
     section(addSection(QStringLiteral("acc_prefs"), int(PageIcon::Tune), ToviraTheme::purple(), buildPrefs()));
     m_pinCard = new PinSettingsCard;
     section(addSection(QStringLiteral("acc_security"), int(PageIcon::Shield), kGreen, m_pinCard));
     section(addSection(QStringLiteral("acc_tools"), int(PageIcon::Tiles), kSky, buildTools()));
     section(addSection(QStringLiteral("acc_help"), int(PageIcon::SupportAgent), kHelpAmber, buildHelp()));
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_logout = new QPushButton(column);
     // Red text, a red outline at 35 %, red hover: the style follows the text colour.
     Theme::text(m_logout, TextRole::MainButton, ColorRole::Error);
@@ -340,7 +340,7 @@ AccountScreen::AccountScreen(AccountModel* model, QWidget* parent)
     m_logout->setIconSize(QSize(20, 20));
     connect(m_logout, &QPushButton::clicked, this, [this] { logout(); });
     col->addWidget(m_logout);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     auto* deleteRow = new QHBoxLayout;
     deleteRow->addStretch(1);
     m_delete = new QPushButton(column);
@@ -350,7 +350,7 @@ AccountScreen::AccountScreen(AccountModel* model, QWidget* parent)
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setIconSize(QSize(18, 18));
     auto* deleteInner = new QHBoxLayout(m_delete);
-    deleteInner->setContentsMargins(10, 0, 0, 0);
+    deleteInner->setContentsMargins(Theme::margins(Space::Medium, Space::None, Space::None, Space::None));
     m_deleteSpinner = new ProgressCircle(16, 2, m_delete);
     m_deleteSpinner->setObjectName(QStringLiteral("delete_spinner"));
     m_deleteSpinner->hide();
@@ -380,10 +380,10 @@ QWidget* AccountScreen::buildProfileCard() {
     card->setObjectName(QStringLiteral("profile_card"));
     m_card = card;
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(18, 18, 18, 18);
+    col->setContentsMargins(Theme::margins(Space::Roomy));
     col->setSpacing(0);
     auto* top = new QHBoxLayout;
-    top->setSpacing(16);
+    top->setSpacing(Theme::space(Space::Large));
     m_avatarButton = new QPushButton(card);
     m_avatarButton->setObjectName(QStringLiteral("avatar_button"));
     m_avatarButton->setProperty("variant", QStringLiteral("text"));
@@ -393,13 +393,13 @@ QWidget* AccountScreen::buildProfileCard() {
         if (!m_model->isPhotoBusy()) changePhoto();
     });
     auto* avatarBox = new QHBoxLayout(m_avatarButton);
-    avatarBox->setContentsMargins(8, 8, 8, 8);
+    avatarBox->setContentsMargins(Theme::margins(Space::Gap));
     m_avatarSpinner = new ProgressCircle(28, 3, m_avatarButton);
     m_avatarSpinner->setObjectName(QStringLiteral("avatar_spinner"));
     m_avatarSpinner->hide();
     top->addWidget(m_avatarButton, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
+    lines->setSpacing(Theme::space(Space::Hair));
     m_nameLine = StartStyles::plainLabel(QStringLiteral("profile_name"), card);
     m_emailLine = StartStyles::plainLabel(QStringLiteral("profile_email"), card);
     Theme::text(m_nameLine, TextRole::ProfileName, ColorRole::Ink);
@@ -408,7 +408,7 @@ QWidget* AccountScreen::buildProfileCard() {
     m_emailLine->setLayoutDirection(Qt::LeftToRight);
     lines->addWidget(m_nameLine);
     lines->addWidget(m_emailLine);
-    lines->addSpacing(8);
+    lines->addSpacing(Theme::space(Space::Gap));
     m_chip = new QPushButton(card);
     Theme::text(m_chip, TextRole::Chip);
     m_chip->setObjectName(QStringLiteral("kyc_chip"));
@@ -419,7 +419,7 @@ QWidget* AccountScreen::buildProfileCard() {
     lines->addStretch(1);
     top->addLayout(lines, 1);
     col->addLayout(top);
-    col->addSpacing(14);
+    col->addSpacing(Theme::space(Space::Wide));
     m_editToggle = new QPushButton(card);
     Theme::text(m_editToggle, TextRole::Action);
     m_editToggle->setObjectName(QStringLiteral("edit_profile"));
@@ -445,8 +445,8 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
     auto* form = new QWidget(parent);
     form->setObjectName(QStringLiteral("edit_form"));
     auto* col = new QVBoxLayout(form);
-    col->setContentsMargins(0, 14, 0, 0);
-    col->setSpacing(6);
+    col->setContentsMargins(Theme::margins(Space::None, Space::Wide, Space::None, Space::None));
+    col->setSpacing(Theme::space(Space::Small));
     const auto label = [&](const QString& name) {
         QLabel* l = StartStyles::plainLabel(name, form);
         l->setWordWrap(true);
@@ -512,10 +512,10 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
         Theme::text(e, TextRole::Error, ColorRole::Error);
     m_errorBox = errorLine(QStringLiteral("form_error"));
     Theme::text(m_errorBox, TextRole::Label, ColorRole::Error);
-    m_errorBox->setContentsMargins(12, 10, 12, 10);
+    m_errorBox->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
     m_successBox = errorLine(QStringLiteral("form_success"));
     Theme::text(m_successBox, TextRole::Label, ColorRole::Success);
-    m_successBox->setContentsMargins(12, 10, 12, 10);
+    m_successBox->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
     m_save = new GradientButton(form);
     Theme::text(m_save, TextRole::MainButton);
     m_save->setObjectName(QStringLiteral("save_changes"));
@@ -532,7 +532,7 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
     saveRow->addStretch(1);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     for (QLineEdit* e : {m_name, m_password}) connect(e, &QLineEdit::returnPressed, this, [this] { save(); });
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     col->addWidget(m_save);
     return form;
 }
@@ -540,7 +540,7 @@ QWidget* AccountScreen::buildEditForm(QWidget* parent) {
 QWidget* AccountScreen::buildPrefs() {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(4, 0, 4, 8);
+    col->setContentsMargins(Theme::margins(Space::Tight, Space::None, Space::Tight, Space::Gap));
     const auto choiceRow = [&](const QString& name, QLabel** title, QComboBox** choice) {
         auto* row = new QHBoxLayout;
         *title = StartStyles::plainLabel(name + QStringLiteral("_title"), box);
@@ -575,8 +575,8 @@ QWidget* AccountScreen::buildPrefs() {
 QWidget* AccountScreen::buildTools() {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 4);
-    col->setSpacing(2);
+    col->setContentsMargins(Theme::margins(Space::None, Space::None, Space::None, Space::Tight));
+    col->setSpacing(Theme::space(Space::Hair));
     const auto row = [&](const QString& key, auto action) {
         QPushButton* b = rowButton(key, box, true);
         Theme::text(b, TextRole::Action, ColorRole::Ink);
@@ -598,8 +598,8 @@ QWidget* AccountScreen::buildTools() {
 QWidget* AccountScreen::buildHelp() {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 4);
-    col->setSpacing(8);
+    col->setContentsMargins(Theme::margins(Space::None, Space::None, Space::None, Space::Tight));
+    col->setSpacing(Theme::space(Space::Gap));
     const auto contact = [&](const QString& name, const QString& text, const QString& link) {
         RowButton* b = rowButton(name, box);
         Theme::text(b, TextRole::Action, ColorRole::Ink);
@@ -617,7 +617,7 @@ QWidget* AccountScreen::buildHelp() {
             QStringLiteral("tel:") + ApiConfig::supportPhone1Link());
     contact(QStringLiteral("contact_phone_2"), ApiConfig::supportPhone2Display(),
             QStringLiteral("tel:") + ApiConfig::supportPhone2Link());
-    col->addSpacing(4);
+    col->addSpacing(Theme::space(Space::Tight));
     QPushButton* terms = rowButton(QStringLiteral("terms_title"), box, true);
     Theme::text(terms, TextRole::Action, ColorRole::Ink);
     connect(terms, &QPushButton::clicked, this, [this] {
@@ -840,7 +840,7 @@ QWidget* photoSheet(bool withRemove) {
     auto* sheet = new View;
     sheet->setObjectName(QStringLiteral("photo_sheet"));
     auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(16, 8, 16, 20);
+    col->setContentsMargins(Theme::margins(Space::Large, Space::Gap, Space::Large, Space::Page));
     const auto row = [&](const QString& name, TextKey key, PageIcon icon, const QColor& colour) {
         QPushButton* b = rowButton(name, sheet);
         b->setText(AppLanguage::translate(key));

@@ -52,7 +52,7 @@ AppLockScreen::AppLockScreen(PageBuilder next, QWidget* parent)
 
     auto* row = new QHBoxLayout(footer());
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(Theme::space(Space::Row));
     row->addStretch(1);
     m_fingerprint = new QPushButton(footer());
     Theme::text(m_fingerprint, TextRole::Link);

@@ -116,13 +116,13 @@ AuthField::AuthField(const QString& name, Glyph icon, QWidget* parent) : View(pa
     setObjectName(name);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
+    col->setSpacing(Theme::space(Space::Tight));
     m_label = StartStyles::plainLabel(name + QStringLiteral("_label"), this);
     Theme::text(m_label, TextRole::Label, ColorRole::Ink);
     col->addWidget(m_label);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Theme::space(Space::Gap));
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(name + QStringLiteral("_edit"));
     m_edit->setMinimumHeight(kFieldHeight);
@@ -265,7 +265,7 @@ ErrorBox::ErrorBox(const QString& name, QWidget* parent) : QLabel(parent) {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setContentsMargins(12, 10, 12, 10);
+    setContentsMargins(Theme::margins(Space::Row, Space::Medium));
     hide();
     Theme::text(this, TextRole::LabelSoft, ColorRole::FormError);
 }
@@ -285,7 +285,8 @@ void ErrorBox::paintEvent(QPaintEvent* e) {
         edge.setAlphaF(0.35);
         p.setPen(QPen(edge, 1));
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Field),
+                          Theme::radius(Radius::Field));
     }
     QLabel::paintEvent(e);
 }
@@ -332,16 +333,16 @@ AuthPage::AuthPage(int bandHeight, QWidget* parent) : FlowFrame(parent) {
     auto* column = new BandColumn(bandHeight, m_scroll);
     column->setObjectName(QStringLiteral("auth_column"));
     auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(20, 16, 20, 24);
-    col->setSpacing(14);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Large, Space::Page, Space::Section));
+    col->setSpacing(Theme::space(Space::Wide));
     m_head = new QVBoxLayout;
-    m_head->setSpacing(6);
+    m_head->setSpacing(Theme::space(Space::Small));
     col->addLayout(m_head);
     m_cardWidget = new RoundCard(22, column);
     m_cardWidget->setObjectName(QStringLiteral("auth_card"));
     m_card = new QVBoxLayout(m_cardWidget);
-    m_card->setContentsMargins(20, 22, 20, 20);
-    m_card->setSpacing(12);
+    m_card->setContentsMargins(Theme::margins(Space::Page, Space::Broad, Space::Page, Space::Page));
+    m_card->setSpacing(Theme::space(Space::Row));
     col->addWidget(m_cardWidget);
     m_foot = new QVBoxLayout;
     m_foot->setSpacing(0);

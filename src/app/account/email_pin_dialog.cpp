@@ -168,8 +168,8 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
     setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     m_left = resendIn;
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 22, 24, 16);
-    col->setSpacing(12);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Broad, Space::Section, Space::Large));
+    col->setSpacing(Theme::space(Space::Row));
     m_title = AuthPage::label(QStringLiteral("email_pin_title"), this);
     Theme::text(m_title, TextRole::DialogTitle, ColorRole::Ink);
     m_title->setAlignment(Qt::AlignCenter);
@@ -210,7 +210,7 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
     col->addWidget(m_spam);
 
     auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
+    actions->setSpacing(Theme::space(Space::Gap));
     actions->addStretch(1);
     m_cancel = AuthPage::textButton(QStringLiteral("email_pin_cancel"), this);
     Theme::text(m_cancel, TextRole::Link);

@@ -20,7 +20,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent
     : AuthPage(220, parent), m_initialEmail(std::move(initialEmail)) {
     setObjectName(QStringLiteral("forgot_password_screen"));
     auto* bar = new QHBoxLayout;
-    bar->setSpacing(6);
+    bar->setSpacing(Theme::space(Space::Small));
     m_back = textButton(QStringLiteral("forgot_back"), this);
     m_back->setFixedSize(44, 44);
     connect(m_back, &QPushButton::clicked, this, [this] {
@@ -32,7 +32,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent
     Theme::text(m_pageTitle, TextRole::PageTitle, ColorRole::OnBrand);
     bar->addWidget(m_pageTitle, 1);
     head()->addLayout(bar);
-    head()->addSpacing(40);
+    head()->addSpacing(Theme::space(Space::Vast));
 
     QWidget* c = cardWidget();
     m_key = StartStyles::plainLabel(QStringLiteral("forgot_key"), c);

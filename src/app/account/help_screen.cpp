@@ -68,11 +68,12 @@ protected:
         const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(Qt::NoPen);
         p.setBrush(isDown() ? m_fill.darker(125) : underMouse() ? m_fill.lighter(112) : m_fill);
-        p.drawRoundedRect(shape, 16, 16);
+        p.drawRoundedRect(shape, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
         if (hasFocus()) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(Qt::white, 2));
-            p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), 13, 13);
+            p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), Theme::radius(Radius::Edge),
+                              Theme::radius(Radius::Edge));
         }
         const QFont f = Theme::font(TextRole::MainButton);
         const int tw = QFontMetrics(f).horizontalAdvance(text());
@@ -103,13 +104,13 @@ public:
     TopicCard(const HelpTopic& topic, QWidget* parent) : InfoCard(parent, 18), m_topic(topic) {
         setObjectName(QStringLiteral("help_topic"));
         auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(6, 6, 6, 6);
+        col->setContentsMargins(Theme::margins(Space::Small));
         col->setSpacing(0);
         m_head = new Head(this);
         m_head->setObjectName(QStringLiteral("help_topic_head"));
         auto* hr = new QHBoxLayout(m_head);
-        hr->setContentsMargins(10, 10, 10, 10);
-        hr->setSpacing(12);
+        hr->setContentsMargins(Theme::margins(Space::Medium));
+        hr->setSpacing(Theme::space(Space::Row));
         m_tile = new IconTile(40, 12, m_head);
         m_tile->setIcon(pageIconNamed(topic.icon));
         hr->addWidget(m_tile);
@@ -123,12 +124,12 @@ public:
         m_body = new QWidget(this);
         m_body->setObjectName(QStringLiteral("help_topic_lines"));
         auto* bl = new QVBoxLayout(m_body);
-        bl->setContentsMargins(14, 2, 14, 12);
-        bl->setSpacing(10);
+        bl->setContentsMargins(Theme::margins(Space::Wide, Space::Hair, Space::Wide, Space::Row));
+        bl->setSpacing(Theme::space(Space::Medium));
         int n = 1;
         for (const QString& line : topic.lines) {
             auto* row = new QHBoxLayout;
-            row->setSpacing(10);
+            row->setSpacing(Theme::space(Space::Medium));
             auto* dot = new NumberDot(n++, m_body);
             m_dots.append(dot);
             row->addWidget(dot, 0, Qt::AlignTop);
@@ -182,12 +183,12 @@ private:
             if (isDown() || underMouse()) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(isDown() ? tintOf(ToviraTheme::purple(), 0.12) : tintOf(ToviraTheme::purple(), 0.06));
-                p.drawRoundedRect(shape, 14, 14);
+                p.drawRoundedRect(shape, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
             }
             if (hasFocus()) {
                 p.setBrush(Qt::NoBrush);
                 p.setPen(QPen(ToviraTheme::focusRing(), 2));
-                p.drawRoundedRect(shape, 14, 14);
+                p.drawRoundedRect(shape, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
             }
         }
     };
@@ -219,14 +220,14 @@ HelpScreen::HelpScreen(QWidget* parent) : InfoPage(QStringLiteral("help_screen")
     m_hero->setObjectName(QStringLiteral("help_hero"));
     m_hero->setBrand();
     auto* hr = new QHBoxLayout(m_hero);
-    hr->setContentsMargins(18, 18, 18, 18);
-    hr->setSpacing(14);
+    hr->setContentsMargins(Theme::margins(Space::Roomy));
+    hr->setSpacing(Theme::space(Space::Wide));
     m_heroIcon = new IconTile(52, 16, m_hero);
     m_heroIcon->setIcon(PageIcon::Book);
     m_heroIcon->setColors(Qt::white, QColor(255, 255, 255, 46));
     hr->addWidget(m_heroIcon, 0, Qt::AlignVCenter);
     auto* ht = new QVBoxLayout;
-    ht->setSpacing(4);
+    ht->setSpacing(Theme::space(Space::Tight));
     m_heroTitle = InfoText::label(QStringLiteral("help_hero_title"), m_hero);
     m_heroSub = InfoText::label(QStringLiteral("help_hero_sub"), m_hero);
     ht->addWidget(m_heroTitle);
@@ -249,18 +250,18 @@ HelpScreen::HelpScreen(QWidget* parent) : InfoPage(QStringLiteral("help_screen")
     m_topics->setObjectName(QStringLiteral("help_topics"));
     auto* tl = new QVBoxLayout(m_topics);
     tl->setContentsMargins(0, 0, 0, 0);
-    tl->setSpacing(10);
+    tl->setSpacing(Theme::space(Space::Medium));
     column()->addWidget(m_topics);
 
     m_contact = new InfoCard(content(), 20);
     m_contact->setObjectName(QStringLiteral("help_contact"));
     auto* cc = new QVBoxLayout(m_contact);
-    cc->setContentsMargins(16, 16, 16, 16);
-    cc->setSpacing(12);
+    cc->setContentsMargins(Theme::margins(Space::Large));
+    cc->setSpacing(Theme::space(Space::Row));
     m_contactTitle = InfoText::label(QStringLiteral("help_contact_title"), m_contact);
     cc->addWidget(m_contactTitle);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(Theme::space(Space::Medium));
     m_call = new QPushButton(m_contact);
     m_call->setObjectName(QStringLiteral("contact_call"));
     m_call->setProperty("variant", QStringLiteral("outlined"));

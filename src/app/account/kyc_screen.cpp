@@ -133,7 +133,7 @@ protected:
             const QRectF bar(x, 0, w, height());
             if (filled(i)) p.setBrush(ToviraTheme::brandGradient(bar));
             else p.setBrush(ToviraTheme::border());
-            p.drawRoundedRect(bar, 3, 3);
+            p.drawRoundedRect(bar, Theme::radius(Radius::Nudge), Theme::radius(Radius::Nudge));
         }
     }
 
@@ -153,11 +153,11 @@ public:
         setAttribute(Qt::WA_Hover);
         m_tile->setIcon(icon);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 14, 16, 14);
-        row->setSpacing(14);
+        row->setContentsMargins(Theme::margins(Space::Large, Space::Wide));
+        row->setSpacing(Theme::space(Space::Wide));
         row->addWidget(m_tile, 0, Qt::AlignVCenter);
         auto* col = new QVBoxLayout;
-        col->setSpacing(3);
+        col->setSpacing(Theme::space(Space::Nudge));
         m_name = InfoText::label(QStringLiteral("type_name"), this);
         m_desc = InfoText::label(QStringLiteral("type_desc"), this);
         Theme::text(m_name, TextRole::ReceiptHeadline, ColorRole::Ink);
@@ -166,7 +166,7 @@ public:
         col->addWidget(m_name);
         col->addWidget(m_desc);
         row->addLayout(col, 1);
-        row->addSpacing(28);
+        row->addSpacing(Theme::space(Space::Spread));
     }
     void show(bool selected, const QString& name, const QString& desc) {
         m_selected = selected;
@@ -188,11 +188,11 @@ protected:
         const QRectF shape = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
         p.setBrush(m_selected ? tintOf(ToviraTheme::purple(), 0.08) : ToviraTheme::surface());
         p.setPen(QPen(m_selected ? ToviraTheme::purple() : ToviraTheme::border(), bw));
-        p.drawRoundedRect(shape, 18, 18);
+        p.drawRoundedRect(shape, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
         if (isDown() || underMouse()) {
             p.setPen(Qt::NoPen);
             p.setBrush(isDown() ? QColor(0, 0, 0, 24) : tintOf(ToviraTheme::purple(), 0.05));
-            p.drawRoundedRect(shape, 18, 18);
+            p.drawRoundedRect(shape, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
         }
         if (hasFocus()) paintFocus(p, shape, 18);
         // The radio mark at the end edge.
@@ -257,7 +257,7 @@ protected:
             const QRectF tile(width() / 2.0 - 35, height() / 2.0 - 52, 70, 70);
             p.setPen(Qt::NoPen);
             p.setBrush(ToviraTheme::brandGradient(tile));
-            p.drawRoundedRect(tile, 22, 22);
+            p.drawRoundedRect(tile, Theme::radius(Radius::Frame), Theme::radius(Radius::Frame));
             paintPageIcon(p, m_icon, tile.adjusted(18, 18, -18, -18), Qt::white);
             p.setPen(ToviraTheme::purpleDeep());
             p.setFont(Theme::font(TextRole::Action));
@@ -282,7 +282,7 @@ protected:
             const double tw = QFontMetricsF(f).horizontalAdvance(m_change);
             const QRectF chip(rtl ? width() - 12 - (tw + 44) : 12, height() - 44, tw + 44, 32);
             p.setBrush(QColor(0, 0, 0, 150));
-            p.drawRoundedRect(chip, 16, 16);
+            p.drawRoundedRect(chip, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
             const QRectF ic(rtl ? chip.right() - 30 : chip.left() + 12, chip.top() + 8, 16, 16);
             paintPageIcon(p, PageIcon::Refresh, ic, Qt::white);
             p.setPen(Qt::white);
@@ -310,7 +310,7 @@ public:
     explicit Thumb(QWidget* parent) : QWidget(parent) {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(6);
+        col->setSpacing(Theme::space(Space::Small));
         m_box = new QWidget(this);
         m_box->setFixedHeight(84);
         m_box->installEventFilter(this);
@@ -342,7 +342,7 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF shape = QRectF(m_box->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath clip;
-        clip.addRoundedRect(shape, 14, 14);
+        clip.addRoundedRect(shape, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
         if (m_image.isNull()) {
             p.fillPath(clip, ToviraTheme::surfaceHigh());
             paintPageIcon(p, PageIcon::HideImage, QRectF(shape.center() - QPointF(14, 14), QSizeF(28, 28)),
@@ -441,7 +441,7 @@ KycScreen::Heading KycScreen::stepHeading(QWidget* parent, QVBoxLayout* into) {
     into->addWidget(h.subtitle);
     Theme::text(h.title, TextRole::PageTitle, ColorRole::Ink);
     Theme::text(h.subtitle, TextRole::Caption, ColorRole::Muted);
-    into->addSpacing(10);
+    into->addSpacing(Theme::space(Space::Medium));
     return h;
 }
 
@@ -474,8 +474,8 @@ QWidget* KycScreen::buildWizard() {
 
     // Top bar
     auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(10, 10, 18, 6);
-    bar->setSpacing(6);
+    bar->setContentsMargins(Theme::margins(Space::Medium, Space::Medium, Space::Roomy, Space::Small));
+    bar->setSpacing(Theme::space(Space::Small));
     const auto barButton = [page](const QString& name) {
         auto* b = new QPushButton(page);
         b->setObjectName(name);
@@ -503,8 +503,8 @@ QWidget* KycScreen::buildWizard() {
     // Progress
     m_progressBox = new QWidget(page);
     auto* pc = new QVBoxLayout(m_progressBox);
-    pc->setContentsMargins(20, 4, 20, 6);
-    pc->setSpacing(8);
+    pc->setContentsMargins(Theme::margins(Space::Page, Space::Tight, Space::Page, Space::Small));
+    pc->setSpacing(Theme::space(Space::Gap));
     m_progress = new Progress(m_progressBox);
     m_progress->setObjectName(QStringLiteral("kyc_progress"));
     pc->addWidget(m_progress);
@@ -535,14 +535,14 @@ QWidget* KycScreen::buildWizard() {
 
     // The step's message: the frame's error box
     auto* mr = new QVBoxLayout;
-    mr->setContentsMargins(20, 6, 20, 4);
+    mr->setContentsMargins(Theme::margins(Space::Page, Space::Small, Space::Page, Space::Tight));
     mr->addWidget(errorBox());
     col->addLayout(mr);
 
     // Bottom bar
     auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(20, 8, 20, 16);
-    bottom->setSpacing(12);
+    bottom->setContentsMargins(Theme::margins(Space::Page, Space::Gap, Space::Page, Space::Large));
+    bottom->setSpacing(Theme::space(Space::Row));
     m_backButton = new QPushButton(page);
     m_backButton->setObjectName(QStringLiteral("kyc_back"));
     m_backButton->setProperty("variant", QStringLiteral("outlined"));
@@ -568,12 +568,12 @@ QWidget* KycScreen::buildWizard() {
 QWidget* KycScreen::stepIntro() {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(20, 12, 20, 16);
-    col->setSpacing(10);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Row, Space::Page, Space::Large));
+    col->setSpacing(Theme::space(Space::Medium));
     m_introBadge = new IconTile(96, 30, w);
     m_introBadge->setIcon(PageIcon::VerifiedUser);
     col->addWidget(m_introBadge, 0, Qt::AlignHCenter);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_introTitle = InfoText::label(QStringLiteral("kyc_intro_title"), w);
     Theme::text(m_introTitle, TextRole::AuthTitle, ColorRole::Ink);
     m_introTitle->setAlignment(Qt::AlignCenter);
@@ -586,14 +586,14 @@ QWidget* KycScreen::stepIntro() {
     m_rejected = new InfoCard(w, 16);
     m_rejected->setObjectName(QStringLiteral("kyc_rejected"));
     auto* rr = new QHBoxLayout(m_rejected);
-    rr->setContentsMargins(14, 12, 14, 12);
-    rr->setSpacing(10);
+    rr->setContentsMargins(Theme::margins(Space::Wide, Space::Row));
+    rr->setSpacing(Theme::space(Space::Medium));
     m_rejectedIcon = new IconTile(22, 0, m_rejected);
     m_rejectedIcon->setIcon(PageIcon::Error);
     m_rejectedIcon->setIconScale(1.0);
     rr->addWidget(m_rejectedIcon, 0, Qt::AlignTop);
     auto* rc = new QVBoxLayout;
-    rc->setSpacing(4);
+    rc->setSpacing(Theme::space(Space::Tight));
     m_rejectedTitle = InfoText::label(QStringLiteral("kyc_rejected_title"), m_rejected);
     m_rejectedReason = InfoText::label(QStringLiteral("kyc_rejected_reason"), m_rejected);
     Theme::text(m_rejectedTitle, TextRole::SummaryValue, ColorRole::Danger);
@@ -601,13 +601,13 @@ QWidget* KycScreen::stepIntro() {
     rc->addWidget(m_rejectedTitle);
     rc->addWidget(m_rejectedReason);
     rr->addLayout(rc, 1);
-    col->addSpacing(4);
+    col->addSpacing(Theme::space(Space::Tight));
     col->addWidget(m_rejected);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
 
     for (const PageIcon icon : {PageIcon::Badge, PageIcon::FrontCamera, PageIcon::Lock, PageIcon::Bolt}) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(14);
+        row->setSpacing(Theme::space(Space::Wide));
         Point pt{new IconTile(44, 14, w), InfoText::label(QStringLiteral("kyc_point"), w)};
         Theme::text(pt.text, TextRole::Link, ColorRole::Ink);
         pt.tile->setIcon(icon);
@@ -623,8 +623,8 @@ QWidget* KycScreen::stepIntro() {
 QWidget* KycScreen::stepType() {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(20, 12, 20, 16);
-    col->setSpacing(12);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Row, Space::Page, Space::Large));
+    col->setSpacing(Theme::space(Space::Row));
     m_headings.insert(QStringLiteral("type"), stepHeading(w, col));
     m_typeId = new TypeCard(PageIcon::Badge, w);
     m_typeId->setObjectName(QStringLiteral("kyc_type_id"));
@@ -641,8 +641,8 @@ QWidget* KycScreen::stepType() {
 QWidget* KycScreen::stepPhoto(const QString& kind) {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(20, 12, 20, 16);
-    col->setSpacing(12);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Row, Space::Page, Space::Large));
+    col->setSpacing(Theme::space(Space::Row));
     m_headings.insert(kind, stepHeading(w, col));
     const bool selfie = kind == QLatin1String("selfie");
     auto* frame = new PhotoFrame(selfie ? PageIcon::FrontCamera : PageIcon::Scanner, selfie ? 300 : 210,
@@ -652,7 +652,7 @@ QWidget* KycScreen::stepPhoto(const QString& kind) {
     col->addWidget(frame);
     m_frames.insert(kind, frame);
     auto* tip = new QHBoxLayout;
-    tip->setSpacing(10);
+    tip->setSpacing(Theme::space(Space::Medium));
     Point pt{new IconTile(22, 0, w), InfoText::label(QStringLiteral("kyc_tip"), w)};
     Theme::text(pt.text, TextRole::Body, ColorRole::Muted);
     pt.tile->setIcon(PageIcon::Lightbulb);
@@ -668,8 +668,8 @@ QWidget* KycScreen::stepPhoto(const QString& kind) {
 QWidget* KycScreen::stepDetails() {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(20, 12, 20, 16);
-    col->setSpacing(6);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Row, Space::Page, Space::Large));
+    col->setSpacing(Theme::space(Space::Small));
     m_headings.insert(QStringLiteral("details"), stepHeading(w, col));
     const auto textField = [w](const QString& name) {
         auto* f = new QLineEdit(w);
@@ -697,7 +697,7 @@ QWidget* KycScreen::stepDetails() {
     for (QLineEdit* f : {m_name, m_number, m_dob, m_issue, m_expiry}) {
         col->addWidget(fieldLabel(f->objectName(), w));
         col->addWidget(f);
-        col->addSpacing(8);
+        col->addSpacing(Theme::space(Space::Gap));
     }
     col->addStretch(1);
     return w;
@@ -706,11 +706,11 @@ QWidget* KycScreen::stepDetails() {
 QWidget* KycScreen::stepReview() {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(20, 12, 20, 16);
-    col->setSpacing(8);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Row, Space::Page, Space::Large));
+    col->setSpacing(Theme::space(Space::Gap));
     m_headings.insert(QStringLiteral("review"), stepHeading(w, col));
     auto* thumbs = new QHBoxLayout;
-    thumbs->setSpacing(10);
+    thumbs->setSpacing(Theme::space(Space::Medium));
     m_thumbFront = new Thumb(w);
     m_thumbFront->setObjectName(QStringLiteral("kyc_thumb_front"));
     m_thumbBack = new Thumb(w);
@@ -719,18 +719,18 @@ QWidget* KycScreen::stepReview() {
     m_thumbSelfie->setObjectName(QStringLiteral("kyc_thumb_selfie"));
     for (Thumb* t : {m_thumbFront, m_thumbBack, m_thumbSelfie}) thumbs->addWidget(t, 1);
     col->addLayout(thumbs);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     auto* card = new InfoCard(w, 16);
     card->setObjectName(QStringLiteral("kyc_review_card"));
     auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(14, 10, 14, 10);
-    rows->setSpacing(8);
+    rows->setContentsMargins(Theme::margins(Space::Wide, Space::Medium));
+    rows->setSpacing(Theme::space(Space::Gap));
     for (const QString key : {"full_name", "doc_type", "doc_number", "dob", "issue_date", "expiry_date"}) {
         auto* row = new QWidget(card);
         row->setObjectName(QStringLiteral("kyc_row_") + key);
         auto* rl = new QHBoxLayout(row);
         rl->setContentsMargins(0, 0, 0, 0);
-        rl->setSpacing(10);
+        rl->setSpacing(Theme::space(Space::Medium));
         ReviewRow r{row, InfoText::label(QStringLiteral("label"), row),
                     InfoText::label(QStringLiteral("value"), row)};
         r.label->setFixedWidth(120);
@@ -742,9 +742,9 @@ QWidget* KycScreen::stepReview() {
         m_rows.append(r);
     }
     col->addWidget(card);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     auto* note = new QHBoxLayout;
-    note->setSpacing(8);
+    note->setSpacing(Theme::space(Space::Gap));
     m_privacy = {new IconTile(18, 0, w), InfoText::label(QStringLiteral("kyc_privacy"), w)};
     Theme::text(m_privacy.text, TextRole::Detail, ColorRole::Muted);
     m_privacy.tile->setIcon(PageIcon::Lock);
@@ -760,13 +760,13 @@ QWidget* KycScreen::buildPending() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("kyc_pending"));
     auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(28, 24, 28, 24);
-    col->setSpacing(12);
+    col->setContentsMargins(Theme::margins(Space::Spread, Space::Section));
+    col->setSpacing(Theme::space(Space::Row));
     col->addStretch(1);
     m_pendingBadge = new IconTile(96, 48, w);
     m_pendingBadge->setIcon(PageIcon::Hourglass);
     col->addWidget(m_pendingBadge, 0, Qt::AlignHCenter);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_pendingTitle = InfoText::label(QStringLiteral("kyc_pending_title"), w);
     m_pendingBody = InfoText::label(QStringLiteral("kyc_pending_body"), w);
     Theme::text(m_pendingTitle, TextRole::AuthTitle, ColorRole::Ink);
@@ -775,7 +775,7 @@ QWidget* KycScreen::buildPending() {
         l->setAlignment(Qt::AlignCenter);
         col->addWidget(l);
     }
-    col->addSpacing(10);
+    col->addSpacing(Theme::space(Space::Medium));
     m_checkAgain = new QPushButton(w);
     m_checkAgain->setObjectName(QStringLiteral("kyc_check_again"));
     m_checkAgain->setProperty("variant", QStringLiteral("outlined"));

@@ -21,7 +21,7 @@
 LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     : AuthPage(260, parent), m_sessionEnded(sessionEnded) {
     setObjectName(QStringLiteral("login_screen"));
-    head()->addSpacing(18);
+    head()->addSpacing(Theme::space(Space::Roomy));
     m_logo = new ToviraLogo(76, this);
     head()->addWidget(m_logo, 0, Qt::AlignHCenter);
     m_name = label(QStringLiteral("login_app_name"), this);
@@ -32,7 +32,7 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     Theme::text(m_tagline, TextRole::Subtitle, ColorRole::OnBrandSoft);
     m_tagline->setAlignment(Qt::AlignCenter);
     head()->addWidget(m_tagline);
-    head()->addSpacing(8);
+    head()->addSpacing(Theme::space(Space::Gap));
 
     QWidget* c = cardWidget();
     m_title = label(QStringLiteral("login_title"), c);
@@ -41,7 +41,7 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     m_subtitle = label(QStringLiteral("login_subtitle"), c);
     Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     card()->addWidget(m_subtitle);
-    card()->addSpacing(4);
+    card()->addSpacing(Theme::space(Space::Tight));
     m_email = new SendaroField(QStringLiteral("login_email"), c);
     card()->addWidget(m_email);
     m_password = new PasswordField(QStringLiteral("login_password"), c);
@@ -63,7 +63,7 @@ LoginScreen::LoginScreen(bool sessionEnded, QWidget* parent)
     card()->addWidget(m_link);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(2);
+    row->setSpacing(Theme::space(Space::Hair));
     row->addStretch(1);
     m_noAccount = label(QStringLiteral("login_no_account"), this);
     Theme::text(m_noAccount, TextRole::Subtitle, ColorRole::Muted);

@@ -32,11 +32,12 @@ PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : FlowFrame(parent) {
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("phone_required_body"));
     auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(24, 48, 24, 24);
-    col->setSpacing(12);
+    col->setContentsMargins(Theme::space(Space::Section), Theme::kPhoneTopInset, Theme::space(Space::Section),
+                            Theme::space(Space::Section));
+    col->setSpacing(Theme::space(Space::Row));
     m_logo = new ToviraLogo(64, body);
     col->addWidget(m_logo, 0, Qt::AlignHCenter);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     m_title = AuthPage::label(QStringLiteral("phone_required_title"), body);
     m_title->setAlignment(Qt::AlignCenter);
     Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
@@ -45,7 +46,7 @@ PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : FlowFrame(parent) {
     m_subtitle->setAlignment(Qt::AlignCenter);
     Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     col->addWidget(m_subtitle);
-    col->addSpacing(12);
+    col->addSpacing(Theme::space(Space::Row));
     m_phone = new PhoneField(QStringLiteral("phone_required"), true, body);
     col->addWidget(m_phone);
     m_errorLabel = AuthPage::label(QStringLiteral("phone_required_failure"), body);

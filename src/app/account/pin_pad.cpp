@@ -64,11 +64,11 @@ void PinKey::paintEvent(QPaintEvent*) {
     fill.setAlphaF(isDown() ? 0.14 : m_hover ? 0.07 : 0.0);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(box, 16, 16);
+    p.drawRoundedRect(box, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(ToviraTheme::focusRing(), 2));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 15, 15);
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), Theme::radius(Radius::Soft), Theme::radius(Radius::Soft));
     }
     const QColor ink = ToviraTheme::ink();
     if (!text().isEmpty()) {
@@ -102,8 +102,8 @@ Keypad::Keypad(QWidget* parent) : QWidget(parent) {
     setLayoutDirection(Qt::LeftToRight);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(18);
-    grid->setVerticalSpacing(10);
+    grid->setHorizontalSpacing(Theme::space(Space::Roomy));
+    grid->setVerticalSpacing(Theme::space(Space::Medium));
     const char* rows[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {nullptr, "0", ""}};
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 3; ++c) {
@@ -295,7 +295,7 @@ PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : FlowF
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 12, 24, 24);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Row, Space::Section, Space::Section));
     col->setSpacing(0);
 
     // The back arrow sits at the start edge and points back, as on every page.
@@ -314,30 +314,30 @@ PinPadPage::PinPadPage(double logoSize, bool backArrow, QWidget* parent) : FlowF
     }
     top->addStretch(1);
     col->addWidget(bar);
-    if (!backArrow) col->addSpacing(44);
+    if (!backArrow) col->addSpacing(Theme::kBackRowHeight);
     col->addStretch(1);
 
     m_logo = new ToviraLogo(logoSize, this);
     col->addWidget(m_logo, 0, Qt::AlignHCenter);
-    col->addSpacing(20);
+    col->addSpacing(Theme::space(Space::Page));
     m_title = StartStyles::plainLabel(QStringLiteral("pin_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
     col->addWidget(m_title);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     m_subtitle = StartStyles::plainLabel(QStringLiteral("pin_subtitle"), this);
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
     Theme::text(m_subtitle, TextRole::Subtitle, ColorRole::Muted);
     col->addWidget(m_subtitle);
-    col->addSpacing(28);
+    col->addSpacing(Theme::space(Space::Spread));
     m_dots = new PinDots(this);
     col->addWidget(m_dots, 0, Qt::AlignHCenter);
-    col->addSpacing(32);
+    col->addSpacing(Theme::space(Space::Hero));
     m_keypad = new Keypad(this);
     col->addWidget(m_keypad, 0, Qt::AlignHCenter);
-    col->addSpacing(12);
+    col->addSpacing(Theme::space(Space::Row));
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("pin_footer"));
     col->addWidget(m_footer);

@@ -37,7 +37,9 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 230));
         const double w = (width() - 4.0 * (m_count - 1)) / m_count;
-        for (int i = 0; i < m_count; ++i) p.drawRoundedRect(QRectF(i * (w + 4), 0, w, height()), 3, 3);
+        for (int i = 0; i < m_count; ++i)
+            p.drawRoundedRect(QRectF(i * (w + 4), 0, w, height()), Theme::radius(Radius::Nudge),
+                              Theme::radius(Radius::Nudge));
     }
 
 private:
@@ -56,8 +58,8 @@ SecurityScreen::SecurityScreen(QWidget* parent)
     m_hero->setObjectName(QStringLiteral("sec_hero"));
     m_hero->setStops({QColor(0xFF064E3B), QColor(0xFF059669), QColor(0xFF10B981)});
     auto* hc = new QVBoxLayout(m_hero);
-    hc->setContentsMargins(18, 18, 18, 18);
-    hc->setSpacing(8);
+    hc->setContentsMargins(Theme::margins(Space::Roomy));
+    hc->setSpacing(Theme::space(Space::Gap));
     m_heroIcon = new IconTile(52, 26, m_hero);
     m_heroIcon->setIcon(PageIcon::Shield);
     m_heroIcon->setColors(Qt::white, QColor(255, 255, 255, 46));
@@ -66,7 +68,7 @@ SecurityScreen::SecurityScreen(QWidget* parent)
     m_heroSub = InfoText::label(QStringLiteral("sec_hero_sub"), m_hero);
     hc->addWidget(m_heroTitle);
     hc->addWidget(m_heroSub);
-    hc->addSpacing(4);
+    hc->addSpacing(Theme::space(Space::Tight));
     m_bars = new Bars(m_hero);
     m_bars->setObjectName(QStringLiteral("sec_bars"));
     hc->addWidget(m_bars);
@@ -75,8 +77,8 @@ SecurityScreen::SecurityScreen(QWidget* parent)
     m_pinCard = new InfoCard(content(), 18);
     m_pinCard->setObjectName(QStringLiteral("sec_pin"));
     auto* pr = new QHBoxLayout(m_pinCard);
-    pr->setContentsMargins(16, 14, 16, 14);
-    pr->setSpacing(12);
+    pr->setContentsMargins(Theme::margins(Space::Large, Space::Wide));
+    pr->setSpacing(Theme::space(Space::Row));
     m_pinIcon = new IconTile(24, 0, m_pinCard);
     m_pinIcon->setIconScale(1.0);
     pr->addWidget(m_pinIcon, 0, Qt::AlignTop);
@@ -85,13 +87,13 @@ SecurityScreen::SecurityScreen(QWidget* parent)
     column()->addWidget(new FadeInUp(m_pinCard, 1, content()));
 
     m_layers = InfoText::label(QStringLiteral("sec_layers"), content());
-    column()->addSpacing(4);
+    column()->addSpacing(Theme::space(Space::Tight));
     column()->addWidget(m_layers);
     m_points = new QWidget(content());
     m_points->setObjectName(QStringLiteral("sec_points"));
     auto* pl = new QVBoxLayout(m_points);
     pl->setContentsMargins(0, 0, 0, 0);
-    pl->setSpacing(10);
+    pl->setSpacing(Theme::space(Space::Medium));
     column()->addWidget(m_points);
     m_tips = new InfoCard(content(), 18);
     m_tips->setObjectName(QStringLiteral("sec_tips"));
@@ -114,15 +116,15 @@ void SecurityScreen::rebuildLists() {
         auto* card = new InfoCard(m_points, 18);
         card->setObjectName(QStringLiteral("sec_point"));
         auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(14, 14, 14, 14);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Wide));
+        row->setSpacing(Theme::space(Space::Row));
         auto* tile = new IconTile(42, 13, card);
         tile->setIcon(pageIconNamed(pt.icon));
         row->addWidget(tile, 0, Qt::AlignTop);
         auto* col = new QVBoxLayout;
-        col->setSpacing(4);
+        col->setSpacing(Theme::space(Space::Tight));
         auto* head = new QHBoxLayout;
-        head->setSpacing(6);
+        head->setSpacing(Theme::space(Space::Small));
         QLabel* title = InfoText::label(QStringLiteral("sec_point_title"), card);
         title->setProperty("raw", pt.title);
         head->addWidget(title, 1);
@@ -142,10 +144,10 @@ void SecurityScreen::rebuildLists() {
     m_heroSub->setProperty("points", int(points.size()));
 
     auto* tl = static_cast<QVBoxLayout*>(m_tips->layout());
-    tl->setContentsMargins(16, 14, 16, 14);
-    tl->setSpacing(8);
+    tl->setContentsMargins(Theme::margins(Space::Large, Space::Wide));
+    tl->setSpacing(Theme::space(Space::Gap));
     auto* head = new QHBoxLayout;
-    head->setSpacing(10);
+    head->setSpacing(Theme::space(Space::Medium));
     auto* icon = new IconTile(22, 0, m_tips);
     icon->setObjectName(QStringLiteral("sec_tips_icon"));
     icon->setIcon(PageIcon::Lightbulb);
@@ -156,7 +158,7 @@ void SecurityScreen::rebuildLists() {
     tl->addLayout(head);
     for (const QString& tip : tips) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(10);
+        row->setSpacing(Theme::space(Space::Medium));
         auto* dot = new IconTile(8, 4, m_tips);
         dot->setObjectName(QStringLiteral("sec_tip_dot"));
         dot->setIcon(PageIcon::Dot);

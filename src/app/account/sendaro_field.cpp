@@ -106,7 +106,7 @@ void GetSendaroLink::paintEvent(QPaintEvent*) {
     edge.setAlphaF(0.14);
     p.setBrush(fill);
     p.setPen(hasFocus() ? QPen(Toolkit::style().focusRingFor(palette()), 2) : QPen(edge, 1));
-    p.drawRoundedRect(box, 14, 14);
+    p.drawRoundedRect(box, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const qreal icon = 20;

@@ -31,7 +31,7 @@ void openTerms(QWidget* from) {
 SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     setObjectName(QStringLiteral("signup_screen"));
     auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
+    bar->setSpacing(Theme::space(Space::Gap));
     m_back = textButton(QStringLiteral("signup_back"), this);
     m_back->setFixedSize(44, 44);
     bar->addWidget(m_back);
@@ -42,7 +42,7 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     m_appName->setWordWrap(false);
     bar->addWidget(m_appName, 1);
     head()->addLayout(bar);
-    head()->addSpacing(24);
+    head()->addSpacing(Theme::space(Space::Section));
 
     QWidget* c = cardWidget();
     m_title = label(QStringLiteral("signup_title"), c);
@@ -76,7 +76,7 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     m_submit = new BusyButton(QStringLiteral("signup_submit"), c);
     card()->addWidget(m_submit);
     auto* note = new QHBoxLayout;
-    note->setSpacing(4);
+    note->setSpacing(Theme::space(Space::Tight));
     note->addStretch(1);
     m_termsNote = label(QStringLiteral("signup_terms_note"), c);
     Theme::text(m_termsNote, TextRole::Hint, ColorRole::Muted);
@@ -88,7 +88,7 @@ SignupScreen::SignupScreen(QWidget* parent) : AuthPage(220, parent) {
     card()->addLayout(note);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(2);
+    row->setSpacing(Theme::space(Space::Hair));
     row->addStretch(1);
     m_haveAccount = label(QStringLiteral("signup_have_account"), this);
     Theme::text(m_haveAccount, TextRole::Subtitle, ColorRole::Muted);

@@ -33,15 +33,15 @@ TermsScreen::TermsScreen(QWidget* parent) : InfoPage(QStringLiteral("terms_scree
     m_header->setObjectName(QStringLiteral("terms_header"));
     m_header->setBrand();
     auto* headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(18, 18, 18, 18);
-    headerRow->setSpacing(14);
+    headerRow->setContentsMargins(Theme::margins(Space::Roomy));
+    headerRow->setSpacing(Theme::space(Space::Wide));
     auto* logoBox = new QWidget(m_header);
     auto* logoLayout = new QVBoxLayout(logoBox);
     logoLayout->setContentsMargins(0, 0, 0, 0);
     logoLayout->addWidget(new ToviraLogo(52, logoBox));
     headerRow->addWidget(logoBox, 0, Qt::AlignVCenter);
     auto* headerText = new QVBoxLayout;
-    headerText->setSpacing(4);
+    headerText->setSpacing(Theme::space(Space::Tight));
     m_headerTitle = InfoText::label(QStringLiteral("terms_header_title"), m_header);
     m_updated = InfoText::label(QStringLiteral("terms_updated"), m_header);
     headerText->addWidget(m_headerTitle);
@@ -55,10 +55,10 @@ TermsScreen::TermsScreen(QWidget* parent) : InfoPage(QStringLiteral("terms_scree
         auto* card = new InfoCard(content(), 18);
         card->setObjectName(QStringLiteral("terms_section_") + id);
         auto* col = new QVBoxLayout(card);
-        col->setContentsMargins(16, 14, 16, 16);
-        col->setSpacing(10);
+        col->setContentsMargins(Theme::margins(Space::Large, Space::Wide, Space::Large, Space::Large));
+        col->setSpacing(Theme::space(Space::Medium));
         auto* head = new QHBoxLayout;
-        head->setSpacing(12);
+        head->setSpacing(Theme::space(Space::Row));
         auto* tile = new IconTile(38, 12, card);
         tile->setIcon(s.icon);
         head->addWidget(tile, 0, Qt::AlignVCenter);
@@ -74,7 +74,7 @@ TermsScreen::TermsScreen(QWidget* parent) : InfoPage(QStringLiteral("terms_scree
 
     m_footer = InfoText::label(QStringLiteral("terms_footer"), content());
     m_footer->setAlignment(Qt::AlignCenter);
-    column()->addSpacing(4);
+    column()->addSpacing(Theme::space(Space::Tight));
     column()->addWidget(m_footer);
     column()->addStretch(1);
     refresh();

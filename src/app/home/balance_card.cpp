@@ -46,7 +46,8 @@ public:
         decor->setParent(this);
         content->setParent(this);
         auto* lay = new QVBoxLayout(this);
-        lay->setContentsMargins(GamingCardFx::kPadding.toMargins() + QMargins(0, 0, 6, 0));
+        lay->setContentsMargins(GamingCardFx::kPadding.toMargins() +
+                                QMargins(0, 0, Theme::space(Space::Small), 0));
         lay->addWidget(content);
     }
 
@@ -117,7 +118,7 @@ private:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
-        shape.addRoundedRect(box, 10, 10);
+        shape.addRoundedRect(box, Theme::radius(Radius::Badge), Theme::radius(Radius::Badge));
         if (isDown() || underMouse()) p.fillPath(shape, QColor(255, 255, 255, isDown() ? 46 : 24));
         if (hasFocus()) p.strokePath(shape, QPen(Qt::white, 1.6));
         const QFontMetrics fm(font());
@@ -275,10 +276,10 @@ QWidget* BalanceCard::buildContent() {
     content->setObjectName(QStringLiteral("balance_content"));
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    col->setSpacing(Theme::space(Space::Gap));
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(Theme::space(Space::Gap));
     auto* toggle = new CardTextButton(content, true);
     toggle->setObjectName(QStringLiteral("balance_toggle"));
     connect(toggle, &QAbstractButton::clicked, this, [this] { m_home->toggleBalance(); });
@@ -337,7 +338,7 @@ QWidget* BalanceCard::buildContent() {
     col->addWidget(m_amount);
 
     auto* actions = new QHBoxLayout;
-    actions->setSpacing(6);
+    actions->setSpacing(Theme::space(Space::Small));
     struct Action {
         HomeIcon icon;
         TextKey label;
@@ -350,7 +351,7 @@ QWidget* BalanceCard::buildContent() {
         auto* cell = new QWidget(content);
         auto* cellCol = new QVBoxLayout(cell);
         cellCol->setContentsMargins(0, 0, 0, 0);
-        cellCol->setSpacing(5);
+        cellCol->setSpacing(Theme::space(Space::Snug));
         auto* b = new HomeSquareButton(HomeSquareButton::Look::Action, table[i].icon, 50);
         b->setObjectName(QStringLiteral("quick_%1").arg(i));
         b->setIndex(i);
@@ -369,7 +370,7 @@ QWidget* BalanceCard::buildContent() {
     connect(m_actions[1], &QAbstractButton::clicked, this, [this] { m_home->openWallet(new SendMoneyScreen); });
     connect(m_actions[2], &QAbstractButton::clicked, this, [this] { m_home->openWallet(new RequestMoneyScreen); });
     connect(m_actions[3], &QAbstractButton::clicked, this, [this] { phoneOnly(this); });
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     col->addLayout(actions);
     return content;
 }

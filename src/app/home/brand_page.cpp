@@ -48,7 +48,7 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF logo(rtl ? r.right() - 16 - 86 : r.left() + 16, r.top() + (r.height() - 86) / 2, 86, 86);
         QPainterPath clip;
-        clip.addRoundedRect(logo, 22, 22);
+        clip.addRoundedRect(logo, Theme::radius(Radius::Frame), Theme::radius(Radius::Frame));
         p.save();
         p.setClipPath(clip);
         p.fillRect(logo, ToviraTheme::surfaceHigh());
@@ -89,7 +89,7 @@ protected:
             bg.setAlphaF(0.10);
             p.setPen(Qt::NoPen);
             p.setBrush(bg);
-            p.drawRoundedRect(box, 10, 10);
+            p.drawRoundedRect(box, Theme::radius(Radius::Badge), Theme::radius(Radius::Badge));
             paintGlyph(p, c.glyph, QRectF(box.left() + 9, box.top() + 4.5, 13, 13), c.color);
             p.setFont(cf);
             p.setPen(c.color);
@@ -145,7 +145,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
     if (tap.focus) border = ToviraTheme::focusRing();
     p.setPen(QPen(border, tap.focus ? 2 : 1));
     p.setBrush(bundle ? ToviraTheme::bundleSurface() : ToviraTheme::surface());
-    p.drawRoundedRect(r, 20, 20);
+    p.drawRoundedRect(r, Theme::radius(Radius::Panel), Theme::radius(Radius::Panel));
     const QRectF in = r.adjusted(12, 12, -12, -12);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
@@ -155,7 +155,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
     const qreal bottomH = lineH * 2 + 30 + 4 + 18 + 8;
     const QRectF pic(in.left(), in.top(), in.width(), qMax(20.0, in.height() - bottomH));
     QPainterPath clip;
-    clip.addRoundedRect(pic, 14, 14);
+    clip.addRoundedRect(pic, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     p.save();
     p.setClipPath(clip);
     p.fillRect(pic, ToviraTheme::surfaceHigh());
@@ -168,7 +168,7 @@ void BrandTile::paintEvent(QPaintEvent*) {
         const QRectF lb(rtl ? pic.right() - 6 - w : pic.left() + 6, pic.top() + 6, w, 20);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xF59E0B));
-        p.drawRoundedRect(lb, 8, 8);
+        p.drawRoundedRect(lb, Theme::radius(Radius::Chip), Theme::radius(Radius::Chip));
         p.setFont(rf);
         p.setPen(Qt::white);
         p.drawText(lb, Qt::AlignCenter, text);
@@ -265,7 +265,8 @@ void BrandPage::rebuild() {
     lay->setSpacing(0);
     auto* headWrap = new QWidget;
     auto* hl = new QVBoxLayout(headWrap);
-    hl->setContentsMargins(16, snow ? 20 : 8, 16, 6);
+    hl->setContentsMargins(Theme::space(Space::Large), snow ? Theme::space(Space::Page) : Theme::space(Space::Gap),
+                           Theme::space(Space::Large), Theme::space(Space::Small));
     const QString logo = m_cb.logoFor ? m_cb.logoFor(representative()) : QString();
     hl->addWidget(new FadeInUp(new SnowCap(new BrandHeader(this, m_title, logo), 24, 14, 12, true), 0));
     lay->addWidget(headWrap);

@@ -164,7 +164,7 @@ qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
     border.setAlphaF(0.22);
     p.setPen(bundle ? Qt::NoPen : QPen(border, 1));
     p.setBrush(fill);
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Near), Theme::radius(Radius::Near));
     const QColor ink = bundle ? QColor(Qt::white) : deep;
     paintGlyph(p, bundle ? Glyph::Send : Glyph::Copy, QRectF(r.left() + 6, r.top() + 4, icon, icon), ink);
     p.setFont(f);
@@ -193,12 +193,12 @@ qreal paintPill(QPainter& p, const QPointF& at, Glyph glyph, const QString& labe
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 40));
-    p.drawRoundedRect(r.translated(0, 1.5), 9, 9);
+    p.drawRoundedRect(r.translated(0, 1.5), Theme::radius(Radius::Near), Theme::radius(Radius::Near));
     QLinearGradient g(r.topLeft(), r.topRight());
     g.setColorAt(0, from);
     g.setColorAt(1, to);
     p.setBrush(g);
-    p.drawRoundedRect(r, 9, 9);
+    p.drawRoundedRect(r, Theme::radius(Radius::Near), Theme::radius(Radius::Near));
     paintGlyph(p, glyph, QRectF(r.left() + 8, r.top() + 5, 12, 12), Qt::white);
     p.setFont(f);
     p.setPen(Qt::white);
@@ -334,7 +334,7 @@ void CatalogCard::paintFace(QPainter& p, const QPainterPath& pricePath) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = frameBox();
     QPainterPath frame;
-    frame.addRoundedRect(r, 18, 18);
+    frame.addRoundedRect(r, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
     const bool bundle = allBundles();
     const CatalogTap::State tap = CatalogTap::of(this);
     QColor border = bundle ? ToviraTheme::bundleBorder() : ToviraTheme::purple();
@@ -368,7 +368,7 @@ void CatalogCard::paintFace(QPainter& p, const QPainterPath& pricePath) const {
         const QRectF box(rtl ? upper.left() + 10 : upper.right() - 40, upper.top() + 10, 30, 30);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 225));
-        p.drawRoundedRect(box, 9, 9);
+        p.drawRoundedRect(box, Theme::radius(Radius::Near), Theme::radius(Radius::Near));
         paintGlyph(p, Glyph::Copy, box.adjusted(7, 7, -7, -7), ToviraTheme::purpleDeep());
         const QRectF dot(box.right() - 10, box.top() - 6, 16, 16);
         p.setBrush(ToviraTheme::purple());

@@ -84,7 +84,7 @@ void BestSellersChip::paintEvent(QPaintEvent*) {
     if (tap.focus) border = ToviraTheme::focusRing();
     p.setPen(QPen(border, tap.focus ? 2 : 1));
     p.setBrush(ToviraTheme::lerp(ToviraTheme::surface(), ToviraTheme::purple(), t));
-    p.drawRoundedRect(r, 14, 14);
+    p.drawRoundedRect(r, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF sign(rtl ? r.right() - 14 - 18 : r.left() + 14, r.center().y() - 9, 18, 18);
     paintHomeIcon(p, HomeIcon::Trophy, sign, ToviraTheme::lerp(QColor(0xF59E0B), Qt::white, t));
@@ -132,8 +132,8 @@ void CatalogView::setHistoryOpener(HistoryOpener opener) { historyOpener() = std
 void CatalogView::buildHeader(QVBoxLayout* lay) {
     auto* head = new QWidget;
     auto* hl = new QVBoxLayout(head);
-    hl->setContentsMargins(16, 12, 16, 4);
-    hl->setSpacing(10);
+    hl->setContentsMargins(Theme::margins(Space::Large, Space::Row, Space::Large, Space::Tight));
+    hl->setSpacing(Theme::space(Space::Medium));
 
     m_banner = new QLabel;
     m_banner->setObjectName(QStringLiteral("catalog_locked_banner"));
@@ -307,8 +307,8 @@ QWidget* CatalogView::buildErrorState(const CatalogLoad& failure) {
     auto* box = new QWidget;
     box->setObjectName(offline ? QStringLiteral("catalog_offline") : QStringLiteral("catalog_failed"));
     auto* lay = new QVBoxLayout(box);
-    lay->setContentsMargins(24, 40, 24, 40);
-    lay->setSpacing(12);
+    lay->setContentsMargins(Theme::margins(Space::Section, Space::Vast));
+    lay->setSpacing(Theme::space(Space::Row));
     auto* state =
         new EmptyState(offline ? Glyph::Wifi : Glyph::ErrorOutline,
                        AppLanguage::translate(offline ? Tk::no_internet_connection : Tk::could_not_load_products),
@@ -344,7 +344,7 @@ void CatalogView::showContent() {
         auto* wrap = new QWidget;
         wrap->setObjectName(QStringLiteral("catalog_loading"));
         auto* l = new QVBoxLayout(wrap);
-        l->setContentsMargins(16, 16, 16, 24);
+        l->setContentsMargins(Theme::margins(Space::Large, Space::Large, Space::Large, Space::Section));
         l->addWidget(new ShimmerGrid);
         m_content = wrap;
     } else if (!loaded) {

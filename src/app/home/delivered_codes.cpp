@@ -32,13 +32,14 @@ ToviraCopyableCodeField::ToviraCopyableCodeField(QString label, QString value, G
     : View(parent), m_label(std::move(label)), m_value(std::move(value)), m_icon(icon), m_highlight(highlight) {
     setObjectName(QStringLiteral("code_field"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(11, kAbove + 9, 6, 9);
-    row->setSpacing(10);
+    row->setContentsMargins(Theme::space(Space::Inner), kAbove + Theme::space(Space::Near),
+                            Theme::space(Space::Small), Theme::space(Space::Near));
+    row->setSpacing(Theme::space(Space::Medium));
     m_sign = new QLabel(this);
     m_sign->setFixedSize(17, 17);
     row->addWidget(m_sign, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
-    column->setSpacing(2);
+    column->setSpacing(Theme::space(Space::Hair));
     m_labelText = StartStyles::plainLabel(QStringLiteral("code_field_label"), this);
     Theme::text(m_labelText, TextRole::Tag, ColorRole::Muted);
     column->addWidget(m_labelText);
@@ -87,7 +88,8 @@ void ToviraCopyableCodeField::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(m_highlight ? Motion::withOpacity(ToviraTheme::palette().value().accent2, 0.10)
                            : Motion::withOpacity(ToviraTheme::purple(), 0.05));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0, kAbove, 0, 0), 11, 11);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0, kAbove, 0, 0), Theme::radius(Radius::Inner),
+                      Theme::radius(Radius::Inner));
 }
 
 ToviraDeliveredCodeCard::ToviraDeliveredCodeCard(Json card, QWidget* parent)
@@ -95,7 +97,8 @@ ToviraDeliveredCodeCard::ToviraDeliveredCodeCard(Json card, QWidget* parent)
     setObjectName(QStringLiteral("delivered_card"));
     auto* column = new QVBoxLayout(this);
     // The 10 pixels under the box are part of the widget.
-    column->setContentsMargins(14, 14, 14, 14 + 10);
+    column->setContentsMargins(Theme::space(Space::Wide), Theme::space(Space::Wide), Theme::space(Space::Wide),
+                               Theme::space(Space::Wide) + Theme::space(Space::Medium));
     column->setSpacing(0);
     m_name = StartStyles::plainLabel(QStringLiteral("delivered_name"), this);
     Theme::text(m_name, TextRole::ItemName, ColorRole::Ink);
@@ -116,7 +119,7 @@ ToviraDeliveredCodeCard::ToviraDeliveredCodeCard(Json card, QWidget* parent)
         column->addWidget(f);
     }
     if (Esim::isCode(secret)) {
-        column->addSpacing(10);
+        column->addSpacing(Theme::space(Space::Medium));
         column->addWidget(new EsimPanel(secret, this));
     }
     refresh();
@@ -132,5 +135,6 @@ void ToviraDeliveredCodeCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Motion::withOpacity(ToviraTheme::purple(), 0.04));
     p.setPen(QPen(Motion::withOpacity(ToviraTheme::purple(), 0.14), 1.0));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -10.5), 16, 16);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -10.5), Theme::radius(Radius::Card),
+                      Theme::radius(Radius::Card));
 }

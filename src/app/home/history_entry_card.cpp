@@ -159,11 +159,11 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
     setObjectName(QStringLiteral("history_entry"));
     const PurchaseEntry& e = m_entry;
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 16, 16, 16);
+    col->setContentsMargins(Theme::margins(Space::Large));
     col->setSpacing(0);
 
     auto* head = new QHBoxLayout;
-    head->setSpacing(12);
+    head->setSpacing(Theme::space(Space::Row));
     m_emblem = new Emblem(e, this);
     head->addWidget(m_emblem, 0, Qt::AlignVCenter);
     m_title = wrappedLabel(QStringLiteral("history_entry_title"), this);
@@ -183,12 +183,12 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
     col->addLayout(head);
 
     if (e.isGift()) {
-        col->addSpacing(10);
+        col->addSpacing(Theme::space(Space::Medium));
         m_giftBox = new Fill(Motion::withOpacity(kPink, 0.08), 12, this);
         m_giftBox->setObjectName(QStringLiteral("history_gift_box"));
         auto* giftCol = new QVBoxLayout(m_giftBox);
-        giftCol->setContentsMargins(12, 10, 12, 10);
-        giftCol->setSpacing(4);
+        giftCol->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        giftCol->setSpacing(Theme::space(Space::Tight));
         m_giftLine = wrappedLabel(QStringLiteral("history_gift_line"), m_giftBox);
         Theme::text(m_giftLine, TextRole::LabelStrong, ColorRole::Pink);
         giftCol->addWidget(m_giftLine);
@@ -200,7 +200,7 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
         }
         col->addWidget(m_giftBox);
     }
-    col->addSpacing(14);
+    col->addSpacing(Theme::space(Space::Wide));
 
     auto* fields = new QVBoxLayout;
     fields->setSpacing(0);
@@ -217,7 +217,7 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
         fields->addWidget(f);
     }
     if (Esim::isCode(e.secretCode)) {
-        fields->addSpacing(10);
+        fields->addSpacing(Theme::space(Space::Medium));
         fields->addWidget(new EsimPanel(e.secretCode, this));
     }
     if (e.isBundle() && !e.number.isEmpty()) {
@@ -231,8 +231,8 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
 
     if (e.isBundle() || e.isCardRequest()) {
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 10, 0, 0);
-        row->setSpacing(8);
+        row->setContentsMargins(Theme::margins(Space::None, Space::Medium, Space::None, Space::None));
+        row->setSpacing(Theme::space(Space::Gap));
         m_pill = StartStyles::plainLabel(QStringLiteral("history_status"), this);
         Theme::text(m_pill, TextRole::Pill);
         row->addWidget(m_pill, 0, Qt::AlignVCenter);
@@ -249,8 +249,8 @@ HistoryEntryCard::HistoryEntryCard(PurchaseEntry entry, QWidget* parent)
 
     if (!e.createdAt.isEmpty() || e.isPrintable()) {
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 10, 0, 0);
-        row->setSpacing(8);
+        row->setContentsMargins(Theme::margins(Space::None, Space::Medium, Space::None, Space::None));
+        row->setSpacing(Theme::space(Space::Gap));
         m_date = StartStyles::plainLabel(QStringLiteral("history_date"), this);
         Theme::text(m_date, TextRole::Meta, ColorRole::Muted);
         m_date->setLayoutDirection(Qt::LeftToRight);
@@ -323,7 +323,8 @@ void HistoryEntryCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Motion::withOpacity(ToviraTheme::purple(), 0.10), 1.0));
     p.setBrush(ToviraTheme::surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Card),
+                      Theme::radius(Radius::Card));
 }
 
 QString HistoryEntryCard::formatPurchaseDate(const QString& text) {

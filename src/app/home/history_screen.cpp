@@ -14,6 +14,7 @@
 #include "receipts/pos_print.h"
 #include "theme/card_request_sheet.h"
 #include "theme/decorations.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/lazy_column.h"
 #include "toolkit/progress_circle.h"
@@ -43,7 +44,7 @@ HistoryScreen::HistoryScreen(HistoryModel* model, QWidget* parent)
     m_spinnerBox = new QWidget(content);
     m_spinnerBox->setObjectName(QStringLiteral("history_loading"));
     auto* spinCol = new QVBoxLayout(m_spinnerBox);
-    spinCol->setContentsMargins(0, 160, 0, 0);
+    spinCol->setContentsMargins(0, Theme::kHistorySpinnerTop, 0, 0);
     m_spinner = new ProgressCircle(36, 3, m_spinnerBox);
     spinCol->addWidget(m_spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
     col->addWidget(m_spinnerBox);
@@ -51,15 +52,16 @@ HistoryScreen::HistoryScreen(HistoryModel* model, QWidget* parent)
     m_emptyBox = new QWidget(content);
     m_emptyBox->setObjectName(QStringLiteral("history_empty"));
     auto* emptyCol = new QVBoxLayout(m_emptyBox);
-    emptyCol->setContentsMargins(24, 180, 24, 24);
+    emptyCol->setContentsMargins(Theme::space(Space::Section), Theme::kHistoryEmptyTop,
+                                 Theme::space(Space::Section), Theme::space(Space::Section));
     m_empty = new EmptyState(Glyph::Receipt, QString(), QString(), m_emptyBox);
     emptyCol->addWidget(m_empty);
     col->addWidget(m_emptyBox);
 
     m_list = new LazyColumn(content);
     m_list->setObjectName(QStringLiteral("history_list"));
-    m_list->setMargins(QMargins(16, 16, 16, 16));
-    m_list->setSpacing(10);
+    m_list->setMargins(Theme::margins(Space::Large));
+    m_list->setSpacing(Theme::space(Space::Medium));
     m_list->setEstimate(220);
     col->addWidget(m_list);
     col->addStretch(1);

@@ -70,7 +70,7 @@ HomeDashboard::HomeDashboard(HomeState* home) : View(home), m_home(home) {
     m_list->setObjectName(QStringLiteral("home_list"));
     m_list->setAutoFillBackground(false);
     m_col = new QVBoxLayout(m_list);
-    m_col->setContentsMargins(18, 14, 18, 0);
+    m_col->setContentsMargins(Theme::margins(Space::Roomy, Space::Wide, Space::Roomy, Space::None));
     m_col->setSpacing(0);
 
     m_col->addWidget(buildHeader());
@@ -120,7 +120,7 @@ HomeDashboard::HomeDashboard(HomeState* home) : View(home), m_home(home) {
     m_col->addWidget(m_gaps.back());
     m_activity = new ActivityCard(m_home);
     m_col->addWidget(new SnowCap(m_activity, 24, 17, 4, true, m_list));
-    m_col->addSpacing(24);
+    m_col->addSpacing(Theme::space(Space::Section));
     m_col->addStretch(1);
     m_scroll->setWidget(m_list);
     // A mode switch restyles the app without refreshing views: the sections
@@ -136,7 +136,7 @@ QWidget* HomeDashboard::buildHeader() {
     header->setObjectName(QStringLiteral("home_header"));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(Theme::space(Space::Row));
     m_menu = new HomeSquareButton(HomeSquareButton::Look::Round, HomeIcon::Menu, 42, header);
     m_menu->setObjectName(QStringLiteral("home_menu"));
     connect(m_menu, &QAbstractButton::clicked, this, [] { MainShell::openDrawer(); });
@@ -216,7 +216,7 @@ void HomeDashboard::syncModes() {
         delete item;
     }
     auto addBanner = [this](QWidget* banner) {
-        m_modeLay->addSpacing(14);
+        m_modeLay->addSpacing(Theme::space(Space::Wide));
         banner->setParent(m_modeSlot);
         m_modeLay->addWidget(banner);
     };

@@ -59,12 +59,12 @@ KycBanner::KycBanner(std::function<void()> onTap, QWidget* parent) : View(parent
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(Theme::margins(Space::Wide, Space::Row));
+    row->setSpacing(Theme::space(Space::Row));
     m_icon = new HomeIconView(HomeIcon::VerifiedUser, 26, this);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(Theme::space(Space::Hair));
     m_title = StartStyles::plainLabel(QStringLiteral("kyc_banner_title"), this);
     Theme::text(m_title, TextRole::Heading);
     m_title->setWordWrap(true);
@@ -109,7 +109,7 @@ void KycBanner::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, 18, 18);
+    shape.addRoundedRect(box, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
     if (m_look == QLatin1String("rejected")) {
         p.fillPath(shape, alpha(kRed, 0.12));
         p.strokePath(shape, QPen(alpha(kRed, 0.5), 1));
@@ -122,7 +122,8 @@ void KycBanner::paintEvent(QPaintEvent*) {
     if (underMouse()) p.fillPath(shape, QColor(255, 255, 255, 24));
     if (hasFocus()) {
         QPainterPath ring;
-        ring.addRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), 16, 16);
+        ring.addRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), Theme::radius(Radius::Card),
+                            Theme::radius(Radius::Card));
         p.strokePath(ring,
                      QPen(m_look == QLatin1String("rejected") ? ToviraTheme::focusRing() : QColor(Qt::white), 2));
     }
@@ -143,8 +144,8 @@ void KycBanner::keyPressEvent(QKeyEvent* e) {
 ActivityCard::ActivityCard(HomeState* home, QWidget* parent) : View(parent), m_home(home) {
     setObjectName(QStringLiteral("activity_card"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 14, 16, 12);
-    col->setSpacing(8);
+    col->setContentsMargins(Theme::margins(Space::Large, Space::Wide, Space::Large, Space::Row));
+    col->setSpacing(Theme::space(Space::Gap));
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("activity_icon"));

@@ -405,8 +405,8 @@ public:
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(6);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Gap));
+        row->setSpacing(Theme::space(Space::Small));
         dot = new Dot(this);
         label = StartStyles::plainLabel(QStringLiteral("services_more_label"), this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -438,7 +438,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+        shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Theme::radius(Radius::Field),
+                             Theme::radius(Radius::Field));
         if (isDown() || underMouse())
             p.fillPath(shape, Motion::withOpacity(ToviraTheme::purple(), isDown() ? 0.12 : 0.06));
         if (hasFocus()) p.strokePath(shape, QPen(ToviraTheme::focusRing(), 2));
@@ -465,7 +466,7 @@ QStringList HomeServices::arranged() {
 HomeServices::HomeServices(HomeState* home, QWidget* parent) : View(parent), m_home(home) {
     setObjectName(QStringLiteral("services_card"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(14, 16, 14, 8);
+    col->setContentsMargins(Theme::margins(Space::Wide, Space::Large, Space::Wide, Space::Gap));
     col->setSpacing(0);
     m_title = StartStyles::plainLabel(QStringLiteral("services_title"), this);
     Theme::text(m_title, TextRole::SectionTitle, ColorRole::Ink);
@@ -473,9 +474,9 @@ HomeServices::HomeServices(HomeState* home, QWidget* parent) : View(parent), m_h
     m_gridHost = new QWidget;
     m_gridHost->setObjectName(QStringLiteral("services_grid"));
     m_grid = new QGridLayout(m_gridHost);
-    m_grid->setContentsMargins(0, 4, 0, 4);
-    m_grid->setHorizontalSpacing(4);
-    m_grid->setVerticalSpacing(2);
+    m_grid->setContentsMargins(Theme::margins(Space::None, Space::Tight));
+    m_grid->setHorizontalSpacing(Theme::space(Space::Tight));
+    m_grid->setVerticalSpacing(Theme::space(Space::Hair));
     for (int c = 0; c < kColumns; ++c) m_grid->setColumnStretch(c, 1);
     m_box = new GridBox(m_gridHost, this);
     col->addWidget(m_box);
@@ -589,7 +590,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 24), 24, 24);
+        card.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 24), Theme::radius(Radius::Dialog),
+                            Theme::radius(Radius::Dialog));
         p.setClipRect(rect());
         p.fillPath(card, ToviraTheme::surface());
     }
@@ -624,10 +626,10 @@ void HomeServices::showLocked(const QString& key) {
     auto* sheet = new LockedCard;
     sheet->setObjectName(QStringLiteral("service_locked_sheet"));
     auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(24, 26, 24, 22);
-    col->setSpacing(10);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Open, Space::Section, Space::Broad));
+    col->setSpacing(Theme::space(Space::Medium));
     col->addWidget(new LockedArt(sheet), 0, Qt::AlignHCenter);
-    col->addSpacing(4);
+    col->addSpacing(Theme::space(Space::Tight));
     auto* title = StartStyles::plainLabel(QStringLiteral("svc_locked_title"), sheet);
     title->setText(AppLanguage::translate(key) + QStringLiteral(" · ") +
                    AppLanguage::translate(Tk::svc_locked_title));
@@ -651,7 +653,7 @@ void HomeServices::showLocked(const QString& key) {
     });
     col->addWidget(title);
     col->addWidget(body);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     col->addWidget(ok);
     SheetOptions options;
     options.transparent = true;

@@ -66,7 +66,7 @@ void PeekBalance::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (isDown() || underMouse() || hasFocus()) {
         QPainterPath shape;
-        shape.addRoundedRect(box, 10, 10);
+        shape.addRoundedRect(box, Theme::radius(Radius::Badge), Theme::radius(Radius::Badge));
         p.fillPath(shape, QColor(255, 255, 255, isDown() ? 60 : 32));
         if (hasFocus()) p.strokePath(shape, QPen(Qt::white, 1.6));
     }

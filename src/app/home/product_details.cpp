@@ -55,25 +55,25 @@ ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
     const ProductDetails& details = m_model->details();
     setObjectName(QStringLiteral("product_details"));
     QVBoxLayout* column = this->column();
-    column->setContentsMargins(24, 8, 24, 24);
+    column->setContentsMargins(Theme::margins(Space::Section, Space::Gap, Space::Section, Space::Section));
 
     m_title = styledLabel(QStringLiteral("details_title"), body(), TextRole::SheetTitle, ColorRole::Ink);
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
-    column->addSpacing(16);
+    column->addSpacing(Theme::space(Space::Large));
 
     for (const char* key : {"name", "category", "price", "type"}) addRow(column, key);
     if (!details.bundle) addRow(column, "stock");
 
     if (details.bundle) {
-        column->addSpacing(14);
+        column->addSpacing(Theme::space(Space::Wide));
         m_numberHeading =
             styledLabel(QStringLiteral("bundle_number_label"), body(), TextRole::Value, ColorRole::Ink);
         m_numberHeading->setWordWrap(true);
         column->addWidget(m_numberHeading);
-        column->addSpacing(8);
+        column->addSpacing(Theme::space(Space::Gap));
         auto* row = new QHBoxLayout;
-        row->setSpacing(8);
+        row->setSpacing(Theme::space(Space::Gap));
         m_number = new QLineEdit(body());
         m_number->setObjectName(QStringLiteral("bundle_number"));
         m_number->setMaxLength(kNumberMax);
@@ -96,28 +96,28 @@ ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
             row->addWidget(m_contacts);
         }
         column->addLayout(row);
-        column->addSpacing(8);
+        column->addSpacing(Theme::space(Space::Gap));
         m_how = styledLabel(QStringLiteral("bundle_how"), body(), TextRole::Detail, ColorRole::Muted);
         m_how->setWordWrap(true);
         column->addWidget(m_how);
     }
 
-    column->addSpacing(16);
+    column->addSpacing(Theme::space(Space::Large));
     m_descHeading =
         styledLabel(QStringLiteral("details_description_label"), body(), TextRole::Action, ColorRole::Ink);
     column->addWidget(m_descHeading);
-    column->addSpacing(6);
+    column->addSpacing(Theme::space(Space::Small));
     m_description =
         styledLabel(QStringLiteral("details_description"), body(), TextRole::Caption, ColorRole::Muted);
     m_description->setWordWrap(true);
     column->addWidget(m_description);
-    column->addSpacing(16);
+    column->addSpacing(Theme::space(Space::Large));
 
     m_errorBox = new PurchaseSheetError(QString(), body());
     m_errorBox->setObjectName(QStringLiteral("purchase_error"));
     m_errorBox->hide();
     column->addWidget(m_errorBox);
-    column->addSpacing(12);
+    column->addSpacing(Theme::space(Space::Row));
 
     m_button = new FlowButton(QString(), {}, Glyph::None, body());
     m_button->setObjectName(QStringLiteral("details_main"));
@@ -129,7 +129,7 @@ ProductDetailsSheet::ProductDetailsSheet(PurchaseModel* model, QWidget* parent)
 
 void ProductDetailsSheet::addRow(QVBoxLayout* column, const char* key) {
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 6, 0, 6);
+    row->setContentsMargins(Theme::margins(Space::None, Space::Small));
     auto* label = styledLabel(QStringLiteral("detail_label_") + QLatin1String(key), body(), TextRole::Notice,
                               ColorRole::Muted);
     auto* value =
@@ -137,7 +137,7 @@ void ProductDetailsSheet::addRow(QVBoxLayout* column, const char* key) {
     value->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
     value->setWordWrap(true);
     row->addWidget(label, 0, Qt::AlignVCenter);
-    row->addSpacing(12);
+    row->addSpacing(Theme::space(Space::Row));
     row->addWidget(value, 1);
     column->addLayout(row);
     m_rows.append(qMakePair(label, value));

@@ -107,8 +107,8 @@ public:
         setObjectName(milestone ? QStringLiteral("delivery_gift_milestone")
                                 : QStringLiteral("delivery_gift_progress"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(10);
+        row->setContentsMargins(Theme::margins(Space::Wide, Space::Row));
+        row->setSpacing(Theme::space(Space::Medium));
         m_icon = new QLabel(this);
         row->addWidget(m_icon, 0, Qt::AlignTop);
         m_text = StartStyles::plainLabel(QStringLiteral("delivery_gift_text"), this);
@@ -138,7 +138,7 @@ protected:
         } else {
             p.setBrush(Motion::withOpacity(ToviraTheme::purple(), 0.08));
         }
-        p.drawRoundedRect(box, 14, 14);
+        p.drawRoundedRect(box, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     }
 
 private:
@@ -151,19 +151,19 @@ PurchaseDeliverySheet::PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget*
     : ScrollingSheet(parent), m_delivery(std::move(delivery)), m_cards(m_delivery.deliveredCards()) {
     setObjectName(QStringLiteral("purchase_delivery"));
     QVBoxLayout* column = this->column();
-    column->setContentsMargins(20, 16, 20, 24);
+    column->setContentsMargins(Theme::margins(Space::Page, Space::Large, Space::Page, Space::Section));
     column->addWidget(new CheckDisc(body()), 0, Qt::AlignHCenter);
-    column->addSpacing(12);
+    column->addSpacing(Theme::space(Space::Row));
     m_heading = StartStyles::plainLabel(QStringLiteral("delivery_heading"), body());
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
     Theme::text(m_heading, TextRole::DialogTitle, ColorRole::Ink);
     column->addWidget(m_heading);
-    column->addSpacing(16);
+    column->addSpacing(Theme::space(Space::Large));
     if (m_delivery.giftLine() != PurchaseDelivery::GiftLine::None) {
         m_gift = new GiftBox(m_delivery.giftLine() == PurchaseDelivery::GiftLine::Milestone, body());
         column->addWidget(m_gift);
-        column->addSpacing(14);
+        column->addSpacing(Theme::space(Space::Wide));
     }
     if (m_cards.isEmpty()) {
         m_productName = StartStyles::plainLabel(QStringLiteral("delivery_product"), body());
@@ -173,9 +173,9 @@ PurchaseDeliverySheet::PurchaseDeliverySheet(PurchaseDelivery delivery, QWidget*
         column->addWidget(m_productName);
     } else {
         for (const Json& card : m_cards) column->addWidget(new ToviraDeliveredCodeCard(card, body()));
-        column->addSpacing(6);
+        column->addSpacing(Theme::space(Space::Small));
         auto* buttons = new QHBoxLayout;
-        buttons->setSpacing(10);
+        buttons->setSpacing(Theme::space(Space::Medium));
         QPointer<PurchaseDeliverySheet> self(this);
         auto* printButton = new PosPrintButton(
             [self, cards = m_cards, total = totalText()] { return printOnPos(self, cards, total); }, false,

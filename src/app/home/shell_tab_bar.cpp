@@ -46,7 +46,7 @@ void ShellTabButton::paintEvent(QPaintEvent*) {
     const QColor iconColor = m_selected ? primary : ToviraTheme::muted();
     const QRectF pill(width() / 2.0 - 28, 6, 56, 30);
     QPainterPath pillPath;
-    pillPath.addRoundedRect(pill, 15, 15);
+    pillPath.addRoundedRect(pill, Theme::radius(Radius::Soft), Theme::radius(Radius::Soft));
     if (m_selected) {
         QColor tint = primary;
         tint.setAlphaF(0.14f);
@@ -80,7 +80,8 @@ void ShellTabButton::leaveEvent(QEvent* e) {
 ShellTabBar::ShellTabBar(std::function<void(int)> onSelect, QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("shell_tab_bar"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8 + kShadowPad, 2, 8 + kShadowPad, 4);
+    row->setContentsMargins(Theme::space(Space::Gap) + kShadowPad, Theme::space(Space::Hair),
+                            Theme::space(Space::Gap) + kShadowPad, Theme::space(Space::Tight));
     row->setSpacing(0);
     struct Tab {
         HomeIcon icon, selected;

@@ -265,8 +265,8 @@ public:
     Row(const QString& name, QWidget* lead, QWidget* parent) : Button(parent) {
         setObjectName(name);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Gap));
+        row->setSpacing(Theme::space(Space::Row));
         lead->setParent(this);
         row->addWidget(lead, 0, Qt::AlignVCenter);
         title = new Wrapping(name + QStringLiteral("_title"), this);
@@ -311,7 +311,7 @@ public:
         col->addWidget(heading);
         auto* list = new QWidget;
         items = new QVBoxLayout(list);
-        items->setContentsMargins(10, 0, 0, 4);
+        items->setContentsMargins(Theme::margins(Space::Medium, Space::None, Space::None, Space::Tight));
         items->setSpacing(0);
         box = new ExpandBox(list, 220, Motion::easeOutCubicCurve(), this);
         col->addWidget(box);
@@ -338,12 +338,12 @@ public:
     GuideTile(const char* key, HomeIcon icon, QRgb accent, QWidget* parent) : Button(parent), m_accent(accent) {
         setObjectName(QString::fromLatin1(key));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 10, 10);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium, Space::Medium, Space::Medium));
+        row->setSpacing(Theme::space(Space::Row));
         square = new TintSquare(38, 12, icon, accent, true, this);
         row->addWidget(square, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
+        texts->setSpacing(Theme::space(Space::Line));
         title = new Wrapping(objectName() + QStringLiteral("_title"), this);
         subtitle = new Wrapping(objectName() + QStringLiteral("_sub"), this);
         Theme::text(title, TextRole::RowTitle, ColorRole::Ink);
@@ -375,7 +375,8 @@ protected:
             p.setRenderHint(QPainter::Antialiasing);
             const QColor c = colourOf(m_accent);
             QPainterPath card;
-            card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+            card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Card),
+                                Theme::radius(Radius::Card));
             p.fillPath(card, Motion::withOpacity(c, ToviraTheme::isDark() ? 0.14 : 0.07));
             p.strokePath(card, QPen(Motion::withOpacity(c, 0.22), 1));
         }
@@ -392,8 +393,8 @@ public:
     Shortcut(const char* key, HomeIcon icon, QRgb colour, QWidget* parent) : Button(parent), m_key(key) {
         setObjectName(QStringLiteral("drawer_tile_") + QLatin1String(key));
         auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(2, 6, 2, 6);
-        col->setSpacing(6);
+        col->setContentsMargins(Theme::margins(Space::Hair, Space::Small));
+        col->setSpacing(Theme::space(Space::Small));
         col->addWidget(new TintSquare(44, 14, icon, colour, false, this), 0, Qt::AlignHCenter);
         label = new Wrapping(objectName() + QStringLiteral("_label"), this);
         label->setAlignment(Qt::AlignHCenter);
@@ -437,7 +438,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 22, 22);
+        card.addRoundedRect(QRectF(rect()), Theme::radius(Radius::Frame), Theme::radius(Radius::Frame));
         p.fillPath(card, ToviraTheme::brandGradient(QRectF(rect())));
     }
 };
@@ -491,7 +492,7 @@ ZelDrawer::ZelDrawer(QWidget* parent) : View(parent) {
     col->addWidget(buildList(), 1);
     m_footer = StartStyles::plainLabel(QStringLiteral("drawer_footer"), this);
     m_footer->setAlignment(Qt::AlignHCenter);
-    m_footer->setContentsMargins(12, 8, 12, 12);
+    m_footer->setContentsMargins(Theme::margins(Space::Row, Space::Gap, Space::Row, Space::Row));
     Theme::text(m_footer, TextRole::Meta, ColorRole::Muted);
     col->addWidget(m_footer);
     // The keys start on the first control, the balance's peek.
@@ -503,18 +504,18 @@ ZelDrawer::ZelDrawer(QWidget* parent) : View(parent) {
 QWidget* ZelDrawer::buildHeader() {
     auto* outer = new QWidget(this);
     auto* pad = new QVBoxLayout(outer);
-    pad->setContentsMargins(12, 14, 12, 10);
+    pad->setContentsMargins(Theme::margins(Space::Row, Space::Wide, Space::Row, Space::Medium));
     m_header = new Header(outer);
     m_header->setObjectName(QStringLiteral("drawer_header"));
     pad->addWidget(m_header);
     auto* col = new QVBoxLayout(m_header);
-    col->setContentsMargins(16, 16, 16, 12);
-    col->setSpacing(2);
+    col->setContentsMargins(Theme::margins(Space::Large, Space::Large, Space::Large, Space::Row));
+    col->setSpacing(Theme::space(Space::Hair));
     m_avatarHost = new AvatarRing(m_header);
     auto* ring = new QVBoxLayout(m_avatarHost);
-    ring->setContentsMargins(4, 4, 4, 4);
+    ring->setContentsMargins(Theme::margins(Space::Tight));
     col->addWidget(m_avatarHost, 0, Qt::AlignLeading);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     m_name = new OneLine(QStringLiteral("drawer_name"), m_header);
     Theme::text(m_name, TextRole::DrawerName, ColorRole::OnBrand);
     m_email = new OneLine(QStringLiteral("drawer_email"), m_header);
@@ -523,9 +524,9 @@ QWidget* ZelDrawer::buildHeader() {
     Theme::text(m_email, TextRole::Body, ColorRole::OnBrandDim);
     col->addWidget(m_name);
     col->addWidget(m_email);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     auto* balance = new QHBoxLayout;
-    balance->setSpacing(6);
+    balance->setSpacing(Theme::space(Space::Small));
     auto* wallet = new IconMark(HomeIcon::Wallet, 18, m_header);
     wallet->setColor(Qt::white);
     balance->addWidget(wallet, 0, Qt::AlignVCenter);
@@ -543,8 +544,8 @@ QWidget* ZelDrawer::buildShortcuts() {
     auto* host = new QWidget(this);
     host->setObjectName(QStringLiteral("drawer_shortcuts"));
     auto* row = new QHBoxLayout(host);
-    row->setContentsMargins(10, 0, 10, 8);
-    row->setSpacing(4);
+    row->setContentsMargins(Theme::margins(Space::Medium, Space::None, Space::Medium, Space::Gap));
+    row->setSpacing(Theme::space(Space::Tight));
     const auto add = [&](const char* key, HomeIcon icon, QRgb colour, std::function<QWidget*()> screen) {
         auto* s = new Shortcut(key, icon, colour, host);
         connect(s, &QAbstractButton::clicked, this, [this, screen] { go(screen()); });
@@ -591,8 +592,8 @@ QWidget* ZelDrawer::buildList() {
     list->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(8, 8, 8, 8);
-    col->setSpacing(2);
+    col->setContentsMargins(Theme::margins(Space::Gap));
+    col->setSpacing(Theme::space(Space::Hair));
 
     const auto catalog = [this](const char* category, bool best = false) {
         return [this, category, best] { go(catalogPage(QString::fromLatin1(category), best)); };
@@ -617,7 +618,7 @@ QWidget* ZelDrawer::buildList() {
     item(wallet, "scan_qr_code", HomeIcon::QrScan, [this] { phoneOnly(this); });
     col->addWidget(wallet);
 
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_help = new GuideTile("drawer_help", HomeIcon::Book, kViolet, list);
     connect(m_help, &QAbstractButton::clicked, this, [this] { go(new HelpScreen); });
     m_security = new GuideTile("drawer_security", HomeIcon::Shield, kGreen, list);
@@ -626,9 +627,9 @@ QWidget* ZelDrawer::buildList() {
     connect(m_sound, &QAbstractButton::clicked, this, [this] { go(new SoundScreen); });
     for (GuideTile* t : {m_help, m_security, m_sound}) {
         col->addWidget(t);
-        col->addSpacing(4);
+        col->addSpacing(Theme::space(Space::Tight));
     }
-    col->addSpacing(2);
+    col->addSpacing(Theme::space(Space::Hair));
 
     Group* settings = group("menu_settings", kSky, HomeIcon::Settings);
     m_language = item(settings, "language", HomeIcon::Globe, [this] { DrawerPickers::pickLanguage(this); });
@@ -645,7 +646,7 @@ QWidget* ZelDrawer::buildList() {
     item(help, "copy_shop_link", HomeIcon::Link, [this] { copyShopLink(); });
     col->addWidget(help);
 
-    col->addSpacing(10);
+    col->addSpacing(Theme::space(Space::Medium));
     col->addWidget(new Divider(list));
     auto* logoutIcon = new IconMark(HomeIcon::Logout, 20, nullptr);
     logoutIcon->setColor(QColor::fromRgba(kRed));

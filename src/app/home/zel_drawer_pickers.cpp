@@ -30,10 +30,10 @@ public:
         setObjectName(QStringLiteral("choice_") + option.value);
         setAccessibleName(option.label);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 10, 14, 10);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Wide, Space::Medium));
+        row->setSpacing(Theme::space(Space::Row));
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(Theme::space(Space::Hair));
         auto* label = StartStyles::plainLabel(objectName() + QStringLiteral("_label"), this);
         label->setText(option.label);
         Theme::text(label, TextRole::RowTitle, ColorRole::Ink);
@@ -86,12 +86,13 @@ protected:
         if (isHovered() || isPressed()) {
             p.setPen(Qt::NoPen);
             p.setBrush(Motion::withOpacity(ToviraTheme::purple(), isPressed() ? 0.10 : 0.05));
-            p.drawRoundedRect(box, 14, 14);
+            p.drawRoundedRect(box, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
         }
         if (hasFocus()) {
             p.setPen(QPen(ToviraTheme::focusRing(), 2));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 13, 13);
+            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), Theme::radius(Radius::Edge),
+                              Theme::radius(Radius::Edge));
         }
     }
 
@@ -134,15 +135,15 @@ ChoiceSheet::ChoiceSheet(std::function<ChoiceContent()> content, QString current
     : View(parent), m_content(std::move(content)), m_current(std::move(current)) {
     setObjectName(QStringLiteral("choice_sheet"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(12, 4, 12, 18);
-    col->setSpacing(4);
+    col->setContentsMargins(Theme::margins(Space::Row, Space::Tight, Space::Row, Space::Roomy));
+    col->setSpacing(Theme::space(Space::Tight));
     m_title = StartStyles::plainLabel(QStringLiteral("choice_title"), this);
     m_title->setWordWrap(true);
-    m_title->setContentsMargins(8, 0, 8, 8);
+    m_title->setContentsMargins(Theme::margins(Space::Gap, Space::None, Space::Gap, Space::Gap));
     Theme::text(m_title, TextRole::SheetTitle, ColorRole::Ink);
     col->addWidget(m_title);
     m_rows = new QVBoxLayout;
-    m_rows->setSpacing(2);
+    m_rows->setSpacing(Theme::space(Space::Hair));
     col->addLayout(m_rows);
     rebuild(m_content());
 }

@@ -223,12 +223,13 @@ protected:
         if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
             p.setBrush(Motion::withOpacity(ToviraTheme::ink(), isDown() ? 0.10 : 0.05));
-            p.drawRoundedRect(QRectF(rect()), 8, 8);
+            p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Chip), Theme::radius(Radius::Chip));
         }
         if (hasFocus()) {
             p.setPen(QPen(ToviraTheme::focusRing(), 2));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Theme::radius(Radius::Close),
+                              Theme::radius(Radius::Close));
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         // The icon after the value: at the end edge.
@@ -253,7 +254,7 @@ public:
         setObjectName(QStringLiteral("receipt_line"));
         auto* lay = new QHBoxLayout(this);
         if (line.label.isEmpty()) {
-            lay->setContentsMargins(0, 8, 0, 8);
+            lay->setContentsMargins(Theme::margins(Space::None, Space::Gap));
             m_value = new QLabel(line.value, this);
             m_value->setTextFormat(Qt::PlainText);
             m_value->setWordWrap(true);
@@ -261,8 +262,8 @@ public:
             lay->addWidget(m_value);
             return;
         }
-        lay->setContentsMargins(0, 5, 0, 5);
-        lay->setSpacing(10);
+        lay->setContentsMargins(Theme::margins(Space::None, Space::Snug));
+        lay->setSpacing(Theme::space(Space::Medium));
         m_label = new QLabel(line.label, this);
         m_label->setObjectName(QStringLiteral("receipt_label"));
         m_label->setTextFormat(Qt::PlainText);
@@ -339,7 +340,7 @@ public:
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignCenter);
         setWordWrap(true);
-        setContentsMargins(12, 12, 12, 12);
+        setContentsMargins(Theme::margins(Space::Row));
         Theme::text(this, TextRole::Hint, ColorRole::Muted);
     }
 
@@ -364,11 +365,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(ToviraTheme::surface());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 26, 26);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Hero),
+                          Theme::radius(Radius::Hero));
     }
     void resizeEvent(QResizeEvent*) override {
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 26, 26);
+        path.addRoundedRect(QRectF(rect()), Theme::radius(Radius::Hero), Theme::radius(Radius::Hero));
         setMask(QRegion(path.toFillPolygon().toPolygon()));
         if (edge) {
             edge->setGeometry(rect());
@@ -391,7 +393,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(ToviraTheme::border(), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 26, 26);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Hero),
+                          Theme::radius(Radius::Hero));
     }
 };
 
@@ -427,8 +430,8 @@ ActivityReceipt::ActivityReceipt(ActivityEntry entry, QWidget* parent) : View(pa
 
 void ActivityReceipt::build() {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 28, 16, 16);
-    outer->setSpacing(14);
+    outer->setContentsMargins(Theme::margins(Space::Large, Space::Spread, Space::Large, Space::Large));
+    outer->setSpacing(Theme::space(Space::Wide));
 
     auto* ticket = new Ticket(this);
     m_ticket = ticket;
@@ -439,10 +442,10 @@ void ActivityReceipt::build() {
     const Look l = look(m_entry.kind, m_entry.status);
     auto* head = new HeadBand(l.colour, m_ticket);
     auto* h = new QVBoxLayout(head);
-    h->setContentsMargins(18, 18, 18, 16);
-    h->setSpacing(8);
+    h->setContentsMargins(Theme::margins(Space::Roomy, Space::Roomy, Space::Roomy, Space::Large));
+    h->setSpacing(Theme::space(Space::Gap));
     auto* brand = new QHBoxLayout;
-    brand->setSpacing(8);
+    brand->setSpacing(Theme::space(Space::Gap));
     brand->addStretch();
     auto* logoHolder = new QWidget(head);
     logoHolder->setFixedSize(26, 26);
@@ -487,13 +490,13 @@ void ActivityReceipt::build() {
 
     auto* body = new QWidget(m_ticket);
     auto* b = new QVBoxLayout(body);
-    b->setContentsMargins(18, 4, 18, 12);
+    b->setContentsMargins(Theme::margins(Space::Roomy, Space::Tight, Space::Roomy, Space::Row));
     b->setSpacing(0);
     for (int i = 0; i < m_groups.size(); ++i) {
         if (i > 0) {
-            b->addSpacing(8);
+            b->addSpacing(Theme::space(Space::Gap));
             b->addWidget(new DashedLine(body));
-            b->addSpacing(8);
+            b->addSpacing(Theme::space(Space::Gap));
         }
         for (const ReceiptLine& line : m_groups[i]) b->addWidget(new ReceiptRow(line, body));
     }
@@ -514,7 +517,7 @@ void ActivityReceipt::build() {
     outer->addWidget(m_scroll, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    buttons->setSpacing(Theme::space(Space::Row));
     m_copy = new QPushButton(this);
     m_copy->setObjectName(QStringLiteral("rcpt_copy"));
     m_copy->setProperty("variant", QStringLiteral("outlined"));
@@ -565,7 +568,8 @@ void ActivityReceipt::paintEvent(QPaintEvent*) {
     p.fillPath(path, ToviraTheme::page());
     p.setPen(Qt::NoPen);
     p.setBrush(Motion::withOpacity(ToviraTheme::ink(), 0.28));
-    p.drawRoundedRect(QRectF(width() / 2.0 - 18, 10, 36, 4), 2, 2);
+    p.drawRoundedRect(QRectF(width() / 2.0 - 18, 10, 36, 4), Theme::radius(Radius::Hair),
+                      Theme::radius(Radius::Hair));
 }
 
 void ActivityReceipt::copyText() {

@@ -135,12 +135,12 @@ void ActivityRow::paintEvent(QPaintEvent*) {
     if (m_pressed || m_hover) {
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(ToviraTheme::ink(), m_pressed ? 0.10 : 0.05));
-        p.drawRoundedRect(card, 16, 16);
+        p.drawRoundedRect(card, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
     }
     if (hasFocus()) {
         p.setPen(QPen(ToviraTheme::focusRing(), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(card.adjusted(1, 1, -1, -1), 15, 15);
+        p.drawRoundedRect(card.adjusted(1, 1, -1, -1), Theme::radius(Radius::Soft), Theme::radius(Radius::Soft));
     }
 
     const QRect text = textRect();

@@ -70,8 +70,8 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_card->setObjectName(QStringLiteral("pos_card"));
     addBody(m_card);
     auto* col = new QVBoxLayout(m_card);
-    col->setContentsMargins(18, 18, 18, 18);
-    col->setSpacing(6);
+    col->setContentsMargins(Theme::margins(Space::Roomy));
+    col->setSpacing(Theme::space(Space::Small));
 
     m_modes = new QButtonGroup(this);
     const auto addChoice = [&](const QString& name, QRadioButton** button, QLabel** hint) {
@@ -84,7 +84,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
         *hint = StartStyles::plainLabel(name + QStringLiteral("_hint"), m_card);
         Theme::text(*hint, TextRole::Detail, ColorRole::Muted);
         (*hint)->setWordWrap(true);
-        (*hint)->setContentsMargins(28, 0, 0, 8);
+        (*hint)->setContentsMargins(Theme::margins(Space::Spread, Space::None, Space::None, Space::Gap));
         col->addWidget(*hint);
     };
     addChoice(QStringLiteral("pos_printer_usb"), &m_usb, &m_usbHint);
@@ -99,8 +99,8 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_ipBox = new QWidget(m_card);
     m_ipBox->setObjectName(QStringLiteral("pos_ip_box"));
     auto* ipCol = new QVBoxLayout(m_ipBox);
-    ipCol->setContentsMargins(0, 4, 0, 4);
-    ipCol->setSpacing(6);
+    ipCol->setContentsMargins(Theme::margins(Space::None, Space::Tight));
+    ipCol->setSpacing(Theme::space(Space::Small));
     m_ipLabel = StartStyles::plainLabel(QStringLiteral("pos_printer_ip_label"), m_ipBox);
     Theme::text(m_ipLabel, TextRole::Label, ColorRole::Ink);
     ipCol->addWidget(m_ipLabel);
@@ -117,9 +117,9 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
 
     auto* divider = new Divider(m_card);
     divider->setObjectName(QStringLiteral("pos_divider"));
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     col->addWidget(divider);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_spaceTitle = StartStyles::plainLabel(QStringLiteral("pos_space_title"), m_card);
     Theme::text(m_spaceTitle, TextRole::ListHeading, ColorRole::Ink);
     col->addWidget(m_spaceTitle);
@@ -127,14 +127,14 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     Theme::text(m_spaceHint, TextRole::Detail, ColorRole::Muted);
     m_spaceHint->setWordWrap(true);
     col->addWidget(m_spaceHint);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_top = addStepper(QStringLiteral("pos_top"), m_card, col);
     m_bottom = addStepper(QStringLiteral("pos_bottom"), m_card, col);
     connect(m_top.minus, &QPushButton::clicked, this, [this] { step(&m_topMm, -kStepMm); });
     connect(m_top.plus, &QPushButton::clicked, this, [this] { step(&m_topMm, kStepMm); });
     connect(m_bottom.minus, &QPushButton::clicked, this, [this] { step(&m_bottomMm, -kStepMm); });
     connect(m_bottom.plus, &QPushButton::clicked, this, [this] { step(&m_bottomMm, kStepMm); });
-    col->addSpacing(12);
+    col->addSpacing(Theme::space(Space::Row));
 
     m_test = new QPushButton(m_card);
     m_test->setObjectName(QStringLiteral("pos_test_print"));
@@ -142,8 +142,8 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     m_test->setCursor(Qt::PointingHandCursor);
     m_test->setMinimumHeight(50);
     auto* testRow = new QHBoxLayout(m_test);
-    testRow->setContentsMargins(12, 0, 12, 0);
-    testRow->setSpacing(8);
+    testRow->setContentsMargins(Theme::margins(Space::Row, Space::None));
+    testRow->setSpacing(Theme::space(Space::Gap));
     testRow->addStretch(1);
     m_testIcon = new QLabel(m_test);
     m_testIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -159,7 +159,7 @@ PosPrinterSettingsScreen::PosPrinterSettingsScreen(QWidget* parent)
     testRow->addStretch(1);
     connect(m_test, &QPushButton::clicked, this, [this] { testPrint(); });
     col->addWidget(m_test);
-    col->addSpacing(4);
+    col->addSpacing(Theme::space(Space::Tight));
 
     m_save = new GradientButton(m_card);
     m_save->setObjectName(QStringLiteral("save"));
@@ -190,7 +190,7 @@ PosPrinterSettingsScreen::Stepper PosPrinterSettingsScreen::addStepper(const QSt
                                                                        QVBoxLayout* into) {
     Stepper s;
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(Theme::space(Space::Gap));
     s.title = StartStyles::plainLabel(prefix + QStringLiteral("_title"), parent);
     s.title->setWordWrap(true);
     Theme::text(s.title, TextRole::Link, ColorRole::Ink);

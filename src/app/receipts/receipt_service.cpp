@@ -15,6 +15,7 @@
 #include "core/app_dates.h"
 #include "receipts/card_barcode.h"
 #include "receipts/receipt_fonts.h"
+#include "theme/text_roles.h"
 #include "toolkit/document_share.h"
 
 namespace {
@@ -211,7 +212,7 @@ struct Pill : Block {
                            in.height() + 4);
         p.setPen(QPen(kAccent, 0.8));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(frame, 8, 8);
+        p.drawRoundedRect(frame, Theme::radius(Radius::Chip), Theme::radius(Radius::Chip));
         paintPara(p, text, QRectF(frame.left() + 8, frame.top() + 2, in.width(), in.height()));
     }
 };

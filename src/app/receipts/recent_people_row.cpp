@@ -40,7 +40,7 @@ public:
     explicit RemoveSheet(QString displayName) : m_displayName(std::move(displayName)) {
         setObjectName(QStringLiteral("recent_remove_sheet"));
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 4, 12, 20);
+        column->setContentsMargins(Theme::margins(Space::Row, Space::Tight, Space::Row, Space::Page));
         m_entry = new Entry(this);
         column->addWidget(m_entry);
         refresh();
@@ -54,12 +54,12 @@ private:
         explicit Entry(QWidget* parent) : TapBox(parent) {
             setObjectName(QStringLiteral("recent_remove"));
             auto* row = new QHBoxLayout(this);
-            row->setContentsMargins(14, 12, 14, 12);
-            row->setSpacing(14);
+            row->setContentsMargins(Theme::margins(Space::Wide, Space::Row));
+            row->setSpacing(Theme::space(Space::Wide));
             m_icon = new QLabel(this);
             row->addWidget(m_icon, 0, Qt::AlignVCenter);
             auto* texts = new QVBoxLayout;
-            texts->setSpacing(2);
+            texts->setSpacing(Theme::space(Space::Hair));
             m_title = StartStyles::plainLabel(QStringLiteral("recent_remove_title"), this);
             m_name = StartStyles::plainLabel(QStringLiteral("recent_remove_name"), this);
             Theme::text(m_title, TextRole::ListHeading, ColorRole::Error);
@@ -87,7 +87,8 @@ private:
             else if (isHovered()) fill = ToviraTheme::lerp(ToviraTheme::surface(), kRed, 0.07);
             p.setBrush(fill);
             p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 1.6) : Qt::NoPen);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 14, 14);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), Theme::radius(Radius::Tile),
+                              Theme::radius(Radius::Tile));
         }
 
     private:
@@ -104,8 +105,8 @@ RecentPeopleRow::RecentPeopleRow(OnPick onPick, QWidget* parent)
     : View(parent), m_onPick(std::move(onPick)), m_people(RecentPeople::all()) {
     setObjectName(QStringLiteral("recent_people_row"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(Theme::margins(Space::None, Space::None, Space::None, Space::Row));
+    column->setSpacing(Theme::space(Space::Gap));
     m_label = StartStyles::plainLabel(QStringLiteral("recent_people_label"), this);
     Theme::text(m_label, TextRole::Label, ColorRole::Muted);
     column->addWidget(m_label);
@@ -126,15 +127,15 @@ void RecentPeopleRow::build() {
     m_strip->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(m_strip);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(Theme::space(Space::Small));
     for (int i = 0; i < m_people.size(); ++i) {
         const RecentPerson& person = m_people[i];
         const QString shown = person.displayName();
         auto* tile = new QWidget;
         tile->setFixedWidth(70);
         auto* col = new QVBoxLayout(tile);
-        col->setContentsMargins(0, 4, 0, 0);
-        col->setSpacing(6);
+        col->setContentsMargins(Theme::margins(Space::None, Space::Tight, Space::None, Space::None));
+        col->setSpacing(Theme::space(Space::Small));
         col->addWidget(new UserAvatar(shown, QString(), 52, nullptr, false, tile), 0, Qt::AlignHCenter);
         auto* name = StartStyles::plainLabel(QStringLiteral("recent_person_name"), tile);
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -67,8 +67,8 @@ OfflineBanner::OfflineBanner(QWidget* child, QWidget* parent) : View(parent), m_
     pal.setColor(QPalette::Window, kRed);
     m_bar->setPalette(pal);
     auto* row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(10);
+    row->setContentsMargins(Theme::margins(Space::Large, Space::Medium));
+    row->setSpacing(Theme::space(Space::Medium));
     row->addWidget(new WifiOffIcon(m_bar));
     m_text = new QLabel(m_bar);
     Theme::text(m_text, TextRole::Banner, ColorRole::OnBrand);

@@ -273,7 +273,7 @@ protected:
             const double w = dotWidth(i);
             const double left = rtl ? width() - x - w : x;
             p.setBrush(white(dotAlpha(i)));
-            p.drawRoundedRect(QRectF(left, 0, w, 8), 4, 4);
+            p.drawRoundedRect(QRectF(left, 0, w, 8), Theme::radius(Radius::Mark), Theme::radius(Radius::Mark));
             x += w + 8.0;
         }
     }
@@ -285,18 +285,18 @@ private:
 Slide::Slide(Icon icon, QString title, QString body, bool active, QWidget* parent)
     : QWidget(parent), m_icon(icon), m_active(active) {
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(32, 0, 32, 0);
+    col->setContentsMargins(Theme::margins(Space::Hero, Space::None));
     col->setSpacing(0);
     col->addStretch(1);
     m_circles = new CircleGroup(this);
     col->addWidget(m_circles, 0, Qt::AlignHCenter);
-    col->addSpacing(40);
+    col->addSpacing(Theme::space(Space::Vast));
     m_title = StartStyles::plainLabel(QStringLiteral("ob_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     Theme::text(m_title, TextRole::BrandName, ColorRole::OnBrand);
     col->addWidget(m_title);
-    col->addSpacing(12);
+    col->addSpacing(Theme::space(Space::Row));
     m_body = new SpacedText(this);
     m_body->setObjectName(QStringLiteral("ob_text"));
     col->addWidget(m_body);
@@ -353,7 +353,7 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     col->setSpacing(0);
 
     auto* top = new QHBoxLayout;
-    top->setContentsMargins(16, 8, 16, 0);
+    top->setContentsMargins(Theme::margins(Space::Large, Space::Gap, Space::Large, Space::None));
     top->addStretch(1);
     m_skip = new GradientPageButton(GradientPageButton::Kind::Text, this);
     m_skip->setObjectName(QStringLiteral("ob_skip"));
@@ -384,7 +384,7 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     col->addWidget(m_dots, 0, Qt::AlignHCenter);
 
     auto* bottom = new QVBoxLayout;
-    bottom->setContentsMargins(24, 26, 24, 24);
+    bottom->setContentsMargins(Theme::margins(Space::Section, Space::Open, Space::Section, Space::Section));
     m_main = new GradientPageButton(GradientPageButton::Kind::Filled, this);
     m_main->setObjectName(QStringLiteral("ob_next"));
     m_main->setCursor(Qt::PointingHandCursor);

@@ -50,12 +50,12 @@ SplashScreen::SplashScreen(QWidget* parent) : View(parent) {
     col->setSpacing(0);
     m_logo = new ToviraLogo(96, m_column);
     col->addWidget(m_logo, 0, Qt::AlignHCenter);
-    col->addSpacing(20);
+    col->addSpacing(Theme::space(Space::Page));
     m_name = StartStyles::plainLabel(QStringLiteral("splash_name"), m_column);
     Theme::text(m_name, TextRole::SplashName, ColorRole::OnBrand);
     m_name->setAlignment(Qt::AlignCenter);
     col->addWidget(m_name);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     m_tagline = StartStyles::plainLabel(QStringLiteral("splash_tagline"), m_column);
     Theme::text(m_tagline, TextRole::LabelSoft, ColorRole::OnBrandFaint);
     m_tagline->setAlignment(Qt::AlignCenter);

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "core/box_store.h"
+#include "theme/text_roles.h"
 
 bool lockHeldElsewhere(const QString& lockPath) {
     const QByteArray path = QFile::encodeName(lockPath);
@@ -57,12 +58,12 @@ StartupErrorView::StartupErrorView(const QString& message, QWidget* parent) : QW
     connect(close, &QPushButton::clicked, this, [this] { window()->close(); });
 
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(28, 28, 28, 28);
-    col->setSpacing(14);
+    col->setContentsMargins(Theme::margins(Space::Spread));
+    col->setSpacing(Theme::space(Space::Wide));
     col->addStretch(1);
     col->addWidget(title);
     col->addWidget(m_message);
-    col->addSpacing(8);
+    col->addSpacing(Theme::space(Space::Gap));
     col->addWidget(close, 0, Qt::AlignLeft);
     col->addStretch(2);
 }

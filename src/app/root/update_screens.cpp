@@ -63,7 +63,7 @@ protected:
         const QRectF r = rect();
         p.setPen(Qt::NoPen);
         p.setBrush(ToviraTheme::brandGradient(r));
-        p.drawRoundedRect(r, 32, 32);
+        p.drawRoundedRect(r, Theme::radius(Radius::Round), Theme::radius(Radius::Round));
         paintSystemUpdate(p, QRectF(26, 26, 52, 52), Qt::white);
     }
 };
@@ -123,24 +123,24 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     col->setSpacing(0);
 
     col->addWidget(new IconTile(this), 0, Qt::AlignHCenter);
-    col->addSpacing(22);
+    col->addSpacing(Theme::space(Space::Broad));
 
     m_title = StartStyles::plainLabel(QStringLiteral("update_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     Theme::text(m_title, TextRole::ScreenTitle, ColorRole::Ink);
     col->addWidget(m_title);
-    col->addSpacing(10);
+    col->addSpacing(Theme::space(Space::Medium));
 
     m_body = StartStyles::plainLabel(QStringLiteral("update_body"), this);
     m_body->setAlignment(Qt::AlignCenter);
     m_body->setWordWrap(true);
     Theme::text(m_body, TextRole::Lead, ColorRole::Muted);
     col->addWidget(m_body);
-    col->addSpacing(18);
+    col->addSpacing(Theme::space(Space::Roomy));
 
     auto* chips = new QHBoxLayout;
-    chips->setSpacing(10);
+    chips->setSpacing(Theme::space(Space::Medium));
     chips->addStretch(1);
     m_current = StartStyles::plainLabel(QStringLiteral("update_current_version"), this);
     m_current->setLayoutDirection(Qt::LeftToRight);
@@ -153,14 +153,14 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     chips->addWidget(m_latest);
     chips->addStretch(1);
     col->addLayout(chips);
-    col->addSpacing(18);
+    col->addSpacing(Theme::space(Space::Roomy));
 
     m_notesBox = new QWidget(this);
     m_notesBox->setObjectName(QStringLiteral("update_notes_box"));
     m_notesBox->setAttribute(Qt::WA_StyledBackground);
     auto* notesCol = new QVBoxLayout(m_notesBox);
-    notesCol->setContentsMargins(16, 14, 16, 14);
-    notesCol->setSpacing(6);
+    notesCol->setContentsMargins(Theme::margins(Space::Large, Space::Wide));
+    notesCol->setSpacing(Theme::space(Space::Small));
     m_notesHeading = StartStyles::plainLabel(QStringLiteral("update_notes_heading"), m_notesBox);
     m_notes = StartStyles::plainLabel(QStringLiteral("update_notes"), m_notesBox);
     m_notes->setWordWrap(true);
@@ -169,7 +169,7 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     notesCol->addWidget(m_notesHeading);
     notesCol->addWidget(m_notes);
     col->addWidget(m_notesBox);
-    col->addSpacing(18);
+    col->addSpacing(Theme::space(Space::Roomy));
 
     m_now = new QPushButton(this);
     m_now->setObjectName(QStringLiteral("update_now"));
@@ -181,8 +181,8 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     // Icon and text in a row of their own: a styled button misplaces its
     // icon right to left.
     auto* nowRow = new QHBoxLayout(m_now);
-    nowRow->setContentsMargins(18, 0, 18, 0);
-    nowRow->setSpacing(8);
+    nowRow->setContentsMargins(Theme::margins(Space::Roomy, Space::None));
+    nowRow->setSpacing(Theme::space(Space::Gap));
     nowRow->addStretch(1);
     m_nowIcon = new QLabel(m_now);
     m_nowIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -196,7 +196,7 @@ UpdatePanel::UpdatePanel(UpdateInfo info, bool required, QWidget* parent)
     col->addWidget(m_now);
 
     if (!required) {
-        col->addSpacing(6);
+        col->addSpacing(Theme::space(Space::Small));
         m_later = new QPushButton(this);
         m_later->setObjectName(QStringLiteral("update_later"));
         m_later->setProperty("variant", QStringLiteral("text"));
@@ -262,7 +262,7 @@ UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : V
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("update_required_content"));
     auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(26, 26, 26, 26);
+    col->setContentsMargins(Theme::margins(Space::Open));
     col->addStretch(1);
     m_panel = new UpdatePanel(std::move(info), true, content);
     col->addWidget(m_panel);
@@ -291,7 +291,7 @@ QCoro::Task<> showUpdateAvailableSheet(QWidget* context, UpdateInfo info) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("update_sheet"));
     auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 4, 24, 20);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Tight, Space::Section, Space::Page));
     col->addWidget(new UpdatePanel(std::move(info), false, content));
     SheetOptions options;
     options.scrollControlled = true;

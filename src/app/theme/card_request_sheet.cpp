@@ -132,8 +132,8 @@ public:
     CodeBox(QString code, QWidget* parent) : TapBox(parent), m_code(std::move(code)) {
         setObjectName(QStringLiteral("creq_code_box"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 14, 14, 14);
-        row->setSpacing(10);
+        row->setContentsMargins(Theme::margins(Space::Large, Space::Wide, Space::Wide, Space::Wide));
+        row->setSpacing(Theme::space(Space::Medium));
         m_text = StartStyles::plainLabel(QStringLiteral("creq_code"), this);
         m_text->setWordWrap(true);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -176,7 +176,8 @@ protected:
         const double alpha = isPressed() ? 0.18 : isHovered() ? 0.14 : 0.10;
         p.setBrush(Motion::withOpacity(kGreen, alpha));
         p.setPen(hasFocus() ? QPen(kGreen, 1.6) : Qt::NoPen);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 16, 16);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), Theme::radius(Radius::Card),
+                          Theme::radius(Radius::Card));
     }
 
 private:
@@ -191,8 +192,8 @@ public:
     explicit InfoBox(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("creq_info"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 14, 14, 14);
-        row->setSpacing(10);
+        row->setContentsMargins(Theme::margins(Space::Wide));
+        row->setSpacing(Theme::space(Space::Medium));
         m_icon = new QLabel(this);
         row->addWidget(m_icon, 0, Qt::AlignTop);
         m_text = StartStyles::plainLabel(QStringLiteral("creq_info_text"), this);
@@ -214,7 +215,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Motion::withOpacity(m_color, 0.10));
         p.setPen(QPen(Motion::withOpacity(m_color, 0.25), 1.0));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Card),
+                          Theme::radius(Radius::Card));
     }
 
 private:
@@ -241,7 +243,7 @@ CardRequestSheet::CardRequestSheet(CardRequestModel* model, QString name, QStrin
     // A code with its eSIM panel is tall: what does not fit scrolls.
     scrollArea()->setObjectName(QStringLiteral("creq_scroll"));
     QVBoxLayout* column = this->column();
-    column->setContentsMargins(22, 0, 22, 22);
+    column->setContentsMargins(Theme::margins(Space::Broad, Space::None, Space::Broad, Space::Broad));
 
     m_emblem = new Emblem(this);
     column->addWidget(m_emblem, 0, Qt::AlignHCenter);
@@ -251,19 +253,19 @@ CardRequestSheet::CardRequestSheet(CardRequestModel* model, QString name, QStrin
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
-    column->addSpacing(6);
+    column->addSpacing(Theme::space(Space::Small));
     m_nameLabel = StartStyles::plainLabel(QStringLiteral("creq_name"), this);
     Theme::text(m_nameLabel, TextRole::ListHeading, ColorRole::Deep);
     m_nameLabel->setAlignment(Qt::AlignCenter);
     m_nameLabel->setWordWrap(true);
     column->addWidget(m_nameLabel);
-    column->addSpacing(2);
+    column->addSpacing(Theme::space(Space::Hair));
     m_priceLabel = StartStyles::plainLabel(QStringLiteral("creq_price"), this);
     Theme::text(m_priceLabel, TextRole::Banner, ColorRole::Muted);
     m_priceLabel->setAlignment(Qt::AlignCenter);
     m_priceLabel->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(m_priceLabel);
-    column->addSpacing(18);
+    column->addSpacing(Theme::space(Space::Roomy));
 
     m_info = new InfoBox(this);
     column->addWidget(m_info);
@@ -271,8 +273,8 @@ CardRequestSheet::CardRequestSheet(CardRequestModel* model, QString name, QStrin
     m_waitRow = new QWidget(this);
     m_waitRow->setObjectName(QStringLiteral("creq_wait_row"));
     auto* wait = new QHBoxLayout(m_waitRow);
-    wait->setContentsMargins(0, 14, 0, 0);
-    wait->setSpacing(8);
+    wait->setContentsMargins(Theme::margins(Space::None, Space::Wide, Space::None, Space::None));
+    wait->setSpacing(Theme::space(Space::Gap));
     wait->addStretch(1);
     m_spinner = new ProgressCircle(16, 2, m_waitRow);
     wait->addWidget(m_spinner, 0, Qt::AlignVCenter);
@@ -285,7 +287,7 @@ CardRequestSheet::CardRequestSheet(CardRequestModel* model, QString name, QStrin
     m_waitRow->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(m_waitRow);
 
-    column->addSpacing(18);
+    column->addSpacing(Theme::space(Space::Roomy));
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("creq_button"));
     m_button->setProperty("variant", QStringLiteral("filled"));

@@ -177,7 +177,7 @@ void PressableScale::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         p.setPen(QPen(Motion::withOpacity(ToviraTheme::purple(), 0.7), 1.5, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r, 14, 14);
+        p.drawRoundedRect(r, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     }
 }
 
@@ -256,7 +256,7 @@ EmptyState::EmptyState(Glyph icon, QString headline, QString detail, QWidget* pa
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(Theme::space(Space::Row));
     m_disc = new Disc(icon, content);
     m_headline = StartStyles::plainLabel(QStringLiteral("empty_headline"), content);
     Theme::text(m_headline, TextRole::ListHeading, ColorRole::Ink);
@@ -270,7 +270,7 @@ EmptyState::EmptyState(Glyph icon, QString headline, QString detail, QWidget* pa
     column->addWidget(m_headline);
     column->addWidget(m_detail);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setContentsMargins(Theme::margins(Space::Section));
     outer->addStretch(1);
     outer->addWidget(new FadeInUp(content, 0, this));
     outer->addStretch(1);

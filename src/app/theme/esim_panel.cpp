@@ -35,7 +35,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        p.drawRoundedRect(rect(), 16, 16);
+        p.drawRoundedRect(rect(), Theme::radius(Radius::Card), Theme::radius(Radius::Card));
     }
 };
 
@@ -72,10 +72,10 @@ QPair<QString, QString> Esim::parts(const QString& code) {
 EsimCopyRow::EsimCopyRow(const QString& objectName, QWidget* parent) : TapBox(parent) {
     setObjectName(objectName);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 10, 12, 10);
-    row->setSpacing(10);
+    row->setContentsMargins(Theme::margins(Space::Wide, Space::Medium, Space::Row, Space::Medium));
+    row->setSpacing(Theme::space(Space::Medium));
     auto* col = new QVBoxLayout;
-    col->setSpacing(2);
+    col->setSpacing(Theme::space(Space::Hair));
     m_label = StartStyles::plainLabel(objectName + QStringLiteral("_label"), this);
     Theme::text(m_label, TextRole::Meta, ColorRole::Muted);
     m_value = StartStyles::plainLabel(objectName + QStringLiteral("_value"), this);
@@ -118,7 +118,8 @@ void EsimCopyRow::paintEvent(QPaintEvent*) {
     else if (isHovered()) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.05);
     p.setBrush(fill);
     p.setPen(QPen(hasFocus() ? ToviraTheme::purple() : ToviraTheme::border(), hasFocus() ? 1.6 : 1.0));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), 14, 14);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.8, 0.8, -0.8, -0.8), Theme::radius(Radius::Tile),
+                      Theme::radius(Radius::Tile));
 }
 
 EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_code(code) {
@@ -127,11 +128,11 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
     const auto [address, activation] = Esim::parts(code);
 
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(12);
+    col->setContentsMargins(Theme::margins(Space::Large));
+    col->setSpacing(Theme::space(Space::Row));
 
     auto* title = new QHBoxLayout;
-    title->setSpacing(8);
+    title->setSpacing(Theme::space(Space::Gap));
     m_titleIcon = new QLabel(this);
     title->addWidget(m_titleIcon);
     m_title = StartStyles::plainLabel(QStringLiteral("esim_install_title"), this);
@@ -143,7 +144,7 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
     auto* qrBox = new WhiteBox(this);
     qrBox->setObjectName(QStringLiteral("esim_qr_box"));
     auto* qrLayout = new QVBoxLayout(qrBox);
-    qrLayout->setContentsMargins(8, 8, 8, 8);
+    qrLayout->setContentsMargins(Theme::margins(Space::Gap));
     m_qr = new QrView(190, qrBox);
     m_qr->setObjectName(QStringLiteral("esim_qr"));
     m_qr->setData(trimmed);
@@ -169,7 +170,7 @@ EsimPanel::EsimPanel(const QString& code, QWidget* parent) : View(parent), m_cod
 
     for (int i = 0; i < 3; ++i) {
         auto* step = new QHBoxLayout;
-        step->setSpacing(10);
+        step->setSpacing(Theme::space(Space::Medium));
         auto* number = new StepNumber(i + 1, this);
         number->setObjectName(QStringLiteral("esim_step%1_number").arg(i + 1));
         step->addWidget(number, 0, Qt::AlignTop);
@@ -204,5 +205,6 @@ void EsimPanel::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(withAlpha(kPanel, 0.06));
     p.setPen(QPen(withAlpha(kPanel, 0.2), 1.0));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Block),
+                      Theme::radius(Radius::Block));
 }

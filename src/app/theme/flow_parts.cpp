@@ -69,7 +69,7 @@ void FlowCard::paintEvent(QPaintEvent*) { RoundCard::paint(this, 22); }
 FlowHint::FlowHint(QString text, QWidget* parent) : View(parent), m_text(std::move(text)) {
     setObjectName(QStringLiteral("flow_hint"));
     auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 12);
+    l->setContentsMargins(Theme::margins(Space::None, Space::None, Space::None, Space::Row));
     m_label = StartStyles::plainLabel(QStringLiteral("flow_hint_text"), this);
     Theme::text(m_label, TextRole::BodyPlain, ColorRole::Muted);
     m_label->setWordWrap(true);
@@ -89,8 +89,9 @@ void FlowHint::refresh() { m_label->setText(m_text); }
 FlowNotice::FlowNotice(QString text, QWidget* parent) : View(parent), m_text(std::move(text)) {
     setObjectName(QStringLiteral("flow_notice"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 14 + 10, 12, 10);
-    row->setSpacing(8);
+    row->setContentsMargins(Theme::space(Space::Row), Theme::space(Space::Wide) + Theme::space(Space::Medium),
+                            Theme::space(Space::Row), Theme::space(Space::Medium));
+    row->setSpacing(Theme::space(Space::Gap));
     m_icon = new QLabel(this);
     m_icon->setAlignment(Qt::AlignTop);
     m_label = StartStyles::plainLabel(QStringLiteral("flow_notice_text"), this);
@@ -116,7 +117,8 @@ void FlowNotice::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Motion::withOpacity(kRed, 0.09));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0, 14, 0, 0), 14, 14);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0, 14, 0, 0), Theme::radius(Radius::Tile),
+                      Theme::radius(Radius::Tile));
 }
 
 // ---- FlowButton
@@ -206,7 +208,7 @@ void FlowButton::paintEvent(QPaintEvent*) {
     p.setOpacity(opacity());
     const QRectF r = QRectF(rect());
     QPainterPath shape;
-    shape.addRoundedRect(r, 16, 16);
+    shape.addRoundedRect(r, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
     if (m_color) p.fillPath(shape, *m_color);
     else p.fillPath(shape, ToviraTheme::brandGradient(r));
     if (isEnabled() && (isDown() || m_hover))
@@ -214,7 +216,7 @@ void FlowButton::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         p.setPen(QPen(QColor(255, 255, 255, 200), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 13, 13);
+        p.drawRoundedRect(r.adjusted(3, 3, -3, -3), Theme::radius(Radius::Edge), Theme::radius(Radius::Edge));
     }
     if (m_busy) {
         const QRectF box(r.center() - QPointF(11, 11), QSizeF(22, 22));
@@ -369,7 +371,7 @@ FlowAmountInput::FlowAmountInput(QLineEdit* controller, QList<qint64> quickAmoun
     column->setSpacing(0);
 
     auto* fieldRow = new QHBoxLayout;
-    fieldRow->setSpacing(6);
+    fieldRow->setSpacing(Theme::space(Space::Small));
     if (!m_field) m_field = new QLineEdit;
     m_field->setParent(inner);
     if (!fieldKey.isEmpty()) m_field->setObjectName(fieldKey);
@@ -393,11 +395,11 @@ FlowAmountInput::FlowAmountInput(QLineEdit* controller, QList<qint64> quickAmoun
     fieldRow->addWidget(fieldBox);
     column->addLayout(fieldRow);
     m_divider = divider(inner);
-    column->addSpacing(6);
+    column->addSpacing(Theme::space(Space::Small));
     column->addWidget(m_divider);
 
     if (!m_amounts.isEmpty() || !extraChips.isEmpty()) {
-        column->addSpacing(14);
+        column->addSpacing(Theme::space(Space::Wide));
         auto* chipBox = new QWidget(inner);
         auto* wrap = new FlowLayout(chipBox, 8, 8);
         wrap->setCentered(true);
@@ -417,7 +419,7 @@ FlowAmountInput::FlowAmountInput(QLineEdit* controller, QList<qint64> quickAmoun
         column->addWidget(chipBox);
     }
     if (hint) {
-        column->addSpacing(6);
+        column->addSpacing(Theme::space(Space::Small));
         hint->setParent(inner);
         column->addWidget(hint);
     }
@@ -486,7 +488,7 @@ FlowReview::FlowReview(std::vector<FlowRow> rows, QWidget* header, QWidget* foot
     m_list->setSpacing(0);
     column->addWidget(new FlowCard(m_cardBody, 0, this));
     if (footer) {
-        column->addSpacing(12);
+        column->addSpacing(Theme::space(Space::Row));
         footer->setParent(this);
         column->addWidget(footer);
     }
@@ -529,7 +531,7 @@ void FlowReview::rebuild() {
     if (m_header) {
         auto* box = m_header.data();
         box->setParent(m_cardBody);
-        box->setContentsMargins(16, 16, 16, 16);
+        box->setContentsMargins(Theme::margins(Space::Large));
         add(box);
     }
     int n = 0;
@@ -537,8 +539,9 @@ void FlowReview::rebuild() {
         auto* row = new QWidget(m_cardBody);
         row->setObjectName(QStringLiteral("flow_row_") + QString::number(n++));
         auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(16, 13, 16, 13);
-        h->setSpacing(10);
+        h->setContentsMargins(Theme::space(Space::Large), Theme::kReviewRowInset, Theme::space(Space::Large),
+                              Theme::kReviewRowInset);
+        h->setSpacing(Theme::space(Space::Medium));
         QLabel* label = StartStyles::plainLabel(QStringLiteral("flow_row_label"), row);
         label->setText(r.label);
         label->setWordWrap(true);
@@ -567,7 +570,7 @@ public:
     Tile(QWidget* child, QWidget* parent)
         : QWidget(parent), m_anim(new Animation(200, this, QEasingCurve(QEasingCurve::Linear))) {
         auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(2, 2, 2, 2);
+        l->setContentsMargins(Theme::margins(Space::Hair));
         if (child) l->addWidget(child);
         connect(m_anim, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
     }
@@ -587,7 +590,7 @@ protected:
         QColor line = ToviraTheme::lerp(ToviraTheme::border(), kPink, t);
         p.setPen(QPen(line, 1 + t));
         p.setBrush(fill);
-        p.drawRoundedRect(r, 20, 20);
+        p.drawRoundedRect(r, Theme::radius(Radius::Panel), Theme::radius(Radius::Panel));
         if (t > 0) {
             p.setOpacity(t);
             const bool rtl = isRtl(this);
@@ -661,7 +664,7 @@ void FlowHistoryButton::paintEvent(QPaintEvent*) {
     const QRectF badge(isRtl(this) ? 2 : width() - w - 2, 3, w, 16);
     p.setPen(Qt::NoPen);
     p.setBrush(kAmber);
-    p.drawRoundedRect(badge, 8, 8);
+    p.drawRoundedRect(badge, Theme::radius(Radius::Chip), Theme::radius(Radius::Chip));
     p.setPen(Qt::white);
     p.drawText(badge, Qt::AlignCenter, t);
 }
@@ -686,8 +689,8 @@ FlowHistorySheet::FlowHistorySheet(FlowHistoryItems items, QString title, QWidge
     auto* inner = new QWidget;
     inner->setAutoFillBackground(false);
     m_body = new QVBoxLayout(inner);
-    m_body->setContentsMargins(18, 4, 18, 24);
-    m_body->setSpacing(12);
+    m_body->setContentsMargins(Theme::margins(Space::Roomy, Space::Tight, Space::Roomy, Space::Section));
+    m_body->setSpacing(Theme::space(Space::Row));
     m_titleLabel = StartStyles::plainLabel(QStringLiteral("flow_history_title"), inner);
     Theme::text(m_titleLabel, TextRole::SheetTitle, ColorRole::Ink);
     m_body->addWidget(m_titleLabel);
@@ -727,7 +730,7 @@ void FlowHistorySheet::refresh() {
         QLabel* none = StartStyles::plainLabel(QStringLiteral("flow_nothing_yet"));
         none->setText(AppLanguage::translate(Tk::flow_nothing_yet));
         none->setAlignment(Qt::AlignCenter);
-        none->setContentsMargins(0, 30, 0, 30);
+        none->setContentsMargins(0, Theme::kEmptyListInset, 0, Theme::kEmptyListInset);
         Theme::textColor(none, ColorRole::Muted);
         m_content = none;
     } else {

@@ -61,8 +61,8 @@ FeeBreakdown::FeeBreakdown(double amount, double fee, FeeSide side, QWidget* par
     : View(parent), m_amount(amount), m_fee(fee), m_side(side) {
     setObjectName(QStringLiteral("fee_breakdown"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(Theme::margins(Space::Wide, Space::Row));
+    column->setSpacing(Theme::space(Space::Gap));
     m_receive = new SumRow(QStringLiteral("sum_receive"), this);
     m_feeRow = new SumRow(QStringLiteral("sum_fee"), this);
     m_total = new SumRow(QStringLiteral("sum_total"), this);
@@ -109,7 +109,8 @@ void FeeBreakdown::paintEvent(QPaintEvent*) {
     const QColor primary = ToviraTheme::purple();
     p.setPen(QPen(Motion::withOpacity(primary, 0.12), 1));
     p.setBrush(Motion::withOpacity(primary, 0.06));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Tile),
+                      Theme::radius(Radius::Tile));
 }
 
 // ---- pills and the warning
@@ -126,8 +127,11 @@ public:
         const bool warning = kind == Kind::Warning;
         const QString part = warning ? QStringLiteral("warning_") : QStringLiteral("pill_");
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(warning ? 12 : 10, warning ? 10 : 5, warning ? 12 : 10, warning ? 10 : 5);
-        row->setSpacing(warning ? 8 : 5);
+        row->setContentsMargins(warning ? Theme::space(Space::Row) : Theme::space(Space::Medium),
+                                warning ? Theme::space(Space::Medium) : Theme::space(Space::Snug),
+                                warning ? Theme::space(Space::Row) : Theme::space(Space::Medium),
+                                warning ? Theme::space(Space::Medium) : Theme::space(Space::Snug));
+        row->setSpacing(warning ? Theme::space(Space::Gap) : Theme::space(Space::Snug));
         icon = new QLabel(this);
         label = StartStyles::plainLabel(part + QStringLiteral("label"), this);
         value = StartStyles::plainLabel(part + QStringLiteral("value"), this);
@@ -176,7 +180,7 @@ LimitHint::LimitHint(QString limitKey, bool showRange, QLineEdit* controller, Fe
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (!controller) column->addSpacing(8);
+    if (!controller) column->addSpacing(Theme::space(Space::Gap));
     m_pillBox = new QWidget(this);
     m_pills = new FlowLayout(m_pillBox, 6, 6);
     m_pills->setContentsMargins(0, 0, 0, 0);

@@ -219,12 +219,12 @@ ModeSwitchRow::ModeSwitchRow(Mode mode, QWidget* parent)
     Theme::text(m_subtitle, TextRole::Fine, ColorRole::Muted);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(14);
+    row->setContentsMargins(Theme::margins(Space::None, Space::Small));
+    row->setSpacing(Theme::space(Space::Wide));
     m_icon->setFixedSize(24, 24);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(Theme::space(Space::Hair));
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);

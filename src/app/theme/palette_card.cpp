@@ -95,11 +95,11 @@ void PaletteSwatch::paintEvent(QPaintEvent*) {
 PaletteCard::PaletteCard(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("palette_card"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 12);
+    column->setContentsMargins(Theme::margins(Space::Large, Space::Large, Space::Large, Space::Row));
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(Theme::space(Space::Medium));
     m_paletteIcon = new QLabel(this);
     m_title = boldLabel(this, ColorRole::Ink);
     m_activeName = boldLabel(this, ColorRole::Deep);
@@ -109,7 +109,7 @@ PaletteCard::PaletteCard(QWidget* parent) : View(parent) {
     header->addStretch(1);
     header->addWidget(m_activeName);
     column->addLayout(header);
-    column->addSpacing(14);
+    column->addSpacing(Theme::space(Space::Wide));
 
     auto* swatches = new FlowLayout(nullptr, 10, 10);
     const QList<ToviraPalette>& modes = ToviraTheme::modePalettes();
@@ -123,17 +123,17 @@ PaletteCard::PaletteCard(QWidget* parent) : View(parent) {
         swatches->addWidget(s);
     }
     column->addLayout(swatches);
-    column->addSpacing(18);
+    column->addSpacing(Theme::space(Space::Roomy));
 
     auto* themeRow = new QHBoxLayout;
-    themeRow->setSpacing(10);
+    themeRow->setSpacing(Theme::space(Space::Medium));
     m_contrastIcon = new QLabel(this);
     m_themeLabel = boldLabel(this, ColorRole::Ink);
     themeRow->addWidget(m_contrastIcon);
     themeRow->addWidget(m_themeLabel);
     themeRow->addStretch(1);
     column->addLayout(themeRow);
-    column->addSpacing(10);
+    column->addSpacing(Theme::space(Space::Medium));
 
     m_themeControl = new SegmentedControl(this);
     m_themeControl->setObjectName(QStringLiteral("theme_mode"));
@@ -145,7 +145,7 @@ PaletteCard::PaletteCard(QWidget* parent) : View(parent) {
     connect(m_themeControl, &SegmentedControl::activated, this,
             [this](int index) { ToviraTheme::setThemeMode(m_themeControl->segments()[size_t(index)].value); });
     column->addWidget(m_themeControl);
-    column->addSpacing(8);
+    column->addSpacing(Theme::space(Space::Gap));
 
     m_newYear = new NewYearSettings(this);
     m_pharaoh = new PharaohSettings(this);

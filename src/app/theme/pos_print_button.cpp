@@ -28,8 +28,9 @@ PosPrintButton::PosPrintButton(Action action, bool compact, QWidget* parent)
     // Icon and text in a row of their own: a styled button misplaces its
     // icon right to left.
     auto* row = new QHBoxLayout(m_button);
-    row->setContentsMargins(compact ? 4 : 12, 0, compact ? 4 : 12, 0);
-    row->setSpacing(compact ? 6 : 8);
+    row->setContentsMargins(compact ? Theme::space(Space::Tight) : Theme::space(Space::Row), 0,
+                            compact ? Theme::space(Space::Tight) : Theme::space(Space::Row), 0);
+    row->setSpacing(compact ? Theme::space(Space::Small) : Theme::space(Space::Gap));
     row->addStretch(1);
     m_icon = new QLabel(m_button);
     m_icon->setObjectName(QStringLiteral("pos_print_icon"));

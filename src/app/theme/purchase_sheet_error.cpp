@@ -13,8 +13,8 @@ PurchaseSheetError::PurchaseSheetError(QString text, QWidget* parent) : View(par
     setObjectName(QStringLiteral("purchase_sheet_error"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(8);
+    row->setContentsMargins(Theme::margins(Space::Row));
+    row->setSpacing(Theme::space(Space::Gap));
     m_icon = new QLabel(this);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     m_label = StartStyles::plainLabel(QStringLiteral("purchase_sheet_error_text"), this);
@@ -44,5 +44,6 @@ void PurchaseSheetError::paintEvent(QPaintEvent*) {
     edge.setAlphaF(0.35);
     p.setBrush(fill);
     p.setPen(QPen(edge, 1.0));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Tile),
+                      Theme::radius(Radius::Tile));
 }

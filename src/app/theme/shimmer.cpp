@@ -9,6 +9,7 @@
 
 #include "theme/motion.h"
 #include "theme/surfaces.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/frame_ticker.h"
@@ -82,14 +83,14 @@ ShimmerRows::ShimmerRows(int count, QWidget* parent) : QWidget(parent), m_count(
     column->setSpacing(0);
     for (int i = 0; i < m_count; ++i) {
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 10, 0, 10);
+        row->setContentsMargins(Theme::margins(Space::None, Space::Medium));
         row->setSpacing(0);
         row->addWidget(new Shimmer(40, 40, 13, this));
-        row->addSpacing(12);
+        row->addSpacing(Theme::space(Space::Row));
         auto* lines = new QVBoxLayout;
         lines->setSpacing(0);
         lines->addWidget(new Shimmer(120 + 30 * (i % 3), 13, 10, this), 0, Qt::AlignLeading);
-        lines->addSpacing(8);
+        lines->addSpacing(Theme::space(Space::Gap));
         lines->addWidget(new Shimmer(80, 10, 10, this), 0, Qt::AlignLeading);
         row->addLayout(lines, 1);
         row->addWidget(new Shimmer(64, 14, 10, this));
@@ -103,12 +104,12 @@ class ShimmerCard : public RoundCard {
 public:
     explicit ShimmerCard(QWidget* parent) : RoundCard(22, parent) {
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 12, 12, 12);
+        column->setContentsMargins(Theme::margins(Space::Row));
         column->setSpacing(0);
         column->addWidget(new Shimmer(0, 0, 16, this), 1);
-        column->addSpacing(12);
+        column->addSpacing(Theme::space(Space::Row));
         column->addWidget(new Shimmer(110, 13, 10, this), 0, Qt::AlignLeading);
-        column->addSpacing(8);
+        column->addSpacing(Theme::space(Space::Gap));
         column->addWidget(new Shimmer(70, 12, 10, this), 0, Qt::AlignLeading);
     }
 };

@@ -50,7 +50,7 @@ protected:
         } else {
             p.setBrush(withAlpha(amber(), ToviraTheme::isDark() ? 0.20 : 0.14));
         }
-        p.drawRoundedRect(r, 14, 14);
+        p.drawRoundedRect(r, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
         paintGlyph(p, Glyph::Gift, r.adjusted(12, 12, -12, -12), m_offer ? QColor(Qt::white) : amber());
     }
 
@@ -64,7 +64,7 @@ public:
     explicit Capsule(QWidget* parent) : QLabel(parent) {
         setObjectName(QStringLiteral("shop_gift_days"));
         setTextFormat(Qt::PlainText);
-        setContentsMargins(9, 3, 9, 3);
+        setContentsMargins(Theme::margins(Space::Near, Space::Nudge));
     }
 
 protected:
@@ -86,14 +86,14 @@ protected:
 ShopGiftBanner::ShopGiftBanner(ShopGiftInfo info, QWidget* parent) : View(parent), m_info(info) {
     setObjectName(QStringLiteral("shop_gift_banner"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(12);
+    row->setContentsMargins(Theme::margins(Space::Wide));
+    row->setSpacing(Theme::space(Space::Row));
 
     m_tile = new Tile(this);
     row->addWidget(m_tile, 0, Qt::AlignTop);
 
     auto* col = new QVBoxLayout;
-    col->setSpacing(6);
+    col->setSpacing(Theme::space(Space::Small));
     m_title = StartStyles::plainLabel(QStringLiteral("shop_gift_title"), this);
     Theme::text(m_title, TextRole::Action, ColorRole::Ink);
     m_title->setWordWrap(true);
@@ -184,5 +184,5 @@ void ShopGiftBanner::paintEvent(QPaintEvent*) {
         p.setBrush(ToviraTheme::surface());
         p.setPen(QPen(ToviraTheme::border(), 1.0));
     }
-    p.drawRoundedRect(r, 18, 18);
+    p.drawRoundedRect(r, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
 }

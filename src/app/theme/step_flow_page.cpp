@@ -27,12 +27,12 @@ public:
     explicit StepHeading(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("flow_heading"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(20, 16, 20, 8);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Page, Space::Large, Space::Page, Space::Gap));
+        row->setSpacing(Theme::space(Space::Row));
         m_tile = new QLabel(this);
         m_tile->setFixedSize(42, 42);
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(2);
+        lines->setSpacing(Theme::space(Space::Hair));
         stepOf = StartStyles::plainLabel(QStringLiteral("flow_step_of"), this);
         title = StartStyles::plainLabel(QStringLiteral("flow_step_title"), this);
         title->setWordWrap(true);
@@ -57,7 +57,7 @@ public:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(color, 0.12));
-        p.drawRoundedRect(QRectF(0, 0, 42, 42), 13, 13);
+        p.drawRoundedRect(QRectF(0, 0, 42, 42), Theme::radius(Radius::Edge), Theme::radius(Radius::Edge));
         paintGlyph(p, step.icon, QRectF(10, 10, 22, 22), color, layoutDirection() == Qt::RightToLeft);
         p.end();
         m_tile->setPixmap(pm);
@@ -130,8 +130,8 @@ StepFlowPage::StepFlowPage(StepFlowConfig config, QWidget* parent)
     column->setSpacing(0);
 
     auto* top = new QHBoxLayout;
-    top->setContentsMargins(8, 8, 12, 4);
-    top->setSpacing(6);
+    top->setContentsMargins(Theme::margins(Space::Gap, Space::Gap, Space::Row, Space::Tight));
+    top->setSpacing(Theme::space(Space::Small));
     m_leading = new TopBarButton(this);
     connect(m_leading, &QToolButton::clicked, this, &StepFlowPage::leadingPressed);
     m_title = StartStyles::plainLabel(QStringLiteral("flow_title"), this);
@@ -140,19 +140,19 @@ StepFlowPage::StepFlowPage(StepFlowConfig config, QWidget* parent)
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->installEventFilter(this);
     m_actions = new QHBoxLayout;
-    m_actions->setSpacing(4);
+    m_actions->setSpacing(Theme::space(Space::Tight));
     top->addWidget(m_leading);
     top->addWidget(m_title, 1);
     top->addLayout(m_actions);
     column->addLayout(top);
 
     m_headerSlot = new QVBoxLayout;
-    m_headerSlot->setContentsMargins(16, 4, 16, 4);
+    m_headerSlot->setContentsMargins(Theme::margins(Space::Large, Space::Tight));
     column->addLayout(m_headerSlot);
 
     m_progress = new FlowProgress(this);
     auto* progressRow = new QHBoxLayout;
-    progressRow->setContentsMargins(20, 8, 20, 0);
+    progressRow->setContentsMargins(Theme::margins(Space::Page, Space::Gap, Space::Page, Space::None));
     progressRow->addWidget(m_progress);
     column->addLayout(progressRow);
 
@@ -167,8 +167,8 @@ StepFlowPage::StepFlowPage(StepFlowConfig config, QWidget* parent)
     m_bottom = new BottomBar(this);
     m_bottom->setObjectName(QStringLiteral("flow_bottom"));
     auto* bottom = new QHBoxLayout(m_bottom);
-    bottom->setContentsMargins(16, 12, 16, 16);
-    bottom->setSpacing(10);
+    bottom->setContentsMargins(Theme::margins(Space::Large, Space::Row, Space::Large, Space::Large));
+    bottom->setSpacing(Theme::space(Space::Medium));
     m_back = new QPushButton(m_bottom);
     m_back->setObjectName(QStringLiteral("flow_back"));
     m_back->setProperty("variant", QStringLiteral("outlined"));
@@ -234,7 +234,7 @@ StepFlowPage::StepView& StepFlowPage::stepView(int i) {
         v->scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* inner = new QWidget;
         v->column = new QVBoxLayout(inner);
-        v->column->setContentsMargins(16, 8, 16, 24);
+        v->column->setContentsMargins(Theme::margins(Space::Large, Space::Gap, Space::Large, Space::Section));
         v->column->setSpacing(0);
         v->column->addStretch(1);
         v->scroll->setWidget(inner);

@@ -122,35 +122,35 @@ SuccessSheet::SuccessSheet(QString amountText, QString titleText, SuccessSheetOp
     : View(parent), m_amount(std::move(amountText)), m_title(std::move(titleText)), m_options(std::move(options)) {
     setObjectName(QStringLiteral("success_sheet"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 8, 24, 24);
+    column->setContentsMargins(Theme::margins(Space::Section, Space::Gap, Space::Section, Space::Section));
     column->setSpacing(0);
     m_tick = new DrawnTick(this);
     column->addWidget(m_tick, 0, Qt::AlignHCenter);
-    column->addSpacing(14);
+    column->addSpacing(Theme::space(Space::Wide));
     m_titleLabel = StartStyles::plainLabel(QStringLiteral("success_title"), this);
     Theme::text(m_titleLabel, TextRole::DialogTitle, ColorRole::Ink);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
     column->addWidget(m_titleLabel);
-    column->addSpacing(8);
+    column->addSpacing(Theme::space(Space::Gap));
     m_amountLabel = StartStyles::plainLabel(QStringLiteral("success_amount"), this);
     m_amountLabel->setAlignment(Qt::AlignCenter);
     m_amountLabel->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(m_amountLabel);
     if (m_options.subtitle) {
-        column->addSpacing(8);
+        column->addSpacing(Theme::space(Space::Gap));
         m_subtitle = StartStyles::plainLabel(QStringLiteral("success_subtitle"), this);
         Theme::textColor(m_subtitle, ColorRole::Muted);
         m_subtitle->setAlignment(Qt::AlignCenter);
         m_subtitle->setWordWrap(true);
         column->addWidget(m_subtitle);
     }
-    column->addSpacing(22);
+    column->addSpacing(Theme::space(Space::Broad));
     if (m_options.onPrint) {
         QWidget* print = makePrintButton(m_options.onPrint, this);
         print->setSizePolicy(QSizePolicy::Expanding, print->sizePolicy().verticalPolicy());
         column->addWidget(print);
-        column->addSpacing(10);
+        column->addSpacing(Theme::space(Space::Medium));
     }
     m_done = new QPushButton(this);
     m_done->setObjectName(QStringLiteral("done_btn"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "theme/glyphs.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 
 void RoundCard::paint(QWidget* on, double radius) { paint(on, radius, Look()); }
@@ -44,16 +45,16 @@ void GradientButton::paintEvent(QPaintEvent*) {
     if (!isEnabled()) p.setOpacity(0.6);
     if (m_fill.isValid()) p.setBrush(m_fill);
     else p.setBrush(ToviraTheme::brandGradient(shape));
-    p.drawRoundedRect(shape, 16, 16);
+    p.drawRoundedRect(shape, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
     if (isEnabled() && (isDown() || underMouse())) {
         p.setBrush(isDown() ? QColor(0, 0, 0, 48) : QColor(255, 255, 255, 36));
-        p.drawRoundedRect(shape, 16, 16);
+        p.drawRoundedRect(shape, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
     }
     p.setOpacity(1);
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(Qt::white, 2));
-        p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), 13, 13);
+        p.drawRoundedRect(shape.adjusted(3, 3, -3, -3), Theme::radius(Radius::Edge), Theme::radius(Radius::Edge));
     }
     if (text().isEmpty()) return;
     p.setPen(Qt::white);
@@ -94,7 +95,7 @@ void RowButton::paintEvent(QPaintEvent*) {
     if (!isEnabled()) p.setOpacity(0.5);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, 14, 14);
+    shape.addRoundedRect(box, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     if (m_fill.isValid()) p.fillPath(shape, m_fill);
     if (isEnabled() && (isDown() || underMouse())) {
         QColor veil = ToviraTheme::ink();

@@ -21,129 +21,171 @@ struct Row {
     TextStyle style;
 };
 
-// Sizes in logical pixels, weights as in CSS.
-constexpr Row kTable[] = {
-    {TextRole::Countdown, {34, 900}},
+using S = TypeSize;
+using W = TypeWeight;
+
+constexpr TextStyle on(S size, W weight, qreal lineHeight = 0, qreal spacing = 0) {
+    return {typeSize(size), int(weight), lineHeight, spacing};
+}
+
+// The roles made of the scale.
+constexpr Row kScaled[] = {
+    {TextRole::AuthTitle, on(S::Hero, W::Black)},
+    {TextRole::BackGlyph, on(S::Hero, W::Bold)},
+    {TextRole::CelebrationWish, on(S::Hero, W::Black, 1.45)},
+    {TextRole::VoucherCodeLarge, on(S::Hero, W::Black, 0, 2)},
+    {TextRole::PageTitle, on(S::Headline, W::Black)},
+    {TextRole::GameClock, on(S::Headline, W::Black)},
+    {TextRole::SheetTitle, on(S::Title, W::Black)},
+    {TextRole::ProfileName, on(S::Title, W::Black)},
+    {TextRole::DrawerName, on(S::Title, W::Heavy)},
+    {TextRole::TotalValue, on(S::Title, W::Black)},
+    {TextRole::BarTitle, on(S::Title, W::Bold)},
+    {TextRole::CardCode, on(S::Title, W::Black, 0, 0.6)},
+    {TextRole::CountdownTitle, on(S::Title, W::Bold)},
+    {TextRole::LuckButton, on(S::Title, W::Black)},
+    {TextRole::SectionTitle, on(S::Heading, W::Black)},
+    {TextRole::AmountSuffix, on(S::Heading, W::Bold)},
+    {TextRole::ReceiptHeadline, on(S::Heading, W::Heavy)},
+    {TextRole::PrimaryButton, on(S::Heading, W::Black)},
+    {TextRole::HeaderName, on(S::Heading, W::Heavy)},
+    {TextRole::LuckStatus, on(S::Heading, W::Heavy)},
+    {TextRole::LuckHeading, on(S::Heading, W::Bold)},
+    {TextRole::Initial, on(S::Heading, W::Black)},
+    {TextRole::FlowButton, on(S::Lead, W::Heavy)},
+    {TextRole::ListHeading, on(S::Lead, W::Heavy)},
+    {TextRole::MainButton, on(S::Lead, W::Heavy)},
+    {TextRole::ItemName, on(S::Lead, W::Black)},
+    {TextRole::ItemTitle, on(S::Lead, W::Bold)},
+    {TextRole::SecondaryButton, on(S::Lead, W::Bold)},
+    {TextRole::FieldText, on(S::Lead, W::Medium)},
+    {TextRole::Lead, on(S::Lead, W::Medium)},
+    {TextRole::Code, {typeSize(S::Lead), int(W::Black), 0, 0, true}},
+    {TextRole::LuckText, on(S::Lead, W::Bold, 1.5)},
+    {TextRole::VoucherCode, on(S::Lead, W::Black, 0, 1)},
+    {TextRole::SantaGreeting, on(S::Lead, W::Black)},
+    {TextRole::SantaButton, on(S::Lead, W::Black)},
+    {TextRole::GameButton, on(S::Lead, W::Black, 0, 0.5)},
+    {TextRole::RowTitle, on(S::Text, W::Heavy)},
+    {TextRole::SummaryValue, on(S::Text, W::Black)},
+    {TextRole::RowLabel, on(S::Text, W::Bold)},
+    {TextRole::Heading, on(S::Text, W::Black)},
+    {TextRole::Action, on(S::Text, W::Heavy)},
+    {TextRole::Link, on(S::Text, W::Bold)},
+    {TextRole::Toggle, on(S::Text, W::Bold)},
+    {TextRole::Subtitle, on(S::Text, W::Medium)},
+    {TextRole::GiftNote, on(S::Text, W::Medium, 1.45)},
+    {TextRole::GiftLine, on(S::Text, W::Heavy)},
+    {TextRole::Value, on(S::Body, W::Heavy)},
+    {TextRole::Notice, on(S::Body, W::Bold)},
+    {TextRole::Caption, on(S::Body, W::Medium)},
+    {TextRole::LabelStrong, on(S::Body, W::Heavy)},
+    {TextRole::Label, on(S::Body, W::Bold)},
+    {TextRole::Body, on(S::Body, W::Medium)},
+    {TextRole::BodyPlain, on(S::Body, W::Medium)},
+    {TextRole::TileName, on(S::Body, W::Black)},
+    {TextRole::Badge, on(S::Note, W::Heavy)},
+    {TextRole::SmallStrong, on(S::Note, W::Bold)},
+    {TextRole::Detail, on(S::Note, W::Medium)},
+    {TextRole::GamePitch, on(S::Note, W::Bold, 1.4)},
+    {TextRole::BannerLine, on(S::Note, W::Medium, 1.4)},
+    {TextRole::Chip, on(S::Small, W::Heavy)},
+    {TextRole::ActionLabel, on(S::Small, W::Bold)},
+    {TextRole::Error, on(S::Small, W::Bold)},
+    {TextRole::Hint, on(S::Small, W::Medium)},
+    {TextRole::Fine, on(S::Small, W::Medium)},
+    {TextRole::OldPrice, {typeSize(S::Small), int(W::Bold), 0, 0, false, true}},
+    {TextRole::BannerWish, on(S::Small, W::Medium, 1.35)},
+    {TextRole::GameHint, on(S::Small, W::Bold)},
+    {TextRole::Pill, on(S::Micro, W::Heavy)},
+    {TextRole::Tab, on(S::Micro, W::Bold)},
+    {TextRole::Tag, on(S::Micro, W::Bold)},
+    {TextRole::Meta, on(S::Micro, W::Medium)},
+    {TextRole::GameBadge, on(S::Micro, W::Black, 0, 0.5)},
+    {TextRole::Micro, on(S::Micro, W::Heavy)},
+    {TextRole::CountBubble, on(S::Micro, W::Black)},
+    {TextRole::Emphasis, {0, int(W::Heavy)}},
+};
+
+// Kept as their screens give them, in logical pixels and CSS weights: the
+// scale has no such step and moving them would change what those screens are.
+constexpr Row kKept[] = {
+    // The balance card
     {TextRole::Balance, {34, 900, 0, -0.5}},
     {TextRole::BalanceMask, {34, 900, 0, 3}},
+    // Amounts, codes and titles sized to their page
+    {TextRole::Countdown, {34, 900}},
     {TextRole::AmountEntry, {32, 900}},
     {TextRole::HeroAmount, {30, 900}},
     {TextRole::SplashName, {30, 900, 0, -0.5}},
     {TextRole::BrandName, {26, 900}},
-    {TextRole::AuthTitle, {22, 900}},
-    {TextRole::BackGlyph, {22, 700}},
-    {TextRole::PageTitle, {20, 900}},
+    {TextRole::KeyDigit, {26, 700}},
+    {TextRole::ScreenTitle, {24, 900}},
+    {TextRole::CodeEntry, {24, 800, 0, 8}},
+    // Dialogs and step pages
     {TextRole::DialogTitle, {19, 900}},
-    {TextRole::SheetTitle, {18, 900}},
-    {TextRole::ProfileName, {18, 900}},
-    {TextRole::DrawerName, {18, 800}},
-    {TextRole::TotalValue, {18, 900}},
+    // The service tiles' and a card's step titles
     {TextRole::StepTitle, {17, 900}},
-    {TextRole::SectionTitle, {16, 900}},
-    {TextRole::AmountSuffix, {16, 700}},
-    {TextRole::ReceiptHeadline, {16, 800}},
-    {TextRole::PrimaryButton, {16, 900}},
+    // People rows, the sound switch
     {TextRole::CardTitle, {15.5, 900}},
-    {TextRole::FlowButton, {15.5, 800}},
-    {TextRole::ListHeading, {15, 800}},
-    {TextRole::MainButton, {15, 800}},
-    {TextRole::ItemName, {15, 900}},
-    {TextRole::ItemTitle, {15, 700}},
-    {TextRole::SecondaryButton, {15, 700}},
-    {TextRole::FieldText, {15, 500}},
-    {TextRole::Lead, {15, 500}},
-    {TextRole::RowTitle, {14.5, 800}},
-    {TextRole::SummaryValue, {14.5, 900}},
-    {TextRole::RowLabel, {14.5, 700}},
-    {TextRole::Heading, {14, 900}},
-    {TextRole::Action, {14, 800}},
-    {TextRole::Link, {14, 700}},
-    {TextRole::Toggle, {14, 600}},
-    {TextRole::Subtitle, {14, 500}},
-    {TextRole::Value, {13.5, 800}},
-    {TextRole::Banner, {13.5, 700}},
-    {TextRole::Notice, {13.5, 600}},
-    {TextRole::Caption, {13.5, 500}},
-    {TextRole::LabelStrong, {13, 800}},
-    {TextRole::Label, {13, 700}},
+    // The welcome slides
+    {TextRole::SlideText, {15.5, 500}},
     {TextRole::LabelSoft, {13, 600}},
-    {TextRole::Body, {13, 500}},
-    {TextRole::BodyPlain, {13, 400}},
-    {TextRole::Badge, {12.5, 800}},
-    {TextRole::SmallStrong, {12.5, 700}},
+    // The offline bar and notices
+    {TextRole::Banner, {13.5, 700}},
+    // The wallet's notes and hints
     {TextRole::Small, {12.5, 600}},
-    {TextRole::Detail, {12.5, 500}},
-    {TextRole::Chip, {12, 800}},
-    {TextRole::ActionLabel, {12, 700}},
-    {TextRole::Error, {12, 600}},
-    {TextRole::Hint, {12, 500}},
-    {TextRole::Pill, {11.5, 800}},
-    {TextRole::Tab, {11.5, 700}},
-    {TextRole::Tag, {11.5, 600}},
-    {TextRole::Meta, {11.5, 500}},
-    {TextRole::Micro, {11, 800}},
-    {TextRole::Stamp, {10, 900}},
+    {TextRole::WalletHint, {12.5, 600, 1.4}},
+    // Games' and activity's small pills
     {TextRole::PillSmall, {10.5, 700}},
-    {TextRole::Initial, {16, 900}},
-    {TextRole::Code, {15, 900, 0, 0, true}},
-    {TextRole::BarTitle, {18, 700}},
+    // The catalog card and the badges
     {TextRole::Category, {10, 700}},
     {TextRole::TypeBadge, {9, 900}},
     {TextRole::CountBadge, {9, 700}},
-    {TextRole::Emphasis, {0, 800}},
-    {TextRole::Fine, {12, 400}},
-    {TextRole::OldPrice, {12, 700, 0, 0, false, true}},
-    {TextRole::CountBubble, {11, 900}},
     {TextRole::CountBubbleSmall, {9.5, 900}},
-    {TextRole::CardCode, {18, 900, 0, 0.6}},
-    {TextRole::HeaderName, {17, 800}},
-    {TextRole::TileName, {13, 900}},
-    {TextRole::ScreenTitle, {24, 900}},
-    {TextRole::KeyDigit, {26, 700}},
-    {TextRole::SlideText, {15.5, 500}},
-    {TextRole::CodeEntry, {24, 800, 0, 8}},
+    {TextRole::Stamp, {10, 900}},
+    // The payment card's face
     {TextRole::CardBrand, {19, 700}},
     {TextRole::CardCaption, {9.5, 500, 0, 1}},
     {TextRole::CardNumber, {21, 900, 0, 2.2}},
     {TextRole::CardCountdown, {28, 900, 0, 1.5}},
-    {TextRole::WalletHint, {12.5, 600, 1.4}},
     {TextRole::CardEntry, {17, 900, 0, 1.2}},
-    {TextRole::CountdownTitle, {18, 700}},
+    // The New Year views and the games
     {TextRole::CountdownNumber, {112, 900, 1.0}},
     {TextRole::CelebrationYear, {96, 900, 1.0}},
-    {TextRole::CelebrationWish, {22, 900, 1.45}},
-    {TextRole::LuckButton, {18, 900}},
-    {TextRole::LuckStatus, {17, 800}},
-    {TextRole::LuckHeading, {16, 700}},
-    {TextRole::LuckText, {15, 700, 1.5}},
     {TextRole::GiftAmount, {40, 900}},
-    {TextRole::GiftNote, {14, 500, 1.45}},
     {TextRole::YearWatermark, {84, 900, 1.0}},
-    {TextRole::BannerWish, {12, 500, 1.35}},
-    {TextRole::GiftLine, {14, 800}},
-    {TextRole::VoucherCode, {15, 900, 0, 1}},
-    {TextRole::VoucherCodeLarge, {22, 900, 0, 2}},
-    {TextRole::SantaGreeting, {15, 900}},
     {TextRole::SantaNote, {17, 800, 1.5}},
-    {TextRole::SantaButton, {15, 900}},
     {TextRole::GameTitle, {17, 900, 0, 1.2}},
     {TextRole::GamePrize, {28, 900}},
-    {TextRole::GamePitch, {12.5, 700, 1.4}},
-    {TextRole::GameBadge, {11.5, 900, 0, 0.5}},
-    {TextRole::GameClock, {20, 900}},
-    {TextRole::GameButton, {15, 900, 0, 0.5}},
-    {TextRole::BannerLine, {12.5, 400, 1.4}},
-    {TextRole::GameHint, {12, 600}},
 };
-constexpr int kRoles = int(std::size(kTable));
+
+constexpr int kRoles = int(std::size(kScaled) + std::size(kKept));
 constexpr size_t kColors = size_t(ColorRole::FormError) + 1;
 
-constexpr bool tableInOrder() {
-    for (int i = 0; i < kRoles; ++i)
-        if (int(kTable[i].role) != i) return false;
-    return true;
+struct Table {
+    std::array<TextStyle, kRoles> styles{};
+    std::array<int, kRoles> rows{};  // how many rows name the role
+};
+
+constexpr Table table() {
+    Table t;
+    auto add = [&t](const Row& r) {
+        t.styles[size_t(r.role)] = r.style;
+        ++t.rows[size_t(r.role)];
+    };
+    for (const Row& r : kScaled) add(r);
+    for (const Row& r : kKept) add(r);
+    return t;
 }
-static_assert(tableInOrder(), "one row per TextRole, in the enum's order");
+constexpr Table kTable = table();
+
+constexpr bool oneRowEach() {
+    for (int n : kTable.rows)
+        if (n != 1) return false;
+    return int(TextRole::GamePrize) + 1 == kRoles;
+}
+static_assert(oneRowEach(), "one row per TextRole");
 
 QColor white(double alpha) {
     QColor c(Qt::white);
@@ -280,7 +322,7 @@ void state(QWidget* w, Stated s) {
 
 }  // namespace
 
-const TextStyle& textStyle(TextRole role) { return kTable[int(role)].style; }
+const TextStyle& textStyle(TextRole role) { return kTable.styles[size_t(role)]; }
 
 QFont font(TextRole role) {
     FontCache& c = fontCache();
@@ -291,7 +333,7 @@ QFont font(TextRole role) {
     }
     const int i = int(role);
     if (!c.built[size_t(i)]) {
-        c.fonts[size_t(i)] = build(kTable[i].style);
+        c.fonts[size_t(i)] = build(kTable.styles[size_t(i)]);
         c.built[size_t(i)] = true;
     }
     return c.fonts[size_t(i)];
@@ -343,7 +385,7 @@ QFont scaled(const QFont& font, qreal factor, int minPx) {
 }
 
 QFont fitted(TextRole role, qreal px) {
-    TextStyle s = kTable[int(role)].style;
+    TextStyle s = kTable.styles[size_t(role)];
     s.px = std::max<qreal>(1, px);
     return build(s);
 }

@@ -2,127 +2,156 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 
 class QWidget;
 
 // The app's type, text colours, spacing, radii and durations, each named once.
-// A view states a role; the table in text_roles.cpp says what it looks like.
+// A view states a role; the table in text_roles.cpp says what it looks like:
+// a step of the type scale at one of its weights, or, for the few roles whose
+// screen is given a size or weight the scale lacks, that size as given.
+
+// The type scale: the sizes and weights the shared roles are made of.
+enum class TypeSize {
+    Micro,     // 11.5
+    Small,     // 12
+    Note,      // 12.5
+    Body,      // 13
+    Text,      // 14
+    Lead,      // 15
+    Heading,   // 16
+    Title,     // 18
+    Headline,  // 20
+    Hero,      // 22
+};
+enum class TypeWeight { Medium = 500, Bold = 700, Heavy = 800, Black = 900 };
 
 enum class TextRole {
-    // Figures
-    Countdown,    // 34/900: a game's countdown
+    // On the scale: size/weight
+    AuthTitle,         // Hero/Black
+    BackGlyph,         // Hero/Bold: a title bar's drawn back arrow
+    CelebrationWish,   // Hero/Black, 1.45 lines
+    VoucherCodeLarge,  // Hero/Black, spaced by 2: a code won
+    PageTitle,         // Headline/Black
+    GameClock,         // Headline/Black: a game's countdown figures
+    SheetTitle,        // Title/Black: sheets, dialogs, overlays
+    ProfileName,       // Title/Black: the signed-in user's name
+    DrawerName,        // Title/Heavy
+    TotalValue,        // Title/Black: the total of a summary
+    BarTitle,          // Title/Bold: the catalog's title bar
+    CardCode,          // Title/Black, spaced: a code to type in
+    CountdownTitle,    // Title/Bold: the line over the New Year countdown
+    LuckButton,        // Title/Black: the lucky gift's button
+    SectionTitle,      // Heading/Black
+    AmountSuffix,      // Heading/Bold: the currency beside an amount
+    ReceiptHeadline,   // Heading/Heavy
+    PrimaryButton,     // Heading/Black: a full-width main button on a picture
+    HeaderName,        // Heading/Heavy: a brand's name over its tiles
+    LuckStatus,        // Heading/Heavy: the gift while it spins
+    LuckHeading,       // Heading/Bold: over the gift won
+    Initial,           // Heading/Black: a picture's letter, sized to its box
+    FlowButton,        // Lead/Heavy: a step page's main button
+    ListHeading,       // Lead/Heavy: a card's or section's heading
+    MainButton,        // Lead/Heavy: a page's main action
+    ItemName,          // Lead/Black: a product or code's name, a price
+    ItemTitle,         // Lead/Bold
+    SecondaryButton,   // Lead/Bold
+    FieldText,         // Lead/Medium: typed text
+    Lead,              // Lead/Medium: a page's opening paragraph
+    Code,              // Lead/Black in the system's fixed font: a code to copy
+    LuckText,          // Lead/Bold, 1.5 lines: why the gift waits or did not open
+    VoucherCode,       // Lead/Black, spaced by 1: a code in a row
+    SantaGreeting,     // Lead/Black
+    SantaButton,       // Lead/Black
+    GameButton,        // Lead/Black, spaced 0.5: a game card's main button
+    RowTitle,          // Text/Heavy
+    SummaryValue,      // Text/Black
+    RowLabel,          // Text/Bold
+    Heading,           // Text/Black: a small card's heading
+    Action,            // Text/Heavy: a link or button in a row
+    Link,              // Text/Bold: a text button
+    Toggle,            // Text/Bold
+    Subtitle,          // Text/Medium: under a page's title
+    GiftNote,          // Text/Medium, 1.45 lines: how to use the gift
+    GiftLine,          // Text/Heavy: the gift card's line
+    Value,             // Body/Heavy
+    Notice,            // Body/Bold
+    Caption,           // Body/Medium: a summary's label, a dialog's body
+    LabelStrong,       // Body/Heavy
+    Label,             // Body/Bold: a field's label, an error box
+    Body,              // Body/Medium
+    BodyPlain,         // Body/Medium
+    TileName,          // Body/Black: a product's name on a tile
+    Badge,             // Note/Heavy
+    SmallStrong,       // Note/Bold
+    Detail,            // Note/Medium: the line under a row's title
+    GamePitch,         // Note/Bold, 1.4 lines: what a game card offers
+    BannerLine,        // Note/Medium, 1.4 lines: the line under a mode banner's title
+    Chip,              // Small/Heavy
+    ActionLabel,       // Small/Bold: the text under an icon, a chip
+    Error,             // Small/Bold: a field's error
+    Hint,              // Small/Medium
+    Fine,              // Small/Medium: a settings row's explanation
+    OldPrice,          // Small/Bold struck through: the price before an offer
+    BannerWish,        // Small/Medium, 1.35 lines
+    GameHint,          // Small/Bold: how a game is played
+    Pill,              // Micro/Heavy
+    Tab,               // Micro/Bold
+    Tag,               // Micro/Bold
+    Meta,              // Micro/Medium: dates, notes
+    GameBadge,         // Micro/Black, spaced 0.5: a game's status
+    Micro,             // Micro/Heavy
+    CountBubble,       // Micro/Black: a badge's count
+    Emphasis,          // the app's own size, Heavy: a settings row's title
+    // Kept off the scale as their screens give them: px/weight
+    // The balance card
     Balance,      // 34/900, drawn a little tighter
     BalanceMask,  // 34/900, the bullets that hide the balance, spaced out
+    // Amounts, codes and titles sized to their page
+    Countdown,    // 34/900: a game's countdown
     AmountEntry,  // 32/900: the amount being typed
     HeroAmount,   // 30/900: the amount of a finished payment
     SplashName,   // 30/900
     BrandName,    // 26/900: the app's name over the sign-in pages
-    // Titles
-    AuthTitle,         // 22/900
-    BackGlyph,         // 22/700: a title bar's drawn back arrow
-    PageTitle,         // 20/900
-    DialogTitle,       // 19/900: step pages, success and delivery sheets
-    SheetTitle,        // 18/900: sheets, dialogs, overlays
-    ProfileName,       // 18/900: the signed-in user's name
-    DrawerName,        // 18/800
-    TotalValue,        // 18/900: the total of a summary
-    StepTitle,         // 17/900
-    SectionTitle,      // 16/900
-    AmountSuffix,      // 16/700: the currency beside an amount
-    ReceiptHeadline,   // 16/800
-    PrimaryButton,     // 16/900: a full-width main button on a picture
-    CardTitle,         // 15.5/900
-    FlowButton,        // 15.5/800: a step page's main button
-    ListHeading,       // 15/800: a card's or section's heading
-    MainButton,        // 15/800: a page's main action
-    ItemName,          // 15/900: a product or code's name, a price
-    ItemTitle,         // 15/700
-    SecondaryButton,   // 15/700
-    FieldText,         // 15/500: typed text
-    Lead,              // 15/500: a page's opening paragraph
-    RowTitle,          // 14.5/800
-    SummaryValue,      // 14.5/900
-    RowLabel,          // 14.5/700
-    Heading,           // 14/900: a small card's heading
-    Action,            // 14/800: a link or button in a row
-    Link,              // 14/700: a text button
-    Toggle,            // 14/600
-    Subtitle,          // 14/500: under a page's title
-    Value,             // 13.5/800
-    Banner,            // 13.5/700: a notice's line
-    Notice,            // 13.5/600
-    Caption,           // 13.5/500: a summary's label, a dialog's body
-    LabelStrong,       // 13/800
-    Label,             // 13/700: a field's label, an error box
-    LabelSoft,         // 13/600: a field's error, a tagline
-    Body,              // 13/500
-    BodyPlain,         // 13/400
-    Badge,             // 12.5/800
-    SmallStrong,       // 12.5/700
-    Small,             // 12.5/600
-    Detail,            // 12.5/500: the line under a row's title
-    Chip,              // 12/800
-    ActionLabel,       // 12/700: the text under an icon, a chip
-    Error,             // 12/600: a field's error
-    Hint,              // 12/500
-    Pill,              // 11.5/800
-    Tab,               // 11.5/700
-    Tag,               // 11.5/600
-    Meta,              // 11.5/500: dates, notes
-    Micro,             // 11/800
-    Stamp,             // 10/900: a tiny painted tag
-    PillSmall,         // 10.5/700
-    Initial,           // /900: a picture's letter, sized to its box
-    Code,              // 15/900 in the system's fixed font: a code to copy
-    BarTitle,          // 18/700: the catalog's title bar
+    KeyDigit,     // 26/700: a keypad's digit
+    ScreenTitle,  // 24/900: a full page's title without a bar
+    CodeEntry,    // 24/800, spaced: a mailed code being typed
+    // Dialogs and step pages
+    DialogTitle,  // 19/900: step pages, success and delivery sheets
+    // The service tiles' and a card's step titles
+    StepTitle,  // 17/900
+    // People rows, the sound switch
+    CardTitle,  // 15.5/900
+    // The welcome slides
+    SlideText,  // 15.5/500: a welcome slide's text
+    LabelSoft,  // 13/600: a field's error, a tagline
+    // The offline bar and notices
+    Banner,  // 13.5/700: a notice's line
+    // The wallet's notes and hints
+    Small,       // 12.5/600
+    WalletHint,  // 12.5/600, 1.4 lines: the line that explains a wallet block
+    // Games' and activity's small pills
+    PillSmall,  // 10.5/700
+    // The catalog card
     Category,          // 10/700: a catalog card's category and pills
     TypeBadge,         // 9/900: a catalog card's type badge
     CountBadge,        // 9/700: the count on a catalog card's variants sign
-    Emphasis,          // the app's own size at 800: a settings row's title
-    Fine,              // 12/400: a settings row's explanation
-    OldPrice,          // 12/700 struck through: the price before an offer
-    CountBubble,       // 11/900: a badge's count
-    CountBubbleSmall,  // 9.5/900
-    CardCode,          // 18/900, spaced: a code to type in
-    HeaderName,        // 17/800: a brand's name over its tiles
-    TileName,          // 13/900: a product's name on a tile
-    ScreenTitle,       // 24/900: a full page's title without a bar
-    KeyDigit,          // 26/700: a keypad's digit
-    SlideText,         // 15.5/500: a welcome slide's text
-    CodeEntry,         // 24/800, spaced: a mailed code being typed
-    CardBrand,         // 19/700: the name on a payment card's face
-    CardCaption,       // 9.5/500, spaced: a card face's column captions
-    CardNumber,        // 21/900, spaced: a card's number line
-    CardCountdown,     // 28/900, spaced: the time until a new card is ready
-    WalletHint,        // 12.5/600, 1.4 lines: the line that explains a wallet block
-    CardEntry,         // 17/900, spaced: a card's details being typed
-    // The New Year views
-    CountdownTitle,    // 18/700: the line over the New Year countdown
-    CountdownNumber,   // 112/900, 1.0 lines: the seconds left
-    CelebrationYear,   // 96/900, 1.0 lines: the year that began
-    CelebrationWish,   // 22/900, 1.45 lines
-    LuckButton,        // 18/900: the lucky gift's button
-    LuckStatus,        // 17/800: the gift while it spins
-    LuckHeading,       // 16/700: over the gift won
-    LuckText,          // 15/700, 1.5 lines: why the gift waits or did not open
-    GiftAmount,        // 40/900: the gift won
-    GiftNote,          // 14/500, 1.45 lines: how to use the gift
-    YearWatermark,     // 84/900, 1.0 lines: the year behind the banner
-    BannerWish,        // 12/500, 1.35 lines
-    GiftLine,          // 14/800: the gift card's line
-    VoucherCode,       // 15/900, spaced by 1: a code in a row
-    VoucherCodeLarge,  // 22/900, spaced by 2: a code won
-    SantaGreeting,     // 15/900
-    SantaNote,         // 17/800, 1.5 lines
-    SantaButton,       // 15/900
-    GameTitle,         // 17/900, spaced 1.2: a game card's title
-    GamePrize,         // 28/900: a game's prize pool
-    GamePitch,         // 12.5/700, 1.4 lines: what a game card offers
-    GameBadge,         // 11.5/900, spaced 0.5: a game's status
-    GameClock,         // 20/900: a game's countdown figures
-    GameButton,        // 15/900, spaced 0.5: a game card's main button
-    BannerLine,        // 12.5/400, 1.4 lines: the line under a mode banner's title
-    GameHint,          // 12/600: how a game is played
+    CountBubbleSmall,  // 9.5/900: a small badge's count
+    Stamp,             // 10/900: a tiny painted tag
+    // The payment card's face
+    CardBrand,      // 19/700: the name on a payment card's face
+    CardCaption,    // 9.5/500, spaced: a card face's column captions
+    CardNumber,     // 21/900, spaced: a card's number line
+    CardCountdown,  // 28/900, spaced: the time until a new card is ready
+    CardEntry,      // 17/900, spaced: a card's details being typed
+    // The New Year views and the games
+    CountdownNumber,  // 112/900, 1.0 lines: the seconds left
+    CelebrationYear,  // 96/900, 1.0 lines: the year that began
+    GiftAmount,       // 40/900: the gift won
+    YearWatermark,    // 84/900, 1.0 lines: the year behind the banner
+    SantaNote,        // 17/800, 1.5 lines
+    GameTitle,        // 17/900, spaced 1.2: a game card's title
+    GamePrize,        // 28/900: a game's prize pool
 };
 
 // Text colours. Inherit leaves the widget's palette as its parent gives it.
@@ -145,22 +174,56 @@ enum class ColorRole {
     FormError,     // a form's error: #DC2626, lighter on dark
 };
 
-// Spacing steps, in logical pixels.
+// Spacing steps, in logical pixels: every gap, margin and padding a layout
+// sets. The odd ones under 12 are the hairline nudges screens are given.
 enum class Space {
     None = 0,
+    Line = 1,
     Hair = 2,
+    Nudge = 3,
     Tight = 4,
+    Snug = 5,
     Small = 6,
+    Close = 7,
     Gap = 8,
+    Near = 9,
     Medium = 10,
+    Inner = 11,
     Row = 12,
     Wide = 14,
     Large = 16,
+    Roomy = 18,
     Page = 20,
-    Section = 24
+    Broad = 22,
+    Section = 24,
+    Open = 26,
+    Spread = 28,
+    Hero = 32,
+    Vast = 40
 };
-// Corner radii.
-enum class Radius { Chip = 8, Field = 12, Tile = 14, Card = 16, Panel = 20, Dialog = 24, Sheet = 28 };
+// Corner radii, in logical pixels.
+enum class Radius {
+    Hair = 2,
+    Nudge = 3,
+    Mark = 4,
+    Close = 7,
+    Chip = 8,
+    Near = 9,
+    Badge = 10,
+    Inner = 11,
+    Field = 12,
+    Edge = 13,
+    Tile = 14,
+    Soft = 15,
+    Card = 16,
+    Block = 18,
+    Panel = 20,
+    Frame = 22,
+    Dialog = 24,
+    Hero = 26,
+    Sheet = 28,
+    Round = 32
+};
 // Motion durations, in milliseconds.
 enum class Duration { Quick = 150, Standard = 250, Slow = 400 };
 
@@ -175,9 +238,35 @@ struct TextStyle {
 
 namespace Theme {
 
+// A step of the type scale, in logical pixels.
+constexpr double typeSize(TypeSize s) {
+    constexpr double kSizes[] = {11.5, 12, 12.5, 13, 14, 15, 16, 18, 20, 22};
+    return kSizes[int(s)];
+}
 constexpr int space(Space s) { return int(s); }
 constexpr int radius(Radius r) { return int(r); }
 constexpr int duration(Duration d) { return int(d); }
+// A layout's margins from the steps: all four; left and right, top and bottom; or each.
+constexpr QMargins margins(Space all) { return {space(all), space(all), space(all), space(all)}; }
+constexpr QMargins margins(Space sides, Space ends) {
+    return {space(sides), space(ends), space(sides), space(ends)};
+}
+constexpr QMargins margins(Space left, Space top, Space right, Space bottom) {
+    return {space(left), space(top), space(right), space(bottom)};
+}
+
+// Distances screens are given that no step has.
+constexpr int kBackRowHeight = 44;    // a title row's back arrow, kept when the arrow is not shown
+constexpr int kMarkIndent = 52;       // a payout's note under its text, past the 40 mark and its gap
+constexpr int kRingIndent = 64 + 14;  // a cool-down card's text past its ring
+constexpr int kPhoneTopInset = 48;    // the phone number page's top
+constexpr int kLoadingTopInset = 60;  // the merchant page's spinner
+constexpr int kSantaNoteTop = 62;     // the Santa note's card under its figure
+constexpr int kCountdownTop = 56;     // the New Year countdown's column
+constexpr int kHistorySpinnerTop = 160;
+constexpr int kHistoryEmptyTop = 180;
+constexpr int kReviewRowInset = 13;  // a review row's top and bottom
+constexpr int kEmptyListInset = 30;  // a money history's "nothing yet", above and below
 
 const TextStyle& textStyle(TextRole role);
 // The role's font on the application's family, for painters and metrics.

@@ -14,6 +14,7 @@
 #include "theme/glyphs.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
+#include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 #include "toolkit/progress_circle.h"
@@ -109,7 +110,7 @@ TitledPage::TitledPage(QString title, const Look& look, QWidget* parent)
         m_body = new QVBoxLayout(m_content);
     }
     m_body->setContentsMargins(look.body);
-    m_body->setSpacing(12);
+    m_body->setSpacing(Theme::space(Space::Row));
     if (look.stretchBelow) m_body->addStretch(1);
     m_scroll->setWidget(m_content);
     m_scroll->viewport()->setAutoFillBackground(false);

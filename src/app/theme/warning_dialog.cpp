@@ -18,8 +18,8 @@ QColor WarningDialog::red() { return QColor::fromRgba(0xFFEF4444); }
 WarningDialog::WarningDialog(Options options, QWidget* parent) : View(parent), m_options(std::move(options)) {
     setObjectName(m_options.objectName);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 18);
-    col->setSpacing(12);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Section, Space::Section, Space::Roomy));
+    col->setSpacing(Theme::space(Space::Row));
     m_icon = StartStyles::plainLabel(QStringLiteral("dialog_icon"), this);
     m_icon->setAlignment(Qt::AlignCenter);
     col->addWidget(m_icon);
@@ -36,10 +36,10 @@ WarningDialog::WarningDialog(Options options, QWidget* parent) : View(parent), m
     m_title->setText(m_options.title);
     m_text->setText(m_options.text);
     m_text->setVisible(!m_options.text.isEmpty());
-    col->addSpacing(4);
+    col->addSpacing(Theme::space(Space::Tight));
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(Theme::space(Space::Medium));
     m_cancel = new QPushButton(m_options.cancelText, this);
     Theme::text(m_cancel, TextRole::RowLabel, ColorRole::Ink);
     m_cancel->setObjectName(m_options.cancelName);

@@ -91,7 +91,8 @@ void ChipLinesPainter::paint(QPainter& p, QSizeF size) const {
     p.drawLine(QPointF(0, 2 * h / 3), QPointF(w, 2 * h / 3));
     p.drawLine(QPointF(w / 2, 0), QPointF(w / 2, h / 3));
     p.drawLine(QPointF(w / 2, 2 * h / 3), QPointF(w / 2, h));
-    p.drawRoundedRect(QRectF(w / 2 - w / 6, h / 2 - h / 6, w / 3, h / 3), 3, 3);
+    p.drawRoundedRect(QRectF(w / 2 - w / 6, h / 2 - h / 6, w / 3, h / 3), Theme::radius(Radius::Nudge),
+                      Theme::radius(Radius::Nudge));
     p.restore();
 }
 
@@ -105,7 +106,8 @@ void DashedRectPainter::paint(QPainter& p, QSizeF size) const {
     p.setBrush(Qt::NoBrush);
     // Half the pen inside the box, so the outline is not cut at the edges.
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.8, 0.8, -0.8, -0.8), 18, 18);
+    outline.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.8, 0.8, -0.8, -0.8),
+                           Theme::radius(Radius::Block), Theme::radius(Radius::Block));
     p.drawPath(outline);
     p.restore();
 }
@@ -119,7 +121,7 @@ void paintCardChip(QPainter& p, QPointF topLeft) {
     g.setColorAt(0.5, QColor(0xFFF59E0B));
     g.setColorAt(1, QColor(0xFFFCD34D));
     QPainterPath shape;
-    shape.addRoundedRect(box, 7, 7);
+    shape.addRoundedRect(box, Theme::radius(Radius::Close), Theme::radius(Radius::Close));
     p.fillPath(shape, g);
     p.setClipPath(shape, Qt::IntersectClip);
     p.translate(box.topLeft());

@@ -191,7 +191,8 @@ protected:
         p.setPen(QPen(Motion::withOpacity(ToviraTheme::purple(), 0.8), 1.5, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         const double w = pageWidth();
-        p.drawRoundedRect(QRectF((width() - w) / 2 + 2, 1, w - 4, height() - 2), 22, 22);
+        p.drawRoundedRect(QRectF((width() - w) / 2 + 2, 1, w - 4, height() - 2), Theme::radius(Radius::Frame),
+                          Theme::radius(Radius::Frame));
     }
     void focusInEvent(QFocusEvent* e) override {
         update();
@@ -297,7 +298,7 @@ protected:
         g.setColorAt(1, c.last);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawRoundedRect(QRectF(rect()), 7, 7);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Close), Theme::radius(Radius::Close));
         paintCardGlyph(p, CardGlyph::Contactless, QRectF(width() - 19, 4, 14, 14), Qt::white);
     }
 
@@ -367,7 +368,7 @@ BankCardsScreen::BankCardsScreen(BankCardsModel* model, QWidget* parent)
     m_model->setSteps(std::move(steps));
 
     QVBoxLayout* col = body();
-    col->setSpacing(14);
+    col->setSpacing(Theme::space(Space::Wide));
     setOnRefresh([this]() -> QCoro::Task<> {
         m_model->load();
         return m_model->loaded();
@@ -410,8 +411,8 @@ QWidget* BankCardsScreen::buildErrorBox() {
     m_errorBox = new QWidget(content());
     m_errorBox->setObjectName(QStringLiteral("bcard_load_error"));
     auto* errCol = new QVBoxLayout(m_errorBox);
-    errCol->setContentsMargins(0, 24, 0, 0);
-    errCol->setSpacing(12);
+    errCol->setContentsMargins(Theme::margins(Space::None, Space::Section, Space::None, Space::None));
+    errCol->setSpacing(Theme::space(Space::Row));
     m_errorView = new EmptyState(Glyph::ErrorOutline, QString(), QString(), m_errorBox);
     errCol->addWidget(m_errorView);
     // No retry button: a pull (the wheel past the top, or F5), leaving and
@@ -424,7 +425,7 @@ QWidget* BankCardsScreen::buildNoneBox() {
     m_noneBox->setObjectName(QStringLiteral("bcard_none_box"));
     auto* noneCol = new QVBoxLayout(m_noneBox);
     noneCol->setContentsMargins(0, 0, 0, 0);
-    noneCol->setSpacing(14);
+    noneCol->setSpacing(Theme::space(Space::Wide));
     auto* dashed = new DashedBox(m_noneBox);
     dashed->aspect = ZelBankCard::kAspect;
     QSizePolicy dp(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -432,8 +433,8 @@ QWidget* BankCardsScreen::buildNoneBox() {
     dashed->setSizePolicy(dp);
     m_noneCard = dashed;
     auto* dashedCol = new QVBoxLayout(dashed);
-    dashedCol->setContentsMargins(24, 16, 24, 16);
-    dashedCol->setSpacing(8);
+    dashedCol->setContentsMargins(Theme::margins(Space::Section, Space::Large));
+    dashedCol->setSpacing(Theme::space(Space::Gap));
     dashedCol->addStretch(1);
     auto* addIcon = new QLabel(dashed);
     addIcon->setObjectName(QStringLiteral("bcard_none_icon"));
@@ -456,7 +457,7 @@ QWidget* BankCardsScreen::buildNoneBox() {
     m_requestFirst->setMinimumHeight(50);
     m_requestFirst->setIconSize(QSize(20, 20));
     auto* reqRow = new QHBoxLayout(m_requestFirst);
-    reqRow->setContentsMargins(16, 0, 0, 0);
+    reqRow->setContentsMargins(Theme::margins(Space::Large, Space::None, Space::None, Space::None));
     m_requestSpinner = new ProgressCircle(18, 2, m_requestFirst);
     m_requestSpinner->setObjectName(QStringLiteral("bcard_request_spinner"));
     m_requestSpinner->setColor(Qt::white);
@@ -473,7 +474,7 @@ QWidget* BankCardsScreen::buildCardsBox() {
     m_cardsBox->setObjectName(QStringLiteral("bcard_cards"));
     auto* cardsCol = new QVBoxLayout(m_cardsBox);
     cardsCol->setContentsMargins(0, 0, 0, 0);
-    cardsCol->setSpacing(12);
+    cardsCol->setSpacing(Theme::space(Space::Row));
     m_pager = new CardPager(m_cardsBox);
     m_pager->onSettle = [this](int i) { select(i, false); };
     cardsCol->addWidget(m_pager);
@@ -481,7 +482,7 @@ QWidget* BankCardsScreen::buildCardsBox() {
     cardsCol->addWidget(m_dots);
 
     auto* firstRow = new QHBoxLayout;
-    firstRow->setSpacing(10);
+    firstRow->setSpacing(Theme::space(Space::Medium));
     m_showTile = new ActionTile(QStringLiteral("bcard_show"), m_cardsBox);
     m_copyTile = new ActionTile(QStringLiteral("bcard_copy"), m_cardsBox);
     firstRow->addWidget(m_showTile, 1);
@@ -490,7 +491,7 @@ QWidget* BankCardsScreen::buildCardsBox() {
     m_stateRow = new QWidget(m_cardsBox);
     auto* secondRow = new QHBoxLayout(m_stateRow);
     secondRow->setContentsMargins(0, 0, 0, 0);
-    secondRow->setSpacing(10);
+    secondRow->setSpacing(Theme::space(Space::Medium));
     m_freezeTile = new ActionTile(QStringLiteral("bcard_freeze"), m_stateRow);
     m_blockTile = new ActionTile(QStringLiteral("bcard_block"), m_stateRow);
     secondRow->addWidget(m_freezeTile, 1);
@@ -498,7 +499,7 @@ QWidget* BankCardsScreen::buildCardsBox() {
     cardsCol->addWidget(m_stateRow);
 
     auto* slotsHead = new QHBoxLayout;
-    slotsHead->setContentsMargins(0, 8, 0, 0);
+    slotsHead->setContentsMargins(Theme::margins(Space::None, Space::Gap, Space::None, Space::None));
     m_slotsTitle = textLabel(QStringLiteral("bcard_slots"), m_cardsBox, TextRole::ListHeading, ColorRole::Ink);
     slotsHead->addWidget(m_slotsTitle, 1);
     m_slotsCount = textLabel(QStringLiteral("bcard_slots_count"), m_cardsBox, TextRole::Action, ColorRole::Muted);
@@ -509,7 +510,7 @@ QWidget* BankCardsScreen::buildCardsBox() {
     m_slots->setObjectName(QStringLiteral("bcard_places"));
     m_slotsCol = new QVBoxLayout(m_slots);
     m_slotsCol->setContentsMargins(0, 0, 0, 0);
-    m_slotsCol->setSpacing(8);
+    m_slotsCol->setSpacing(Theme::space(Space::Gap));
     cardsCol->addWidget(m_slots);
     return m_cardsBox;
 }
@@ -518,7 +519,7 @@ QWidget* BankCardsScreen::buildNote() {
     m_noteRow = new QWidget(content());
     auto* noteRow = new QHBoxLayout(m_noteRow);
     noteRow->setContentsMargins(0, 0, 0, 0);
-    noteRow->setSpacing(8);
+    noteRow->setSpacing(Theme::space(Space::Gap));
     m_noteIcon = new QLabel(m_noteRow);
     noteRow->addWidget(m_noteIcon, 0, Qt::AlignTop);
     m_note = textLabel(QStringLiteral("bcard_note"), m_noteRow, TextRole::Detail, ColorRole::Muted);
@@ -551,8 +552,8 @@ QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
     auto* face = new SlotFace;
     face->setFixedHeight(58);
     auto* row = new QHBoxLayout(face);
-    row->setContentsMargins(12, 10, 14, 10);
-    row->setSpacing(10);
+    row->setContentsMargins(Theme::margins(Space::Row, Space::Medium, Space::Wide, Space::Medium));
+    row->setSpacing(Theme::space(Space::Medium));
     row->addWidget(new MiniCard(cardDesignOf(card.record), face));
     QLabel* text = textLabel(QStringLiteral("bcard_slot_text"), face, TextRole::Banner, ColorRole::Ink);
     QLabel* trailing = textLabel(QStringLiteral("bcard_slot_end"), face, TextRole::Label, ColorRole::Muted);
@@ -609,8 +610,8 @@ QWidget* BankCardsScreen::emptySlot(int place, QWidget* parent) {
     face->dashed = true;
     face->setFixedHeight(58);
     auto* row = new QHBoxLayout(face);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->setSpacing(10);
+    row->setContentsMargins(Theme::margins(Space::Wide, Space::Medium));
+    row->setSpacing(Theme::space(Space::Medium));
     row->addStretch(1);
     const bool first = place == int(m_model->placed().size());
     const bool issuing = m_model->isIssuing();
@@ -740,7 +741,7 @@ void BankCardsScreen::rebuildSlots() {
         QLabel* heading =
             textLabel(QStringLiteral("bcard_blocked_list"), m_slots, TextRole::ListHeading, ColorRole::Ink);
         heading->setText(AppLanguage::translate(Tk::bcard_blocked_list));
-        heading->setContentsMargins(0, 8, 0, 0);
+        heading->setContentsMargins(Theme::margins(Space::None, Space::Gap, Space::None, Space::None));
         m_slotsCol->addWidget(heading);
         for (int i = 0; i < int(cards.size()); ++i)
             if (cards[size_t(i)].blocked()) m_slotsCol->addWidget(slotFor(i, m_slots));

@@ -82,7 +82,7 @@ protected:
         p.setPen(Qt::NoPen);
         const QRectF r = rect();
         QPainterPath track;
-        track.addRoundedRect(r, 4, 4);
+        track.addRoundedRect(r, Theme::radius(Radius::Mark), Theme::radius(Radius::Mark));
         p.fillPath(track, teal(0.12));
         p.setClipPath(track);
         const double v = std::clamp(m_value(), 0.0, 1.0);
@@ -91,7 +91,7 @@ protected:
         const QRectF done = layoutDirection() == Qt::RightToLeft ? QRectF(r.right() - w, 0, w, r.height())
                                                                  : QRectF(0, 0, w, r.height());
         QPainterPath bar;
-        bar.addRoundedRect(done, 4, 4);
+        bar.addRoundedRect(done, Theme::radius(Radius::Mark), Theme::radius(Radius::Mark));
         p.fillPath(bar, kTeal);
     }
 
@@ -104,11 +104,11 @@ private:
 CardSearchDialog::CardSearchDialog(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("card_search_dialog"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 28, 24, 26);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Spread, Space::Section, Space::Open));
     col->setSpacing(0);
     m_ring = new SearchRing([this] { return turn(); }, this);
     col->addWidget(m_ring, 0, Qt::AlignHCenter);
-    col->addSpacing(20);
+    col->addSpacing(Theme::space(Space::Page));
     m_title = StartStyles::plainLabel(QStringLiteral("card_search_title"), this);
     Theme::text(m_title, TextRole::StepTitle, ColorRole::Ink);
     m_sub = StartStyles::plainLabel(QStringLiteral("card_search_sub"), this);
@@ -118,9 +118,9 @@ CardSearchDialog::CardSearchDialog(QWidget* parent) : View(parent) {
         l->setWordWrap(true);
     }
     col->addWidget(m_title);
-    col->addSpacing(6);
+    col->addSpacing(Theme::space(Space::Small));
     col->addWidget(m_sub);
-    col->addSpacing(22);
+    col->addSpacing(Theme::space(Space::Broad));
     m_bar = new FillBar([this] { return filled(); }, this);
     col->addWidget(m_bar);
 

@@ -80,7 +80,7 @@ public:
 
         m_box = new FieldBox(this);
         auto* row = new QHBoxLayout(m_box);
-        row->setContentsMargins(14, 4, 14, 4);
+        row->setContentsMargins(Theme::margins(Space::Wide, Space::Tight));
         row->setSpacing(Theme::space(Space::Medium));
         m_box->setLayoutDirection(Qt::LeftToRight);
         m_icon = new QLabel(m_box);

@@ -162,11 +162,12 @@ protected:
         p.setBrush(isDown()       ? ToviraTheme::lerp(fill, m_look.colour, 0.12)
                    : underMouse() ? ToviraTheme::lerp(fill, m_look.colour, 0.05)
                                   : fill);
-        p.drawRoundedRect(box, 16, 16);
+        p.drawRoundedRect(box, Theme::radius(Radius::Card), Theme::radius(Radius::Card));
         if (hasFocus()) {
             p.setPen(QPen(ToviraTheme::focusRing(), 2));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 14, 14);
+            p.drawRoundedRect(box.adjusted(2, 2, -2, -2), Theme::radius(Radius::Tile),
+                              Theme::radius(Radius::Tile));
         }
         if (v > 0) {
             const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -196,9 +197,9 @@ public:
     explicit CooldownCard(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("deposit_cooldown"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 14, 16, 14);
+        row->setContentsMargins(Theme::margins(Space::Large, Space::Wide));
         // The ring's room at the start edge, on whichever side that is.
-        row->addSpacing(64 + 14);
+        row->addSpacing(Theme::kRingIndent);
         auto* texts = new QVBoxLayout;
         m_title = label(translated(Tk::dep_cooldown_title), TextRole::RowLabel, kRed, this);
         m_body = label(translated(Tk::dep_cooldown_body), TextRole::Body, ColorRole::Muted, this);
@@ -227,7 +228,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Motion::withOpacity(kRed, 0.35), 1));
         p.setBrush(Motion::withOpacity(kRed, 0.08));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Theme::radius(Radius::Card),
+                          Theme::radius(Radius::Card));
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF ring(rtl ? width() - 16 - 64 : 16, (height() - 64) / 2.0, 64, 64);
         const QRectF arc = ring.adjusted(3, 3, -3, -3);
@@ -321,7 +323,7 @@ DepositScreen::DepositScreen(DepositModel* model, QWidget* parent)
     m_amountBody = new QWidget(this);
     auto* amountColumn = new QVBoxLayout(m_amountBody);
     amountColumn->setContentsMargins(0, 0, 0, 0);
-    amountColumn->setSpacing(14);
+    amountColumn->setSpacing(Theme::space(Space::Wide));
     m_amountAccountSlot = new QVBoxLayout;
     amountColumn->addLayout(m_amountAccountSlot);
     m_amount = new QLineEdit(m_amountBody);
@@ -337,15 +339,15 @@ DepositScreen::DepositScreen(DepositModel* model, QWidget* parent)
     m_receiptBody = new QWidget(this);
     auto* receiptColumn = new QVBoxLayout(m_receiptBody);
     receiptColumn->setContentsMargins(0, 0, 0, 0);
-    receiptColumn->setSpacing(14);
+    receiptColumn->setSpacing(Theme::space(Space::Wide));
     auto* boxHolder = new QWidget(m_receiptBody);
     auto* boxColumn = new QVBoxLayout(boxHolder);
     boxColumn->setContentsMargins(0, 0, 0, 0);
     m_emptyReceipt = new DashedBorder(Motion::withOpacity(ToviraTheme::purple(), 0.45), boxHolder);
     m_emptyReceipt->setObjectName(QStringLiteral("receipt_box"));
     auto* emptyColumn = new QVBoxLayout(m_emptyReceipt);
-    emptyColumn->setContentsMargins(20, 24, 20, 24);
-    emptyColumn->setSpacing(12);
+    emptyColumn->setContentsMargins(Theme::margins(Space::Page, Space::Section));
+    emptyColumn->setSpacing(Theme::space(Space::Row));
     auto* circle = new QLabel(m_emptyReceipt);
     circle->setObjectName(QStringLiteral("receipt_icon"));
     circle->setFixedSize(64, 64);
@@ -480,7 +482,7 @@ void DepositScreen::renderMethods() {
         m_methodContent = new QWidget(m_methodBody);
         auto* col = new QVBoxLayout(m_methodContent);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(14);
+        col->setSpacing(Theme::space(Space::Wide));
         if (shape == 0) {
             col->addWidget(new ShimmerRows(4, m_methodContent));
         } else if (shape == 1) {
@@ -495,7 +497,7 @@ void DepositScreen::renderMethods() {
             const int columns = count == 1 ? 1 : count == 2 ? 2 : 3;
             const double aspect = count == 1 ? 3.2 : count == 2 ? 1.6 : 0.95;
             m_grid = new QGridLayout;
-            m_grid->setSpacing(10);
+            m_grid->setSpacing(Theme::space(Space::Medium));
             for (int i = 0; i < count; ++i) {
                 auto* tile = new BankTile(m.methods()[size_t(i)], aspect, nullptr);
                 connect(tile, &QAbstractButton::clicked, this, [this, name = tile->name()] {
@@ -551,13 +553,13 @@ QWidget* DepositScreen::accountCard(const DepositMethod& method, QWidget* parent
     card->setObjectName(QStringLiteral("account_") + name);
     card->setLook({Motion::withOpacity(look.colour, 0.07), Motion::withOpacity(look.colour, 0.35), 1, 1});
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 14, 16, 14);
-    col->setSpacing(10);
+    col->setContentsMargins(Theme::margins(Space::Large, Space::Wide));
+    col->setSpacing(Theme::space(Space::Medium));
     auto* head = new QHBoxLayout;
-    head->setSpacing(10);
+    head->setSpacing(Theme::space(Space::Medium));
     head->addWidget(methodMark(method.logo, look, 34, card));
     auto* names = new QVBoxLayout;
-    names->setSpacing(2);
+    names->setSpacing(Theme::space(Space::Hair));
     names->addWidget(label(name, TextRole::RowLabel, ColorRole::Ink, card));
     names->addWidget(label(translated(Tk::dep_send_here), TextRole::Small, ColorRole::Muted, card));
     head->addLayout(names, 1);
@@ -674,12 +676,12 @@ QWidget* DepositScreen::depositTile(int index, QWidget* parent) {
     auto* tile = new RoundCard(16, parent);
     tile->setObjectName(QStringLiteral("deposit_%1").arg(index));
     auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(Theme::margins(Space::Wide, Space::Row));
+    row->setSpacing(Theme::space(Space::Row));
     row->addWidget(methodMark(m_model->logoOf(d.method), WalletLibrary::bankLook(d.method), 40, tile), 0,
                    Qt::AlignTop);
     auto* col = new QVBoxLayout;
-    col->setSpacing(3);
+    col->setSpacing(Theme::space(Space::Nudge));
     auto* amount = label(CurrencyService::formatIqd(d.amountIqd), TextRole::RowLabel, ColorRole::Ink, tile);
     amount->setLayoutDirection(Qt::LeftToRight);
     amount->setAlignment(WalletLibrary::startAlign(this));
@@ -695,8 +697,8 @@ QWidget* DepositScreen::depositTile(int index, QWidget* parent) {
     chip->setStyleSheet(QStringLiteral("#status{background:%1;border-radius:10px;}")
                             .arg(Motion::withOpacity(status.colour, 0.12).name(QColor::HexArgb)));
     auto* chipRow = new QHBoxLayout(chip);
-    chipRow->setContentsMargins(8, 4, 10, 4);
-    chipRow->setSpacing(4);
+    chipRow->setContentsMargins(Theme::margins(Space::Gap, Space::Tight, Space::Medium, Space::Tight));
+    chipRow->setSpacing(Theme::space(Space::Tight));
     auto* icon = new QLabel(chip);
     icon->setPixmap(glyphPixmap(status.icon, status.colour, 14, devicePixelRatioF()));
     chipRow->addWidget(icon);

@@ -87,8 +87,8 @@ DesignPicker::DesignPicker(QStringList designs, int waitHours, QWidget* parent)
     m_selected = m_designs.first();
 
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 4, 20, 20);
-    col->setSpacing(14);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Tight, Space::Page, Space::Page));
+    col->setSpacing(Theme::space(Space::Wide));
     m_title = StartStyles::plainLabel(QStringLiteral("bcard_pick_title"), this);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
@@ -102,7 +102,7 @@ DesignPicker::DesignPicker(QStringList designs, int waitHours, QWidget* parent)
     col->addWidget(m_preview, 0, Qt::AlignHCenter);
 
     auto* swatches = new QHBoxLayout;
-    swatches->setSpacing(6);
+    swatches->setSpacing(Theme::space(Space::Small));
     swatches->addStretch(1);
     QWidget* previous = nullptr;
     for (const QString& d : m_designs) {
@@ -117,7 +117,7 @@ DesignPicker::DesignPicker(QStringList designs, int waitHours, QWidget* parent)
     col->addLayout(swatches);
 
     auto* wait = new QHBoxLayout;
-    wait->setSpacing(8);
+    wait->setSpacing(Theme::space(Space::Gap));
     m_clock = new QLabel(this);
     wait->addWidget(m_clock, 0, Qt::AlignTop);
     m_readyIn = StartStyles::plainLabel(QStringLiteral("bcard_ready_in"), this);

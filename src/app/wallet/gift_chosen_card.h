@@ -22,9 +22,9 @@ public:
         setObjectName(name);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(0, 0, 0, 0);
-        m_row->setSpacing(12);
+        m_row->setSpacing(Theme::space(Space::Row));
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(4);
+        lines->setSpacing(Theme::space(Space::Tight));
         m_name = label(name + QStringLiteral("_name"), TextRole::ItemName, ColorRole::Ink, this);
         m_name->setWordWrap(true);
         m_name->setMaximumHeight(QFontMetrics(Theme::font(TextRole::ItemName)).lineSpacing() * 2 + 2);

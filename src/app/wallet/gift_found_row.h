@@ -23,10 +23,10 @@ public:
     explicit FoundRow(QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("gift_found"));
         m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(12, 10, 12, 10);
-        m_row->setSpacing(12);
+        m_row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        m_row->setSpacing(Theme::space(Space::Row));
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(1);
+        lines->setSpacing(Theme::space(Space::Line));
         m_goesTo = label(QStringLiteral("gift_goes_to"), TextRole::Meta, ColorRole::Muted, this);
         m_name = label(QStringLiteral("gift_found_name"), TextRole::RowTitle, ColorRole::Ink, this);
         lines->addWidget(m_goesTo);
@@ -58,7 +58,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(kGreen, 0.08));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     }
 
 private:

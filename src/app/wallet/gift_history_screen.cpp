@@ -55,8 +55,10 @@ public:
         : QWidget(parent), m_colour(colour), m_filled(filled) {
         setObjectName(QString::fromLatin1(name));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(filled ? 7 : 8, 2, filled ? 7 : 8, 2);
-        row->setSpacing(3);
+        row->setContentsMargins(
+            filled ? Theme::space(Space::Close) : Theme::space(Space::Gap), Theme::space(Space::Hair),
+            filled ? Theme::space(Space::Close) : Theme::space(Space::Gap), Theme::space(Space::Hair));
+        row->setSpacing(Theme::space(Space::Nudge));
         if (glyph != Glyph::None) {
             auto* icon = new QLabel(this);
             icon->setPixmap(glyphPixmap(glyph, colour, 12, devicePixelRatioF()));
@@ -118,7 +120,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 14, 14);
+        shape.addRoundedRect(QRectF(rect()), Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
         p.setClipPath(shape);
         if (m_image.isNull()) {
             p.fillRect(rect(), Motion::withOpacity(kPink, 0.10));
@@ -144,7 +146,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(m_tint, 0.08));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     }
 
 private:
@@ -167,7 +169,8 @@ protected:
         p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 2) : Qt::NoPen);
         const double a = isPressed() ? 0.16 : isHovered() ? 0.12 : 0.08;
         p.setBrush(Motion::withOpacity(ToviraTheme::purple(), a));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Theme::radius(Radius::Tile),
+                          Theme::radius(Radius::Tile));
     }
 
 private:
@@ -193,8 +196,8 @@ public:
         setObjectName(QString::fromLatin1(sent ? "gift_tab_sent" : "gift_tab_received"));
         setMinimumHeight(42);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 8, 10, 8);
-        row->setSpacing(6);
+        row->setContentsMargins(Theme::margins(Space::Medium, Space::Gap));
+        row->setSpacing(Theme::space(Space::Small));
         row->addStretch(1);
         m_icon = new QLabel(this);
         m_label = StartStyles::plainLabel(objectName() + QStringLiteral("_label"), this);
@@ -231,7 +234,10 @@ public:
         if (m_shadow.isNull() || m_shadowFor != r.size()) {
             m_shadowFor = r.size();
             m_shadow = StartStyles::shadowImage(
-                r.size(), [](QPainter& sp, const QRectF& b) { sp.drawRoundedRect(b, 12, 12); },
+                r.size(),
+                [](QPainter& sp, const QRectF& b) {
+                    sp.drawRoundedRect(b, Theme::radius(Radius::Field), Theme::radius(Radius::Field));
+                },
                 QColor(0, 0, 0, 15), kShadowBlur, &m_shadowPad);
         }
         p.save();
@@ -253,17 +259,17 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(
                 Motion::withOpacity(ToviraTheme::isDark() ? QColor(0x16, 0x16, 0x24) : QColor(Qt::white), v));
-            p.drawRoundedRect(r, 12, 12);
+            p.drawRoundedRect(r, Theme::radius(Radius::Field), Theme::radius(Radius::Field));
         }
         if (!m_selected && (isHovered() || isPressed())) {
             p.setPen(Qt::NoPen);
             p.setBrush(Motion::withOpacity(ToviraTheme::purple(), isPressed() ? 0.10 : 0.05));
-            p.drawRoundedRect(r, 12, 12);
+            p.drawRoundedRect(r, Theme::radius(Radius::Field), Theme::radius(Radius::Field));
         }
         if (hasFocus()) {
             p.setPen(QPen(ToviraTheme::focusRing(), 2));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(r, 12, 12);
+            p.drawRoundedRect(r, Theme::radius(Radius::Field), Theme::radius(Radius::Field));
         }
     }
 
@@ -300,8 +306,8 @@ public:
     TabBar(GiftHistoryModel* model, QWidget* parent) : QWidget(parent), m_model(model) {
         setObjectName(QStringLiteral("gift_tabs"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 4, 4, 4);
-        row->setSpacing(4);
+        row->setContentsMargins(Theme::margins(Space::Tight));
+        row->setSpacing(Theme::space(Space::Tight));
         received = new Tab(
             false, [model] { model->setOnSent(false); }, this);
         sent = new Tab(
@@ -323,7 +329,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(ToviraTheme::isDark() ? QColor(0x1F, 0x1F, 0x32) : QColor(0xF4, 0xF3, 0xFA));
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Card), Theme::radius(Radius::Card));
         received->paintShadow(p);
         sent->paintShadow(p);
     }
@@ -377,8 +383,8 @@ void GiftHistoryScreen::render() {
         // Cards are built as they come into view.
         auto* column = new LazyColumn;
         column->setObjectName(QStringLiteral("gift_history_list"));
-        column->setMargins(QMargins(0, 4, 0, 0));
-        column->setSpacing(12);
+        column->setMargins(Theme::margins(Space::None, Space::Tight, Space::None, Space::None));
+        column->setSpacing(Theme::space(Space::Row));
         column->setEstimate(150);
         m_list = column;
     }
@@ -417,16 +423,16 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
     auto* card = new CardBox;
     card->setObjectName(QStringLiteral("gift_card"));
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(10);
+    column->setContentsMargins(Theme::margins(Space::Wide));
+    column->setSpacing(Theme::space(Space::Medium));
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(12);
+    top->setSpacing(Theme::space(Space::Row));
     top->addWidget(new Picture(GiftHistoryModel::pictureAddress(g.imageUrl), card), 0, Qt::AlignTop);
     auto* middle = new QVBoxLayout;
-    middle->setSpacing(3);
+    middle->setSpacing(Theme::space(Space::Nudge));
     auto* nameRow = new QHBoxLayout;
-    nameRow->setSpacing(6);
+    nameRow->setSpacing(Theme::space(Space::Small));
     auto* product = label("gift_product", TextRole::RowTitle, ColorRole::Ink, card);
     product->setText(g.productName);
     TextDirection::markOutside(product);
@@ -453,7 +459,7 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
     top->addLayout(middle, 1);
 
     auto* end = new QVBoxLayout;
-    end->setSpacing(6);
+    end->setSpacing(Theme::space(Space::Small));
     auto* price = label("gift_price", TextRole::Value, ColorRole::Pink, card);
     price->setLayoutDirection(Qt::LeftToRight);
     price->setText(CurrencyService::format(g.price));
@@ -472,8 +478,8 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
         auto* panel = new Tinted(kPink, card);
         panel->setObjectName(QStringLiteral("gift_message"));
         auto* row = new QHBoxLayout(panel);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(8);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        row->setSpacing(Theme::space(Space::Gap));
         auto* quote = label("", TextRole::SectionTitle, ColorRole::Pink, panel);
         quote->setText(QStringLiteral("\u201C"));
         auto* words = label("gift_message_text", TextRole::Body, ColorRole::Ink, panel);
@@ -489,9 +495,9 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
         const QString code = g.code;
         auto* panel = new CodePanel([this, code] { copy(code); }, card);
         auto* row = new QHBoxLayout(panel);
-        row->setContentsMargins(12, 10, 12, 10);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(Theme::space(Space::Hair));
         auto* caption = label("gift_code_label", TextRole::Small, ColorRole::Muted, panel);
         m_texts.push_back([caption] { caption->setText(translated(Tk::gift_code)); });
         auto* value = label("gift_code_text", TextRole::CardCode, ColorRole::Ink, panel);

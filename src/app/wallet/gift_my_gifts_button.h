@@ -28,8 +28,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        row->setSpacing(Theme::space(Space::Row));
         auto* tile = new IconTile(42, 12);
         tile->setIcon(PageIcon::Gift);
         tile->setColors(Qt::white, kPink);
@@ -39,7 +39,7 @@ public:
         m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_badge);
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(2);
+        lines->setSpacing(Theme::space(Space::Hair));
         m_title = label(QStringLiteral("my_gifts_title"), TextRole::ListHeading, ColorRole::Ink, this);
         m_subtitle = label(QStringLiteral("my_gifts_subtitle"), TextRole::Detail, ColorRole::Muted, this);
         lines->addWidget(m_title);
@@ -72,7 +72,7 @@ protected:
         const double a = isDown() ? 0.16 : underMouse() ? 0.12 : 0.08;
         p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 2) : QPen(Qt::NoPen));
         p.setBrush(Motion::withOpacity(kPink, a));
-        p.drawRoundedRect(r, 18, 18);
+        p.drawRoundedRect(r, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
     }
     void changeEvent(QEvent* e) override {
         QAbstractButton::changeEvent(e);

@@ -126,7 +126,7 @@ QWidget* GiftScreen::buildCardStep() {
 
     auto* strip = new QWidget;
     auto* chips = new QHBoxLayout(strip);
-    chips->setContentsMargins(0, 2, 0, 2);
+    chips->setContentsMargins(Theme::margins(Space::None, Space::Hair));
     chips->setSpacing(Theme::space(Space::Gap));
     for (const GiftModel::Category& c : GiftModel::categories()) {
         const QString id = QString::fromLatin1(c.id);
@@ -156,7 +156,7 @@ QWidget* GiftScreen::buildCardStep() {
     m_noMatch = label(QStringLiteral("gift_no_match"), TextRole::Body, ColorRole::Muted, m_content);
     m_noMatch->setAlignment(Qt::AlignCenter);
     m_noMatch->setWordWrap(true);
-    m_noMatch->setContentsMargins(0, 24, 0, 24);
+    m_noMatch->setContentsMargins(Theme::margins(Space::None, Space::Section));
     content->addWidget(m_noMatch);
     col->addWidget(m_content);
     return body;

@@ -93,11 +93,11 @@ public:
         setObjectName(QStringLiteral("gift_words_field"));
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(4);
+        col->setSpacing(Theme::space(Space::Tight));
         m_frame = new Frame(this);
         auto* row = new QHBoxLayout(m_frame);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(10);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        row->setSpacing(Theme::space(Space::Medium));
         m_icon = new QLabel(m_frame);
         m_icon->setFixedSize(20, 20);
         row->addWidget(m_icon, 0, Qt::AlignTop);

@@ -44,7 +44,7 @@ protected:
         p.setPen(Qt::NoPen);
         const QColor c = kindColour(m_invoice);
         p.setBrush(Motion::withOpacity(c, 0.12));
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Field), Theme::radius(Radius::Field));
         paintGlyph(p, kindGlyph(m_invoice), QRectF(9.5, 9.5, 21, 21), c);
     }
 
@@ -58,7 +58,7 @@ public:
     explicit NewPill(QWidget* parent) : QLabel(parent) {
         setObjectName(QStringLiteral("invoice_new"));
         setTextFormat(Qt::PlainText);
-        setContentsMargins(7, 1, 7, 1);
+        setContentsMargins(Theme::margins(Space::Close, Space::Line));
         Theme::text(this, TextRole::PillSmall, QColor(Qt::white));
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
@@ -87,12 +87,12 @@ InvoiceRow::InvoiceRow(Invoice invoice, bool isNew, std::function<void()> onTap,
     setObjectName(QStringLiteral("invoice_row"));
     const Invoice& inv = m_invoice;
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 10, 10, 10);
-    row->setSpacing(12);
+    row->setContentsMargins(Theme::margins(Space::Medium));
+    row->setSpacing(Theme::space(Space::Row));
     row->addWidget(new KindTile(inv, this), 0, Qt::AlignVCenter);
 
     auto* middle = new QVBoxLayout;
-    middle->setSpacing(2);
+    middle->setSpacing(Theme::space(Space::Hair));
     const Qt::Alignment start = WalletLibrary::startAlign(parent ? parent : this) | Qt::AlignVCenter;
     if (m_new) {
         m_newMark = new NewPill(this);
@@ -110,7 +110,7 @@ InvoiceRow::InvoiceRow(Invoice invoice, bool isNew, std::function<void()> onTap,
     row->addLayout(middle, 1);
 
     auto* end = new QVBoxLayout;
-    end->setSpacing(2);
+    end->setSpacing(Theme::space(Space::Hair));
     auto* price = m_price =
         label("invoice_price", TextRole::Value, inv.refunded() ? ColorRole::Muted : ColorRole::Deep, this);
     price->setLayoutDirection(Qt::LeftToRight);
@@ -148,5 +148,6 @@ void InvoiceRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 2) : Qt::NoPen);
     p.setBrush(Motion::withOpacity(ToviraTheme::purple(), isPressed() ? 0.12 : 0.06));
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Theme::radius(Radius::Card),
+                      Theme::radius(Radius::Card));
 }

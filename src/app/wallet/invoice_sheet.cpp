@@ -39,7 +39,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(ToviraTheme::brandGradient(QRectF(rect())));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
         paintGlyph(p, Glyph::Receipt, QRectF(rect()).adjusted(11, 11, -11, -11), Qt::white);
     }
 };
@@ -55,7 +55,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(ToviraTheme::purple(), 0.05));
-        p.drawRoundedRect(QRectF(rect()), 18, 18);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Block), Theme::radius(Radius::Block));
         const QColor line = Motion::withOpacity(ToviraTheme::purple(), 0.08);
         for (QObject* o : children()) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -102,15 +102,15 @@ void InvoiceSheet::pdf(bool print) {
 InvoiceSheet::InvoiceSheet(Invoice invoice, QWidget* parent)
     : ScrollingSheet(parent), m_invoice(std::move(invoice)) {
     setObjectName(QStringLiteral("invoice_sheet"));
-    column()->setContentsMargins(20, 8, 20, 20);
+    column()->setContentsMargins(Theme::margins(Space::Page, Space::Gap, Space::Page, Space::Page));
     column()->setSpacing(0);
     const Invoice& inv = m_invoice;
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(Theme::space(Space::Row));
     header->addWidget(new BrandTile(body()));
     auto* names = new QVBoxLayout;
-    names->setSpacing(2);
+    names->setSpacing(Theme::space(Space::Hair));
     auto* brand = label("invoice_brand", TextRole::SheetTitle, ColorRole::Ink, body());
     brand->setText(QStringLiteral("Tovira"));
     m_numberLine = label("invoice_number", TextRole::Detail, ColorRole::Muted, body());
@@ -118,12 +118,12 @@ InvoiceSheet::InvoiceSheet(Invoice invoice, QWidget* parent)
     names->addWidget(m_numberLine);
     header->addLayout(names, 1);
     column()->addLayout(header);
-    column()->addSpacing(16);
+    column()->addSpacing(Theme::space(Space::Large));
 
     auto* panel = new Panel(body());
     panel->setObjectName(QStringLiteral("invoice_lines"));
     auto* lines = new QVBoxLayout(panel);
-    lines->setContentsMargins(14, 4, 14, 4);
+    lines->setContentsMargins(Theme::margins(Space::Wide, Space::Tight));
     lines->setSpacing(0);
     const QString number = QStringLiteral("#") + inv.invoiceNumber();
     addLine(
@@ -148,7 +148,7 @@ InvoiceSheet::InvoiceSheet(Invoice invoice, QWidget* parent)
         panel, Tk::inv_status, [k = inv.statusKey()] { return AppLanguage::translate(QString::fromLatin1(k)); },
         false, "inv_status");
     column()->addWidget(panel);
-    column()->addSpacing(16);
+    column()->addSpacing(Theme::space(Space::Large));
 
     auto* total = new QHBoxLayout;
     m_totalLabel = label("invoice_total_label", TextRole::SectionTitle, ColorRole::Ink, body());
@@ -161,10 +161,10 @@ InvoiceSheet::InvoiceSheet(Invoice invoice, QWidget* parent)
     total->addWidget(m_totalLabel, 1);
     total->addWidget(price);
     column()->addLayout(total);
-    column()->addSpacing(18);
+    column()->addSpacing(Theme::space(Space::Roomy));
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    buttons->setSpacing(Theme::space(Space::Row));
     m_share = new QPushButton(body());
     m_share->setObjectName(QStringLiteral("inv_share"));
     m_share->setProperty("variant", QStringLiteral("filled"));
@@ -188,8 +188,8 @@ void InvoiceSheet::addLine(QWidget* panel, TextKey key, std::function<QString()>
     auto* row = new QWidget(panel);
     row->setProperty("lineRow", true);
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 11, 0, 11);
-    h->setSpacing(12);
+    h->setContentsMargins(Theme::margins(Space::None, Space::Inner));
+    h->setSpacing(Theme::space(Space::Row));
     auto* n = label("", TextRole::Small, ColorRole::Muted, row);
     auto* v = label(name, TextRole::Value, ColorRole::Ink, row);
     v->setWordWrap(true);

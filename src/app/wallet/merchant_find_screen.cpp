@@ -64,16 +64,16 @@ public:
         setAttribute(Qt::WA_Hover);
         setAccessibleName(shop.name);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::Medium));
+        row->setSpacing(Theme::space(Space::Row));
         auto* logo = new MerchantLogo(50, this);
         logo->setObjectName(QStringLiteral("merchant_logo"));
         logo->set(shop.logo, shop.name, QStringLiteral("A"));
         row->addWidget(logo);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(Theme::space(Space::Hair));
         auto* nameRow = new QHBoxLayout;
-        nameRow->setSpacing(4);
+        nameRow->setSpacing(Theme::space(Space::Tight));
         m_name = new QLabel(this);
         m_name->setObjectName(QStringLiteral("merchant_name"));
         m_name->setTextFormat(Qt::PlainText);
@@ -102,7 +102,7 @@ public:
         m_pill = new QLabel(ft("send"), this);
         m_pill->setObjectName(QStringLiteral("merchant_send"));
         m_pill->setAlignment(Qt::AlignCenter);
-        m_pill->setContentsMargins(14, 6, 14, 6);
+        m_pill->setContentsMargins(Theme::margins(Space::Wide, Space::Small));
         Theme::text(m_pill, TextRole::Pill, ColorRole::OnBrand);
         row->addWidget(m_pill, 0, Qt::AlignVCenter);
         for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -126,7 +126,7 @@ protected:
         else if (underMouse()) fill = ToviraTheme::lerp(fill, ToviraTheme::ink(), 0.05);
         p.setPen(QPen(hasFocus() ? ToviraTheme::focusRing() : ToviraTheme::border(), hasFocus() ? 2 : 1));
         p.setBrush(fill);
-        p.drawRoundedRect(box, 18, 18);
+        p.drawRoundedRect(box, Theme::radius(Radius::Block), Theme::radius(Radius::Block));
         // The teal pill behind its label.
         const QRectF pill = QRectF(m_pill->geometry());
         p.setPen(Qt::NoPen);
@@ -151,7 +151,7 @@ MerchantFindScreen::MerchantFindScreen(MerchantFindModel* model, QWidget* parent
     auto* field = new QWidget;
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(0, 0, 0, 0);
-    fieldRow->setSpacing(8);
+    fieldRow->setSpacing(Theme::space(Space::Gap));
     m_query = new QLineEdit;
     m_query->setObjectName(QStringLiteral("merchant_query"));
     m_query->setClearButtonEnabled(false);
@@ -169,7 +169,7 @@ MerchantFindScreen::MerchantFindScreen(MerchantFindModel* model, QWidget* parent
 
     auto* heading = new QWidget;
     auto* headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(0, 12, 0, 4);
+    headingRow->setContentsMargins(Theme::margins(Space::None, Space::Row, Space::None, Space::Tight));
     m_heading = new SectionTitle(QString());
     m_heading->setObjectName(QStringLiteral("merchant_heading"));
     headingRow->addWidget(m_heading, 1);
@@ -188,7 +188,7 @@ MerchantFindScreen::MerchantFindScreen(MerchantFindModel* model, QWidget* parent
     m_list->setObjectName(QStringLiteral("merchant_list"));
     m_rows = new QVBoxLayout(m_list);
     m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(10);
+    m_rows->setSpacing(Theme::space(Space::Medium));
     addBody(m_list);
 
     connect(m_query, &QLineEdit::textEdited, m_model, &MerchantFindModel::setQuery);

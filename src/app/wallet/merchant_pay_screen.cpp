@@ -74,7 +74,7 @@ MerchantPayScreen::MerchantPayScreen(QString code, MerchantPayModel* model, QWid
     m_loading->setObjectName(QStringLiteral("merchant_loading"));
     auto* loadingBox = new QWidget;
     auto* loadingRow = new QHBoxLayout(loadingBox);
-    loadingRow->setContentsMargins(0, 60, 0, 0);
+    loadingRow->setContentsMargins(0, Theme::kLoadingTopInset, 0, 0);
     loadingRow->addWidget(m_loading, 0, Qt::AlignCenter);
     m_loading->setParent(loadingBox);
     addBody(loadingBox);
@@ -108,8 +108,8 @@ QWidget* MerchantPayScreen::buildProblem() {
     m_problem = new QWidget;
     m_problem->setObjectName(QStringLiteral("merchant_problem"));
     auto* col = new QVBoxLayout(m_problem);
-    col->setContentsMargins(0, 40, 0, 0);
-    col->setSpacing(16);
+    col->setContentsMargins(Theme::margins(Space::None, Space::Vast, Space::None, Space::None));
+    col->setSpacing(Theme::space(Space::Large));
     col->addWidget(iconLabel(Glyph::QrCode, ToviraTheme::muted(), 56, "merchant_problem_icon"));
     m_problemText = label(TextRole::Lead, ColorRole::Ink, "merchant_problem_text");
     m_problemText->setAlignment(Qt::AlignCenter);
@@ -130,8 +130,8 @@ QWidget* MerchantPayScreen::buildDone() {
     m_done = new QWidget;
     m_done->setObjectName(QStringLiteral("merchant_done_view"));
     auto* col = new QVBoxLayout(m_done);
-    col->setContentsMargins(0, 40, 0, 0);
-    col->setSpacing(10);
+    col->setContentsMargins(Theme::margins(Space::None, Space::Vast, Space::None, Space::None));
+    col->setSpacing(Theme::space(Space::Medium));
     col->addWidget(iconLabel(Glyph::CheckCircle, kGreen, 88, "merchant_done_icon"));
     m_paidTitle = label(TextRole::DialogTitle, ColorRole::Ink, "merchant_paid");
     m_paidTitle->setAlignment(Qt::AlignCenter);
@@ -142,7 +142,7 @@ QWidget* MerchantPayScreen::buildDone() {
     m_paidLine = label(TextRole::Caption, ColorRole::Muted, "merchant_paid_line");
     m_paidLine->setAlignment(Qt::AlignCenter);
     col->addWidget(m_paidLine);
-    col->addSpacing(20);
+    col->addSpacing(Theme::space(Space::Page));
     m_doneButton = new FlowButton(QString(), [this] {
         if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
     });
@@ -157,18 +157,18 @@ QWidget* MerchantPayScreen::buildForm() {
     m_form->setObjectName(QStringLiteral("merchant_form"));
     auto* col = new QVBoxLayout(m_form);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(14);
+    col->setSpacing(Theme::space(Space::Wide));
 
     // The shop.
     auto* shop = new QWidget;
     auto* shopRow = new QHBoxLayout(shop);
     shopRow->setContentsMargins(0, 0, 0, 0);
-    shopRow->setSpacing(14);
+    shopRow->setSpacing(Theme::space(Space::Wide));
     m_logo = new MerchantLogo(56);
     m_logo->setObjectName(QStringLiteral("merchant_logo"));
     shopRow->addWidget(m_logo, 0, Qt::AlignTop);
     auto* shopTexts = new QVBoxLayout;
-    shopTexts->setSpacing(2);
+    shopTexts->setSpacing(Theme::space(Space::Hair));
     m_shopName = label(TextRole::CardTitle, ColorRole::Ink, "merchant_shop_name");
     TextDirection::markOutside(m_shopName);
     shopTexts->addWidget(m_shopName);
@@ -176,7 +176,7 @@ QWidget* MerchantPayScreen::buildForm() {
     TextDirection::markOutside(m_shopCity);
     shopTexts->addWidget(m_shopCity);
     auto* verifiedRow = new QHBoxLayout;
-    verifiedRow->setSpacing(4);
+    verifiedRow->setSpacing(Theme::space(Space::Tight));
     verifiedRow->addWidget(iconLabel(Glyph::CheckCircle, kTeal, 14, "merchant_verified_icon"));
     m_verified = label(TextRole::Small, ColorRole::Inherit, "merchant_verified");
     Theme::text(m_verified, TextRole::Small, kTeal);
@@ -190,7 +190,7 @@ QWidget* MerchantPayScreen::buildForm() {
     m_fixed->setObjectName(QStringLiteral("merchant_fixed"));
     auto* fixedCol = new QVBoxLayout(m_fixed);
     fixedCol->setContentsMargins(0, 0, 0, 0);
-    fixedCol->setSpacing(4);
+    fixedCol->setSpacing(Theme::space(Space::Tight));
     m_toPay = label(TextRole::Caption, ColorRole::Muted, "merchant_to_pay");
     fixedCol->addWidget(m_toPay);
     m_chargeAmount = label(TextRole::Balance, ColorRole::Inherit, "merchant_charge_amount");
@@ -203,8 +203,8 @@ QWidget* MerchantPayScreen::buildForm() {
     fixedCol->addWidget(m_chargeNote);
     m_chargeLines = new QWidget;
     m_chargeLinesLayout = new QVBoxLayout(m_chargeLines);
-    m_chargeLinesLayout->setContentsMargins(0, 8, 0, 0);
-    m_chargeLinesLayout->setSpacing(6);
+    m_chargeLinesLayout->setContentsMargins(Theme::margins(Space::None, Space::Gap, Space::None, Space::None));
+    m_chargeLinesLayout->setSpacing(Theme::space(Space::Small));
     fixedCol->addWidget(m_chargeLines);
     m_fixedCard = new WalletCard(m_fixed, 18, 32);
     col->addWidget(m_fixedCard);
@@ -214,18 +214,18 @@ QWidget* MerchantPayScreen::buildForm() {
     m_open->setObjectName(QStringLiteral("merchant_open"));
     auto* openCol = new QVBoxLayout(m_open);
     openCol->setContentsMargins(0, 0, 0, 0);
-    openCol->setSpacing(10);
+    openCol->setSpacing(Theme::space(Space::Medium));
     m_items = new QWidget;
     m_items->setObjectName(QStringLiteral("merchant_items"));
     auto* itemsCol = new QVBoxLayout(m_items);
     itemsCol->setContentsMargins(0, 0, 0, 0);
-    itemsCol->setSpacing(8);
+    itemsCol->setSpacing(Theme::space(Space::Gap));
     m_pickItems = new SectionTitle(QString());
     itemsCol->addWidget(m_pickItems);
     auto* rows = new QWidget;
     m_itemsLayout = new QVBoxLayout(rows);
     m_itemsLayout->setContentsMargins(0, 0, 0, 0);
-    m_itemsLayout->setSpacing(8);
+    m_itemsLayout->setSpacing(Theme::space(Space::Gap));
     itemsCol->addWidget(rows);
     itemsCol->addWidget(new Divider);
     m_orType = label(TextRole::Caption, ColorRole::Muted, "merchant_or_type");
@@ -246,11 +246,11 @@ QWidget* MerchantPayScreen::buildForm() {
     m_amountRow = new QWidget;
     auto* amountCol = new QVBoxLayout(m_amountRow);
     amountCol->setContentsMargins(0, 0, 0, 0);
-    amountCol->setSpacing(6);
+    amountCol->setSpacing(Theme::space(Space::Small));
     m_amountLabel = label(TextRole::Label, ColorRole::Muted, "merchant_amount_label");
     amountCol->addWidget(m_amountLabel);
     auto* amountLine = new QHBoxLayout;
-    amountLine->setSpacing(8);
+    amountLine->setSpacing(Theme::space(Space::Gap));
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("merchant_amount"));
     m_amount->setAlignment(Qt::AlignCenter);
@@ -386,7 +386,7 @@ void MerchantPayScreen::rebuildItems() {
         box->setObjectName(QStringLiteral("merchant_item_%1").arg(item.id));
         auto* row = new QHBoxLayout(box);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        row->setSpacing(Theme::space(Space::Gap));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         ItemRow r{item.id,

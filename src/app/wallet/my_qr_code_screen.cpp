@@ -17,9 +17,9 @@ TitledPage::Look qrLook() {
     l.prefix = QStringLiteral("my_qr");
     l.titlePx = 22;
     l.titleWeight = 900;
-    l.bar = QMargins(20, 12, 24, 0);
+    l.bar = Theme::margins(Space::Page, Space::Row, Space::Section, Space::None);
     l.barSpacing = 4;
-    l.body = QMargins(24, 20, 24, 24);
+    l.body = Theme::margins(Space::Section, Space::Page, Space::Section, Space::Section);
     l.headerScrolls = true;
     return l;
 }
@@ -42,7 +42,7 @@ MyQrCodeScreen::MyQrCodeScreen(qint64 userId, const QString& name, const QString
     auto* card = new RoundCard(28);
     card->setObjectName(QStringLiteral("my_qr_card"));
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(Theme::margins(Space::Section));
     column->setSpacing(0);
     m_code = new QrView(kCodeSide, card);
     m_code->setObjectName(QStringLiteral("my_qr_code"));
@@ -50,12 +50,12 @@ MyQrCodeScreen::MyQrCodeScreen(qint64 userId, const QString& name, const QString
     m_code->setInk(QColor::fromRgba(kCodeInk));
     m_code->setData(payload(userId));
     column->addWidget(m_code, 0, Qt::AlignHCenter);
-    column->addSpacing(20);
+    column->addSpacing(Theme::space(Space::Page));
     QLabel* shownName = centred(QStringLiteral("my_qr_name"), TextRole::ProfileName, ColorRole::Ink, card);
     shownName->setText(name);
     column->addWidget(shownName);
     if (!email.isEmpty()) {
-        column->addSpacing(4);
+        column->addSpacing(Theme::space(Space::Tight));
         QLabel* mail = centred(QStringLiteral("my_qr_email"), TextRole::BodyPlain, ColorRole::Muted, card);
         // A mail address reads left to right in every language.
         mail->setLayoutDirection(Qt::LeftToRight);

@@ -56,8 +56,8 @@ public:
     explicit BalanceChip(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("payout_balance"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 10, 14, 10);
-        row->setSpacing(10);
+        row->setContentsMargins(Theme::margins(Space::Wide, Space::Medium));
+        row->setSpacing(Theme::space(Space::Medium));
         m_icon = new QLabel(this);
         m_label = StartStyles::plainLabel(QStringLiteral("payout_balance_label"), this);
         Theme::text(m_label, TextRole::LabelStrong, ColorRole::Ink);
@@ -81,7 +81,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(ToviraTheme::purple(), 0.07));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     }
 
 private:
@@ -96,8 +96,8 @@ class PayoutScreen::BankChoice : public QWidget {
 public:
     BankChoice(QString name, const QString& logo, QWidget* parent) : QWidget(parent), m_name(std::move(name)) {
         auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(8, 8, 8, 8);
-        col->setSpacing(6);
+        col->setContentsMargins(Theme::margins(Space::Gap));
+        col->setSpacing(Theme::space(Space::Small));
         col->addStretch(1);
         if (m_name == PayoutModel::kOther) {
             auto* more = new QLabel(this);
@@ -167,11 +167,13 @@ protected:
         const double w = 1 + v;
         p.setPen(QPen(ToviraTheme::lerp(ToviraTheme::border(), primary, v), w));
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 18, 18);
+        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), Theme::radius(Radius::Block),
+                          Theme::radius(Radius::Block));
         if (focus) {
             p.setPen(QPen(ToviraTheme::focusRing(), 2));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 15, 15);
+            p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), Theme::radius(Radius::Soft),
+                              Theme::radius(Radius::Soft));
         }
     }
 
@@ -252,7 +254,7 @@ QWidget* PayoutScreen::markRow(int size, QWidget*& slot, QLabel*& name, TextRole
     auto* w = new QWidget(this);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(size >= 44 ? 12 : 10);
+    row->setSpacing(size >= 44 ? Theme::space(Space::Row) : Theme::space(Space::Medium));
     slot = new QWidget(w);
     slot->setFixedSize(size, size);
     auto* slotLayout = new QHBoxLayout(slot);
@@ -278,17 +280,17 @@ QWidget* PayoutScreen::bankStep() {
     m_savedTitle = StartStyles::plainLabel(QStringLiteral("payout_saved_title"), saved);
     Theme::text(m_savedTitle, TextRole::ItemName, ColorRole::Ink);
     layoutOf(saved)->addWidget(m_savedTitle);
-    layoutOf(saved)->addSpacing(8);
+    layoutOf(saved)->addSpacing(Theme::space(Space::Gap));
     m_savedList = new QVBoxLayout;
-    m_savedList->setSpacing(8);
+    m_savedList->setSpacing(Theme::space(Space::Gap));
     layoutOf(saved)->addLayout(m_savedList);
-    layoutOf(saved)->addSpacing(10);
+    layoutOf(saved)->addSpacing(Theme::space(Space::Medium));
     layoutOf(m_bankContent)->addWidget(saved);
     auto* grid = new QWidget(m_bankContent);
     grid->setObjectName(QStringLiteral("payout_banks"));
     m_grid = new QGridLayout(grid);
     m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setSpacing(10);
+    m_grid->setSpacing(Theme::space(Space::Medium));
     layoutOf(m_bankContent)->addWidget(grid);
     m_otherField = new AuthField(QStringLiteral("payout_other_bank"), Glyph::Bank, m_bankContent);
     m_otherField->edit()->setMaxLength(60);

@@ -95,8 +95,8 @@ public:
     Pill(const PayoutTiles::StatusLook& look, QWidget* parent) : QWidget(parent), m_colour(look.colour) {
         setObjectName(QStringLiteral("payout_status"));
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 5, 10, 5);
-        row->setSpacing(4);
+        row->setContentsMargins(Theme::margins(Space::Medium, Space::Snug));
+        row->setSpacing(Theme::space(Space::Tight));
         auto* icon = new QLabel(this);
         icon->setPixmap(glyphPixmap(look.icon, look.colour, 14, devicePixelRatioF()));
         text = label(translated(look.label), TextRole::Chip, ColorRole::Inherit, this);
@@ -114,7 +114,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(m_colour, 0.12));
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Field), Theme::radius(Radius::Field));
     }
 
 private:
@@ -136,7 +136,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(hasFocus() ? QPen(ToviraTheme::focusRing(), 2) : Qt::NoPen);
         p.setBrush(Motion::withOpacity(ToviraTheme::purple(), isPressed() ? 0.12 : 0.06));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Theme::radius(Radius::Card),
+                          Theme::radius(Radius::Card));
     }
 
 private:
@@ -180,10 +181,10 @@ QWidget* savedRow(const BankAccount& account, const QString& logo, bool dimmed, 
     auto* w = new QWidget(parent);
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Theme::space(Space::Medium));
     row->addWidget(mark(account.bank, logo, 38, w), 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(1);
+    lines->setSpacing(Theme::space(Space::Line));
     auto* bank = elided(account.bank, TextRole::ItemName, dimmed ? ColorRole::Muted : ColorRole::Ink, w);
     bank->setObjectName(QStringLiteral("saved_bank"));
     auto* number = elided(account.account, TextRole::RowLabel, ColorRole::Ink, w);
@@ -207,7 +208,7 @@ QWidget* savedTile(const BankAccount& account, const QString& logo, bool dimmed,
     auto* tap = new SavedTap(std::move(onUse), box);
     tap->setObjectName(QStringLiteral("saved_") + account.key());
     auto* inner = new QVBoxLayout(tap);
-    inner->setContentsMargins(12, 10, 4, 10);
+    inner->setContentsMargins(Theme::margins(Space::Row, Space::Medium, Space::Tight, Space::Medium));
     inner->addWidget(savedRow(account, logo, dimmed, tap));
     row->addWidget(tap, 1);
     auto* remove = new QToolButton(box);
@@ -229,14 +230,14 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
     auto* tile = new QWidget(parent);
     tile->setObjectName(QStringLiteral("payout_request_") + QString::number(r.id));
     auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(4);
+    column->setContentsMargins(Theme::margins(Space::Medium));
+    column->setSpacing(Theme::space(Space::Tight));
     auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(Theme::space(Space::Row));
     if (toBank) row->addWidget(mark(r.method, logo, 40, tile), 0, Qt::AlignTop);
     else row->addWidget(new Badge(kGreen, Glyph::Payments, 40, tile), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
+    lines->setSpacing(Theme::space(Space::Hair));
     const Qt::Alignment start = WalletLibrary::startAlign(parent ? parent : tile) | Qt::AlignVCenter;
     auto* amount = label(CurrencyService::formatIqd(r.amountIqd), TextRole::ItemName, ColorRole::Ink, tile, true);
     amount->setAlignment(start);
@@ -258,7 +259,7 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
         Theme::text(note, TextRole::Small, r.look() == PayoutRequestRecord::Look::Paid ? kGreen : kRed);
         // A spacing, not a margin: the row mirrors it to the reading start.
         auto* indent = new QHBoxLayout;
-        indent->addSpacing(52);
+        indent->addSpacing(Theme::kMarkIndent);
         indent->addWidget(note, 1);
         column->addLayout(indent);
     }
@@ -269,7 +270,7 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
             auto* spin = new ProgressCircle(18, 2, tile);
             spin->setObjectName(QStringLiteral("payout_cancelling_") + QString::number(r.id));
             end->addWidget(spin);
-            end->setContentsMargins(8, 8, 8, 8);
+            end->setContentsMargins(Theme::margins(Space::Gap));
         } else {
             auto* cancel = new QPushButton(translated(Tk::po_cancel), tile);
             cancel->setObjectName(QStringLiteral("payout_cancel_") + QString::number(r.id));
@@ -293,8 +294,8 @@ QWidget* requestTile(const PayoutRequestRecord& r, bool toBank, const QString& l
 PayoutDialog::PayoutDialog(Options o, QWidget* parent) : View(parent), m_focusYes(o.focusYes) {
     setObjectName(QStringLiteral("payout_dialog"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 22, 22, 16);
-    column->setSpacing(14);
+    column->setContentsMargins(Theme::margins(Space::Broad, Space::Broad, Space::Broad, Space::Large));
+    column->setSpacing(Theme::space(Space::Wide));
     m_title = StartStyles::plainLabel(QStringLiteral("payout_dialog_title"), this);
     m_title->setText(o.title);
     m_title->setWordWrap(true);
@@ -310,7 +311,7 @@ PayoutDialog::PayoutDialog(Options o, QWidget* parent) : View(parent), m_focusYe
     }
     if (o.content) column->addWidget(o.content);
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(Theme::space(Space::Gap));
     m_no = new QPushButton(o.noText, this);
     m_no->setObjectName(QStringLiteral("payout_dialog_no"));
     m_no->setProperty("variant", QStringLiteral("text"));

@@ -387,7 +387,7 @@ PayRequestDialog::PayRequestDialog(const MoneyRequest& request, double iqdPerUsd
     : View(parent), m_request(request) {
     setObjectName(QStringLiteral("pay_request_dialog"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 18);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Section, Space::Section, Space::Roomy));
     col->setSpacing(Theme::space(Space::Row));
     col->addWidget(new UserAvatar(request.name, request.avatar, 56, nullptr, false, this), 0, Qt::AlignHCenter);
     m_text = StartStyles::plainLabel(QStringLiteral("pay_request_text"), this);

@@ -11,6 +11,7 @@
 #include "theme/flow_parts.h"
 #include "theme/limit_hint.h"
 #include "theme/success_sheet.h"
+#include "theme/text_roles.h"
 #include "toolkit/chip.h"
 #include "toolkit/navigator.h"
 
@@ -34,7 +35,7 @@ SavingsMoveScreen::SavingsMoveScreen(SavingsMoveModel* model, QWidget* parent)
     m_amountBody = new QWidget;
     auto* col = new QVBoxLayout(m_amountBody);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    col->setSpacing(Theme::space(Space::Row));
     m_upTo = new FlowHint(QString(), m_amountBody);
     m_upTo->setObjectName(QStringLiteral("savings_up_to"));
     col->addWidget(m_upTo);

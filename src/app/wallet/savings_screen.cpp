@@ -76,7 +76,7 @@ public:
     explicit PotCard(QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("savings_pot"));
         auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(20, 20, 20, 20);
+        col->setContentsMargins(Theme::margins(Space::Page));
         col->setSpacing(Theme::space(Space::Small));
         auto* head = new QHBoxLayout;
         head->setSpacing(Theme::space(Space::Gap));
@@ -175,7 +175,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(64);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 10, 16, 10);
+        row->setContentsMargins(Theme::margins(Space::Large, Space::Medium));
         row->setSpacing(Theme::space(Space::Row));
         icon = StartStyles::plainLabel(QStringLiteral("savings_goal_flag"), this);
         row->addWidget(icon);
@@ -322,7 +322,7 @@ void SavingsScreen::renderHistory() {
         auto* row = new QWidget(m_historyBody);
         row->setObjectName(QStringLiteral("savings_row_%1").arg(i));
         auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 10, 0, 10);
+        h->setContentsMargins(Theme::margins(Space::None, Space::Medium));
         h->setSpacing(Theme::space(Space::Row));
         const QColor colour = move.into ? kPink : ToviraTheme::purpleDeep();
         h->addWidget(
@@ -359,7 +359,7 @@ SavingsGoalDialog::SavingsGoalDialog(const QString& name, const QString& amount,
     : View(parent) {
     setObjectName(QStringLiteral("savings_goal_dialog"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 18);
+    col->setContentsMargins(Theme::margins(Space::Section, Space::Section, Space::Section, Space::Roomy));
     col->setSpacing(Theme::space(Space::Gap));
     m_title = label("goal_dialog_title", TextRole::DialogTitle, ColorRole::Ink, this);
     col->addWidget(m_title);

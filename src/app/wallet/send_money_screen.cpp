@@ -39,12 +39,12 @@ public:
         setObjectName(name);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
+        row->setSpacing(Theme::space(Space::Row));
         m_avatarSlot = new QHBoxLayout;
         m_avatarSlot->setContentsMargins(0, 0, 0, 0);
         row->addLayout(m_avatarSlot);
         auto* lines = new QVBoxLayout;
-        lines->setSpacing(2);
+        lines->setSpacing(Theme::space(Space::Hair));
         m_name = StartStyles::plainLabel(name + QStringLiteral("_name"), this);
         m_contact = StartStyles::plainLabel(name + QStringLiteral("_contact"), this);
         m_name->setTextFormat(Qt::PlainText);

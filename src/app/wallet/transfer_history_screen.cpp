@@ -155,7 +155,7 @@ TransferHistoryScreen::TransferHistoryScreen(TransferHistoryModel* model, QWidge
     chipScroll->setFocusPolicy(Qt::NoFocus);
     auto* chips = new QWidget;
     auto* chipLine = new QHBoxLayout(chips);
-    chipLine->setContentsMargins(0, 2, 0, 2);
+    chipLine->setContentsMargins(Theme::margins(Space::None, Space::Hair));
     chipLine->setSpacing(Theme::space(Space::Gap));
     for (const QString& key : m_model->filters()) {
         auto* chip = new Chip(QString(), chips);
@@ -266,7 +266,7 @@ QWidget* TransferHistoryScreen::buildGroup(int n) {
     auto* card = new RoundCard(18, group);
     card->setObjectName(QStringLiteral("history_group_%1").arg(n));
     auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setContentsMargins(Theme::margins(Space::Tight));
     rows->setSpacing(0);
     bool first = true;
     for (int i : g.rows) {

@@ -34,8 +34,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(52);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, 12, 0);
-        row->setSpacing(8);
+        row->setContentsMargins(Theme::margins(Space::Row, Space::None));
+        row->setSpacing(Theme::space(Space::Gap));
         row->addStretch(1);
         m_icon = new QWidget(this);
         m_icon->setFixedSize(20, 20);

@@ -42,9 +42,9 @@ TitledPage::Look WalletPage::look(bool headerScrolls) {
     l.prefix = QStringLiteral("wallet");
     l.titlePx = 22;
     l.titleWeight = 900;
-    l.bar = QMargins(16, 12, 20, 0);
+    l.bar = Theme::margins(Space::Large, Space::Row, Space::Page, Space::None);
     l.barSpacing = 4;
-    l.body = QMargins(20, 18, 20, 28);
+    l.body = Theme::margins(Space::Page, Space::Roomy, Space::Page, Space::Spread);
     l.headerScrolls = headerScrolls;
     return l;
 }
@@ -83,7 +83,8 @@ WalletNotice::WalletNotice(QString text, bool ok, QWidget* parent)
     setObjectName(QStringLiteral("wallet_notice"));
     auto* box = new QVBoxLayout(this);
     // The space above is outside the painted box.
-    box->setContentsMargins(12, 12 + 10, 12, 10);
+    box->setContentsMargins(Theme::space(Space::Row), Theme::space(Space::Row) + Theme::space(Space::Medium),
+                            Theme::space(Space::Row), Theme::space(Space::Medium));
     box->addWidget(m_label);
     stateColour();
     refresh();
@@ -114,7 +115,8 @@ void WalletNotice::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Motion::withOpacity(colour(), m_ok ? 0.10 : 0.08));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0, 12, 0, 0), 12, 12);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0, 12, 0, 0), Theme::radius(Radius::Field),
+                      Theme::radius(Radius::Field));
 }
 
 // ---- WalletHint, SectionTitle
@@ -140,7 +142,7 @@ SectionTitle::SectionTitle(QString text, QWidget* parent)
     : View(parent), m_text(std::move(text)), m_label(wrappedLabel(QStringLiteral("wallet_section_text"), this)) {
     setObjectName(QStringLiteral("wallet_section"));
     auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(4, 22, 4, 10);
+    box->setContentsMargins(Theme::margins(Space::Tight, Space::Broad, Space::Tight, Space::Medium));
     box->addWidget(m_label);
     Theme::text(m_label, TextRole::SectionTitle, ColorRole::Ink);
     refresh();
@@ -180,7 +182,7 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(ToviraTheme::border(), 1));
         p.setBrush(ToviraTheme::surface());
-        p.drawRoundedRect(r, 20, 20);
+        p.drawRoundedRect(r, Theme::radius(Radius::Panel), Theme::radius(Radius::Panel));
         const QRectF circle(r.center().x() - 22, r.top() + 16, 44, 44);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(m_colour, 0.12));
@@ -323,7 +325,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Motion::withOpacity(m_colour, 0.12));
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.drawRoundedRect(QRectF(rect()), Theme::radius(Radius::Field), Theme::radius(Radius::Field));
         const QRectF glyph(QPointF(8.5, 8.5), QSizeF(19, 19));
         paintActivityIcon(p, m_icon, glyph, m_colour);
     }
@@ -360,15 +362,15 @@ TransferSummary::TransferSummary(double moneyIn, double moneyOut, QWidget* paren
     : View(parent), m_in(moneyIn), m_out(moneyOut) {
     setObjectName(QStringLiteral("transfer_summary"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
+    row->setContentsMargins(Theme::margins(Space::Wide, Space::Row));
     row->setSpacing(0);
     m_inHalf = half(true, row);
     auto* divider = new QWidget(this);
     divider->setFixedSize(1, 34);
     divider->setObjectName(QStringLiteral("summary_divider"));
-    row->addSpacing(10);
+    row->addSpacing(Theme::space(Space::Medium));
     row->addWidget(divider);
-    row->addSpacing(10);
+    row->addSpacing(Theme::space(Space::Medium));
     m_outHalf = half(false, row);
     refresh();
 }
@@ -378,7 +380,7 @@ TransferSummary::Half TransferSummary::half(bool in, QLayout* row) {
     box->setObjectName(in ? QStringLiteral("summary_in") : QStringLiteral("summary_out"));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+    line->setSpacing(Theme::space(Space::Medium));
     line->addWidget(
         new SummaryIcon(in ? ActivityIcon::SouthWest : ActivityIcon::NorthEast, in ? kGreen : kOrange, box));
     auto* column = new QVBoxLayout;

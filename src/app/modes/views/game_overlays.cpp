@@ -143,7 +143,7 @@ TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
       m_pulse(new Animation(kPulseMs, this, QEasingCurve(QEasingCurve::Linear))) {
     setObjectName(QStringLiteral("game"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 16, 20, 18);
+    col->setContentsMargins(Theme::margins(Space::Page, Space::Large, Space::Page, Space::Roomy));
     col->setSpacing(0);
 
     auto* header = new QHBoxLayout;
@@ -151,7 +151,7 @@ TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
     auto* bolt = iconLabel(this, 20);
     bolt->setObjectName(QStringLiteral("tap_bolt"));
     header->addWidget(bolt, 0, Qt::AlignVCenter);
-    header->addSpacing(6);
+    header->addSpacing(Theme::space(Space::Small));
     m_title = new GlowText(TextRole::ItemName, Qt::white, this);
     m_title->setObjectName(QStringLiteral("tap_title"));
     m_title->setFit(GlowText::Fit::Elide, 2);
@@ -164,10 +164,10 @@ TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
     });
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     col->addLayout(header);
-    col->addSpacing(4);
+    col->addSpacing(Theme::space(Space::Tight));
 
     auto* counter = new QHBoxLayout;
-    counter->setSpacing(8);
+    counter->setSpacing(Theme::space(Space::Gap));
     counter->addStretch(1);
     m_coinIcon = iconLabel(this, 26);
     counter->addWidget(m_coinIcon, 0, Qt::AlignVCenter);
@@ -176,11 +176,11 @@ TapGameOverlay::TapGameOverlay(std::function<void()> onClose, QWidget* parent)
     counter->addWidget(m_count, 0, Qt::AlignVCenter);
     counter->addStretch(1);
     col->addLayout(counter);
-    col->addSpacing(14);
+    col->addSpacing(Theme::space(Space::Wide));
 
     m_field = new TapField([this] { tap(); }, this);
     col->addWidget(m_field);
-    col->addSpacing(10);
+    col->addSpacing(Theme::space(Space::Medium));
 
     m_hint = StartStyles::plainLabel(QStringLiteral("tap_hint"), this);
     m_hint->setWordWrap(true);
@@ -392,7 +392,7 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     m_model->setSteps({[this](QString text) { return ask(std::move(text)); }});
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 16, 14, 18);
+    outer->setContentsMargins(Theme::margins(Space::Page, Space::Large, Space::Wide, Space::Roomy));
     outer->setSpacing(0);
 
     m_spinnerBox = new QWidget(this);
@@ -413,7 +413,7 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     col->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    header->setSpacing(Theme::space(Space::Gap));
     m_icon = iconLabel(m_content, 22);
     header->addWidget(m_icon, 0, Qt::AlignVCenter);
     m_title = new GlowText(TextRole::GameTitle, Qt::white, m_content);
@@ -428,17 +428,17 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     });
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     col->addLayout(header);
-    col->addSpacing(10);
+    col->addSpacing(Theme::space(Space::Medium));
 
     m_badge = new StatusBadge(m_content);
     m_badge->setObjectName(QStringLiteral("zone_badge"));
     col->addWidget(m_badge, 0, Qt::AlignLeading);
-    col->addSpacing(12);
+    col->addSpacing(Theme::space(Space::Row));
 
     m_poolBox = new QWidget(m_content);
     m_poolBox->setObjectName(QStringLiteral("zone_pool_box"));
     auto* pool = new QVBoxLayout(m_poolBox);
-    pool->setContentsMargins(0, 0, 0, 8);
+    pool->setContentsMargins(Theme::margins(Space::None, Space::None, Space::None, Space::Gap));
     pool->setSpacing(0);
     m_poolLabel = StartStyles::plainLabel(QStringLiteral("zone_pool_label"), m_poolBox);
     Theme::text(m_poolLabel, TextRole::ActionLabel, ColorRole::OnBrandDim);
@@ -454,7 +454,7 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     m_pitch->setObjectName(QStringLiteral("zone_pitch"));
     m_pitch->setFit(GlowText::Fit::Wrap, 0);
     col->addWidget(m_pitch);
-    col->addSpacing(12);
+    col->addSpacing(Theme::space(Space::Row));
 
     m_deadlineChip = new InfoChip(m_content);
     m_deadlineChip->setObjectName(QStringLiteral("zone_deadline_chip"));
@@ -463,9 +463,9 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     m_countdownBox->setObjectName(QStringLiteral("zone_countdown"));
     auto* count = new QVBoxLayout(m_countdownBox);
     count->setContentsMargins(0, 0, 0, 0);
-    count->setSpacing(6);
+    count->setSpacing(Theme::space(Space::Small));
     auto* drawRow = new QHBoxLayout;
-    drawRow->setSpacing(5);
+    drawRow->setSpacing(Theme::space(Space::Snug));
     auto* timer = iconLabel(m_countdownBox, 15);
     timer->setObjectName(QStringLiteral("zone_timer_icon"));
     drawRow->addWidget(timer, 0, Qt::AlignVCenter);
@@ -481,7 +481,7 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     m_boxes->setObjectName(QStringLiteral("zone_boxes"));
     count->addWidget(m_boxes);
     col->addWidget(m_countdownBox);
-    col->addSpacing(10);
+    col->addSpacing(Theme::space(Space::Medium));
 
     auto* chips = new FlowLayout(nullptr, 8, 6);
     m_winners = new InfoChip(m_content);
@@ -491,7 +491,7 @@ GamingZoneOverlay::GamingZoneOverlay(std::function<void()> onClose, std::functio
     chips->addWidget(m_winners);
     chips->addWidget(m_fee);
     col->addLayout(chips);
-    col->addSpacing(14);
+    col->addSpacing(Theme::space(Space::Wide));
 
     m_join = new JoinButton(m_content);
     m_join->setObjectName(QStringLiteral("zone_join"));

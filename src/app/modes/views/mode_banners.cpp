@@ -325,7 +325,7 @@ ModeBanner::ModeBanner(const Look& look, SceneKind scene, QWidget* parent)
     col->setSpacing(0);
     m_columnTop = look.top;
     auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
+    titleRow->setSpacing(Theme::space(Space::Gap));
     m_content->markBox = new QWidget(m_content);
     m_content->markBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_content->markBox->setFixedSize(look.mark == Mark::Eye ? QSize(26, 20) : QSize(24, 24));
@@ -340,7 +340,7 @@ ModeBanner::ModeBanner(const Look& look, SceneKind scene, QWidget* parent)
     titleRow->addWidget(m_title, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     col->addLayout(titleRow);
-    col->addSpacing(4);
+    col->addSpacing(Theme::space(Space::Tight));
     m_subtitle = new GlowText(TextRole::BannerLine, look.subtitleColor, m_content);
     m_subtitle->setObjectName(QStringLiteral("mode_banner_line"));
     m_subtitle->setFit(GlowText::Fit::Wrap, 0);
@@ -367,7 +367,9 @@ void ModeBanner::invalidate() {
 void ModeBanner::placeColumn() {
     if (!m_columnLayout) return;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    m_columnLayout->setContentsMargins(rtl ? 16 : 18, m_columnTop, rtl ? 18 : 16, 14);
+    m_columnLayout->setContentsMargins(rtl ? Theme::space(Space::Large) : Theme::space(Space::Roomy), m_columnTop,
+                                       rtl ? Theme::space(Space::Roomy) : Theme::space(Space::Large),
+                                       Theme::space(Space::Wide));
     const int w = m_card->width();
     // The title row takes at most 66 % of the card, the line 58 %.
     m_title->setMaximumWidth(std::max(0, int(w * 0.66) - m_content->markBox->width() - 8));

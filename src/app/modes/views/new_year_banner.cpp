@@ -76,13 +76,13 @@ NewYearVoucherRow::NewYearVoucherRow(const QString& code, QWidget* parent) : Vie
     setObjectName(QStringLiteral("ny_voucher_row"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    col->setSpacing(Theme::space(Space::Gap));
     m_line = StartStyles::plainLabel(QStringLiteral("ny_gift_code_waiting"), this);
     m_line->setWordWrap(true);
     Theme::text(m_line, TextRole::LabelStrong, ColorRole::OnBrand);
     col->addWidget(m_line);
     auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(Theme::space(Space::Gap));
     // The code at the start of the room left, shrinking when there is little.
     row->addWidget(new NewYearCodeBox(code, true, this), 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -111,7 +111,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 22, 22);
+        shape.addRoundedRect(QRectF(rect()), Theme::radius(Radius::Frame), Theme::radius(Radius::Frame));
         p.setClipPath(shape);
         QLinearGradient g(QPointF(0, 0), QPointF(width(), height()));
         g.setColorAt(0, QColor::fromRgba(0xFF172554));
@@ -159,31 +159,31 @@ NewYearBanner::NewYearBanner(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("newyear_banner"));
     auto* outer = new QVBoxLayout(this);
     // Below the dashboard's gap, 22 px in all; its column gives the sides.
-    outer->setContentsMargins(0, 8, 0, 0);
+    outer->setContentsMargins(Theme::margins(Space::None, Space::Gap, Space::None, Space::None));
     m_card = new Card(nullptr);
     outer->addWidget(new SnowCap(m_card, 22, 16, 2, true, this));
 
     auto* col = new QVBoxLayout(m_card);
-    col->setContentsMargins(18, 16, 14, 16);
+    col->setContentsMargins(Theme::margins(Space::Roomy, Space::Large, Space::Wide, Space::Large));
     col->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(new SantaDisc(m_card), 0, Qt::AlignVCenter);
-    row->addSpacing(12);
+    row->addSpacing(Theme::space(Space::Row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     m_title = new NewYearFitText(QStringLiteral("ny_title"), TextRole::StepTitle, Qt::white, m_card);
     texts->addWidget(m_title);
     m_days = StartStyles::plainLabel(QStringLiteral("ny_days"), m_card);
     Theme::text(m_days, TextRole::LabelStrong, gold());
-    texts->addSpacing(2);
+    texts->addSpacing(Theme::space(Space::Hair));
     texts->addWidget(m_days);
-    texts->addSpacing(2);
+    texts->addSpacing(Theme::space(Space::Hair));
     m_wish =
         new NewYearParagraph(QStringLiteral("ny_wish"), TextRole::BannerWish, white(0.78), Qt::AlignLeft, m_card);
     texts->addWidget(m_wish);
     row->addLayout(texts, 1);
-    row->addSpacing(8);
+    row->addSpacing(Theme::space(Space::Gap));
     m_tune = new NyIconButton(QStringLiteral("ny_play"), 40, m_card);
     m_tune->setDisc(gold());
     m_tune->setOnPress([] {
@@ -195,7 +195,7 @@ NewYearBanner::NewYearBanner(QWidget* parent) : View(parent) {
     m_giftRow = new QWidget(m_card);
     m_giftRow->setObjectName(QStringLiteral("ny_gift_row"));
     m_giftLay = new QVBoxLayout(m_giftRow);
-    m_giftLay->setContentsMargins(0, 12, 0, 0);
+    m_giftLay->setContentsMargins(Theme::margins(Space::None, Space::Row, Space::None, Space::None));
     m_giftLay->setSpacing(0);
     col->addWidget(m_giftRow);
 
@@ -249,11 +249,11 @@ void NewYearBanner::refresh() {
 NewYearGiftCard::NewYearGiftCard(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("newyear_gift_card"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 14, 0, 0);
+    outer->setContentsMargins(Theme::margins(Space::None, Space::Wide, Space::None, Space::None));
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("ny_gift_card_box"));
     m_boxLay = new QVBoxLayout(m_box);
-    m_boxLay->setContentsMargins(14, 12, 12, 12);
+    m_boxLay->setContentsMargins(Theme::margins(Space::Wide, Space::Row, Space::Row, Space::Row));
     outer->addWidget(m_box);
     NewYearEvent::changes().listen([this] { rebuild(); }, this);
     rebuild();
@@ -277,14 +277,14 @@ void NewYearGiftCard::rebuild() {
     icon->setFocusPolicy(Qt::NoFocus);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    row->addSpacing(12);
+    row->addSpacing(Theme::space(Space::Row));
     auto* text = StartStyles::plainLabel(QStringLiteral("ny_gift_text"), line);
     text->setWordWrap(true);
     Theme::text(text, TextRole::GiftLine, ColorRole::OnBrand);
     text->setText(AppLanguage::translate(what == NewYearOffer::Card::IdentityWaiting ? Tk::ny_gift_kyc_waiting
                                                                                      : Tk::ny_gift_waiting));
     row->addWidget(text, 1);
-    row->addSpacing(8);
+    row->addSpacing(Theme::space(Space::Gap));
     row->addWidget(giftButton(line), 0, Qt::AlignVCenter);
     m_boxLay->addWidget(line);
 }
@@ -303,6 +303,6 @@ void NewYearGiftCard::paintEvent(QPaintEvent*) {
     g.setColorAt(0, QColor::fromRgba(0xFF172554));
     g.setColorAt(1, QColor::fromRgba(0xFF5B21B6));
     QPainterPath shape;
-    shape.addRoundedRect(r, 20, 20);
+    shape.addRoundedRect(r, Theme::radius(Radius::Panel), Theme::radius(Radius::Panel));
     p.fillPath(shape, g);
 }

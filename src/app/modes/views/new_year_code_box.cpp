@@ -79,11 +79,11 @@ void NewYearCodeBox::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(gold(0.6), 1));
     p.setBrush(white(isPressed() ? 0.22 : isHovered() ? 0.17 : 0.12));
-    p.drawRoundedRect(r, 14, 14);
+    p.drawRoundedRect(r, Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(white(0.9), 2));
-        p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 11, 11);
+        p.drawRoundedRect(r.adjusted(3, 3, -3, -3), Theme::radius(Radius::Inner), Theme::radius(Radius::Inner));
     }
     const Sizes s = sizes();
     const QFont f = shownFont();

@@ -8,6 +8,7 @@
 #include "receipts/activity_icons.h"
 #include "theme/glyphs.h"
 #include "theme/page_icons.h"
+#include "theme/text_roles.h"
 
 namespace NewYearLook {
 QColor gold(double alpha) {
@@ -108,7 +109,8 @@ NyIcon stop() {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(c);
-        p.drawRoundedRect(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), 2, 2);
+        p.drawRoundedRect(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                          Theme::radius(Radius::Hair), Theme::radius(Radius::Hair));
         p.restore();
     };
 }

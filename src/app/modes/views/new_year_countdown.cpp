@@ -175,7 +175,8 @@ NewYearCountdownScreen::NewYearCountdownScreen(QPixmap beneath, QWidget* parent)
     // Every pixel is the backdrop's: nothing beneath needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 56, 24, 24);
+    col->setContentsMargins(Theme::space(Space::Section), Theme::kCountdownTop, Theme::space(Space::Section),
+                            Theme::space(Space::Section));
     col->setSpacing(0);
     col->addStretch(1);
     m_columns = new QStackedWidget(this);
@@ -193,7 +194,7 @@ NewYearCountdownScreen::NewYearCountdownScreen(QPixmap beneath, QWidget* parent)
     m_title->setWordWrap(true);
     Theme::text(m_title, TextRole::CountdownTitle, ColorRole::OnBrandDim);
     cc->addWidget(m_title);
-    cc->addSpacing(28);
+    cc->addSpacing(Theme::space(Space::Spread));
     m_dial = new Dial(m_model, counting);
     cc->addWidget(m_dial, 0, Qt::AlignHCenter);
     m_columns->addWidget(counting);
@@ -205,11 +206,11 @@ NewYearCountdownScreen::NewYearCountdownScreen(QPixmap beneath, QWidget* parent)
     pc->setSpacing(0);
     m_year = new NewYearGradientText(QStringLiteral("ny_cd_year"), TextRole::CelebrationYear, party);
     pc->addWidget(m_year, 0, Qt::AlignHCenter);
-    pc->addSpacing(18);
+    pc->addSpacing(Theme::space(Space::Roomy));
     m_wish = new NewYearParagraph(QStringLiteral("ny_happy_all"), TextRole::CelebrationWish, Qt::white,
                                   Qt::AlignHCenter, party);
     pc->addWidget(m_wish);
-    pc->addSpacing(26);
+    pc->addSpacing(Theme::space(Space::Open));
     m_giftPlace = new FadeSwitcher(500, party);
     m_giftPlace->setObjectName(QStringLiteral("ny_cd_gift_place"));
     m_spacer = new QWidget;

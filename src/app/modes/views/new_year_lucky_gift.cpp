@@ -101,7 +101,7 @@ LuckyGiftView::LuckyGiftView(LuckyGiftModel* model, std::function<void()> onClos
     col->setSpacing(0);
     m_box = new Box(this);
     col->addWidget(m_box, 0, Qt::AlignHCenter);
-    col->addSpacing(14);
+    col->addSpacing(Theme::space(Space::Wide));
     m_content = new QWidget(this);
     m_contentLay = new QVBoxLayout(m_content);
     m_contentLay->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +184,7 @@ void LuckyGiftView::render() {
                                           Qt::AlignHCenter, m_content);
         text->setText(AppLanguage::translate(m_model->verifyText()));
         lay->addWidget(text);
-        lay->addSpacing(14);
+        lay->addSpacing(Theme::space(Space::Wide));
         if (m_model->offersVerify()) {
             NyButton* verify = gold("ny_kyc_verify", Tk::ny_kyc_verify, [this] { m_model->verify(); });
             verify->setIcon(NyIcons::verifiedUser());
@@ -215,25 +215,25 @@ void LuckyGiftView::render() {
         QLabel* heading = line(QStringLiteral("ny_luck_won"), TextRole::LuckHeading, white(0.9), m_content);
         heading->setText(AppLanguage::translate(Tk::ny_luck_won));
         lay->addWidget(heading);
-        lay->addSpacing(6);
+        lay->addSpacing(Theme::space(Space::Small));
         auto* amount = new NewYearGradientText(QStringLiteral("ny_luck_amount"), TextRole::GiftAmount, m_content);
         amount->setText(LuckyGiftModel::iqd(m_model->amountIqd()));
         centred(amount);
         const std::optional<QString>& code = m_model->voucherCode();
         if (code) {
-            lay->addSpacing(12);
+            lay->addSpacing(Theme::space(Space::Row));
             QLabel* title = line(QStringLiteral("ny_voucher_title"), TextRole::Label, white(0.85), m_content);
             title->setText(AppLanguage::translate(Tk::ny_voucher_title));
             lay->addWidget(title);
-            lay->addSpacing(6);
+            lay->addSpacing(Theme::space(Space::Small));
             centred(new NewYearCodeBox(*code, false, m_content));
         }
-        lay->addSpacing(10);
+        lay->addSpacing(Theme::space(Space::Medium));
         auto* sub = new NewYearParagraph(QStringLiteral("ny_luck_won_sub"), TextRole::GiftNote, white(0.85),
                                          Qt::AlignHCenter, m_content);
         sub->setText(AppLanguage::translate(Tk::ny_luck_won_sub));
         lay->addWidget(sub);
-        lay->addSpacing(16);
+        lay->addSpacing(Theme::space(Space::Large));
         if (code) {
             const QString used = *code;
             NyButton* use = gold("ny_voucher_use", Tk::ny_voucher_use, [this, used] { useCode(used); });
@@ -251,7 +251,7 @@ void LuckyGiftView::render() {
                                           Qt::AlignHCenter, m_content);
         text->setText(AppLanguage::translate(m_model->failedText()));
         lay->addWidget(text);
-        lay->addSpacing(14);
+        lay->addSpacing(Theme::space(Space::Wide));
         if (m_model->offersRetry()) {
             NyButton* retry = gold("ny_luck_retry", Tk::ny_luck_retry, [this] { m_model->go(); });
             centred(retry);
@@ -319,7 +319,7 @@ void LuckyGiftView::showEvent(QShowEvent* e) {
 LuckyGiftScreen::LuckyGiftScreen(QWidget* parent) : View(parent) {
     setObjectName(QStringLiteral("ny_lucky_gift_screen"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 24);
+    col->setContentsMargins(Theme::margins(Space::Section));
     col->setSpacing(0);
     col->addStretch(1);
     m_title = StartStyles::plainLabel(QStringLiteral("ny_title"), this);
@@ -327,7 +327,7 @@ LuckyGiftScreen::LuckyGiftScreen(QWidget* parent) : View(parent) {
     m_title->setWordWrap(true);
     Theme::text(m_title, TextRole::ScreenTitle, ColorRole::OnBrand);
     col->addWidget(m_title);
-    col->addSpacing(24);
+    col->addSpacing(Theme::space(Space::Section));
     m_gift = new LuckyGiftView(
         NewYearEvent::claim, [this] { close(); }, this);
     col->addWidget(m_gift);

@@ -85,11 +85,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(0, kTail, width(), height() - kTail), 20, 20);
+        p.drawRoundedRect(QRectF(0, kTail, width(), height() - kTail), Theme::radius(Radius::Panel),
+                          Theme::radius(Radius::Panel));
         p.save();
         p.translate(width() / 2.0, kTail - 7 + 8);
         p.rotate(45);
-        p.drawRoundedRect(QRectF(-8, -8, 16, 16), 3, 3);
+        p.drawRoundedRect(QRectF(-8, -8, 16, 16), Theme::radius(Radius::Nudge), Theme::radius(Radius::Nudge));
         p.restore();
     }
 };
@@ -174,27 +175,29 @@ NewYearSantaNote::NewYearSantaNote(TextKey noteKey, std::function<void()> onGo, 
 
     m_card = new Card(nullptr);
     auto* col = new QVBoxLayout(m_card);
-    col->setContentsMargins(18, 62, 18, 10);
+    col->setContentsMargins(Theme::space(Space::Roomy), Theme::kSantaNoteTop, Theme::space(Space::Roomy),
+                            Theme::space(Space::Medium));
     col->setSpacing(0);
     m_bubble = new Bubble(m_card);
     auto* bc = new QVBoxLayout(m_bubble);
-    bc->setContentsMargins(16, Bubble::kTail + 14, 16, 12);
+    bc->setContentsMargins(Theme::space(Space::Large), Bubble::kTail + Theme::space(Space::Wide),
+                           Theme::space(Space::Large), Theme::space(Space::Row));
     bc->setSpacing(0);
     m_greeting = StartStyles::plainLabel(QStringLiteral("ny_santa_hello"), m_bubble);
     m_greeting->setAlignment(Qt::AlignCenter);
     Theme::text(m_greeting, TextRole::SantaGreeting, QColor::fromRgba(0xFFDC2626));
     bc->addWidget(m_greeting);
-    bc->addSpacing(6);
+    bc->addSpacing(Theme::space(Space::Small));
     m_note = new NewYearParagraph(QStringLiteral("ny_santa_note"), TextRole::SantaNote, navy(), Qt::AlignHCenter,
                                   m_bubble);
     bc->addWidget(m_note);
-    bc->addSpacing(6);
+    bc->addSpacing(Theme::space(Space::Small));
     m_signature = StartStyles::plainLabel(QStringLiteral("ny_santa_name"), m_bubble);
     m_signature->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Theme::text(m_signature, TextRole::SmallStrong, QColor::fromRgba(0xFF64748B));
     bc->addWidget(m_signature);
     col->addWidget(m_bubble);
-    col->addSpacing(18);
+    col->addSpacing(Theme::space(Space::Roomy));
     m_go = new NyButton(QStringLiteral("ny_santa_go"), NyButton::Kind::Gold, TextRole::SantaButton, m_card);
     m_go->setFixedButtonHeight(50);
     m_go->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -203,7 +206,7 @@ NewYearSantaNote::NewYearSantaNote(TextKey noteKey, std::function<void()> onGo, 
         if (m_onGo) m_onGo();
     });
     col->addWidget(m_go);
-    col->addSpacing(2);
+    col->addSpacing(Theme::space(Space::Hair));
     m_later = new NyButton(QStringLiteral("ny_santa_later"), NyButton::Kind::Text, TextRole::Action, m_card);
     m_later->setTextOpacity(0.8);
     m_later->setOnPress([this] {

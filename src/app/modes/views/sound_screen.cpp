@@ -32,8 +32,8 @@ TitledPage::Look soundLook() {
     TitledPage::Look l;
     l.prefix = QStringLiteral("sound");
     l.titlePx = 20;
-    l.bar = QMargins(12, 12, 20, 4);
-    l.body = QMargins(16, 12, 16, 28);
+    l.bar = Theme::margins(Space::Row, Space::Row, Space::Page, Space::Tight);
+    l.body = Theme::margins(Space::Large, Space::Row, Space::Large, Space::Spread);
     return l;
 }
 
@@ -180,7 +180,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 14, 14);
+        tile.addRoundedRect(QRectF(rect()), Theme::radius(Radius::Tile), Theme::radius(Radius::Tile));
         p.fillPath(tile, Motion::withOpacity(m_colour, 0.14));
         paintSoundIcon(p, m_icon, QRectF(10.5, 10.5, 23, 23), m_colour);
     }
@@ -196,12 +196,12 @@ public:
     TuneRow(const AppTune& tune, QWidget* parent) : TapBox(parent), m_id(tune.id) {
         setObjectName(QStringLiteral("tune_") + tune.id);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 8, 12);
-        row->setSpacing(12);
+        row->setContentsMargins(Theme::margins(Space::Wide, Space::Row, Space::Gap, Space::Row));
+        row->setSpacing(Theme::space(Space::Row));
         m_tile = new TuneTile(soundIconNamed(tune.icon), this);
         row->addWidget(m_tile, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(Theme::space(Space::Hair));
         m_name = wrapped(QStringLiteral("tune_name"), TextRole::RowTitle, ColorRole::Ink, this);
         m_sub = wrapped(QStringLiteral("tune_sub"), TextRole::Hint, ColorRole::Muted, this);
         for (QLabel* l : {m_name, m_sub}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -251,7 +251,8 @@ protected:
         if (hasFocus()) {
             p.setPen(QPen(ToviraTheme::focusRing(), 2));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 14, 14);
+            p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), Theme::radius(Radius::Tile),
+                              Theme::radius(Radius::Tile));
         }
     }
 
@@ -303,12 +304,12 @@ SoundScreen::SoundScreen(QWidget* parent) : TitledPage(Tk::sound_title, soundLoo
     m_switchCard = new RoundCard(22, content());
     m_switchCard->setObjectName(QStringLiteral("sound_switch_card"));
     auto* row = new QHBoxLayout(m_switchCard);
-    row->setContentsMargins(16, 14, 10, 14);
-    row->setSpacing(12);
+    row->setContentsMargins(Theme::margins(Space::Large, Space::Wide, Space::Medium, Space::Wide));
+    row->setSpacing(Theme::space(Space::Row));
     m_disc = new VolumeDisc(m_switchCard);
     row->addWidget(m_disc, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
+    texts->setSpacing(Theme::space(Space::Nudge));
     m_switchTitle =
         wrapped(QStringLiteral("sound_switch_title"), TextRole::CardTitle, ColorRole::Ink, m_switchCard);
     m_switchSub = wrapped(QStringLiteral("sound_switch_sub"), TextRole::Detail, ColorRole::Muted, m_switchCard);
@@ -328,8 +329,8 @@ SoundScreen::SoundScreen(QWidget* parent) : TitledPage(Tk::sound_title, soundLoo
     addBody(gap(20, content()));
     auto* heading = new QWidget(content());
     auto* headingCol = new QVBoxLayout(heading);
-    headingCol->setContentsMargins(4, 0, 4, 0);
-    headingCol->setSpacing(2);
+    headingCol->setContentsMargins(Theme::margins(Space::Tight, Space::None));
+    headingCol->setSpacing(Theme::space(Space::Hair));
     m_pick = wrapped(QStringLiteral("sound_pick"), TextRole::ItemName, ColorRole::Ink, heading);
     m_pickHint = wrapped(QStringLiteral("sound_pick_hint"), TextRole::Detail, ColorRole::Muted, heading);
     headingCol->addWidget(m_pick);
@@ -340,7 +341,7 @@ SoundScreen::SoundScreen(QWidget* parent) : TitledPage(Tk::sound_title, soundLoo
     m_tunes = new RoundCard(22, content());
     m_tunes->setObjectName(QStringLiteral("sound_tunes"));
     m_tuneRows = new QVBoxLayout(m_tunes);
-    m_tuneRows->setContentsMargins(0, 4, 0, 4);
+    m_tuneRows->setContentsMargins(Theme::margins(Space::None, Space::Tight));
     m_tuneRows->setSpacing(0);
     m_dim = new QGraphicsOpacityEffect(m_tunes);
     m_tunes->setGraphicsEffect(m_dim);
@@ -359,8 +360,8 @@ SoundScreen::SoundScreen(QWidget* parent) : TitledPage(Tk::sound_title, soundLoo
     addBody(gap(14, content()));
     auto* info = new QWidget(content());
     auto* infoRow = new QHBoxLayout(info);
-    infoRow->setContentsMargins(4, 0, 4, 0);
-    infoRow->setSpacing(8);
+    infoRow->setContentsMargins(Theme::margins(Space::Tight, Space::None));
+    infoRow->setSpacing(Theme::space(Space::Gap));
     auto* infoIcon = new IconView(SoundIcon::Info, 16, info);
     infoIcon->set(SoundIcon::Info, grey());
     infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
