@@ -66,7 +66,8 @@ public:
         : m_answer({{"success", true},
                     {"received", repeated(JsonRead::at(demoGifts, "received"), n)},
                     {"sent", repeated(JsonRead::at(demoGifts, "sent"), n)}}) {}
-    QCoro::Task<ApiResult> giftHistory() override { co_return m_answer; }
+    // Read here, as the real source reads its answer, so the time covers it.
+    QCoro::Task<GiftHistoryAnswer> giftHistory() override { co_return readGiftHistory(m_answer); }
 
 private:
     Json m_answer;
@@ -203,7 +204,7 @@ bool askTheDemo() {
     // The answer as it came: every run reads it again, as the page's source does.
     demoActivity =
         JsonRead::at(QCoro::waitFor(RemoteShopApi::walletActivity(TransferHistoryModel::kLimit)), "items");
-    demoGifts = QCoro::waitFor(GiftHistorySource::remote()->giftHistory());
+    demoGifts = QCoro::waitFor(RemoteShopApi::giftHistory());
     RemoteShopApi::setBaseUrlForTesting(session->backend.apiBase());
     return demoActivity.is_array() && !demoActivity.empty() && JsonRead::at(demoGifts, "received").is_array() &&
            JsonRead::at(demoGifts, "sent").is_array();

@@ -21,10 +21,12 @@ using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 class FakeHistory : public GiftHistorySource {
 public:
     explicit FakeHistory(std::vector<Answer>* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> giftHistory() override {
+    // The canned answer goes through the reader, as the real source's does.
+    QCoro::Task<GiftHistoryAnswer> giftHistory() override {
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_calls->push_back(answer);
-        return Toolkit::awaitCompletion(answer);
+        const ApiResult raw = co_await Toolkit::awaitCompletion(answer);
+        co_return readGiftHistory(raw);
     }
 
 private:

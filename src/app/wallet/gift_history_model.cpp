@@ -11,7 +11,10 @@ namespace {
 
 class RemoteGiftHistory : public GiftHistorySource {
 public:
-    QCoro::Task<ApiResult> giftHistory() override { return RemoteShopApi::giftHistory(); }
+    QCoro::Task<GiftHistoryAnswer> giftHistory() override {
+        const ApiResult answer = co_await RemoteShopApi::giftHistory();
+        co_return readGiftHistory(answer);
+    }
 };
 
 }  // namespace
@@ -55,8 +58,7 @@ QCoro::Task<> GiftHistoryModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> GiftHistoryModel::runLoad() {
     m_loads.begin();
-    const ApiResult answer = co_await m_life(m_source->giftHistory());
-    GiftHistoryAnswer read = readGiftHistory(answer);
+    GiftHistoryAnswer read = co_await m_life(m_source->giftHistory());
     m_loading = false;
     if (read.outcome.ok) {
         m_notice.reset();

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "wallet/gift_answers.h"
@@ -17,7 +16,7 @@
 class GiftHistorySource {
 public:
     virtual ~GiftHistorySource() = default;
-    virtual QCoro::Task<ApiResult> giftHistory() = 0;
+    virtual QCoro::Task<GiftHistoryAnswer> giftHistory() = 0;
 
     static std::unique_ptr<GiftHistorySource> remote();
 };
