@@ -99,10 +99,12 @@ using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 class FakeInvoices : public InvoicesSource {
 public:
     explicit FakeInvoices(std::vector<Answer>* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> purchaseHistory() override {
+    // The canned answer goes through the reader, as the real source's does.
+    QCoro::Task<InvoicesAnswer> purchaseHistory() override {
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_calls->push_back(answer);
-        return Toolkit::awaitCompletion(answer);
+        const ApiResult raw = co_await Toolkit::awaitCompletion(answer);
+        co_return readInvoices(raw, size_t(InvoicesModel::kLimit));
     }
 
 private:

@@ -10,8 +10,9 @@ namespace {
 
 class RemoteInvoices : public InvoicesSource {
 public:
-    QCoro::Task<ApiResult> purchaseHistory() override {
-        return RemoteShopApi::listShopPurchaseHistory(InvoicesModel::kLimit);
+    QCoro::Task<InvoicesAnswer> purchaseHistory() override {
+        const ApiResult answer = co_await RemoteShopApi::listShopPurchaseHistory(InvoicesModel::kLimit);
+        co_return readInvoices(answer, size_t(InvoicesModel::kLimit));
     }
 };
 
@@ -31,8 +32,7 @@ QCoro::Task<> InvoicesModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> InvoicesModel::runLoad() {
     m_loads.begin();
-    const ApiResult answer = co_await m_life(m_source->purchaseHistory());
-    InvoicesAnswer read = readInvoices(answer, size_t(kLimit));
+    InvoicesAnswer read = co_await m_life(m_source->purchaseHistory());
     m_loading = false;
     if (read.outcome.ok) {
         m_notice.reset();

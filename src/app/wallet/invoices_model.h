@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "wallet/invoice_answers.h"
@@ -18,7 +17,7 @@ class InvoicesSource {
 public:
     virtual ~InvoicesSource() = default;
     // list_shop_purchase_history, limit 100, every category.
-    virtual QCoro::Task<ApiResult> purchaseHistory() = 0;
+    virtual QCoro::Task<InvoicesAnswer> purchaseHistory() = 0;
 
     static std::unique_ptr<InvoicesSource> remote();
 };
