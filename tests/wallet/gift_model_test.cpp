@@ -44,15 +44,28 @@ struct Calls : FakeCalls<> {
 class FakeGift : public GiftSource {
 public:
     explicit FakeGift(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> cards() override { return ask("list_shop_cards", Json::object()); }
-    QCoro::Task<ApiResult> giftHistory() override { return ask("gift_history", Json::object()); }
-    QCoro::Task<ApiResult> lookUp(QString recipient) override {
-        return ask("gift_recipient", {{"recipient", recipient.toStdString()}});
+    // The canned answers go through the readers, as the real source's do.
+    QCoro::Task<GiftCardsAnswer> cards() override {
+        QCoro::Task<ApiResult> asked = ask("list_shop_cards", Json::object());
+        const ApiResult answer = co_await std::move(asked);
+        co_return readGiftCards(answer);
     }
-    QCoro::Task<ApiResult> giftCard(qint64 productId, QString recipient, QString message) override {
-        return ask("gift_card", {{"product_id", productId},
-                                 {"recipient", recipient.toStdString()},
-                                 {"message", message.toStdString()}});
+    QCoro::Task<GiftHistoryAnswer> giftHistory() override {
+        QCoro::Task<ApiResult> asked = ask("gift_history", Json::object());
+        const ApiResult answer = co_await std::move(asked);
+        co_return readGiftHistory(answer);
+    }
+    QCoro::Task<RecipientAnswer> lookUp(QString recipient) override {
+        QCoro::Task<ApiResult> asked = ask("gift_recipient", {{"recipient", recipient.toStdString()}});
+        const ApiResult answer = co_await std::move(asked);
+        co_return readRecipient(answer);
+    }
+    QCoro::Task<GiftCardAnswer> giftCard(qint64 productId, QString recipient, QString message) override {
+        QCoro::Task<ApiResult> asked = ask("gift_card", {{"product_id", productId},
+                                                         {"recipient", recipient.toStdString()},
+                                                         {"message", message.toStdString()}});
+        const ApiResult answer = co_await std::move(asked);
+        co_return readGiftCard(answer);
     }
     QCoro::Task<> remember(QString contact, QString name) override {
         m_calls->order.push_back(QStringLiteral("remember"));

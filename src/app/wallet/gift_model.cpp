@@ -13,11 +13,21 @@ namespace {
 
 class RemoteGift : public GiftSource {
 public:
-    QCoro::Task<ApiResult> cards() override { return RemoteShopApi::getDigitalProducts(QStringLiteral("all")); }
-    QCoro::Task<ApiResult> giftHistory() override { return RemoteShopApi::giftHistory(); }
-    QCoro::Task<ApiResult> lookUp(QString recipient) override { return RemoteShopApi::giftRecipient(recipient); }
-    QCoro::Task<ApiResult> giftCard(qint64 productId, QString recipient, QString message) override {
-        return RemoteShopApi::giftCard(productId, recipient, message);
+    QCoro::Task<GiftCardsAnswer> cards() override {
+        const ApiResult answer = co_await RemoteShopApi::getDigitalProducts(QStringLiteral("all"));
+        co_return readGiftCards(answer);
+    }
+    QCoro::Task<GiftHistoryAnswer> giftHistory() override {
+        const ApiResult answer = co_await RemoteShopApi::giftHistory();
+        co_return readGiftHistory(answer);
+    }
+    QCoro::Task<RecipientAnswer> lookUp(QString recipient) override {
+        const ApiResult answer = co_await RemoteShopApi::giftRecipient(recipient);
+        co_return readRecipient(answer);
+    }
+    QCoro::Task<GiftCardAnswer> giftCard(qint64 productId, QString recipient, QString message) override {
+        const ApiResult answer = co_await RemoteShopApi::giftCard(productId, recipient, message);
+        co_return readGiftCard(answer);
     }
     QCoro::Task<> remember(QString contact, QString name) override {
         return RecentPeople::remember(contact, name);
@@ -105,10 +115,9 @@ QCoro::Task<> GiftModel::runLoad() {
     const int run = ++m_loadRun;
     m_loads.begin();
     if (m_newCount == 0) runLoadNew();
-    const ApiResult raw = co_await m_life(m_source->cards());
+    GiftCardsAnswer answer = co_await m_life(m_source->cards());
     // A later load's answer is the one that counts.
     if (run == m_loadRun) {
-        GiftCardsAnswer answer = readGiftCards(raw);
         m_loading = false;
         if (answer.outcome.ok) {
             m_cards = std::move(answer.products);
@@ -129,7 +138,7 @@ QCoro::Task<> GiftModel::runLoad() {
 QCoro::Task<> GiftModel::runLoadNew() {
     const QString mark = m_seenMark.value_or(QString());
     if (mark.isEmpty()) co_return;
-    const GiftHistoryAnswer answer = readGiftHistory(co_await m_life(m_source->giftHistory()));
+    const GiftHistoryAnswer answer = co_await m_life(m_source->giftHistory());
     if (!answer.outcome.ok) co_return;
     m_newCount = answer.newSince(mark);
     Q_EMIT changed();
@@ -181,17 +190,16 @@ void GiftModel::setNotice(std::optional<QString> notice) {
 
 bool GiftModel::isKnown(const QString& who) const { return m_found && m_foundFor == who; }
 
-bool GiftModel::applyLookUp(const QString& who, const ApiResult& answer) {
+bool GiftModel::applyLookUp(const QString& who, RecipientAnswer answer) {
     // Edited meanwhile: the answer is about a text no longer in the field.
     if (contact() != who) return false;
-    RecipientAnswer read = readRecipient(answer);
-    if (read.outcome.ok) {
-        m_found = std::move(read);
+    if (answer.outcome.ok) {
+        m_found = std::move(answer);
         m_foundFor = who;
         return true;
     }
     m_found.reset();
-    m_notice = read.outcome.refusal();
+    m_notice = answer.outcome.refusal();
     return false;
 }
 
@@ -205,8 +213,8 @@ void GiftModel::check() {
 }
 
 QCoro::Task<> GiftModel::runCheck(SendGuard::Hold hold, QString who, bool thenNext) {
-    const ApiResult answer = co_await m_life(m_source->lookUp(who));
-    const bool found = applyLookUp(who, answer);
+    RecipientAnswer answer = co_await m_life(m_source->lookUp(who));
+    const bool found = applyLookUp(who, std::move(answer));
     if (found && thenNext) m_step = WordsStep;
     hold.release();  // tells `changed`
 }
@@ -258,8 +266,8 @@ QCoro::Task<> GiftModel::runSend(SendGuard::Hold hold) {
         co_return;
     }
     if (!isKnown(who)) {
-        const ApiResult looked = co_await m_life(m_source->lookUp(who));
-        if (!applyLookUp(who, looked)) co_return;
+        RecipientAnswer looked = co_await m_life(m_source->lookUp(who));
+        if (!applyLookUp(who, std::move(looked))) co_return;
     }
     const bool pass = co_await m_life(m_steps.pin());
     if (!pass) co_return;
@@ -273,8 +281,7 @@ QCoro::Task<> GiftModel::runSend(SendGuard::Hold hold) {
     const GiftProduct product = *card;
     m_notice.reset();
     Q_EMIT changed();
-    const GiftCardAnswer answer =
-        readGiftCard(co_await m_life(m_source->giftCard(product.id, who, trimmedWords())));
+    const GiftCardAnswer answer = co_await m_life(m_source->giftCard(product.id, who, trimmedWords()));
     if (!answer.outcome.ok) {
         m_notice = answer.outcome.refusal();
         hold.release();

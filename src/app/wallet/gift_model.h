@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "core/text_key.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
@@ -20,11 +19,11 @@
 class GiftSource {
 public:
     virtual ~GiftSource() = default;
-    // The catalogue of every category, as list_shop_cards gives it.
-    virtual QCoro::Task<ApiResult> cards() = 0;
-    virtual QCoro::Task<ApiResult> giftHistory() = 0;
-    virtual QCoro::Task<ApiResult> lookUp(QString recipient) = 0;
-    virtual QCoro::Task<ApiResult> giftCard(qint64 productId, QString recipient, QString message) = 0;
+    // The giftable cards of every category.
+    virtual QCoro::Task<GiftCardsAnswer> cards() = 0;
+    virtual QCoro::Task<GiftHistoryAnswer> giftHistory() = 0;
+    virtual QCoro::Task<RecipientAnswer> lookUp(QString recipient) = 0;
+    virtual QCoro::Task<GiftCardAnswer> giftCard(qint64 productId, QString recipient, QString message) = 0;
     virtual QCoro::Task<> remember(QString contact, QString name) = 0;
 
     // The backend through RemoteShopApi and the signed-in user's recent people.
@@ -151,7 +150,7 @@ private:
     // The look-up already answered for this trimmed text.
     bool isKnown(const QString& who) const;
     // Takes a look-up's answer for `who`; true when the friend was found.
-    bool applyLookUp(const QString& who, const ApiResult& answer);
+    bool applyLookUp(const QString& who, RecipientAnswer answer);
     void setNotice(std::optional<QString> notice);
 
     Lifeline m_life;
