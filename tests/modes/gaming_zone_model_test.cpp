@@ -23,8 +23,15 @@ struct Calls : FakeCalls<> {
 class FakeZone : public GamingZoneSource {
 public:
     explicit FakeZone(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> gamingZone() override { return ask("gaming_zone"); }
-    QCoro::Task<ApiResult> enterGaming() override { return ask("enter_gaming"); }
+    // The canned answers go through the readers, as the real source's do.
+    QCoro::Task<GamingZoneAnswer> gamingZone() override {
+        const ApiResult answer = co_await ask("gaming_zone");
+        co_return readGamingZone(answer);
+    }
+    QCoro::Task<EnterGamingAnswer> enterGaming() override {
+        const ApiResult answer = co_await ask("enter_gaming");
+        co_return readEnterGaming(answer);
+    }
 
 private:
     QCoro::Task<ApiResult> ask(const char* op) { return m_calls->ask(QString::fromLatin1(op)); }

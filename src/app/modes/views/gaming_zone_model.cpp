@@ -14,8 +14,14 @@ namespace {
 
 class RemoteGamingZone : public GamingZoneSource {
 public:
-    QCoro::Task<ApiResult> gamingZone() override { return RemoteShopApi::gamingZone(); }
-    QCoro::Task<ApiResult> enterGaming() override { return RemoteShopApi::enterGaming(); }
+    QCoro::Task<GamingZoneAnswer> gamingZone() override {
+        const ApiResult answer = co_await RemoteShopApi::gamingZone();
+        co_return readGamingZone(answer);
+    }
+    QCoro::Task<EnterGamingAnswer> enterGaming() override {
+        const ApiResult answer = co_await RemoteShopApi::enterGaming();
+        co_return readEnterGaming(answer);
+    }
 };
 
 QString say(TextKey key) { return AppLanguage::translate(key); }
@@ -42,8 +48,7 @@ void GamingZoneModel::start() {
 void GamingZoneModel::load() { runLoad(); }
 
 QCoro::Task<> GamingZoneModel::runLoad() {
-    const ApiResult answer = co_await m_life(m_source->gamingZone());
-    GamingZoneAnswer round = readGamingZone(answer);
+    GamingZoneAnswer round = co_await m_life(m_source->gamingZone());
     m_loading = false;
     // A failed answer keeps what the card showed, and shows no error.
     if (round.ok) {
@@ -96,8 +101,7 @@ QCoro::Task<> GamingZoneModel::join(SendGuard::Hold hold) {
     m_sending = true;
     Q_EMIT changed();
     Haptics::mediumImpact();
-    const ApiResult answer = co_await m_life(m_source->enterGaming());
-    const EnterGamingAnswer a = readEnterGaming(answer);
+    const EnterGamingAnswer a = co_await m_life(m_source->enterGaming());
     m_sending = false;
     QString message;
     if (a.outcome.ok) {

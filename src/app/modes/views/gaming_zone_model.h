@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/json_fwd.h"
 #include "modes/gaming_answers.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
@@ -20,8 +19,8 @@ class OneShotTimer;
 class GamingZoneSource {
 public:
     virtual ~GamingZoneSource() = default;
-    virtual QCoro::Task<ApiResult> gamingZone() = 0;
-    virtual QCoro::Task<ApiResult> enterGaming() = 0;
+    virtual QCoro::Task<GamingZoneAnswer> gamingZone() = 0;
+    virtual QCoro::Task<EnterGamingAnswer> enterGaming() = 0;
 
     // The backend through RemoteShopApi.
     static std::unique_ptr<GamingZoneSource> remote();
