@@ -29,9 +29,10 @@ public:
     int kycAsks = 0;
     int refreshes = 0;
     std::function<void()> onRefresh;
-    QCoro::Task<ApiResult> kycStatus() override {
+    // The canned answer goes through the reader, as the real source's does.
+    QCoro::Task<KycStatusAnswer> kycStatus() override {
         ++kycAsks;
-        co_return status;
+        co_return readKycStatus(status);
     }
     QCoro::Task<> refreshEvent() override {
         ++refreshes;
@@ -60,9 +61,9 @@ protected:
         auto fake = std::make_unique<FakeGiftSource>();
         if (source) *source = fake.get();
         auto* m = new LuckyGiftModel(
-            [answer]() -> QCoro::Task<Json> {
+            [answer]() -> QCoro::Task<NewYearClaimAnswer> {
                 if (!answer) throw std::runtime_error("gone");
-                co_return *answer;
+                co_return readNewYearClaim(*answer);
             },
             {[this]() -> QCoro::Task<> {
                 ++wizards;
@@ -159,9 +160,10 @@ TEST_F(LuckyGiftTest, TheSpinLastsFiveSecondsAtLeast) {
     auto answer = std::make_shared<Toolkit::Completion<Json>>();
     int claims = 0;
     auto* m = new LuckyGiftModel(
-        [answer, &claims]() -> QCoro::Task<Json> {
+        [answer, &claims]() -> QCoro::Task<NewYearClaimAnswer> {
             ++claims;
-            co_return co_await Toolkit::awaitCompletion(answer);
+            const Json given = co_await Toolkit::awaitCompletion(answer);
+            co_return readNewYearClaim(given);
         },
         {}, std::make_unique<FakeGiftSource>(), &owner);
     m->go();
@@ -179,9 +181,12 @@ TEST_F(LuckyGiftTest, TheSpinLastsFiveSecondsAtLeast) {
     EXPECT_EQ(sounds->assets(), QStringList{"sounds/chimes.wav"});
 
     auto late = std::make_shared<Toolkit::Completion<Json>>();
-    auto* slow =
-        new LuckyGiftModel([late]() -> QCoro::Task<Json> { co_return co_await Toolkit::awaitCompletion(late); },
-                           {}, std::make_unique<FakeGiftSource>(), &owner);
+    auto* slow = new LuckyGiftModel(
+        [late]() -> QCoro::Task<NewYearClaimAnswer> {
+            const Json given = co_await Toolkit::awaitCompletion(late);
+            co_return readNewYearClaim(given);
+        },
+        {}, std::make_unique<FakeGiftSource>(), &owner);
     slow->go();
     advance(9000, 500);
     EXPECT_EQ(slow->state(), Luck::Spinning);
@@ -194,10 +199,11 @@ TEST_F(LuckyGiftTest, TheSpinLastsFiveSecondsAtLeast) {
 TEST_F(LuckyGiftTest, ARetryClaimsAgain) {
     int claims = 0;
     auto* m = new LuckyGiftModel(
-        [&claims]() -> QCoro::Task<Json> {
+        [&claims]() -> QCoro::Task<NewYearClaimAnswer> {
             ++claims;
-            if (claims == 1) co_return Json{{"success", false}, {"message", "Cannot connect."}};
-            co_return Json{{"success", true}, {"voucher", {{"code", "NY-1"}, {"amount_iqd", 10000}}}};
+            if (claims == 1) co_return readNewYearClaim(Json{{"success", false}, {"message", "Cannot connect."}});
+            co_return readNewYearClaim(
+                Json{{"success", true}, {"voucher", {{"code", "NY-1"}, {"amount_iqd", 10000}}}});
         },
         {}, std::make_unique<FakeGiftSource>(), &owner);
     m->go();

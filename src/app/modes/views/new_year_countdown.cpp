@@ -246,7 +246,7 @@ void NewYearCountdownScreen::syncMode() {
 
 void NewYearCountdownScreen::syncGift() {
     if (!m_model->giftReady() || m_gift) return;
-    m_gift = new LuckyGiftView(NewYearEvent::claim, [this] { close(); });
+    m_gift = new LuckyGiftView(LuckyGiftSource::remoteClaim, [this] { close(); });
     m_giftPlace->setCurrent(m_gift);
     if (QWidget* main = m_gift->mainButton()) main->setFocus();
 }

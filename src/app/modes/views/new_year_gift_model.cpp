@@ -12,13 +12,21 @@ namespace {
 
 class RemoteLuckyGiftSource : public LuckyGiftSource {
 public:
-    QCoro::Task<ApiResult> kycStatus() override { return RemoteShopApi::kycStatus(); }
+    QCoro::Task<KycStatusAnswer> kycStatus() override {
+        const ApiResult answer = co_await RemoteShopApi::kycStatus();
+        co_return readKycStatus(answer);
+    }
     QCoro::Task<> refreshEvent() override { return NewYearEvent::refresh(); }
 };
 
 }  // namespace
 
 std::unique_ptr<LuckyGiftSource> LuckyGiftSource::remote() { return std::make_unique<RemoteLuckyGiftSource>(); }
+
+QCoro::Task<NewYearClaimAnswer> LuckyGiftSource::remoteClaim() {
+    const ApiResult answer = co_await NewYearEvent::claim();
+    co_return readNewYearClaim(answer);
+}
 
 QString LuckyGiftModel::name(Luck luck) {
     switch (luck) {
@@ -85,23 +93,24 @@ void LuckyGiftModel::go() {
     runClaim();
 }
 
-QCoro::Task<Json> LuckyGiftModel::claimSafely() {
+QCoro::Task<NewYearClaimAnswer> LuckyGiftModel::claimSafely() {
     try {
         co_return co_await m_claim();
     } catch (...) {
-        co_return Json{{"success", false}};
+        // Refused without a code: the client's own failure, which offers a retry.
+        co_return NewYearClaimAnswer{};
     }
 }
 
 QCoro::Task<> LuckyGiftModel::runClaim() {
-    Json answer = co_await m_life(claimSafely());
+    NewYearClaimAnswer answer = co_await m_life(claimSafely());
     m_pending = std::move(answer);
     settleSpin();
 }
 
 void LuckyGiftModel::settleSpin() {
     if (!m_spinDone || !m_pending) return;
-    const NewYearClaimAnswer read = readNewYearClaim(*m_pending);
+    const NewYearClaimAnswer read = std::move(*m_pending);
     m_pending.reset();
     m_answer = read;
     m_voucherCode = read.voucher ? read.voucher->usableCode() : std::nullopt;
@@ -130,11 +139,8 @@ void LuckyGiftModel::verify() {
 QCoro::Task<> LuckyGiftModel::runVerify(SendGuard::Hold hold) {
     // A closed wizard reads the status again, finished or not.
     if (m_steps.openKyc) co_await m_life(m_steps.openKyc());
-    const ApiResult status = co_await m_life(m_source->kycStatus());
-    if (ApiAnswers::succeeded(status)) {
-        const Json& value = JsonRead::at(status, "status");
-        KycState::set(value.is_null() ? QStringLiteral("none") : JsonRead::text(value));
-    }
+    const KycStatusAnswer status = co_await m_life(m_source->kycStatus());
+    if (status.outcome.ok) KycState::set(status.status);
     co_await m_life(m_source->refreshEvent());
     m_kyc = NewYearEvent::kycStatus();
     if (NewYearEvent::giftOpen() && NewYearEvent::eligible() && !NewYearEvent::claimed()) m_state = Luck::Ready;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/api_result.h"
+#include "core/kyc_answers.h"
 #include "core/text_key.h"
 #include "modes/new_year_answers.h"
 #include "toolkit/lifeline.h"
@@ -20,11 +20,13 @@ class OneShotTimer;
 class LuckyGiftSource {
 public:
     virtual ~LuckyGiftSource() = default;
-    virtual QCoro::Task<ApiResult> kycStatus() = 0;
+    virtual QCoro::Task<KycStatusAnswer> kycStatus() = 0;
     // Syncs the New Year event with the server.
     virtual QCoro::Task<> refreshEvent() = 0;
 
     static std::unique_ptr<LuckyGiftSource> remote();
+    // The event's claim (which patches the event's state), read.
+    static QCoro::Task<NewYearClaimAnswer> remoteClaim();
 };
 
 // The state of the lucky gift: waiting for an identity check, ready to
@@ -39,7 +41,7 @@ public:
     // The spin lasts at least this long, however fast the server answers.
     static constexpr int kSpinMs = 5000;
 
-    using Claim = std::function<QCoro::Task<Json>()>;
+    using Claim = std::function<QCoro::Task<NewYearClaimAnswer>()>;
     // What the gift asks of its page: the identity wizard, pushed and
     // awaited until it closes.
     struct Steps {
@@ -86,7 +88,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runClaim();
-    QCoro::Task<Json> claimSafely();
+    QCoro::Task<NewYearClaimAnswer> claimSafely();
     QCoro::Task<> runVerify(SendGuard::Hold hold);
     void settleSpin();
     void setState(Luck state);
@@ -103,6 +105,6 @@ private:
     std::optional<NewYearClaimAnswer> m_answer;
     std::optional<QString> m_voucherCode;
     // The claim's answer, held until the spin has run its time.
-    std::optional<Json> m_pending;
+    std::optional<NewYearClaimAnswer> m_pending;
     bool m_spinDone = false;
 };

@@ -329,7 +329,7 @@ LuckyGiftScreen::LuckyGiftScreen(QWidget* parent) : View(parent) {
     col->addWidget(m_title);
     col->addSpacing(Theme::space(Space::Section));
     m_gift = new LuckyGiftView(
-        NewYearEvent::claim, [this] { close(); }, this);
+        LuckyGiftSource::remoteClaim, [this] { close(); }, this);
     col->addWidget(m_gift);
     col->addStretch(1);
     auto* shut = new NyIconButton(QStringLiteral("ny_close_page"), 44, this);
