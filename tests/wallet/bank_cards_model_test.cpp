@@ -22,18 +22,29 @@ using Calls = FakeCalls<>;
 class FakeCards : public BankCardsSource {
 public:
     explicit FakeCards(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> myBankCards() override { return ask("my_bank_cards", Json::object()); }
-    QCoro::Task<ApiResult> issueBankCard(QString design) override {
-        return ask("issue_bank_card", {{"design", design.toStdString()}});
+    // The canned answers go through the readers, as the real source's do.
+    QCoro::Task<BankCardsAnswer> myBankCards() override {
+        QCoro::Task<ApiResult> asked = ask("my_bank_cards", Json::object());
+        const ApiResult answer = co_await std::move(asked);
+        co_return readBankCards(answer);
     }
-    QCoro::Task<ApiResult> bankCardDetails(qint64 id) override { return ask("bank_card_details", {{"id", id}}); }
-    QCoro::Task<ApiResult> bankCardState(qint64 id, QString op) override {
-        return ask("bank_card_state", {{"id", id}, {"op", op.toStdString()}});
+    QCoro::Task<BankCardActionAnswer> issueBankCard(QString design) override {
+        return action("issue_bank_card", {{"design", design.toStdString()}});
+    }
+    QCoro::Task<BankCardActionAnswer> bankCardDetails(qint64 id) override {
+        return action("bank_card_details", {{"id", id}});
+    }
+    QCoro::Task<BankCardActionAnswer> bankCardState(qint64 id, QString op) override {
+        return action("bank_card_state", {{"id", id}, {"op", op.toStdString()}});
     }
 
 private:
     QCoro::Task<ApiResult> ask(const char* op, Json args) {
         return m_calls->ask(QString::fromLatin1(op), std::move(args));
+    }
+    QCoro::Task<BankCardActionAnswer> action(const char* op, Json args) {
+        const ApiResult answer = co_await ask(op, std::move(args));
+        co_return readBankCardAction(answer);
     }
     Calls* m_calls;
 };

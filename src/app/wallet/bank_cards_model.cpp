@@ -1,7 +1,6 @@
 #include "wallet/bank_cards_model.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "core/app_language.h"
@@ -15,56 +14,27 @@
 
 namespace {
 
-qint64 truncated(const Json& card, std::string_view key) {
-    return qint64(std::trunc(JsonRead::number(card, key)));
-}
-
 class RemoteBankCards : public BankCardsSource {
 public:
-    QCoro::Task<ApiResult> myBankCards() override { return RemoteShopApi::myBankCards(); }
-    QCoro::Task<ApiResult> issueBankCard(QString design) override { return RemoteShopApi::issueBankCard(design); }
-    QCoro::Task<ApiResult> bankCardDetails(qint64 id) override { return RemoteShopApi::bankCardDetails(id); }
-    QCoro::Task<ApiResult> bankCardState(qint64 id, QString op) override {
-        return RemoteShopApi::bankCardState(id, op);
+    QCoro::Task<BankCardsAnswer> myBankCards() override {
+        const ApiResult answer = co_await RemoteShopApi::myBankCards();
+        co_return readBankCards(answer);
+    }
+    QCoro::Task<BankCardActionAnswer> issueBankCard(QString design) override {
+        const ApiResult answer = co_await RemoteShopApi::issueBankCard(design);
+        co_return readBankCardAction(answer);
+    }
+    QCoro::Task<BankCardActionAnswer> bankCardDetails(qint64 id) override {
+        const ApiResult answer = co_await RemoteShopApi::bankCardDetails(id);
+        co_return readBankCardAction(answer);
+    }
+    QCoro::Task<BankCardActionAnswer> bankCardState(qint64 id, QString op) override {
+        const ApiResult answer = co_await RemoteShopApi::bankCardState(id, op);
+        co_return readBankCardAction(answer);
     }
 };
 
 }  // namespace
-
-BankCard BankCard::read(const Json& card) {
-    BankCard c;
-    c.id = truncated(card, "id");
-    c.status = JsonRead::textOr(card, "status");
-    c.last4 = JsonRead::textOr(card, "last4");
-    c.expiry = JsonRead::textOr(card, "expiry");
-    c.secondsLeft = truncated(card, "seconds_left");
-    c.removesIn = truncated(card, "removes_in");
-    c.record = card;
-    return c;
-}
-
-BankCardsAnswer BankCardsAnswer::read(const ApiResult& answer) {
-    BankCardsAnswer a;
-    a.outcome = AnswerRead::outcome(answer);
-    if (!a.outcome.ok) return a;
-    // Whole hours and places, clamped so no conversion overflows.
-    const auto small = [](const Json& v) {
-        return int(std::clamp<qint64>(AnswerRead::truncated(JsonRead::number(v)), -1'000'000, 1'000'000));
-    };
-    if (const Json& wait = JsonRead::at(answer, "wait_hours"); !wait.is_null()) a.waitHours = small(wait);
-    if (const Json& max = JsonRead::at(answer, "max"); !max.is_null()) a.max = std::max(0, small(max));
-    if (const Json& designs = JsonRead::at(answer, "designs"); designs.is_array())
-        for (const Json& d : designs) a.designs.push_back(JsonRead::text(d));
-    for (const Json& c : AnswerRead::objects(answer, "cards")) a.cards.push_back(BankCard::read(c));
-    return a;
-}
-
-BankCardActionAnswer BankCardActionAnswer::read(const ApiResult& answer) {
-    BankCardActionAnswer a;
-    a.outcome = AnswerRead::outcome(answer);
-    if (const Json& card = JsonRead::at(answer, "card"); card.is_object()) a.card = card;
-    return a;
-}
 
 std::unique_ptr<BankCardsSource> BankCardsSource::remote() { return std::make_unique<RemoteBankCards>(); }
 
@@ -104,13 +74,11 @@ qint64 BankCardsModel::removesInOf(const BankCard& card) const {
     return std::max<qint64>(0, card.removesIn - elapsedSince(m_loadedAtMs));
 }
 
-std::optional<Json> BankCardsModel::detailsOf(qint64 id) const {
+std::optional<BankCardDetails> BankCardsModel::detailsOf(qint64 id) const {
     const auto it = m_details.constFind(id);
     if (it == m_details.constEnd()) return std::nullopt;
     return *it;
 }
-
-namespace {}  // namespace
 
 QCoro::Task<> BankCardsModel::loaded() { return m_loads.idle(); }
 
@@ -118,8 +86,8 @@ void BankCardsModel::load() { runLoad(); }
 
 QCoro::Task<> BankCardsModel::runLoad() {
     m_loads.begin();
-    const ApiResult answer = co_await m_life(m_source->myBankCards());
-    apply(BankCardsAnswer::read(answer));
+    const BankCardsAnswer answer = co_await m_life(m_source->myBankCards());
+    apply(answer);
     m_loads.end();
 }
 
@@ -155,9 +123,9 @@ void BankCardsModel::tick() {
         m_reload->start(2000, [this] {
             [](BankCardsModel* self) -> QCoro::Task<> {
                 self->m_loads.begin();
-                const ApiResult answer = co_await self->m_life(self->m_source->myBankCards());
+                const BankCardsAnswer answer = co_await self->m_life(self->m_source->myBankCards());
                 self->m_reloadScheduled = false;
-                self->apply(BankCardsAnswer::read(answer));
+                self->apply(answer);
                 self->m_loads.end();
             }(this);
         });
@@ -181,8 +149,7 @@ QCoro::Task<> BankCardsModel::runAdd(SendGuard::Hold hold) {
     if (!design) co_return;
     m_issuing = true;
     Q_EMIT placesChanged();
-    const BankCardActionAnswer answer =
-        BankCardActionAnswer::read(co_await m_life(m_source->issueBankCard(*design)));
+    const BankCardActionAnswer answer = co_await m_life(m_source->issueBankCard(*design));
     m_issuing = false;
     hold.release();
     if (!answer.outcome.ok) {
@@ -190,8 +157,8 @@ QCoro::Task<> BankCardsModel::runAdd(SendGuard::Hold hold) {
         co_return;
     }
     m_loads.begin();
-    const ApiResult list = co_await m_life(m_source->myBankCards());
-    apply(BankCardsAnswer::read(list));
+    const BankCardsAnswer list = co_await m_life(m_source->myBankCards());
+    apply(list);
     m_loads.end();
     if (m_cards.empty()) co_return;
     m_index = int(m_cards.size()) - 1;
@@ -220,7 +187,7 @@ QCoro::Task<> BankCardsModel::runToggle(SendGuard::Hold hold) {
     if (!pass) co_return;
     m_detailsLoading = true;
     Q_EMIT changed();
-    const BankCardActionAnswer answer = BankCardActionAnswer::read(co_await m_life(m_source->bankCardDetails(id)));
+    const BankCardActionAnswer answer = co_await m_life(m_source->bankCardDetails(id));
     m_detailsLoading = false;
     hold.release();
     if (answer.outcome.ok && answer.card) m_details.insert(id, *answer.card);
@@ -247,7 +214,7 @@ void BankCardsModel::copyNumber() {
     if (!cur) return;
     const auto it = m_details.constFind(cur->id);
     if (it == m_details.constEnd()) return;
-    QString number = JsonRead::textOr(*it, "number");
+    QString number = it->number;
     number.remove(u' ');
     if (!Clipboard::setSecretText(number)) return;
     Haptics::selectionClick();
@@ -271,8 +238,7 @@ QCoro::Task<> BankCardsModel::runChange(SendGuard::Hold hold, QString op) {
     if (!pass) co_return;
     m_op = op;
     Q_EMIT changed();
-    const BankCardActionAnswer answer =
-        BankCardActionAnswer::read(co_await m_life(m_source->bankCardState(card.id, op)));
+    const BankCardActionAnswer answer = co_await m_life(m_source->bankCardState(card.id, op));
     m_op.clear();
     hold.release();
     m_details.remove(card.id);
@@ -284,8 +250,8 @@ QCoro::Task<> BankCardsModel::runChange(SendGuard::Hold hold, QString op) {
     Haptics::mediumImpact();
     Q_EMIT notice(AppLanguage::translate(QStringLiteral("bcard_done_") + op));
     m_loads.begin();
-    const ApiResult list = co_await m_life(m_source->myBankCards());
-    apply(BankCardsAnswer::read(list));
+    const BankCardsAnswer list = co_await m_life(m_source->myBankCards());
+    apply(list);
     m_loads.end();
     for (int i = 0; i < int(m_cards.size()); ++i) {
         if (m_cards[size_t(i)].id == card.id) {

@@ -11,66 +11,21 @@
 #include <optional>
 #include <vector>
 
-#include "core/answer_read.h"
-#include "core/api_result.h"
-#include "core/json.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
+#include "wallet/bank_cards_answers.h"
 
 class OneShotTimer;
-
-// One card of the `my_bank_cards` list. `record` is the map as it came, for
-// the face.
-struct BankCard {
-    qint64 id = 0;
-    QString status;
-    QString last4;
-    QString expiry;
-    qint64 secondsLeft = 0;
-    qint64 removesIn = 0;
-    Json record = Json::object();
-
-    bool pending() const { return status == QLatin1String("pending"); }
-    bool frozen() const { return status == QLatin1String("frozen"); }
-    bool blocked() const { return status == QLatin1String("blocked"); }
-    bool expired() const { return status == QLatin1String("expired"); }
-    // Pending, expired and blocked cards never show their number.
-    bool revealable() const { return !pending() && !expired() && !blocked(); }
-    // Only these offer freeze (or unfreeze) and block.
-    bool changeable() const { return frozen() || status == QLatin1String("active"); }
-
-    static BankCard read(const Json& card);
-};
-
-// The answers of the page's four operations, each read once.
-struct BankCardsAnswer {
-    AnswerRead::Outcome outcome;
-    std::optional<int> waitHours;
-    std::optional<int> max;  // none: absent
-    QStringList designs;     // empty: absent or empty
-    std::vector<BankCard> cards;
-
-    static BankCardsAnswer read(const ApiResult& answer);
-};
-
-// `issue_bank_card`, `bank_card_state` and `bank_card_details`, whose `card`
-// is kept only when it is a map.
-struct BankCardActionAnswer {
-    AnswerRead::Outcome outcome;
-    std::optional<Json> card;
-
-    static BankCardActionAnswer read(const ApiResult& answer);
-};
 
 // Where the model's requests go; tests hand it a fake.
 class BankCardsSource {
 public:
     virtual ~BankCardsSource() = default;
-    virtual QCoro::Task<ApiResult> myBankCards() = 0;
-    virtual QCoro::Task<ApiResult> issueBankCard(QString design) = 0;
-    virtual QCoro::Task<ApiResult> bankCardDetails(qint64 id) = 0;
-    virtual QCoro::Task<ApiResult> bankCardState(qint64 id, QString op) = 0;
+    virtual QCoro::Task<BankCardsAnswer> myBankCards() = 0;
+    virtual QCoro::Task<BankCardActionAnswer> issueBankCard(QString design) = 0;
+    virtual QCoro::Task<BankCardActionAnswer> bankCardDetails(qint64 id) = 0;
+    virtual QCoro::Task<BankCardActionAnswer> bankCardState(qint64 id, QString op) = 0;
 
     // The backend through RemoteShopApi.
     static std::unique_ptr<BankCardsSource> remote();
@@ -115,8 +70,8 @@ public:
     // is removed, counted from the last load.
     qint64 leftOf(const BankCard& card) const;
     qint64 removesInOf(const BankCard& card) const;
-    // The revealed `number` and `cvv` of a card, if shown.
-    std::optional<Json> detailsOf(qint64 id) const;
+    // The revealed number and code of a card, if shown.
+    std::optional<BankCardDetails> detailsOf(qint64 id) const;
     bool detailsShown(qint64 id) const { return m_details.contains(id); }
     int revealSecondsLeft() const { return m_revealLeft; }
     bool isIssuing() const { return m_issuing; }
@@ -172,7 +127,7 @@ private:
     QStringList m_designs;
     std::vector<BankCard> m_cards;
     int m_index = 0;
-    QHash<qint64, Json> m_details;
+    QHash<qint64, BankCardDetails> m_details;
     int m_revealLeft = 0;
     int m_waitHours = kDefaultWaitHours;
     qint64 m_loadedAtMs = 0;

@@ -54,6 +54,15 @@ QString maskedLast4(const BankCard& card) {
     return QString(kIsolate) + QStringLiteral("\u2022\u2022\u2022\u2022 ") + card.last4 + kPopIsolate;
 }
 
+// The face takes its card as a map, as the top-up and the design picker hand
+// it theirs.
+Json faceRecord(const BankCard& card) {
+    return {{"design", JsonRead::utf8(card.design)},
+            {"holder", JsonRead::utf8(card.holder)},
+            {"last4", JsonRead::utf8(card.last4)},
+            {"expiry", JsonRead::utf8(card.expiry)}};
+}
+
 using IconPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
 
 IconPainter glyphIcon(Glyph g) {
@@ -554,7 +563,7 @@ QWidget* BankCardsScreen::slotFor(int index, QWidget* parent) {
     auto* row = new QHBoxLayout(face);
     row->setContentsMargins(Theme::margins(Space::Row, Space::Medium, Space::Wide, Space::Medium));
     row->setSpacing(Theme::space(Space::Medium));
-    row->addWidget(new MiniCard(cardDesignOf(card.record), face));
+    row->addWidget(new MiniCard(card.design, face));
     QLabel* text = textLabel(QStringLiteral("bcard_slot_text"), face, TextRole::Banner, ColorRole::Ink);
     QLabel* trailing = textLabel(QStringLiteral("bcard_slot_end"), face, TextRole::Label, ColorRole::Muted);
     trailing->setLayoutDirection(Qt::LeftToRight);
@@ -681,9 +690,10 @@ void BankCardsScreen::sync() {
     for (int i = 0; i < int(m_pager->pages().size()) && i < int(m.cards().size()); ++i) {
         const BankCard& card = m.cards()[size_t(i)];
         BankCardFace face;
-        face.card = card.record;
-        if (std::optional<Json> details = m.detailsOf(card.id)) {
-            face.details = std::move(details);
+        face.card = faceRecord(card);
+        if (std::optional<BankCardDetails> details = m.detailsOf(card.id)) {
+            face.details =
+                Json{{"number", JsonRead::utf8(details->number)}, {"cvv", JsonRead::utf8(details->cvv)}};
             if (m.revealSecondsLeft() > 0) face.revealSecondsLeft = m.revealSecondsLeft();
         }
         if (card.pending()) face.pendingLeft = seconds(m.leftOf(card));
