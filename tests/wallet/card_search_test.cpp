@@ -22,11 +22,23 @@
 
 namespace {
 
-using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
+// A typed answer, as a source gives one; the default is a refusal.
+struct Found {
+    bool ok = false;
+    QString last4;
+    int triesLeft = 0;
+    bool operator==(const Found&) const = default;
+};
+
+void PrintTo(const Found& f, std::ostream* os) {
+    *os << (f.ok ? "ok " : "refused ") << f.last4.toStdString() << " " << f.triesLeft;
+}
+
+using Answer = std::shared_ptr<Toolkit::Completion<Found>>;
 
 // A request that answers when the test completes it, or fails then.
-QCoro::Task<ApiResult> request(Answer answer, bool fails = false) {
-    ApiResult r = co_await Toolkit::awaitCompletion(answer);
+QCoro::Task<Found> request(Answer answer, bool fails = false) {
+    Found r = co_await Toolkit::awaitCompletion(answer);
     if (fails) throw std::runtime_error("transport gone");
     co_return r;
 }
@@ -43,7 +55,7 @@ protected:
     }
     void TearDown() override {
         // Whatever is still waiting ends before the navigator goes.
-        answer->complete(Json::object());
+        answer->complete(Found{});
         pass(10'000);
     }
 
@@ -79,26 +91,26 @@ protected:
     Seam still{&AnimationPreference::setDisabledForTesting, true};
     Navigator nav;
     QPointer<QWidget> caller;
-    Answer answer = std::make_shared<Toolkit::Completion<ApiResult>>();
+    Answer answer = std::make_shared<Toolkit::Completion<Found>>();
 };
 
 TEST_F(CardSearchTest, StaysAtLeastFiveSecondsAndAsLongAsTheRequestThenAnswersIt) {
-    const Json good = {{"success", true}, {"last4", "9012"}};
-    const Json refused = {{"success", false}, {"code", "card_wrong"}, {"tries_left", 2}};
+    const Found good = {true, QStringLiteral("9012"), 0};
+    const Found refused = {false, QString(), 2};
     const struct {
         const char* what;
         int answerAtMs;
-        Json answer;
+        Found answer;
         bool fails;
         int closesAtMs;
-        Json result;
+        Found result;
     } cases[] = {
         {"quick answer", 1000, good, false, 5000, good},
         {"slow answer", 8000, refused, false, 8000, refused},
-        {"failed request", 1000, good, true, 5000, {{"success", false}}},
+        {"failed request", 1000, good, true, 5000, Found{}},
     };
     for (const auto& c : cases) {
-        answer = std::make_shared<Toolkit::Completion<ApiResult>>();
+        answer = std::make_shared<Toolkit::Completion<Found>>();
         auto result = watch(showCardSearch(caller, request(answer, c.fails)));
         settle();
         ASSERT_NE(dialog(), nullptr) << c.what;
@@ -133,12 +145,12 @@ TEST_F(CardSearchTest, ClosesItsOwnDialogNotWhateverCameOverIt) {
     // Something else takes the top meanwhile (a prompt, a notice).
     nav.push(named("notice"));
     settle();
-    answer->complete({{"success", true}});
+    answer->complete(Found{true, QString(), 0});
     pass(5000);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(names(), (QStringList{"home", "top_up", "notice"}));
     ASSERT_TRUE(result->has_value());
-    EXPECT_TRUE(JsonRead::isTrue(**result, "success"));
+    EXPECT_TRUE((*result)->ok);
 }
 
 TEST_F(CardSearchTest, WithTheCallerGoneNothingElseIsClosedAndTheAnswerStillComes) {
@@ -147,11 +159,11 @@ TEST_F(CardSearchTest, WithTheCallerGoneNothingElseIsClosedAndTheAnswerStillCome
     nav.replace(caller, named("other"));
     settle();
     ASSERT_TRUE(caller.isNull());
-    answer->complete({{"success", true}, {"last4", "9012"}});
+    answer->complete(Found{true, QStringLiteral("9012"), 0});
     pass(5000);
     EXPECT_EQ(names(), (QStringList{"home", "other"}));
     ASSERT_TRUE(result->has_value());
-    EXPECT_EQ(JsonRead::text(**result, "last4"), QStringLiteral("9012"));
+    EXPECT_EQ((*result)->last4, QStringLiteral("9012"));
 }
 
 TEST_F(CardSearchTest, TheRingTurnsEveryFourteenHundredMsAndTheBarFillsOverFiveSeconds) {
@@ -182,7 +194,7 @@ TEST_F(CardSearchTest, TheRingTurnsEveryFourteenHundredMsAndTheBarFillsOverFiveS
         EXPECT_EQ(img.pixelColor(bar->width() / 4, y).name(), QColor(0x0D9488).name());
         EXPECT_GT(img.pixelColor(bar->width() * 3 / 4, y).red(), 200);
     }
-    answer->complete({{"success", true}});
+    answer->complete(Found{true, QString(), 0});
     pass(500);
     EXPECT_EQ(dialog(), nullptr);
 }

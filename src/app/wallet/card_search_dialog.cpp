@@ -162,26 +162,8 @@ void CardSearchDialog::refresh() {
     View::refresh();
 }
 
-namespace {
-
-QCoro::Task<> runRequest(QCoro::Task<ApiResult> request, std::shared_ptr<ApiResult> result,
-                         std::shared_ptr<Toolkit::Completion<bool>> done) {
-    try {
-        ApiResult answer = co_await std::move(request);
-        *result = std::move(answer);
-    } catch (...) {
-        // A failed request keeps the plain refusal.
-    }
-    done->complete(true);
-}
-
-}  // namespace
-
-QCoro::Task<ApiResult> showCardSearch(QWidget* context, QCoro::Task<ApiResult> request) {
-    auto result = std::make_shared<ApiResult>(Json{{"success", false}});
-    auto answered = std::make_shared<Toolkit::Completion<bool>>();
+QCoro::Task<> CardSearch::showUntil(QWidget* context, std::shared_ptr<Toolkit::Completion<bool>> answered) {
     auto shownLongEnough = std::make_shared<Toolkit::Completion<bool>>();
-    runRequest(std::move(request), result, answered);
     // Not a child of the dialog: the wait must end even if the dialog goes.
     auto delay = std::make_unique<OneShotTimer>();
     delay->start(CardSearchDialog::kFillMs, [shownLongEnough] { shownLongEnough->complete(true); });
@@ -204,5 +186,4 @@ QCoro::Task<ApiResult> showCardSearch(QWidget* context, QCoro::Task<ApiResult> r
 
     // Our own dialog, wherever it stands now: whatever came over it stays.
     if (nav && dialog && !nav->popIfCurrent(dialog)) delete dialog;
-    co_return ApiResult(*result);
 }

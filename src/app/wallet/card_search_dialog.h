@@ -2,7 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/api_result.h"
+#include <memory>
+#include <utility>
+
+#include "toolkit/completion.h"
 #include "toolkit/view.h"
 
 class Animation;
@@ -38,8 +41,37 @@ private:
     QLabel* m_sub;
 };
 
+namespace CardSearch {
+
+// Shows the dialog until `answered` completes and for at least five seconds,
+// then closes that dialog (and only it). When `context` is gone by then,
+// nothing else is touched.
+QCoro::Task<> showUntil(QWidget* context, std::shared_ptr<Toolkit::Completion<bool>> answered);
+
+template <class Answer>
+QCoro::Task<> run(QCoro::Task<Answer> request, std::shared_ptr<Answer> result,
+                  std::shared_ptr<Toolkit::Completion<bool>> done) {
+    try {
+        Answer answer = co_await std::move(request);
+        *result = std::move(answer);
+    } catch (...) {
+        // A failed request keeps the refusal.
+    }
+    done->complete(true);
+}
+
+}  // namespace CardSearch
+
 // Shows the dialog while `request` runs and for at least five seconds, then
 // closes that dialog (and only it) and answers the request's answer: a
-// request that fails answers `success` false. When `context` is gone by
-// then, nothing else is touched and the answer still comes.
-QCoro::Task<ApiResult> showCardSearch(QWidget* context, QCoro::Task<ApiResult> request);
+// request that fails answers `failed`, a refusal by default. When `context`
+// is gone by then, nothing else is touched and the answer still comes.
+template <class Answer>
+QCoro::Task<Answer> showCardSearch(QWidget* context, QCoro::Task<Answer> request, Answer failed = Answer{}) {
+    auto result = std::make_shared<Answer>(std::move(failed));
+    auto answered = std::make_shared<Toolkit::Completion<bool>>();
+    CardSearch::run(std::move(request), result, answered);
+    QCoro::Task<> shown = CardSearch::showUntil(context, std::move(answered));
+    co_await std::move(shown);
+    co_return std::move(*result);
+}
