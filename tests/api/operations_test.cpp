@@ -8,6 +8,7 @@
 #include "modes/gaming_answers.h"
 #include "modes/new_year_answers.h"
 #include "receipts/wallet_activity.h"
+#include "wallet/bank_cards_answers.h"
 #include "wallet/card_top_up_answers.h"
 #include "wallet/deposit_answers.h"
 #include "wallet/exchange_rate_answers.h"
@@ -591,7 +592,29 @@ std::vector<OpCase> operationCases() {
          R"({"success":false,"status":409,"message":"Prices changed"})",
          [](const ApiResult& r) { EXPECT_TRUE(readMerchantPay(r).pricesChanged); }},
         // Payment cards.
-        {"myBankCards", [] { return A::myBankCards(); }, "my_bank_cards", Kind::AG, {}},
+        {"myBankCards",
+         [] { return A::myBankCards(); },
+         "my_bank_cards",
+         Kind::AG,
+         {},
+         nullptr,
+         {},
+         R"({"success":true,"max":2,"wait_hours":"6","designs":["rose"],"cards":[{"id":6,"status":"pending","last4":"4821","expiry":"12/29","holder":"SARA ALI","design":"gold","seconds_left":90.7,"removes_in":0}]})",
+         [](const ApiResult& r) {
+             const BankCardsAnswer a = readBankCards(r);
+             EXPECT_EQ(a.max, 2);
+             EXPECT_EQ(a.waitHours, 6);
+             EXPECT_EQ(a.designs, QStringList{"rose"});
+             ASSERT_EQ(a.cards.size(), 1u);
+             const BankCard& c = a.cards[0];
+             EXPECT_EQ(c.id, 6);
+             EXPECT_TRUE(c.pending());
+             EXPECT_EQ(c.last4, s("4821"));
+             EXPECT_EQ(c.expiry, s("12/29"));
+             EXPECT_EQ(c.holder, s("SARA ALI"));
+             EXPECT_EQ(c.design, s("gold"));
+             EXPECT_EQ(c.secondsLeft, 90);
+         }},
         {"issueBankCard",
          [] { return A::issueBankCard(s("aurora")); },
          "issue_bank_card",
@@ -609,7 +632,16 @@ std::vector<OpCase> operationCases() {
          "bank_card_details",
          Kind::AP,
          {},
-         R"({"id":6})"},
+         R"({"id":6})",
+         {},
+         R"({"success":true,"card":{"number":"4000 1234 5678 4821","cvv":321}})",
+         [](const ApiResult& r) {
+             const BankCardActionAnswer a = readBankCardAction(r);
+             EXPECT_TRUE(a.outcome.ok);
+             ASSERT_TRUE(a.card);
+             EXPECT_EQ(a.card->number, s("4000 1234 5678 4821"));
+             EXPECT_EQ(a.card->cvv, s("321"));
+         }},
         // Games and New Year.
         {"gamingZone",
          [] { return A::gamingZone(); },
@@ -797,7 +829,7 @@ TEST_F(OperationsTest, EveryTypedAnswerIsReadFromTheKeysTheBackendSends) {
         ASSERT_EQ(result.dump(), sent.dump());
         c.reads(result);
     }
-    EXPECT_EQ(typed, 32);
+    EXPECT_EQ(typed, 34);
 }
 
 TEST_F(OperationsTest, ImageAddressesAreFormEncodedAndEmptyForNoKey) {
