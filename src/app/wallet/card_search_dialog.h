@@ -64,11 +64,12 @@ QCoro::Task<> run(QCoro::Task<Answer> request, std::shared_ptr<Answer> result,
 
 // Shows the dialog while `request` runs and for at least five seconds, then
 // closes that dialog (and only it) and answers the request's answer: a
-// request that fails answers `failed`, a refusal by default. When `context`
-// is gone by then, nothing else is touched and the answer still comes.
+// request that fails answers a default-made one, which reads as a refusal.
+// When `context` is gone by then, nothing else is touched and the answer
+// still comes.
 template <class Answer>
-QCoro::Task<Answer> showCardSearch(QWidget* context, QCoro::Task<Answer> request, Answer failed = Answer{}) {
-    auto result = std::make_shared<Answer>(std::move(failed));
+QCoro::Task<Answer> showCardSearch(QWidget* context, QCoro::Task<Answer> request) {
+    auto result = std::make_shared<Answer>();
     auto answered = std::make_shared<Toolkit::Completion<bool>>();
     CardSearch::run(std::move(request), result, answered);
     QCoro::Task<> shown = CardSearch::showUntil(context, std::move(answered));
