@@ -15,11 +15,13 @@ QString translated(TextKey key) { return AppLanguage::translate(key); }
 
 class RemotePurchases : public PurchaseSource {
 public:
-    QCoro::Task<ApiResult> purchaseShopCards(QList<qint64> ids) override {
-        return RemoteShopApi::purchaseShopCards(ids);
+    QCoro::Task<PurchaseAnswer> purchaseShopCards(QList<qint64> ids, ProductDetails details) override {
+        const ApiResult answer = co_await RemoteShopApi::purchaseShopCards(ids);
+        co_return PurchaseAnswer::read(answer, details, QString());
     }
-    QCoro::Task<ApiResult> orderBundle(qint64 id, QString number) override {
-        return RemoteShopApi::orderBundle(id, number);
+    QCoro::Task<PurchaseAnswer> orderBundle(qint64 id, QString number, ProductDetails details) override {
+        const ApiResult answer = co_await RemoteShopApi::orderBundle(id, number);
+        co_return PurchaseAnswer::read(answer, details, number);
     }
 };
 
@@ -51,11 +53,18 @@ qint64 productIdOf(const Json& product) {
     return JsonRead::parseWhole(JsonRead::utf8(JsonRead::text(id))).value_or(0);
 }
 
-Json LocalAnswer::refused(const QString& message) {
-    return Json{{"success", false}, {"message", JsonRead::utf8(message)}};
+PurchaseAnswer PurchaseAnswer::cancelled() {
+    PurchaseAnswer a;
+    a.kind = Kind::Cancelled;
+    return a;
 }
 
-Json LocalAnswer::cancelled() { return Json{{"success", false}, {"cancelled", true}}; }
+PurchaseAnswer PurchaseAnswer::refused(const QString& text) {
+    PurchaseAnswer a;
+    a.kind = Kind::Refused;
+    a.refusal = text;
+    return a;
+}
 
 PurchaseAnswer PurchaseAnswer::read(const ApiResult& answer, const ProductDetails& details,
                                     const QString& number) {
@@ -132,40 +141,37 @@ void PurchaseModel::submit() {
     if (std::optional<SendGuard::Hold> hold = m_send.take()) run(std::move(*hold));
 }
 
-std::optional<ApiResult> PurchaseModel::refusedBeforePin() const {
-    if (!m_steps.identity || !m_steps.identity()) return LocalAnswer::cancelled();
+std::optional<PurchaseAnswer> PurchaseModel::refusedBeforePin() const {
+    if (!m_steps.identity || !m_steps.identity()) return PurchaseAnswer::cancelled();
     if (!m_details.bundle && Session::getCurrentUserId().value_or(0) < 1)
-        return LocalAnswer::refused(translated(Tk::user_session_not_found));
-    if (m_details.id < 1) return LocalAnswer::refused(translated(Tk::invalid_product_id));
+        return PurchaseAnswer::refused(translated(Tk::user_session_not_found));
+    if (m_details.id < 1) return PurchaseAnswer::refused(translated(Tk::invalid_product_id));
     if (m_details.bundle && BundleOrder::lettersAndDigits(m_number) < BundleOrder::kMinLettersAndDigits)
-        return LocalAnswer::refused(translated(Tk::bundle_number_invalid));
+        return PurchaseAnswer::refused(translated(Tk::bundle_number_invalid));
     return std::nullopt;
 }
 
 QCoro::Task<> PurchaseModel::run(SendGuard::Hold hold) {
-    if (std::optional<ApiResult> refused = refusedBeforePin()) {
+    if (std::optional<PurchaseAnswer> refused = refusedBeforePin()) {
         finish(*refused, hold);
         co_return;
     }
     bool passed = false;
     if (m_steps.pin) passed = co_await m_life(m_steps.pin());
     if (!passed) {
-        finish(LocalAnswer::cancelled(), hold);
+        finish(PurchaseAnswer::cancelled(), hold);
         co_return;
     }
-    ApiResult answer;
-    if (m_details.bundle) {
-        answer = co_await m_life(m_source->orderBundle(m_details.id, m_number));
-    } else {
-        QList<qint64> ids;
-        ids.append(m_details.id);
-        answer = co_await m_life(m_source->purchaseShopCards(ids));
-    }
+    QList<qint64> ids;
+    ids.append(m_details.id);
+    QCoro::Task<PurchaseAnswer> request = m_details.bundle
+                                              ? m_source->orderBundle(m_details.id, m_number, m_details)
+                                              : m_source->purchaseShopCards(ids, m_details);
+    const PurchaseAnswer answer = co_await m_life(std::move(request));
     finish(answer, hold);
 }
 
-void PurchaseModel::finish(const ApiResult& answer, SendGuard::Hold& hold) {
-    const PurchaseAnswer read = PurchaseAnswer::read(answer, m_details, m_number);
+void PurchaseModel::finish(const PurchaseAnswer& read, SendGuard::Hold& hold) {
     if (read.kind != PurchaseAnswer::Kind::Refused && read.kind != PurchaseAnswer::Kind::Cancelled) {
         // Busy until the sheet has gone, which the success closes.
         m_kept.emplace(std::move(hold));

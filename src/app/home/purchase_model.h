@@ -34,13 +34,6 @@ struct ProductDetails {
 // read.
 qint64 productIdOf(const Json& product);
 
-// The answers the purchase steps make themselves, shaped like the backend's.
-namespace LocalAnswer {
-// Stopped by a gate: nothing to show.
-Json cancelled();
-Json refused(const QString& message);
-}  // namespace LocalAnswer
-
 // A purchase or bundle order answer, read once into what follows it.
 struct PurchaseAnswer {
     enum class Kind { Refused, Cancelled, Delivered, Requested, BundleOrdered };
@@ -55,14 +48,19 @@ struct PurchaseAnswer {
     // `number` is the typed bundle number; a code answer remembers its shop
     // gift record.
     static PurchaseAnswer read(const ApiResult& answer, const ProductDetails& details, const QString& number);
+    // What the purchase's own gates answer: stopped (nothing to show), or
+    // refused with the text to show.
+    static PurchaseAnswer cancelled();
+    static PurchaseAnswer refused(const QString& text);
 };
 
 // Where the purchases go; tests hand the model a fake.
 class PurchaseSource {
 public:
     virtual ~PurchaseSource() = default;
-    virtual QCoro::Task<ApiResult> purchaseShopCards(QList<qint64> ids) = 0;
-    virtual QCoro::Task<ApiResult> orderBundle(qint64 id, QString number) = 0;
+    // Each answer read with the product's details.
+    virtual QCoro::Task<PurchaseAnswer> purchaseShopCards(QList<qint64> ids, ProductDetails details) = 0;
+    virtual QCoro::Task<PurchaseAnswer> orderBundle(qint64 id, QString number, ProductDetails details) = 0;
 
     static std::unique_ptr<PurchaseSource> remote();
 };
@@ -108,9 +106,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> run(SendGuard::Hold hold);
-    // The gates before the PIN; a local refusal when one stops it.
-    std::optional<ApiResult> refusedBeforePin() const;
-    void finish(const ApiResult& answer, SendGuard::Hold& hold);
+    // The gates before the PIN; their answer when one stops it.
+    std::optional<PurchaseAnswer> refusedBeforePin() const;
+    void finish(const PurchaseAnswer& answer, SendGuard::Hold& hold);
 
     Lifeline m_life;
     Json m_product;
