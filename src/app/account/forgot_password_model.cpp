@@ -16,6 +16,13 @@ public:
     }
 };
 
+// Holds the source until the answer has come, whoever else lets it go.
+QCoro::Task<EmailCodeAnswer> sendWith(std::shared_ptr<ForgotPasswordSource> source, QString address,
+                                      QString password, QString code) {
+    QCoro::Task<EmailCodeAnswer> request = source->reset(address, password, code);
+    co_return co_await std::move(request);
+}
+
 }  // namespace
 
 std::unique_ptr<ForgotPasswordSource> ForgotPasswordSource::remote() {
@@ -47,7 +54,7 @@ QCoro::Task<> ForgotPasswordModel::run(SendGuard::Hold hold, QString address, QS
     // A named action: g++ 12 destroys a lambda temporary in a co_await
     // expression while the callee still holds it.
     const ForgotPasswordSteps::Send send = [source = m_source, address, password](const QString& code) {
-        return source->reset(address, password, code);
+        return sendWith(source, address, password, code);
     };
     QCoro::Task<std::optional<QString>> confirm = m_steps.confirm(address, send);
     const std::optional<QString> failed = co_await m_life(std::move(confirm));
