@@ -46,24 +46,33 @@ class FakeAccount : public AccountSource {
 public:
     explicit FakeAccount(AccountCalls* calls) : m_calls(calls) {}
     QCoro::Task<> refreshUser() override { co_await ask(m_calls->refreshes); }
-    QCoro::Task<ApiResult> kycStatus() override { return ask(m_calls->statuses); }
+    // The canned answers go through the readers, as the backend's do.
+    QCoro::Task<KycStatusAnswer> kycStatus() override {
+        QCoro::Task<ApiResult> asked = ask(m_calls->statuses);
+        const ApiResult answer = co_await std::move(asked);
+        co_return readKycStatus(answer);
+    }
     QCoro::Task<std::optional<QString>> updateProfile(QString name, std::optional<QString> password) override {
         m_calls->saved.emplace_back(name, password);
         return ask(m_calls->saves);
     }
-    QCoro::Task<ApiResult> setAvatar(QByteArray, QString fileName) override {
+    QCoro::Task<AvatarAnswer> setAvatar(QByteArray, QString fileName) override {
         m_calls->uploads.push_back(fileName);
-        return ask(m_calls->avatars);
+        return avatar();
     }
-    QCoro::Task<ApiResult> removeAvatar() override {
+    QCoro::Task<AvatarAnswer> removeAvatar() override {
         m_calls->uploads.push_back("<remove>");
-        return ask(m_calls->avatars);
+        return avatar();
     }
     QCoro::Task<> storeAvatar(QString key) override {
         m_calls->stored << key;
         co_return;
     }
-    QCoro::Task<ApiResult> deleteAccount() override { return ask(m_calls->deletes); }
+    QCoro::Task<AnswerRead::Outcome> deleteAccount() override {
+        QCoro::Task<ApiResult> asked = ask(m_calls->deletes);
+        const ApiResult answer = co_await std::move(asked);
+        co_return AnswerRead::outcome(answer);
+    }
     QCoro::Task<> logout() override {
         ++m_calls->logouts;
         co_return;
@@ -71,6 +80,12 @@ public:
     QString avatarKey() override { return m_calls->avatarKey; }
 
 private:
+    QCoro::Task<AvatarAnswer> avatar() {
+        QCoro::Task<ApiResult> asked = ask(m_calls->avatars);
+        const ApiResult answer = co_await std::move(asked);
+        co_return readAvatar(answer);
+    }
+
     AccountCalls* m_calls;
 };
 

@@ -56,11 +56,11 @@ protected:
         script = std::move(answers);
         result = watch(signupWithEmailPin(
             page,
-            [this](const QString& code) -> QCoro::Task<Json> {
+            [this](const QString& code) -> QCoro::Task<EmailCodeAnswer> {
                 sent.push_back(code);
                 Json a = script.empty() ? Json{{"success", false}} : script.front();
                 if (!script.empty()) script.pop_front();
-                co_return a;
+                co_return readEmailCode(a);
             },
             QStringLiteral("ali") + kDomain, language, reset));
         settle();

@@ -29,15 +29,20 @@ struct KycCalls {
 class FakeKyc : public KycSource {
 public:
     explicit FakeKyc(KycCalls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> status() override {
+    // The canned answers go through the readers, as the backend's do.
+    QCoro::Task<KycStatusAnswer> status() override {
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_calls->statuses.push_back(answer);
-        return Toolkit::awaitCompletion(answer);
+        QCoro::Task<ApiResult> wait = Toolkit::awaitCompletion(answer);
+        const ApiResult got = co_await std::move(wait);
+        co_return readKycStatus(got);
     }
-    QCoro::Task<ApiResult> submit(KycDocument document) override {
+    QCoro::Task<AnswerRead::Outcome> submit(KycDocument document) override {
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_calls->submits.emplace_back(std::move(document), answer);
-        return Toolkit::awaitCompletion(answer);
+        QCoro::Task<ApiResult> wait = Toolkit::awaitCompletion(answer);
+        const ApiResult got = co_await std::move(wait);
+        co_return AnswerRead::outcome(got);
     }
 
 private:

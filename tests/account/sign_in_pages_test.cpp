@@ -218,6 +218,15 @@ TEST_F(LoginTest, AFailedProfileRequestSkipsThePhonePage) {
     EXPECT_EQ(backend.count(QStringLiteral("update_user_profile")), 0);
 }
 
+TEST_F(LoginTest, AProfileAnswerWithoutAUserRecordSkipsThePhonePage) {
+    backend.on(QStringLiteral("login"), fake::Reply::json(signedIn()));
+    backend.on(QStringLiteral("profile"), fake::Reply::json({{"success", true}}));
+    LoginScreen* page = openLogin();
+    signInWith(page, QStringLiteral("ali"), QStringLiteral("pw"));
+    ASSERT_TRUE(spinUntil([&] { return onShell(); }));
+    EXPECT_EQ(top<PhoneRequiredScreen>(), nullptr);
+}
+
 TEST_F(LoginTest, ForgotCarriesTheTextAsTypedAndSignUpReplacesThePage) {
     LoginScreen* page = openLogin();
     type(page->emailField(), QStringLiteral("Not@Valid"));

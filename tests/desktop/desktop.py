@@ -3,6 +3,8 @@ backend, xdotool for the pointer and the keys, and screenshots read at probe
 points. Nothing here reaches into the app: it sees what a user sees."""
 
 import os
+import re
+import select
 import shutil
 import signal
 import socket
@@ -215,6 +217,7 @@ class App:
         self.home = tempfile.mkdtemp(prefix="home-", dir=workdir)
         self.extra_env = env or {}
         self.backend = self.app = None
+        self.backend_rest = ""
         # Run before every click: what a user clears away first.
         self.before_click = None
         self.x = self.y = None
@@ -252,6 +255,28 @@ class App:
 
         self.x, self.y, self.w, self.h = wait_until("the app's window", window, timeout)
         return self
+
+    def backend_line(self, what, pattern, timeout=30):
+        """Waits for a line of the backend's console matching `pattern` (what
+        it "mails": the sign-up and reset codes) and gives its first group."""
+        rule = re.compile(pattern)
+        # Read from the pipe itself: a buffered reader would hide lines from select.
+        fd = self.backend.stdout.fileno()
+        end = time.monotonic() + timeout
+        seen = []
+        while True:
+            *lines, self.backend_rest = self.backend_rest.split("\n")
+            for line in lines:
+                seen.append(line)
+                m = rule.search(line)
+                if m:
+                    return m.group(1)
+            left = end - time.monotonic()
+            ready = left > 0 and select.select([fd], [], [], left)[0]
+            chunk = os.read(fd, 4096) if ready else b""
+            if not chunk:
+                raise Timeout("%s; the backend said last: %r" % (what, seen[-3:]))
+            self.backend_rest += chunk.decode(errors="replace")
 
     def stop(self):
         for p in (self.app, self.backend):

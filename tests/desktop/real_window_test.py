@@ -44,6 +44,7 @@ WALLET_ROWS = [  # y of the row, words its page's title holds
     ("Deposit", 585, ["Deposit"]),
     ("Money history", 625, ["history"]),
 ]
+FORGOT_TITLE_BOX = (60, 24, 260, 30)
 FIRST_METHOD, NEXT, QUICK_25000, GALLERY = (80, 290), (260, 657), (257, 431), (217, 317)
 SENT_BOX = (60, 455, 320, 34)
 DONE = (220, 649)
@@ -252,6 +253,35 @@ class RealWindowTest(unittest.TestCase):
         self.save("home-balance-after-redeem")
         self.assertEqual(after - before, net, "the home balance moved by %s, the voucher said %s" % (
             after - before, net))
+
+    def test_a_password_reset_takes_the_mailed_code_and_the_new_password_signs_in(self):
+        a = self.app
+        a.wait_text("the onboarding's Skip", (360, 10, 78, 32), "Skip", timeout=60)
+        a.click(*SKIP)
+        a.wait_text("the sign-in page", WELCOME_BOX, "Welcome")
+        a.click_word("the forgot-password link", "Forgot")
+        a.wait_text("the reset page", FORGOT_TITLE_BOX, "Forgot")
+        # The address field has the focus; Enter goes on to the button, then presses it.
+        a.type("demo")
+        a.key("Tab")
+        a.type("fresh-pass9")
+        a.key("Tab")
+        a.type("fresh-pass9")
+        a.key("Return")
+        a.key("Return")
+        code = a.backend_line("the reset code mailed", r"reset code for demo@sendaro\.example: (\d{6})", 20)
+        a.find_word("the code dialog", "Check", timeout=20)
+        self.save("reset-code-dialog")
+        a.type(code)
+        a.wait_text("the sign-in page again", WELCOME_BOX, "Welcome", 20)
+        a.find_word("the snack bar", "changed", timeout=10)
+        self.save("reset-done")
+        a.click(*LOGIN_NAME)
+        a.type("demo")
+        a.click(*LOGIN_PASSWORD)
+        a.type("fresh-pass9")
+        a.click(*LOGIN_BUTTON)
+        self.wait_home(timeout=60)
 
 
 def main():

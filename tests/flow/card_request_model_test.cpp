@@ -20,10 +20,13 @@ using Answer = std::shared_ptr<Toolkit::Completion<ApiResult>>;
 class FakeCardRequest : public CardRequestSource {
 public:
     explicit FakeCardRequest(std::vector<std::pair<qint64, Answer>>* asked) : m_asked(asked) {}
-    QCoro::Task<ApiResult> status(qint64 requestId) override {
+    // The canned answers go through the reader, as the backend's do.
+    QCoro::Task<CardRequestAnswer> status(qint64 requestId) override {
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_asked->emplace_back(requestId, answer);
-        return Toolkit::awaitCompletion(answer);
+        QCoro::Task<ApiResult> wait = Toolkit::awaitCompletion(answer);
+        const ApiResult got = co_await std::move(wait);
+        co_return readCardRequest(got);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/json.h"
 #include "support/print_to.h"
 #include "support/seams.h"
 #include "toolkit/completion.h"
@@ -25,11 +26,14 @@ struct HistoryCalls {
 class FakeHistory : public HistorySource {
 public:
     explicit FakeHistory(HistoryCalls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> history(int limit, QString category) override {
+    // The canned answers go through the reader, as the backend's do.
+    QCoro::Task<PurchaseHistoryAnswer> history(int limit, QString category) override {
         EXPECT_EQ(limit, HistoryModel::kLimit);
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_calls->loads.emplace_back(category, answer);
-        return Toolkit::awaitCompletion(answer);
+        QCoro::Task<ApiResult> wait = Toolkit::awaitCompletion(answer);
+        const ApiResult got = co_await std::move(wait);
+        co_return readPurchaseHistory(got, limit);
     }
     QCoro::Task<bool> loadRate() override {
         ++m_calls->rates;

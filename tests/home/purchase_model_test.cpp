@@ -25,11 +25,17 @@ struct Sent {
 class FakePurchases : public PurchaseSource {
 public:
     explicit FakePurchases(Sent* sent) : m_sent(sent) {}
-    QCoro::Task<ApiResult> purchaseShopCards(QList<qint64> ids) override {
-        return ask("purchase_shop_cards", {{"items", std::vector<qint64>(ids.begin(), ids.end())}});
+    // The canned answers go through the reader, as the backend's do.
+    QCoro::Task<PurchaseAnswer> purchaseShopCards(QList<qint64> ids, ProductDetails details) override {
+        QCoro::Task<ApiResult> asked =
+            ask("purchase_shop_cards", {{"items", std::vector<qint64>(ids.begin(), ids.end())}});
+        const ApiResult answer = co_await std::move(asked);
+        co_return PurchaseAnswer::read(answer, details, QString());
     }
-    QCoro::Task<ApiResult> orderBundle(qint64 id, QString number) override {
-        return ask("order_bundle", {{"product_id", id}, {"number", number.toStdString()}});
+    QCoro::Task<PurchaseAnswer> orderBundle(qint64 id, QString number, ProductDetails details) override {
+        QCoro::Task<ApiResult> asked = ask("order_bundle", {{"product_id", id}, {"number", number.toStdString()}});
+        const ApiResult answer = co_await std::move(asked);
+        co_return PurchaseAnswer::read(answer, details, number);
     }
 
 private:

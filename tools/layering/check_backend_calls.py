@@ -22,14 +22,9 @@ from source_lines import lines, report  # noqa: E402
 OWNER = "core/"
 MODEL = re.compile(r"_(model|answers)\.(h|cpp)$")
 
-# Not converted yet: each still asks the backend itself. Empty this list as
-# each lands on a model.
+# Services of process state above core that load for the whole app, each
+# asking the backend itself.
 ALLOWED = {
-    # the sign-in pages: the reset request and the phone step
-    "account/forgot_password_screen.cpp": "the reset request is sent from the page",
-    "account/phone_required_screen.cpp": "the phone step and its profile read are sent from the page",
-    # the catalog is moving to a model of its own
-    "home/catalog_view.cpp": "the catalog load is sent from the view",
     # services of process state above core, not views
     "modes/app_modes.cpp": "the modes service asks for the allowed modes",
     "modes/new_year_event.cpp": "the New Year service asks for its status and the gift",

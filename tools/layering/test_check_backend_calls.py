@@ -38,6 +38,7 @@ CASES = [
     ("an address is no request", {"receipts/a.cpp": "QUrl(RemoteShopApi::avatarUrl(key));\n"}, 0, True),
     ("a hook set at start-up", {"root/a.cpp": "RemoteShopApi::onSessionExpired = [] {};\n"}, 0, True),
     ("a comment naming the call", {"home/a.cpp": "// was RemoteShopApi::kycStatus()\n"}, 0, True),
+    ("a page moved onto its model", {"home/catalog_view.cpp": CALL}, 1, True),
     ("without the header every member counts", {"home/a.cpp": "RemoteShopApi::avatarUrl(key);\n"}, 1, False),
 ]
 # The list shrinks as views are converted; while it has one, it may still ask.

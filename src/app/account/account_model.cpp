@@ -23,21 +23,31 @@ QString avatarOf(const std::optional<SessionUser>& user) {
 class RemoteAccount : public AccountSource {
 public:
     QCoro::Task<> refreshUser() override { return Session::refreshCurrentUser(); }
-    QCoro::Task<ApiResult> kycStatus() override { return RemoteShopApi::kycStatus(); }
+    QCoro::Task<KycStatusAnswer> kycStatus() override {
+        const ApiResult answer = co_await RemoteShopApi::kycStatus();
+        co_return readKycStatus(answer);
+    }
     QCoro::Task<std::optional<QString>> updateProfile(QString name, std::optional<QString> password) override {
         co_return co_await Session::updateProfile(Session::getCurrentUserEmail(), name, password);
     }
-    QCoro::Task<ApiResult> setAvatar(QByteArray image, QString fileName) override {
-        co_return co_await RemoteShopApi::setAvatar(image, fileName);
+    QCoro::Task<AvatarAnswer> setAvatar(QByteArray image, QString fileName) override {
+        const ApiResult answer = co_await RemoteShopApi::setAvatar(image, fileName);
+        co_return readAvatar(answer);
     }
-    QCoro::Task<ApiResult> removeAvatar() override { return RemoteShopApi::removeAvatar(); }
+    QCoro::Task<AvatarAnswer> removeAvatar() override {
+        const ApiResult answer = co_await RemoteShopApi::removeAvatar();
+        co_return readAvatar(answer);
+    }
     QCoro::Task<> storeAvatar(QString key) override {
         std::optional<SessionUser> user = Session::getCurrentUser();
         if (!user) co_return;
         (*user)["avatar"] = JsonRead::utf8(key);
         co_await Session::saveCurrentUser(*user);
     }
-    QCoro::Task<ApiResult> deleteAccount() override { return RemoteShopApi::deleteAccount(); }
+    QCoro::Task<AnswerRead::Outcome> deleteAccount() override {
+        const ApiResult answer = co_await RemoteShopApi::deleteAccount();
+        co_return AnswerRead::outcome(answer);
+    }
     QCoro::Task<> logout() override { co_await Session::logout(); }
     QString avatarKey() override { return avatarOf(Session::getCurrentUser()); }
 };
@@ -78,8 +88,9 @@ QCoro::Task<> AccountModel::runProfile() {
 }
 
 QCoro::Task<> AccountModel::runStatus() {
-    const ApiResult answer = co_await m_life(m_source->kycStatus());
-    KycState::set(readKycStatus(answer).status);
+    QCoro::Task<KycStatusAnswer> request = m_source->kycStatus();
+    const KycStatusAnswer a = co_await m_life(std::move(request));
+    KycState::set(a.status);
 }
 
 void AccountModel::save(const QString& name, const QString& password) {
@@ -115,9 +126,8 @@ void AccountModel::removeAvatar() {
     runAvatar(std::move(*hold), m_source->removeAvatar(), true);
 }
 
-QCoro::Task<> AccountModel::runAvatar(SendGuard::Hold hold, QCoro::Task<ApiResult> request, bool removing) {
-    const ApiResult answer = co_await m_life(std::move(request));
-    const AvatarAnswer a = readAvatar(answer);
+QCoro::Task<> AccountModel::runAvatar(SendGuard::Hold hold, QCoro::Task<AvatarAnswer> request, bool removing) {
+    const AvatarAnswer a = co_await m_life(std::move(request));
     QString told;
     if (a.outcome.ok) {
         co_await m_life(m_source->storeAvatar(a.key));
@@ -137,8 +147,8 @@ void AccountModel::deleteAccount() {
 }
 
 QCoro::Task<> AccountModel::runDelete(SendGuard::Hold hold) {
-    const ApiResult answer = co_await m_life(m_source->deleteAccount());
-    const AnswerRead::Outcome outcome = AnswerRead::outcome(answer);
+    QCoro::Task<AnswerRead::Outcome> request = m_source->deleteAccount();
+    const AnswerRead::Outcome outcome = co_await m_life(std::move(request));
     if (outcome.ok) {
         co_await m_life(m_source->logout());
         // Busy until the page has gone: the sign-in page takes its place.

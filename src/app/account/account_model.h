@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/json_fwd.h"
+#include "account/account_answers.h"
+#include "core/kyc_answers.h"
 #include "core/text_key.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
@@ -19,14 +20,14 @@ public:
     virtual ~AccountSource() = default;
     // The signed-in user read again from the backend into the session.
     virtual QCoro::Task<> refreshUser() = 0;
-    virtual QCoro::Task<ApiResult> kycStatus() = 0;
+    virtual QCoro::Task<KycStatusAnswer> kycStatus() = 0;
     // The refusal's text, or nothing once saved.
     virtual QCoro::Task<std::optional<QString>> updateProfile(QString name, std::optional<QString> password) = 0;
-    virtual QCoro::Task<ApiResult> setAvatar(QByteArray image, QString fileName) = 0;
-    virtual QCoro::Task<ApiResult> removeAvatar() = 0;
+    virtual QCoro::Task<AvatarAnswer> setAvatar(QByteArray image, QString fileName) = 0;
+    virtual QCoro::Task<AvatarAnswer> removeAvatar() = 0;
     // Keeps the new picture's key on the stored user.
     virtual QCoro::Task<> storeAvatar(QString key) = 0;
-    virtual QCoro::Task<ApiResult> deleteAccount() = 0;
+    virtual QCoro::Task<AnswerRead::Outcome> deleteAccount() = 0;
     virtual QCoro::Task<> logout() = 0;
     // The stored user's picture key; empty when none.
     virtual QString avatarKey() = 0;
@@ -85,7 +86,7 @@ private:
     QCoro::Task<> runProfile();
     QCoro::Task<> runStatus();
     QCoro::Task<> runSave(SendGuard::Hold hold, QString name, std::optional<QString> password);
-    QCoro::Task<> runAvatar(SendGuard::Hold hold, QCoro::Task<ApiResult> request, bool removing);
+    QCoro::Task<> runAvatar(SendGuard::Hold hold, QCoro::Task<AvatarAnswer> request, bool removing);
     QCoro::Task<> runDelete(SendGuard::Hold hold);
 
     Lifeline m_life;

@@ -64,28 +64,6 @@ QString pick(const Row& row, const QString& language) {
     return QString::fromUtf8(text);
 }
 
-// `resend_in` as whole seconds; absent, or not a number, means 60.
-int resendSeconds(const Json& answer) {
-    const Json& v = JsonRead::at(answer, "resend_in");
-    if (!v.is_number()) return 60;
-    const double s = v.get<double>();
-    if (!(s == s)) return 60;
-    if (s > 86400) return 86400;
-    if (s < -86400) return -86400;
-    return int(s);
-}
-
-// The answer's message when it has one worth showing; an empty message is
-// no message, or a refusal would look like a cancel.
-QString messageOr(const Json& answer, const QString& fallback) {
-    const Json& m = JsonRead::at(answer, "message");
-    if (m.is_string()) {
-        const QString text = JsonRead::qstr(m.get<std::string>());
-        if (!text.trimmed().isEmpty()) return text;
-    }
-    return fallback;
-}
-
 const QString kSignupFailed = QStringLiteral("Signup failed.");
 
 // The sixth digit verifies by itself, and a hand used to forms types Enter
@@ -135,24 +113,24 @@ QHash<QString, QString> EmailPinTexts::table(const QString& language, bool reset
 QCoro::Task<std::optional<QString>> signupWithEmailPin(QWidget* context, EmailCodeAction onCode,
                                                        const QString& email, const QString& language, bool reset) {
     QPointer<QWidget> page(context);
-    const Json first = co_await onCode(QString());
-    if (JsonRead::isTrue(first, "success")) co_return std::nullopt;
-    if (!JsonRead::isTrue(first, "needs_verification")) co_return messageOr(first, kSignupFailed);
+    const EmailCodeAnswer first = co_await onCode(QString());
+    if (first.outcome.ok) co_return std::nullopt;
+    if (!first.needsVerification) co_return first.outcome.messageOr(kSignupFailed);
     if (!page || !StartStyles::onStack(page)) co_return QString();
     Navigator* nav = Navigator::of(page);
     if (!nav) co_return QString();
 
     const bool rtl = language == QLatin1String("ku") || language == QLatin1String("ar");
-    auto* dialog = new EmailPinDialog(email, std::move(onCode), resendSeconds(first),
-                                      EmailPinTexts::table(language, reset), rtl);
-    std::shared_ptr<std::optional<Json>> outcome = dialog->outcome();
+    auto* dialog =
+        new EmailPinDialog(email, std::move(onCode), first.resendIn, EmailPinTexts::table(language, reset), rtl);
+    std::shared_ptr<std::optional<EmailCodeAnswer>> outcome = dialog->outcome();
     DialogOptions options;
     options.barrierDismissible = false;
     options.route.name = QStringLiteral("email_pin");
     co_await nav->showDialog(dialog, options);
     if (!outcome->has_value()) co_return QString();
-    if (JsonRead::isTrue(**outcome, "success")) co_return std::nullopt;
-    co_return messageOr(**outcome, kSignupFailed);
+    if ((*outcome)->outcome.ok) co_return std::nullopt;
+    co_return (*outcome)->outcome.messageOr(kSignupFailed);
 }
 
 // ---- EmailPinDialog
@@ -163,7 +141,7 @@ EmailPinDialog::EmailPinDialog(QString email, EmailCodeAction onCode, int resend
       m_email(std::move(email)),
       m_onCode(std::move(onCode)),
       m_texts(std::move(texts)),
-      m_outcome(std::make_shared<std::optional<Json>>()) {
+      m_outcome(std::make_shared<std::optional<EmailCodeAnswer>>()) {
     setObjectName(QStringLiteral("email_pin_dialog"));
     setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     m_left = resendIn;
@@ -266,7 +244,7 @@ void EmailPinDialog::tick() {
     refresh();
 }
 
-void EmailPinDialog::close(const Json& answer) {
+void EmailPinDialog::close(const EmailCodeAnswer& answer) {
     *m_outcome = answer;
     if (auto* guard = static_cast<StrayEnter*>(m_strayEnter.data())) guard->dialogGone();
     if (m_timer) m_timer->stop();
@@ -280,10 +258,10 @@ QCoro::Task<> EmailPinDialog::verify() {
     m_busy = true;
     m_message.clear();
     refresh();
-    const Json answer = co_await m_onCode(code);
+    const EmailCodeAnswer answer = co_await m_onCode(code);
     if (!self || !StartStyles::onStack(this)) co_return;
-    if (!JsonRead::isTrue(answer, "success") && JsonRead::isTrue(answer, "needs_verification")) {
-        const bool expired = JsonRead::isTrue(answer, "expired");
+    if (!answer.outcome.ok && answer.needsVerification) {
+        const bool expired = answer.expired;
         m_busy = false;
         m_code->clear();
         m_message = m_texts.value(expired ? QStringLiteral("expired") : QStringLiteral("wrong"));
@@ -304,14 +282,14 @@ QCoro::Task<> EmailPinDialog::resend() {
     m_busy = true;
     m_message.clear();
     refresh();
-    const Json answer = co_await m_onCode(QString());
+    const EmailCodeAnswer answer = co_await m_onCode(QString());
     if (!self || !StartStyles::onStack(this)) co_return;
-    const bool sent = JsonRead::isTrue(answer, "needs_verification");
+    const bool sent = answer.needsVerification;
     m_code->clear();
     m_busy = false;
-    m_message = sent ? m_texts.value(QStringLiteral("resent")) : messageOr(answer, QString());
+    m_message = sent ? m_texts.value(QStringLiteral("resent")) : answer.outcome.messageOr(QString());
     m_isError = !sent;
-    startCountdown(sent ? resendSeconds(answer) : 0);
+    startCountdown(sent ? answer.resendIn : 0);
     m_code->setFocus();
 }
 

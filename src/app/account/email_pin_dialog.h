@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/json.h"
+#include "account/email_code_answers.h"
 #include "toolkit/view.h"
 
 class BusyButton;
@@ -18,8 +18,8 @@ class QPushButton;
 class QTimer;
 
 // What the confirmation sends for a code: the empty code asks the server to
-// send (or send again) a code; the answer is the backend's ApiResult.
-using EmailCodeAction = std::function<QCoro::Task<Json>(const QString& code)>;
+// send (or send again) a code.
+using EmailCodeAction = std::function<QCoro::Task<EmailCodeAnswer>(const QString& code)>;
 
 // Confirms an address by the 6-digit code the backend mails to it. Nothing
 // when the account was created or the password changed; the empty text when
@@ -55,7 +55,7 @@ public:
     QPushButton* verifyButton() const;
     QLabel* statusLine() const { return m_status; }
     // The answer the dialog closed with, shared with whoever opened it.
-    std::shared_ptr<std::optional<Json>> outcome() const { return m_outcome; }
+    std::shared_ptr<std::optional<EmailCodeAnswer>> outcome() const { return m_outcome; }
 
     // One second of the countdown (what the timer runs).
     void tick();
@@ -69,7 +69,7 @@ private:
     void startCountdown(int seconds);
     QCoro::Task<> verify();
     QCoro::Task<> resend();
-    void close(const Json& answer);
+    void close(const EmailCodeAnswer& answer);
 
     QString m_email;
     EmailCodeAction m_onCode;
@@ -82,7 +82,7 @@ private:
     QString m_message;
     bool m_isError = false;
     bool m_started = false;
-    std::shared_ptr<std::optional<Json>> m_outcome;
+    std::shared_ptr<std::optional<EmailCodeAnswer>> m_outcome;
 
     QLabel* m_title;
     QLabel* m_sent;

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "account/email_pin_dialog.h"
+#include "account/forgot_password_model.h"
 #include "account/sendaro_field.h"
 #include "core/app_language.h"
-#include "core/remote_shop_api.h"
 #include "core/settings.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
@@ -16,8 +16,17 @@
 #include "toolkit/navigator.h"
 #include "toolkit/snack_bar.h"
 
-ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent)
-    : AuthPage(220, parent), m_initialEmail(std::move(initialEmail)) {
+namespace {
+
+QString said(const std::optional<TextKey>& key) { return key ? AppLanguage::translate(*key) : QString(); }
+
+}  // namespace
+
+ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, ForgotPasswordModel* model, QWidget* parent)
+    : AuthPage(220, parent),
+      m_initialEmail(std::move(initialEmail)),
+      m_model(model ? model : new ForgotPasswordModel) {
+    m_model->setParent(this);
     setObjectName(QStringLiteral("forgot_password_screen"));
     auto* bar = new QHBoxLayout;
     bar->setSpacing(Theme::space(Space::Small));
@@ -47,14 +56,11 @@ ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent
     m_email->edit()->setText(m_initialEmail);
     card()->addWidget(m_email);
     m_password = new PasswordField(QStringLiteral("forgot_password"), c);
-    m_password->setCheck([](const QString& text) {
-        return text.size() < 8 ? AppLanguage::translate(Tk::error_password_8) : QString();
-    });
+    m_password->setCheck([](const QString& text) { return said(ForgotPasswordModel::passwordError(text)); });
     card()->addWidget(m_password);
     m_repeat = new PasswordField(QStringLiteral("forgot_repeat"), c);
-    m_repeat->setCheck([this](const QString& text) {
-        return text == m_password->text() ? QString() : AppLanguage::translate(Tk::error_passwords_differ);
-    });
+    m_repeat->setCheck(
+        [this](const QString& text) { return said(ForgotPasswordModel::repeatError(m_password->text(), text)); });
     card()->addWidget(m_repeat);
     // One eye for both fields.
     for (PasswordField* f : {m_password, m_repeat})
@@ -70,39 +76,49 @@ ForgotPasswordScreen::ForgotPasswordScreen(QString initialEmail, QWidget* parent
     m_link = new GetSendaroLink(c);
     card()->addWidget(m_link);
 
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_submit, &QPushButton::clicked, this, &ForgotPasswordScreen::submit);
     // Enter submits nothing here; it moves on through the form.
     setFields({m_email->edit(), m_password->edit(), m_repeat->edit()}, m_submit);
+
+    ForgotPasswordSteps steps;
+    QPointer<ForgotPasswordScreen> self(this);
+    steps.confirm = [self](QString address,
+                           ForgotPasswordSteps::Send send) -> QCoro::Task<std::optional<QString>> {
+        if (!self) co_return QString();
+        const QString language = Settings::get(Setting::Locale);
+        QCoro::Task<std::optional<QString>> step =
+            signupWithEmailPin(self, std::move(send), address, language, true);
+        co_return co_await std::move(step);
+    };
+    m_model->setSteps(std::move(steps));
+    connect(m_model, &ForgotPasswordModel::changed, this, &ForgotPasswordScreen::onModelChanged);
+    connect(m_model, &ForgotPasswordModel::passwordChanged, this, &ForgotPasswordScreen::onPasswordChanged);
     refresh();
 }
 
-QCoro::Task<> ForgotPasswordScreen::submit() {
-    if (m_busy) co_return;
+void ForgotPasswordScreen::submit() {
+    if (m_model->busy()) return;
     bool ok = m_email->validate();
     ok = m_password->validate() && ok;
     ok = m_repeat->validate() && ok;
-    if (!ok) co_return;
-    QPointer<ForgotPasswordScreen> self(this);
-    const QString address = sendaroAddress(m_email->text()).value_or(QString());
-    const QString password = m_password->text();
-    startBusy();
-    // A named action: g++ 12 destroys a lambda temporary in a co_await
-    // expression while the callee still holds it.
-    const EmailCodeAction send = [address, password](const QString& code) -> QCoro::Task<Json> {
-        co_return co_await RemoteShopApi::resetPassword(address, password, code);
-    };
-    const std::optional<QString> failed =
-        co_await signupWithEmailPin(this, send, address, Settings::get(Setting::Locale), true);
-    if (!self || !StartStyles::onStack(this)) co_return;
-    if (!failed) {
-        m_busy = false;
-        Navigator* nav = Navigator::of(this);
-        if (nav && nav->snackBars())
-            nav->snackBars()->show(SnackBarOptions{AppLanguage::translate(Tk::password_changed), {}, {}, 4000});
-        if (nav) nav->popIfCurrent(this);
-        co_return;
-    }
-    failBusy(*failed);
+    if (!ok) return;
+    m_model->submit(sendaroAddress(m_email->text()).value_or(QString()), m_password->text());
+}
+
+void ForgotPasswordScreen::onModelChanged() {
+    if (m_model->busy() == m_busy) return;
+    // Off the stack the page shows nothing more.
+    if (!StartStyles::onStack(this)) return;
+    if (m_model->busy()) startBusy();
+    else failBusy(m_model->error());
+}
+
+void ForgotPasswordScreen::onPasswordChanged() {
+    if (!StartStyles::onStack(this)) return;
+    Navigator* nav = Navigator::of(this);
+    if (nav && nav->snackBars())
+        nav->snackBars()->show(SnackBarOptions{AppLanguage::translate(Tk::password_changed), {}, {}, 4000});
+    if (nav) nav->popIfCurrent(this);
 }
 
 void ForgotPasswordScreen::refresh() {

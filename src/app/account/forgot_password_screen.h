@@ -1,9 +1,8 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
 #include "account/auth_form.h"
 
+class ForgotPasswordModel;
 class GetSendaroLink;
 class SendaroField;
 
@@ -12,19 +11,25 @@ class SendaroField;
 class ForgotPasswordScreen : public AuthPage {
     Q_OBJECT
 public:
-    explicit ForgotPasswordScreen(QString initialEmail, QWidget* parent = nullptr);
+    // Made on the backend when no model is given.
+    explicit ForgotPasswordScreen(QString initialEmail, ForgotPasswordModel* model = nullptr,
+                                  QWidget* parent = nullptr);
 
     QString initialEmail() const { return m_initialEmail; }
     SendaroField* emailField() const { return m_email; }
     PasswordField* passwordField() const { return m_password; }
     PasswordField* repeatField() const { return m_repeat; }
     QPushButton* submitButton() const { return m_submit; }
+    ForgotPasswordModel* model() const { return m_model; }
     void refresh() override;
 
 private:
-    QCoro::Task<> submit();
+    void submit();
+    void onModelChanged();
+    void onPasswordChanged();
 
     QString m_initialEmail;
+    ForgotPasswordModel* m_model;
     QPushButton* m_back;
     QLabel* m_pageTitle;
     QLabel* m_key;

@@ -16,10 +16,14 @@ const QString kPassport = QStringLiteral("passport");
 
 class RemoteKyc : public KycSource {
 public:
-    QCoro::Task<ApiResult> status() override { return RemoteShopApi::kycStatus(); }
-    QCoro::Task<ApiResult> submit(KycDocument d) override {
-        co_return co_await RemoteShopApi::submitKyc(d.fullName, d.docType, d.docNumber, d.dob, d.issueDate,
-                                                    d.expiryDate, d.front, d.selfie, d.back);
+    QCoro::Task<KycStatusAnswer> status() override {
+        const ApiResult answer = co_await RemoteShopApi::kycStatus();
+        co_return readKycStatus(answer);
+    }
+    QCoro::Task<AnswerRead::Outcome> submit(KycDocument d) override {
+        const ApiResult answer = co_await RemoteShopApi::submitKyc(
+            d.fullName, d.docType, d.docNumber, d.dob, d.issueDate, d.expiryDate, d.front, d.selfie, d.back);
+        co_return AnswerRead::outcome(answer);
     }
 };
 
@@ -50,10 +54,10 @@ const std::optional<QByteArray>& KycModel::picture(const QString& kind) const {
 void KycModel::load() { runLoad(++m_run); }
 
 QCoro::Task<> KycModel::runLoad(int run) {
-    const ApiResult answer = co_await m_life(m_source->status());
+    QCoro::Task<KycStatusAnswer> request = m_source->status();
+    const KycStatusAnswer a = co_await m_life(std::move(request));
     // A later question ("check again") answers for this one.
     if (run != m_run) co_return;
-    const KycStatusAnswer a = readKycStatus(answer);
     m_status = a.status;
     m_reason = a.reason;
     const bool fill = a.fullName && m_fields[size_t(Field::Name)].isEmpty();
@@ -135,8 +139,8 @@ void KycModel::submit() {
 }
 
 QCoro::Task<> KycModel::runSubmit(SendGuard::Hold hold, KycDocument document) {
-    const ApiResult answer = co_await m_life(m_source->submit(std::move(document)));
-    const AnswerRead::Outcome outcome = AnswerRead::outcome(answer);
+    QCoro::Task<AnswerRead::Outcome> request = m_source->submit(std::move(document));
+    const AnswerRead::Outcome outcome = co_await m_life(std::move(request));
     if (outcome.ok) {
         m_status = QStringLiteral("pending");
         m_reason.reset();

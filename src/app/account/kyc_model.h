@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/json_fwd.h"
+#include "core/kyc_answers.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
 
@@ -32,8 +32,8 @@ struct KycDocument {
 class KycSource {
 public:
     virtual ~KycSource() = default;
-    virtual QCoro::Task<ApiResult> status() = 0;
-    virtual QCoro::Task<ApiResult> submit(KycDocument document) = 0;
+    virtual QCoro::Task<KycStatusAnswer> status() = 0;
+    virtual QCoro::Task<AnswerRead::Outcome> submit(KycDocument document) = 0;
 
     // The backend through RemoteShopApi.
     static std::unique_ptr<KycSource> remote();

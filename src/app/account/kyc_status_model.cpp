@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/json.h"
 #include "core/kyc_answers.h"
 #include "core/kyc_state.h"
 
@@ -16,8 +15,8 @@ void KycStatusModel::check() {
 }
 
 QCoro::Task<> KycStatusModel::run(SendGuard::Hold hold) {
-    const ApiResult answer = co_await m_life(m_source->status());
-    const KycStatusAnswer a = readKycStatus(answer);
+    QCoro::Task<KycStatusAnswer> request = m_source->status();
+    const KycStatusAnswer a = co_await m_life(std::move(request));
     m_failed = !a.hasStatus;
     KycState::set(a.status);
     hold.release();

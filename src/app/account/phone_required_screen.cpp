@@ -7,18 +7,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/api_result.h"
+#include "account/phone_required_model.h"
 #include "core/app_language.h"
-#include "core/json.h"
-#include "core/remote_shop_api.h"
-#include "core/session.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/navigator.h"
 
-PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : FlowFrame(parent) {
+PhoneRequiredScreen::PhoneRequiredScreen(PhoneRequiredModel* model, QWidget* parent)
+    : FlowFrame(parent), m_model(model ? model : new PhoneRequiredModel) {
+    m_model->setParent(this);
     setObjectName(QStringLiteral("phone_required_screen"));
     setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
@@ -61,8 +60,10 @@ PhoneRequiredScreen::PhoneRequiredScreen(QWidget* parent) : FlowFrame(parent) {
     body->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_submit, &QPushButton::clicked, this, &PhoneRequiredScreen::submit);
     setMainAction([this] { submit(); }, m_submit);
+    connect(m_model, &PhoneRequiredModel::changed, this, &PhoneRequiredScreen::refresh);
+    connect(m_model, &PhoneRequiredModel::saved, this, &PhoneRequiredScreen::onSaved);
     setClosable(false);
     connect(m_phone, &PhoneField::dialCodeChanged, this, [this] {
         if (!m_phone->errorText().isEmpty()) m_phone->validate();
@@ -78,27 +79,18 @@ void PhoneRequiredScreen::showEvent(QShowEvent* e) {
     });
 }
 
-QCoro::Task<> PhoneRequiredScreen::submit() {
-    if (m_busy || !m_phone->validate()) co_return;
-    QPointer<PhoneRequiredScreen> self(this);
-    m_busy = true;
-    m_error.clear();
-    refresh();
-    const ApiResult answer = co_await RemoteShopApi::updatePhone(m_phone->phone());
-    if (!self || !StartStyles::onStack(this)) co_return;
-    if (ApiAnswers::succeeded(answer)) {
-        const Json& user = JsonRead::at(answer, "user");
-        if (user.is_object()) co_await Session::saveCurrentUser(user);
-        if (!self || !StartStyles::onStack(this)) co_return;
-        if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
-        co_return;
-    }
-    m_busy = false;
-    const Json& message = JsonRead::at(answer, "message");
-    m_error = message.is_string() && !message.get_ref<const std::string&>().empty()
-                  ? JsonRead::qstr(message.get<std::string>())
-                  : AppLanguage::translate(Tk::phone_required_failed);
-    refresh();
+QString PhoneRequiredScreen::errorText() const { return m_model->error(); }
+
+bool PhoneRequiredScreen::busy() const { return m_model->busy(); }
+
+void PhoneRequiredScreen::submit() {
+    if (m_model->busy() || !m_phone->validate()) return;
+    m_model->submit(m_phone->phone());
+}
+
+void PhoneRequiredScreen::onSaved() {
+    if (!StartStyles::onStack(this)) return;
+    if (Navigator* nav = Navigator::of(this)) nav->popIfCurrent(this, QVariant(true));
 }
 
 void PhoneRequiredScreen::refresh() {
@@ -107,23 +99,19 @@ void PhoneRequiredScreen::refresh() {
     setPalette(p);
     m_title->setText(AppLanguage::translate(Tk::phone_required_title));
     m_subtitle->setText(AppLanguage::translate(Tk::phone_required_subtitle));
-    m_errorLabel->setText(m_error);
-    m_errorLabel->setVisible(!m_error.isEmpty());
-    m_submit->setBusy(m_busy, AppLanguage::translate(Tk::save_and_continue));
-    setFrameBusy(m_busy);
+    m_errorLabel->setText(m_model->error());
+    m_errorLabel->setVisible(!m_model->error().isEmpty());
+    m_submit->setBusy(m_model->busy(), AppLanguage::translate(Tk::save_and_continue));
+    setFrameBusy(m_model->busy());
     FlowFrame::refresh();
 }
 
 QCoro::Task<> ensurePhoneOnAccount(QWidget* context) {
     QPointer<QWidget> page(context);
-    const ApiResult answer = co_await RemoteShopApi::profile();
-    if (!JsonRead::isTrue(answer, "success")) co_return;
-    const Json& user = JsonRead::at(answer, "user");
-    const Json& phone = JsonRead::at(user, "phone");
-    // An absent or null phone counts as empty.
-    const QString number = phone.is_null() ? QString() : JsonRead::text(phone);
-    if (!number.trimmed().isEmpty()) co_return;
-    if (!page) co_return;
+    const std::unique_ptr<PhoneSource> source = PhoneSource::remote();
+    QCoro::Task<ProfilePhoneAnswer> request = source->profile();
+    const ProfilePhoneAnswer answer = co_await std::move(request);
+    if (!answer.missingPhone || !page) co_return;
     Navigator* nav = Navigator::of(page);
     if (!nav) co_return;
     co_await nav->pushFullscreenDialog(new PhoneRequiredScreen,

@@ -4,6 +4,7 @@
 
 #include "account/auth_form.h"
 
+class PhoneRequiredModel;
 class ToviraLogo;
 
 // The page that asks a signed-in account for its mobile number. The back
@@ -11,10 +12,12 @@ class ToviraLogo;
 class PhoneRequiredScreen : public FlowFrame {
     Q_OBJECT
 public:
-    explicit PhoneRequiredScreen(QWidget* parent = nullptr);
+    // Made on the backend when no model is given.
+    explicit PhoneRequiredScreen(PhoneRequiredModel* model = nullptr, QWidget* parent = nullptr);
 
-    QString errorText() const { return m_error; }
-    bool busy() const { return m_busy; }
+    QString errorText() const;
+    bool busy() const;
+    PhoneRequiredModel* model() const { return m_model; }
     PhoneField* phoneField() const { return m_phone; }
     QPushButton* submitButton() const { return m_submit; }
     void refresh() override;
@@ -23,10 +26,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QCoro::Task<> submit();
+    void submit();
+    void onSaved();
 
-    bool m_busy = false;
-    QString m_error;
+    PhoneRequiredModel* m_model;
     ToviraLogo* m_logo;
     QLabel* m_title;
     QLabel* m_subtitle;

@@ -11,6 +11,7 @@
 #include "account/sendaro_field.h"
 #include "account/terms_screen.h"
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/session.h"
 #include "core/settings.h"
 #include "theme/start_styles.h"
@@ -132,8 +133,11 @@ QCoro::Task<> SignupScreen::submit() {
     const QString phone = m_phone->phone();
     // A named action: g++ 12 destroys a lambda temporary in a co_await
     // expression while the callee still holds it.
-    const EmailCodeAction send = [address, name, password, phone](const QString& code) -> QCoro::Task<Json> {
-        co_return co_await Session::signupRequest(address, code, name, password, phone);
+    const EmailCodeAction send = [address, name, password,
+                                  phone](const QString& code) -> QCoro::Task<EmailCodeAnswer> {
+        QCoro::Task<EmailCodeAnswer> request =
+            readEmailCode(Session::signupRequest(address, code, name, password, phone));
+        co_return co_await std::move(request);
     };
     const std::optional<QString> failed =
         co_await signupWithEmailPin(this, send, address, Settings::get(Setting::Locale));

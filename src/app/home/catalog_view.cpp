@@ -9,13 +9,10 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
-#include "core/connectivity_service.h"
 #include "core/currency_service.h"
-#include "core/remote_shop_api.h"
 #include "core/services_config.h"
 #include "core/text_keys.h"
 #include "home/brand_page.h"
@@ -40,8 +37,6 @@ CatalogView::HistoryOpener& historyOpener() {
     static CatalogView::HistoryOpener opener;
     return opener;
 }
-
-QString untitled() { return AppLanguage::translate(Tk::digital_card); }
 
 }  // namespace
 
@@ -103,7 +98,8 @@ CatalogView::CatalogView(HomeState* home, QWidget* parent)
     : View(parent),
       m_home(home),
       m_selectedCategory(home->category().value_or(QStringLiteral("all"))),
-      m_model(new CatalogModel(m_selectedCategory, home->bestOnly(), this)) {
+      m_model(new CatalogModel(m_selectedCategory, home->bestOnly(), this)),
+      m_loads(new CatalogLoadModel(m_selectedCategory, CatalogSource::remote(), this)) {
     setObjectName(QStringLiteral("home_catalog"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -123,6 +119,7 @@ CatalogView::CatalogView(HomeState* home, QWidget* parent)
     m_scroll->setWidget(body);
     outer->addWidget(m_scroll);
     connect(m_model, &CatalogModel::groupsChanged, this, &CatalogView::showContent);
+    connect(m_loads, &CatalogLoadModel::changed, this, &CatalogView::onLoadsChanged);
     showContent();
     refresh();
 }
@@ -259,51 +256,26 @@ void CatalogView::setBestOnly(bool on) {
 }
 
 QString CatalogView::resolveImageUrl(const QString& url, const QString& category) const {
-    const QString u = url.trimmed();
-    if (u.isEmpty()) return CatalogArt::fallbackImageForCategory(category);
-    if (u.startsWith(QLatin1String("http://")) || u.startsWith(QLatin1String("https://"))) return u;
-    const QUrl api(RemoteShopApi::actionsUrl());
-    const QString origin =
-        api.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-            .toString(QUrl::StripTrailingSlash);
-    QString path = u;
-    while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
-    return origin + QLatin1Char('/') + path;
+    return m_loads->pictureAddress(url, category);
 }
 
-QCoro::Task<CatalogLoad> CatalogView::loadProducts() {
-    const QString category = m_selectedCategory;
-    if (!(co_await ConnectivityService::checkNow())) co_return CatalogLoad{CatalogLoad::Offline, {}, {}};
-    ApiResult answer = co_await RemoteShopApi::getDigitalProducts(category);
-    // Moved on, not copied: a long catalog's answer is most of its cost.
-    if (JsonRead::isTrue(answer, "success")) co_return CatalogLoad{CatalogLoad::Loaded, std::move(answer), {}};
-    co_return CatalogLoad{
-        CatalogLoad::Failed, {}, JsonRead::textOr(answer, "message", QStringLiteral("Failed to load products"))};
-}
+void CatalogView::startLoad() { m_loads->load(); }
 
-void CatalogView::startLoad() {
-    const int run = ++m_run;
-    m_load.reset();
-    showContent();
-    QPointer<CatalogView> self(this);
-    [](QPointer<CatalogView> view, int loadRun) -> QCoro::Task<> {
-        CatalogLoad load = co_await view->loadProducts();
-        if (!view || loadRun != view->m_run) co_return;
-        auto products = load.outcome == CatalogLoad::Loaded ? CatalogData::read(std::move(load.answer)) : nullptr;
-        load.answer = Json();
-        view->m_load = std::move(load);
-        // Shown through the model's signal.
-        view->m_model->setProducts(std::move(products));
-    }(self, run);
+void CatalogView::onLoadsChanged() {
+    const std::optional<CatalogAnswer>& answer = m_loads->answer();
+    // Shown through the model's signal once the load has ended.
+    if (!answer) showContent();
+    else m_model->setProducts(answer->outcome == CatalogAnswer::Loaded ? answer->products : nullptr);
 }
 
 QList<ProductGroup> CatalogView::groups() const {
-    if (!m_load || m_load->outcome != CatalogLoad::Loaded) return {};
+    const std::optional<CatalogAnswer>& answer = m_loads->answer();
+    if (!answer || answer->outcome != CatalogAnswer::Loaded) return {};
     return m_model->groups();
 }
 
-QWidget* CatalogView::buildErrorState(const CatalogLoad& failure) {
-    const bool offline = failure.outcome == CatalogLoad::Offline;
+QWidget* CatalogView::buildErrorState(const CatalogAnswer& failure) {
+    const bool offline = failure.outcome == CatalogAnswer::Offline;
     auto* box = new QWidget;
     box->setObjectName(offline ? QStringLiteral("catalog_offline") : QStringLiteral("catalog_failed"));
     auto* lay = new QVBoxLayout(box);
@@ -324,7 +296,8 @@ QWidget* CatalogView::buildErrorState(const CatalogLoad& failure) {
 }
 
 void CatalogView::showContent() {
-    const bool loaded = m_load && m_load->outcome == CatalogLoad::Loaded;
+    const std::optional<CatalogAnswer>& answer = m_loads->answer();
+    const bool loaded = answer && answer->outcome == CatalogAnswer::Loaded;
     m_shown = loaded ? groups() : QList<ProductGroup>{};
     const bool snow = NewYear::enabled().value();
     // A grid on screen stays: a filter or a new answer updates its cells.
@@ -340,7 +313,7 @@ void CatalogView::showContent() {
         m_content = nullptr;
         m_grid = nullptr;
     }
-    if (!m_load) {
+    if (!answer) {
         auto* wrap = new QWidget;
         wrap->setObjectName(QStringLiteral("catalog_loading"));
         auto* l = new QVBoxLayout(wrap);
@@ -348,7 +321,7 @@ void CatalogView::showContent() {
         l->addWidget(new ShimmerGrid);
         m_content = wrap;
     } else if (!loaded) {
-        m_content = buildErrorState(*m_load);
+        m_content = buildErrorState(*answer);
     } else if (m_shown.isEmpty()) {
         const TextKey key = !m_model->search().isEmpty() ? Tk::no_search_results
                             : m_model->bestOnly()        ? Tk::no_best_sellers
@@ -397,14 +370,11 @@ void CatalogView::updateCell(QWidget* cell, int index) {
     }
 }
 
-QCoro::Task<std::variant<std::optional<QList<Json>>, CatalogLoad>> CatalogView::reloadBrandVariants(
-    QString title) {
+QCoro::Task<CatalogLoadModel::BrandVariants> CatalogView::reloadBrandVariants(QString title) {
     QPointer<CatalogView> self(this);
-    CatalogLoad load = co_await loadProducts();
-    if (load.outcome != CatalogLoad::Loaded) co_return load;
-    if (!self) co_return std::optional<QList<Json>>{};
-    for (const ProductGroup& g : CatalogData::groupProducts(CatalogData::read(std::move(load.answer)), untitled()))
-        if (g.title == title) co_return std::optional<QList<Json>>{g.variantMaps()};
+    QCoro::Task<CatalogLoadModel::BrandVariants> reload = m_loads->brandVariants(std::move(title));
+    CatalogLoadModel::BrandVariants result = co_await std::move(reload);
+    if (std::holds_alternative<CatalogAnswer>(result) || self) co_return result;
     co_return std::optional<QList<Json>>{};
 }
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/json.h"
 #include "home/catalog_data.h"
 #include "home/catalog_grid.h"
+#include "home/catalog_load_model.h"
 #include "home/catalog_model.h"
 #include "toolkit/view.h"
 
@@ -24,15 +24,6 @@ class QVBoxLayout;
 class BestSellersChip;
 class Animation;
 
-// How a catalog load ended: the answer, no internet (nothing was sent), or
-// a refusal with the answer's message. Failures come back as values.
-struct CatalogLoad {
-    enum Outcome { Loaded, Offline, Failed };
-    Outcome outcome = Failed;
-    Json answer;
-    QString message;
-};
-
 // The catalog mode of the home screen: header, filters and the grid of
 // brand groups over the last finished load, as its model holds them.
 class CatalogView : public View {
@@ -42,14 +33,12 @@ public:
 
     CatalogView(HomeState* home, QWidget* parent = nullptr);
 
-    // Connectivity first, then the category's products with preorders.
-    QCoro::Task<CatalogLoad> loadProducts();
     // Starts a load that replaces the shown one when it ends.
     void startLoad();
     // The variants of the first group titled `title` in a fresh load of the
     // category, unfiltered; nothing when none matches or the view is gone,
     // the failure when the load fails.
-    QCoro::Task<std::variant<std::optional<QList<Json>>, CatalogLoad>> reloadBrandVariants(QString title);
+    QCoro::Task<CatalogLoadModel::BrandVariants> reloadBrandVariants(QString title);
     void showProductGroupDetails(const ProductGroup& group);
     // The product details sheet; completes when it closes.
     QCoro::Task<> showProductDetails(Json product);
@@ -58,9 +47,10 @@ public:
     bool bestOnly() const { return m_model->bestOnly(); }
     void setBestOnly(bool on);
     QString search() const { return m_model->search(); }
-    bool loading() const { return !m_load.has_value(); }
+    bool loading() const { return m_loads->loading(); }
     QList<ProductGroup> groups() const;
     const CatalogModel* model() const { return m_model; }
+    const CatalogLoadModel* loads() const { return m_loads; }
     QString title() const;
 
     QString resolveImageUrl(const QString& url, const QString& category) const;
@@ -76,16 +66,16 @@ private:
     void showContent();
     QWidget* buildCell(int index);
     void updateCell(QWidget* cell, int index);
-    QWidget* buildErrorState(const CatalogLoad& failure);
+    QWidget* buildErrorState(const CatalogAnswer& failure);
+    void onLoadsChanged();
     void onSearchEdited(const QString& text);
 
     HomeState* m_home;
     QString m_selectedCategory;
     CatalogModel* m_model;
-    std::optional<CatalogLoad> m_load;
+    CatalogLoadModel* m_loads;
     // The model's groups as the grid was last told them.
     QList<ProductGroup> m_shown;
-    int m_run = 0;
     QScrollArea* m_scroll;
     QLabel* m_banner;
     QPushButton* m_lead;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "toolkit/view.h"
 
 class QLabel;

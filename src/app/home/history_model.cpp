@@ -3,24 +3,25 @@
 #include <utility>
 
 #include "core/app_language.h"
-#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "core/text_keys.h"
 #include "home/dashboard_answers.h"
-#include "home/history_answers.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
 
 class RemoteHistory : public HistorySource {
 public:
-    QCoro::Task<ApiResult> history(int limit, QString category) override {
+    QCoro::Task<PurchaseHistoryAnswer> history(int limit, QString category) override {
         const auto user = Session::getCurrentUserId();
-        if (!user || *user < 1)
-            co_return ApiResult{{"success", false},
-                                {"message", JsonRead::utf8(AppLanguage::translate(Tk::user_session_not_found))}};
-        co_return co_await RemoteShopApi::listShopPurchaseHistory(limit, category);
+        if (!user || *user < 1) {
+            PurchaseHistoryAnswer refused;
+            refused.outcome.message = AppLanguage::translate(Tk::user_session_not_found);
+            co_return refused;
+        }
+        const ApiResult answer = co_await RemoteShopApi::listShopPurchaseHistory(limit, category);
+        co_return readPurchaseHistory(answer, limit);
     }
     QCoro::Task<bool> loadRate() override {
         const ApiResult answer = co_await RemoteShopApi::getExchangeRate();
@@ -65,13 +66,13 @@ void HistoryModel::load(bool quiet) {
 }
 
 QCoro::Task<> HistoryModel::runLoad(int run) {
-    const ApiResult answer = co_await m_life(m_source->history(kLimit, m_category));
+    QCoro::Task<PurchaseHistoryAnswer> request = m_source->history(kLimit, m_category);
+    PurchaseHistoryAnswer answer = co_await m_life(std::move(request));
     if (run != m_run) co_return;
-    apply(answer);
+    apply(std::move(answer));
 }
 
-void HistoryModel::apply(const ApiResult& answer) {
-    PurchaseHistoryAnswer a = readPurchaseHistory(answer, kLimit);
+void HistoryModel::apply(PurchaseHistoryAnswer a) {
     m_pending = a.pending;
     const bool replaced = m_loading || a.entries != m_entries;
     m_loading = false;

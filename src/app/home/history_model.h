@@ -7,8 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/json_fwd.h"
-#include "home/history_entry_card.h"
+#include "home/history_answers.h"
 #include "toolkit/lifeline.h"
 
 class OneShotTimer;
@@ -17,8 +16,9 @@ class OneShotTimer;
 class HistorySource {
 public:
     virtual ~HistorySource() = default;
-    // The signed-in user's purchases; a refusal without a user.
-    virtual QCoro::Task<ApiResult> history(int limit, QString category) = 0;
+    // The signed-in user's purchases, the first `limit` read; a refusal
+    // without a user.
+    virtual QCoro::Task<PurchaseHistoryAnswer> history(int limit, QString category) = 0;
     // The app-wide rate; true when it took a new one.
     virtual QCoro::Task<bool> loadRate() = 0;
 
@@ -60,7 +60,7 @@ private:
     void load(bool quiet);
     QCoro::Task<> runLoad(int run);
     QCoro::Task<> runRate();
-    void apply(const ApiResult& answer);
+    void apply(PurchaseHistoryAnswer answer);
 
     Lifeline m_life;
     QString m_category;

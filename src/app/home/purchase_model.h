@@ -10,59 +10,17 @@
 #include <optional>
 
 #include "core/json_fwd.h"
-#include "home/purchase_delivery.h"
+#include "home/purchase_answers.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
-
-// What the details sheet reads from a product when it opens.
-struct ProductDetails {
-    QString name;
-    double price = 0;  // US dollars
-    QString category;
-    QString description;
-    int stock = 0;
-    bool bundle = false;
-    QString numberLabel;
-    // A phone keyboard and the contacts button.
-    bool phoneEntry = false;
-    qint64 id = 0;  // 0 when `id` does not read as a whole number
-
-    static ProductDetails of(const Json& product);
-};
-
-// The text form of `id` read as a whole number; 0 when absent or it does not
-// read.
-qint64 productIdOf(const Json& product);
-
-// The answers the purchase steps make themselves, shaped like the backend's.
-namespace LocalAnswer {
-// Stopped by a gate: nothing to show.
-Json cancelled();
-Json refused(const QString& message);
-}  // namespace LocalAnswer
-
-// A purchase or bundle order answer, read once into what follows it.
-struct PurchaseAnswer {
-    enum class Kind { Refused, Cancelled, Delivered, Requested, BundleOrdered };
-    Kind kind = Kind::Refused;
-    QString refusal;            // Refused: the text for the error box
-    PurchaseDelivery delivery;  // Delivered
-    QString requestName;        // Requested: the first entry of `requested`
-    qint64 requestId = 0;
-    QString orderedNumber;  // BundleOrdered: the order's number, else the typed one
-    Json receiptCard;       // BundleOrdered: the one card of its receipt
-
-    // `number` is the typed bundle number; a code answer remembers its shop
-    // gift record.
-    static PurchaseAnswer read(const ApiResult& answer, const ProductDetails& details, const QString& number);
-};
 
 // Where the purchases go; tests hand the model a fake.
 class PurchaseSource {
 public:
     virtual ~PurchaseSource() = default;
-    virtual QCoro::Task<ApiResult> purchaseShopCards(QList<qint64> ids) = 0;
-    virtual QCoro::Task<ApiResult> orderBundle(qint64 id, QString number) = 0;
+    // Each answer read with the product's details.
+    virtual QCoro::Task<PurchaseAnswer> purchaseShopCards(QList<qint64> ids, ProductDetails details) = 0;
+    virtual QCoro::Task<PurchaseAnswer> orderBundle(qint64 id, QString number, ProductDetails details) = 0;
 
     static std::unique_ptr<PurchaseSource> remote();
 };
@@ -108,9 +66,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> run(SendGuard::Hold hold);
-    // The gates before the PIN; a local refusal when one stops it.
-    std::optional<ApiResult> refusedBeforePin() const;
-    void finish(const ApiResult& answer, SendGuard::Hold& hold);
+    // The gates before the PIN; their answer when one stops it.
+    std::optional<PurchaseAnswer> refusedBeforePin() const;
+    void finish(const PurchaseAnswer& answer, SendGuard::Hold& hold);
 
     Lifeline m_life;
     Json m_product;

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/remote_shop_api.h"
-#include "theme/card_request_answers.h"
 #include "toolkit/one_shot_timer.h"
 
 namespace {
@@ -12,8 +11,9 @@ const QString kPending = QStringLiteral("pending");
 
 class RemoteCardRequest : public CardRequestSource {
 public:
-    QCoro::Task<ApiResult> status(qint64 requestId) override {
-        return RemoteShopApi::cardRequestStatus(requestId);
+    QCoro::Task<CardRequestAnswer> status(qint64 requestId) override {
+        const ApiResult answer = co_await RemoteShopApi::cardRequestStatus(requestId);
+        co_return readCardRequest(answer);
     }
 };
 
@@ -53,10 +53,10 @@ void CardRequestModel::poll() {
 
 QCoro::Task<> CardRequestModel::check() {
     m_checking = true;
-    const ApiResult answer = co_await m_life(m_source->status(m_requestId));
+    QCoro::Task<CardRequestAnswer> request = m_source->status(m_requestId);
+    const CardRequestAnswer a = co_await m_life(std::move(request));
     m_checking = false;
     if (!shown() || m_status != kPending) co_return;
-    const CardRequestAnswer a = readCardRequest(answer);
     if (!a.outcome.ok || a.status == m_status) co_return;
     m_pollTimer->cancel();
     m_tickTimer->cancel();

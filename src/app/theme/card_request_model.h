@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/json_fwd.h"
+#include "theme/card_request_answers.h"
 #include "toolkit/lifeline.h"
 
 class OneShotTimer;
@@ -16,7 +16,7 @@ class OneShotTimer;
 class CardRequestSource {
 public:
     virtual ~CardRequestSource() = default;
-    virtual QCoro::Task<ApiResult> status(qint64 requestId) = 0;
+    virtual QCoro::Task<CardRequestAnswer> status(qint64 requestId) = 0;
 
     // The backend through RemoteShopApi.
     static std::unique_ptr<CardRequestSource> remote();
