@@ -345,7 +345,7 @@ void Slide::paintEvent(QPaintEvent*) {
     paintSlideIcon(p, m_icon, QRectF(-27, -27, 54, 54), ToviraTheme::palette().value().primary);
 }
 
-OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
+OnboardingScreen::OnboardingScreen(QWidget* parent) : FlowFrame(parent) {
     setObjectName(QStringLiteral("onboarding_screen"));
 
     auto* col = new QVBoxLayout(this);
@@ -395,6 +395,14 @@ OnboardingScreen::OnboardingScreen(QWidget* parent) : View(parent) {
     bottom->addWidget(m_main);
     col->addLayout(bottom);
 
+    setMainAction([this] { m_main->click(); }, m_main);
+    // The page has nothing beneath it to go back to.
+    setClosable(false);
+    setStepBack([this] {
+        if (m_page == 0) return false;
+        m_pager->animateTo(m_page - 1);
+        return true;
+    });
     refresh();
 }
 
@@ -439,11 +447,11 @@ void OnboardingScreen::refresh() {
     m_skip->updateGeometry();
     m_main->updateGeometry();
     update();
-    View::refresh();
+    FlowFrame::refresh();
 }
 
 void OnboardingScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     // The main button is the page's first control: Enter or Space goes on.
     QPointer<QPushButton> main(m_main);
     QPointer<OnboardingScreen> self(this);

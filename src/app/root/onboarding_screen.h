@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "toolkit/view.h"
+#include "theme/flow_frame.h"
 
 class Animation;
 class CircleGroup;
@@ -18,8 +18,10 @@ class Slide;
 class SpacedText;
 
 // The three-page introduction. Skip and Get started remember that it was
-// seen and lead to the sign-in page in its place.
-class OnboardingScreen : public View {
+// seen and lead to the sign-in page in its place. Enter presses the focused
+// button, else the main one; back on a later page turns to the page before,
+// on the first it is refused.
+class OnboardingScreen : public FlowFrame {
     Q_OBJECT
 public:
     static constexpr int kPageCount = 3;
