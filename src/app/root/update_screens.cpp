@@ -1,11 +1,14 @@
 #include "root/update_screens.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "config/api_config.h"
@@ -252,7 +255,7 @@ void UpdatePanel::refresh() {
 
 void UpdatePanel::start() { LinkOpener::open(ApiConfig::downloadPage()); }
 
-UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : View(parent) {
+UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : FlowFrame(parent) {
     setObjectName(QStringLiteral("update_required"));
     setAutoFillBackground(true);
     m_scroll = new QScrollArea(this);
@@ -271,6 +274,8 @@ UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : V
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
+    setMainAction([this] { m_panel->nowButton()->click(); }, m_panel->nowButton());
+    setClosable(false);
     refresh();
 }
 
@@ -282,7 +287,17 @@ void UpdateRequiredScreen::refresh() {
     setPalette(p);
     m_scroll->viewport()->setAutoFillBackground(false);
     if (QWidget* w = m_scroll->widget()) w->setAutoFillBackground(false);
-    View::refresh();
+    FlowFrame::refresh();
+}
+
+void UpdateRequiredScreen::showEvent(QShowEvent* e) {
+    FlowFrame::showEvent(e);
+    // It takes the place of whatever held the keyboard, which went with the app.
+    QPointer<UpdateRequiredScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && !self->isAncestorOf(QApplication::focusWidget()))
+            self->m_panel->nowButton()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QCoro::Task<> showUpdateAvailableSheet(QWidget* context, UpdateInfo info) {
