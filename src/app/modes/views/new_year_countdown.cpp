@@ -170,8 +170,9 @@ void NewYearCountdownScreen::pushOn(Navigator* nav) {
 }
 
 NewYearCountdownScreen::NewYearCountdownScreen(QPixmap beneath, QWidget* parent)
-    : View(parent), m_model(new NewYearCountdownModel(this)), m_beneath(std::move(beneath)) {
+    : FlowFrame(parent), m_model(new NewYearCountdownModel(this)), m_beneath(std::move(beneath)) {
     setObjectName(QStringLiteral("ny_countdown"));
+    setEnter(Enter::Own);
     // Every pixel is the backdrop's: nothing beneath needs painting first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto* col = new QVBoxLayout(this);
@@ -258,7 +259,7 @@ void NewYearCountdownScreen::refresh() {
     m_wish->setText(AppLanguage::translate(Tk::ny_happy_all));
     m_close->setToolTip(AppLanguage::translate(Tk::ny_close));
     m_close->setAccessibleName(m_close->toolTip());
-    View::refresh();
+    FlowFrame::refresh();
 }
 
 void NewYearCountdownScreen::paintEvent(QPaintEvent*) {
@@ -284,14 +285,14 @@ void NewYearCountdownScreen::paintEvent(QPaintEvent*) {
 }
 
 void NewYearCountdownScreen::resizeEvent(QResizeEvent* e) {
-    View::resizeEvent(e);
+    FlowFrame::resizeEvent(e);
     const int x = layoutDirection() == Qt::RightToLeft ? 8 : width() - 8 - m_close->width();
     m_close->move(x, 8);
     m_close->raise();
 }
 
 void NewYearCountdownScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     if (m_gift && m_gift->mainButton()) m_gift->mainButton()->setFocus();
     else m_close->setFocus();
 }

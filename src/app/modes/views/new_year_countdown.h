@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "theme/flow_frame.h"
 #include "toolkit/lifeline.h"
-#include "toolkit/view.h"
 
 class Animation;
 class AudioPlayer;
@@ -116,8 +116,9 @@ private:
 
 // The full-window countdown to the New Year moment and the celebration after
 // it: the ring and the second, then the year, fireworks, the greeting and the
-// tune, and the lucky gift when the server says one waits.
-class NewYearCountdownScreen : public View {
+// tune, and the lucky gift when the server says one waits. Its buttons take
+// Enter themselves; back closes it, as its close button does.
+class NewYearCountdownScreen : public FlowFrame {
     Q_OBJECT
 public:
     static constexpr int kFadeMs = 450;

@@ -316,8 +316,9 @@ void LuckyGiftView::showEvent(QShowEvent* e) {
     if (m_main && !QApplication::focusWidget()) m_main->setFocus();
 }
 
-LuckyGiftScreen::LuckyGiftScreen(QWidget* parent) : View(parent) {
+LuckyGiftScreen::LuckyGiftScreen(QWidget* parent) : FlowFrame(parent) {
     setObjectName(QStringLiteral("ny_lucky_gift_screen"));
+    setEnter(Enter::Own);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(Theme::margins(Space::Section));
     col->setSpacing(0);
@@ -348,7 +349,7 @@ void LuckyGiftScreen::refresh() {
                          .replace(QStringLiteral("{year}"), QString::number(newYearOfMoment())));
     m_closeButton->setToolTip(AppLanguage::translate(Tk::ny_close));
     m_closeButton->setAccessibleName(m_closeButton->toolTip());
-    View::refresh();
+    FlowFrame::refresh();
 }
 
 void LuckyGiftScreen::paintEvent(QPaintEvent*) {
@@ -360,12 +361,12 @@ void LuckyGiftScreen::paintEvent(QPaintEvent*) {
 }
 
 void LuckyGiftScreen::resizeEvent(QResizeEvent* e) {
-    View::resizeEvent(e);
+    FlowFrame::resizeEvent(e);
     placeCloseButton();
 }
 
 void LuckyGiftScreen::moveEvent(QMoveEvent* e) {
-    View::moveEvent(e);
+    FlowFrame::moveEvent(e);
     placeCloseButton();
 }
 
@@ -379,7 +380,7 @@ void LuckyGiftScreen::placeCloseButton() {
 }
 
 void LuckyGiftScreen::showEvent(QShowEvent* e) {
-    View::showEvent(e);
+    FlowFrame::showEvent(e);
     placeCloseButton();
     if (QWidget* main = m_gift->mainButton()) main->setFocus();
 }

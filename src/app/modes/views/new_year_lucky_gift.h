@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "modes/views/new_year_gift_model.h"
+#include "theme/flow_frame.h"
 #include "toolkit/view.h"
 
 class Animation;
@@ -64,7 +65,8 @@ private:
 };
 
 // A page of its own for the gift, opened from the banner and the gift card.
-class LuckyGiftScreen : public View {
+// Its buttons take Enter themselves; back closes it, as its close button does.
+class LuckyGiftScreen : public FlowFrame {
     Q_OBJECT
 public:
     explicit LuckyGiftScreen(QWidget* parent = nullptr);
