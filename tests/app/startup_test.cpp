@@ -123,6 +123,32 @@ TEST_F(StartupTest, OnboardingGoesOnFromTheKeyboardTabbingOnlyThroughItsTwoButto
     EXPECT_NE(waitForTop<LoginScreen>(), nullptr) << "and Get started";
 }
 
+// Back (Escape) turns a later page back to the one before; on the first
+// page, with nothing beneath the introduction, it is refused.
+TEST_F(StartupTest, OnboardingBackTurnsToThePageBeforeAndIsRefusedOnTheFirst) {
+    start();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto* onboarding = waitForTop<OnboardingScreen>();
+    ASSERT_NE(onboarding, nullptr);
+    auto* main = onboarding->findChild<QPushButton*>(QStringLiteral("ob_next"));
+    ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == main; }));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_EQ(onboarding->currentPage(), 2);
+    for (const int before : {1, 0, 0}) {
+        SCOPED_TRACE(before);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(spinUntil([&] { return onboarding->currentPage() == before; }));
+        settle();
+        EXPECT_EQ(topAs<OnboardingScreen>(), onboarding);
+        EXPECT_EQ(depth(), 1);
+        EXPECT_EQ(main->text(), QStringLiteral("Next"));
+    }
+    EXPECT_TRUE(onboarding->findChild<QPushButton*>(QStringLiteral("ob_skip"))->isEnabled());
+    EXPECT_FALSE(Settings::get(Setting::OnboardingDone));
+}
+
 TEST_F(StartupTest, SignedInWithPinOpensTheLockWhoseUnlockOpensTheShell) {
     signIn();
     setPin();

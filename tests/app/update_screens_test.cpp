@@ -2,11 +2,13 @@
 #include "root/update_screens.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "app_fixture.h"
 #include "core/app_language.h"
+#include "core/app_update.h"
 #include "core/phone_only.h"
 #include "root/onboarding_screen.h"
 #include "support/mouse_clicks.h"
@@ -123,6 +125,27 @@ TEST_F(UpdateScreensTest, UpdateNowOpensTheDownloadPageAndTheLaterButtonClosesTh
     ASSERT_TRUE(spinUntil([&] { return closed->has_value(); }));
     settle();
     EXPECT_EQ(nav()->currentKind(), RouteKind::Page);
+}
+
+// The required-update page takes the place of the app with the keyboard on
+// "update now": Enter opens the download page, Escape closes nothing.
+TEST_F(UpdateScreensTest, TheRequiredPageOpensOnUpdateNowWhichEnterPressesAndBackCannotClose) {
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    AppUpdate::noticeResponse(426, Json::object());
+    ASSERT_TRUE(spinUntil([&] { return app()->updateRequiredScreen() != nullptr; }));
+    QPointer<UpdateRequiredScreen> screen = app()->updateRequiredScreen();
+    ASSERT_TRUE(spinUntil([&] { return focusIs("update_now"); })) << focusedName().toStdString();
+    key(Qt::Key_Escape);
+    answered();
+    EXPECT_EQ(app()->updateRequiredScreen(), screen.data());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_FALSE(screen->willPop()) << "the frame refuses back";
+    EXPECT_TRUE(links.opened.isEmpty());
+    key(Qt::Key_Return);
+    ASSERT_EQ(links.opened.size(), 1);
+    EXPECT_EQ(links.opened[0].toString(), QStringLiteral("https://tovira.example#desktop"));
+    EXPECT_TRUE(focusIs("update_now")) << "the page stays as it is";
 }
 
 TEST_F(UpdateScreensTest, PhoneOnlyShowsItsNoticeInTheCurrentLanguage) {

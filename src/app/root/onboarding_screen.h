@@ -5,21 +5,22 @@
 #include <QString>
 #include <vector>
 
-#include "toolkit/view.h"
+#include "root/onboarding_slide.h"
+#include "theme/flow_frame.h"
 
 class Animation;
-class CircleGroup;
-class PageDots;
 class SwipePager;
 class QGraphicsOpacityEffect;
-class QLabel;
 class QPushButton;
-class Slide;
-class SpacedText;
+namespace onboarding_detail {
+class PageDots;
+}
 
 // The three-page introduction. Skip and Get started remember that it was
-// seen and lead to the sign-in page in its place.
-class OnboardingScreen : public View {
+// seen and lead to the sign-in page in its place. Enter presses the focused
+// button, else the main one; back on a later page turns to the page before,
+// on the first it is refused.
+class OnboardingScreen : public FlowFrame {
     Q_OBJECT
 public:
     static constexpr int kPageCount = 3;
@@ -49,38 +50,9 @@ private:
     bool m_finishing = false;
     SwipePager* m_pager;
     std::vector<Slide*> m_slides;
-    PageDots* m_dots;
+    onboarding_detail::PageDots* m_dots;
     QPushButton* m_skip;
     QGraphicsOpacityEffect* m_skipOpacity;
     Animation* m_skipFade;
     QPushButton* m_main;
-};
-
-// One page of the introduction: the icon in its circles, the title and the text.
-class Slide : public QWidget {
-    Q_OBJECT
-public:
-    enum class Icon { Bolt, Wallet, ShieldTick };
-
-    Slide(Icon icon, QString title, QString body, bool active, QWidget* parent = nullptr);
-
-    Icon icon() const { return m_icon; }
-    void setTexts(const QString& title, const QString& body);
-    QString title() const;
-    QString body() const;
-    bool active() const { return m_active; }
-    void setActive(bool active);
-    // The circles' scale now: 1 for the current page, 0.8 for the others.
-    double circleScale() const;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    Icon m_icon;
-    bool m_active;
-    CircleGroup* m_circles;
-    Animation* m_scale;
-    QLabel* m_title;
-    SpacedText* m_body;
 };

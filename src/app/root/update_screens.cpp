@@ -1,39 +1,29 @@
 #include "root/update_screens.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "config/api_config.h"
 #include "core/app_language.h"
+#include "root/update_pictures.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/link_opener.h"
 #include "toolkit/navigator.h"
 
-namespace {
+using update_detail::IconTile;
+using update_detail::ReadingArrow;
 
-// A phone with a downward arrow, in a 24-unit box.
-void paintSystemUpdate(QPainter& p, const QRectF& box, const QColor& color) {
-    p.save();
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    p.setPen(QPen(color, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(6, 2, 12, 20), 2.4, 2.4);
-    p.drawLine(QPointF(12, 7.5), QPointF(12, 15));
-    QPainterPath head;
-    head.moveTo(8.8, 12.2);
-    head.lineTo(12, 15.4);
-    head.lineTo(15.2, 12.2);
-    p.drawPath(head);
-    p.restore();
-}
+namespace {
 
 // An arrow into a tray, in a 24-unit box.
 void paintDownload(QPainter& p, const QRectF& box, const QColor& color) {
@@ -51,46 +41,6 @@ void paintDownload(QPainter& p, const QRectF& box, const QColor& color) {
     p.drawLine(QPointF(5, 19.5), QPointF(19, 19.5));
     p.restore();
 }
-
-class IconTile : public QWidget {
-public:
-    explicit IconTile(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(104, 104); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        p.setPen(Qt::NoPen);
-        p.setBrush(ToviraTheme::brandGradient(r));
-        p.drawRoundedRect(r, Theme::radius(Radius::Round), Theme::radius(Radius::Round));
-        paintSystemUpdate(p, QRectF(26, 26, 52, 52), Qt::white);
-    }
-};
-
-// Points in the reading direction.
-class ReadingArrow : public QWidget {
-public:
-    explicit ReadingArrow(QWidget* parent = nullptr) : QWidget(parent) { setFixedSize(22, 22); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (layoutDirection() == Qt::RightToLeft) {
-            p.translate(width(), 0);
-            p.scale(-1, 1);
-        }
-        p.scale(width() / 24.0, height() / 24.0);
-        p.setPen(QPen(ToviraTheme::muted(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(4.5, 12), QPointF(19, 12));
-        QPainterPath head;
-        head.moveTo(13, 6);
-        head.lineTo(19, 12);
-        head.lineTo(13, 18);
-        p.drawPath(head);
-    }
-};
 
 QPixmap downloadIcon(const QColor& color) {
     QPixmap pm(QSize(44, 44));
@@ -252,7 +202,7 @@ void UpdatePanel::refresh() {
 
 void UpdatePanel::start() { LinkOpener::open(ApiConfig::downloadPage()); }
 
-UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : View(parent) {
+UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : FlowFrame(parent) {
     setObjectName(QStringLiteral("update_required"));
     setAutoFillBackground(true);
     m_scroll = new QScrollArea(this);
@@ -271,6 +221,8 @@ UpdateRequiredScreen::UpdateRequiredScreen(UpdateInfo info, QWidget* parent) : V
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
+    setMainAction([this] { m_panel->nowButton()->click(); }, m_panel->nowButton());
+    setClosable(false);
     refresh();
 }
 
@@ -282,7 +234,17 @@ void UpdateRequiredScreen::refresh() {
     setPalette(p);
     m_scroll->viewport()->setAutoFillBackground(false);
     if (QWidget* w = m_scroll->widget()) w->setAutoFillBackground(false);
-    View::refresh();
+    FlowFrame::refresh();
+}
+
+void UpdateRequiredScreen::showEvent(QShowEvent* e) {
+    FlowFrame::showEvent(e);
+    // It takes the place of whatever held the keyboard, which went with the app.
+    QPointer<UpdateRequiredScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible() && !self->isAncestorOf(QApplication::focusWidget()))
+            self->m_panel->nowButton()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QCoro::Task<> showUpdateAvailableSheet(QWidget* context, UpdateInfo info) {

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/update_info.h"
+#include "theme/flow_frame.h"
 #include "toolkit/view.h"
 
 class QLabel;
@@ -23,6 +24,7 @@ public:
     void setInfo(UpdateInfo info);
     // The notes shown for the app's language, empty when none.
     QString shownNotes() const;
+    QPushButton* nowButton() const { return m_now; }
 
     void refresh() override;
 
@@ -47,16 +49,18 @@ private:
 };
 
 // The page shown in place of the whole app while an update is required; the
-// back action cannot close it.
-class UpdateRequiredScreen : public View {
+// back action cannot close it. It opens on "update now", which Enter presses.
+class UpdateRequiredScreen : public FlowFrame {
     Q_OBJECT
 public:
     explicit UpdateRequiredScreen(UpdateInfo info, QWidget* parent = nullptr);
 
     UpdatePanel* panel() const { return m_panel; }
     void setInfo(UpdateInfo info);
-    bool willPop() override { return false; }
     void refresh() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     UpdatePanel* m_panel;
