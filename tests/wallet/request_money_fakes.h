@@ -73,13 +73,16 @@ private:
 class FakeSavings : public SavingsSource {
 public:
     explicit FakeSavings(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> savings() override { return m_calls->ask("savings", {}); }
-    QCoro::Task<ApiResult> setSavingsGoal(QString name, double amountUsd) override {
-        return m_calls->ask("savings_goal", {{"name", name.toStdString()}, {"amount", amountUsd}});
+    QCoro::Task<SavingsAnswer> savings() override {
+        co_return readSavings(co_await m_calls->ask("savings", Json()));
     }
-    QCoro::Task<ApiResult> moveSavings(QString direction, double amountUsd, bool all) override {
-        return m_calls->ask("savings_move",
-                            {{"direction", direction.toStdString()}, {"amount", amountUsd}, {"all", all}});
+    QCoro::Task<AnswerRead::Outcome> setSavingsGoal(QString name, double amountUsd) override {
+        Json args = {{"name", name.toStdString()}, {"amount", amountUsd}};
+        co_return AnswerRead::outcome(co_await m_calls->ask("savings_goal", std::move(args)));
+    }
+    QCoro::Task<AnswerRead::Outcome> moveSavings(QString direction, double amountUsd, bool all) override {
+        Json args = {{"direction", direction.toStdString()}, {"amount", amountUsd}, {"all", all}};
+        co_return AnswerRead::outcome(co_await m_calls->ask("savings_move", std::move(args)));
     }
     QCoro::Task<bool> online() override { return m_calls->online.ask(QStringLiteral("online")); }
     QCoro::Task<> loadRate() override { return ignoreValue(m_calls->rates.ask(QStringLiteral("rate"))); }
