@@ -33,10 +33,11 @@ struct Sent {
 class FakeTopUp : public CardTopUpSource {
 public:
     explicit FakeTopUp(std::vector<Sent>* sent) : m_sent(sent) {}
-    QCoro::Task<ApiResult> cardTopUp(QString number, QString expiry, QString cvv, qint64 amount) override {
+    // The canned answer goes through the reader the remote source uses.
+    QCoro::Task<CardTopUpAnswer> cardTopUp(QString number, QString expiry, QString cvv, qint64 amount) override {
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_sent->push_back({number, expiry, cvv, amount, answer});
-        return Toolkit::awaitCompletion(answer);
+        co_return readCardTopUp(co_await Toolkit::awaitCompletion(answer));
     }
 
 private:
@@ -155,7 +156,7 @@ protected:
             pins.push_back(std::make_shared<Toolkit::Completion<bool>>());
             return Toolkit::awaitCompletion(pins.back());
         };
-        steps.search = [this](QCoro::Task<ApiResult> request) {
+        steps.search = [this](QCoro::Task<CardTopUpAnswer> request) {
             ++searches;
             return request;
         };

@@ -35,10 +35,16 @@ struct Calls {
 class FakeDeposits : public DepositSource {
 public:
     explicit FakeDeposits(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> depositInfo() override { return m_calls->infos.ask(QStringLiteral("deposit_info")); }
-    QCoro::Task<ApiResult> requestDeposit(qint64 iqd, QString method, QString reference, QByteArray receipt,
-                                          QString fileName) override {
-        return m_calls->sent.ask(QStringLiteral("request_deposit"), {iqd, method, reference, fileName, receipt});
+    // The canned answers go through the readers the remote source uses.
+    QCoro::Task<DepositInfoAnswer> depositInfo() override {
+        co_return readDepositInfo(co_await m_calls->infos.ask(QStringLiteral("deposit_info")));
+    }
+    QCoro::Task<DepositRequestAnswer> requestDeposit(qint64 iqd, QString method, QString reference,
+                                                     QByteArray receipt, QString fileName) override {
+        // Named first: g++ 12 fails on a braced list inside co_await.
+        Sent sent{iqd, method, reference, fileName, receipt};
+        co_return readDepositRequest(
+            co_await m_calls->sent.ask(QStringLiteral("request_deposit"), std::move(sent)));
     }
     QCoro::Task<bool> online() override { return m_calls->checks.ask(QStringLiteral("online")); }
 

@@ -23,10 +23,11 @@ struct Search {
 class FakeFind : public MerchantFindSource {
 public:
     explicit FakeFind(std::vector<Search>* log) : m_log(log) {}
-    QCoro::Task<ApiResult> find(QString q) override {
+    // The canned answer goes through the reader the remote source uses.
+    QCoro::Task<MerchantFindAnswer> find(QString q) override {
         auto answer = std::make_shared<Toolkit::Completion<ApiResult>>();
         m_log->push_back({q, answer});
-        return Toolkit::awaitCompletion(answer);
+        co_return readMerchantFind(co_await Toolkit::awaitCompletion(answer));
     }
 
 private:

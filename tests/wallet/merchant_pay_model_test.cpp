@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "core/json.h"
 #include "support/print_to.h"
 #include "toolkit/completion.h"
 
@@ -23,9 +24,13 @@ struct Call {
 class FakePay : public MerchantPaySource {
 public:
     explicit FakePay(std::vector<Call>* log) : m_log(log) {}
-    QCoro::Task<ApiResult> info(QString) override { return ask(QStringLiteral("merchant_pay_info")); }
-    QCoro::Task<ApiResult> pay(QString, qint64 amount, QString note, std::vector<MerchantPayItem> items) override {
-        return ask(QStringLiteral("merchant_pay"), amount, note, std::move(items));
+    // The canned answers go through the readers the remote source uses.
+    QCoro::Task<MerchantPayInfoAnswer> info(QString) override {
+        co_return readMerchantPayInfo(co_await ask(QStringLiteral("merchant_pay_info")));
+    }
+    QCoro::Task<MerchantPayAnswer> pay(QString, qint64 amount, QString note,
+                                       std::vector<MerchantPayItem> items) override {
+        co_return readMerchantPay(co_await ask(QStringLiteral("merchant_pay"), amount, note, std::move(items)));
     }
 
 private:

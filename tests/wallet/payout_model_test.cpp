@@ -25,16 +25,21 @@ using Calls = FakeCalls<>;
 class FakePayout : public PayoutSource {
 public:
     explicit FakePayout(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> payoutInfo() override { return ask("payout_info", Json::object()); }
-    QCoro::Task<ApiResult> requestPayout(PayoutOrder o) override {
-        return ask("payout_request", {{"kind", o.kind.toStdString()},
-                                      {"amount_iqd", o.amountIqd},
-                                      {"method", o.method.toStdString()},
-                                      {"account", o.account.toStdString()},
-                                      {"holder", o.holder.toStdString()},
-                                      {"note", o.note.toStdString()}});
+    // The canned answers go through the readers the remote source uses; the
+    // arguments are named first, as g++ 12 fails on a braced list inside co_await.
+    QCoro::Task<PayoutInfoAnswer> payoutInfo(QString kind) override {
+        co_return readPayoutInfo(co_await ask("payout_info", Json::object()), kind);
     }
-    QCoro::Task<ApiResult> cancelPayout(qint64 id) override { return ask("payout_cancel", {{"id", id}}); }
+    QCoro::Task<PayoutRequestAnswer> requestPayout(PayoutOrder o) override {
+        Json args = {{"kind", o.kind.toStdString()},     {"amount_iqd", o.amountIqd},
+                     {"method", o.method.toStdString()}, {"account", o.account.toStdString()},
+                     {"holder", o.holder.toStdString()}, {"note", o.note.toStdString()}};
+        co_return readPayoutRequest(co_await ask("payout_request", std::move(args)));
+    }
+    QCoro::Task<PayoutCancelAnswer> cancelPayout(qint64 id) override {
+        Json args = {{"id", id}};
+        co_return readPayoutCancel(co_await ask("payout_cancel", std::move(args)));
+    }
     QCoro::Task<> refreshBalance() override { co_await ask("balance", Json::object()); }
 
 private:

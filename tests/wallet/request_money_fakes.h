@@ -14,7 +14,9 @@
 #include "wallet/savings_model.h"
 
 // Fakes of the request-money and savings sources: every call is recorded
-// and waits until the test answers it.
+// and waits until the test answers it; the canned answers go through the
+// readers the remote sources use. Arguments are named before the co_await:
+// g++ 12 fails on a braced list inside one.
 namespace wallet_fakes {
 
 template <class T>
@@ -42,17 +44,19 @@ inline QCoro::Task<> ignoreValue(QCoro::Task<bool> t) { co_await std::move(t); }
 class FakeRequests : public RequestMoneySource {
 public:
     explicit FakeRequests(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> listMoneyRequests() override { return m_calls->ask("list_money_requests", {}); }
-    QCoro::Task<ApiResult> requestMoney(double amountUsd, QString recipient, QString note) override {
-        return m_calls->ask(
-            "request_money",
-            {{"amount", amountUsd}, {"recipient", recipient.toStdString()}, {"note", note.toStdString()}});
+    QCoro::Task<MoneyRequestsAnswer> listMoneyRequests() override {
+        co_return readMoneyRequests(co_await m_calls->ask("list_money_requests", Json()));
     }
-    QCoro::Task<ApiResult> act(RequestAction action, qint64 id) override {
+    QCoro::Task<RequestMoneyAnswer> requestMoney(double amountUsd, QString recipient, QString note) override {
+        Json args = {{"amount", amountUsd}, {"recipient", recipient.toStdString()}, {"note", note.toStdString()}};
+        co_return readRequestMoney(co_await m_calls->ask("request_money", std::move(args)));
+    }
+    QCoro::Task<AnswerRead::Outcome> act(RequestAction action, qint64 id) override {
         const char* op = action == RequestAction::Pay       ? "pay_money_request"
                          : action == RequestAction::Decline ? "decline_money_request"
                                                             : "cancel_money_request";
-        return m_calls->ask(op, {{"id", id}});
+        Json args = {{"id", id}};
+        co_return AnswerRead::outcome(co_await m_calls->ask(op, std::move(args)));
     }
     QCoro::Task<bool> online() override { return m_calls->online.ask(QStringLiteral("online")); }
     QCoro::Task<> loadRate() override { return ignoreValue(m_calls->rates.ask(QStringLiteral("rate"))); }
@@ -69,13 +73,16 @@ private:
 class FakeSavings : public SavingsSource {
 public:
     explicit FakeSavings(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> savings() override { return m_calls->ask("savings", {}); }
-    QCoro::Task<ApiResult> setSavingsGoal(QString name, double amountUsd) override {
-        return m_calls->ask("savings_goal", {{"name", name.toStdString()}, {"amount", amountUsd}});
+    QCoro::Task<SavingsAnswer> savings() override {
+        co_return readSavings(co_await m_calls->ask("savings", Json()));
     }
-    QCoro::Task<ApiResult> moveSavings(QString direction, double amountUsd, bool all) override {
-        return m_calls->ask("savings_move",
-                            {{"direction", direction.toStdString()}, {"amount", amountUsd}, {"all", all}});
+    QCoro::Task<AnswerRead::Outcome> setSavingsGoal(QString name, double amountUsd) override {
+        Json args = {{"name", name.toStdString()}, {"amount", amountUsd}};
+        co_return AnswerRead::outcome(co_await m_calls->ask("savings_goal", std::move(args)));
+    }
+    QCoro::Task<AnswerRead::Outcome> moveSavings(QString direction, double amountUsd, bool all) override {
+        Json args = {{"direction", direction.toStdString()}, {"amount", amountUsd}, {"all", all}};
+        co_return AnswerRead::outcome(co_await m_calls->ask("savings_move", std::move(args)));
     }
     QCoro::Task<bool> online() override { return m_calls->online.ask(QStringLiteral("online")); }
     QCoro::Task<> loadRate() override { return ignoreValue(m_calls->rates.ask(QStringLiteral("rate"))); }

@@ -26,13 +26,18 @@ struct Calls : FakeCalls<> {
 class FakeSend : public SendMoneySource {
 public:
     explicit FakeSend(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> exchangeRate() override { return ask("get_exchange_rate", Json::object()); }
-    QCoro::Task<ApiResult> lookUp(QString contact) override {
-        return ask("gift_recipient", {{"recipient", contact.toStdString()}});
+    // The canned answers go through the readers the remote source uses. The
+    // arguments are named first: g++ 12 fails on a braced list inside co_await.
+    QCoro::Task<ExchangeRateAnswer> exchangeRate() override {
+        co_return readExchangeRate(co_await ask("get_exchange_rate", Json::object()));
     }
-    QCoro::Task<ApiResult> sendMoney(double usd, QString recipient, QString note) override {
-        return ask("send_money",
-                   {{"amount", usd}, {"recipient", recipient.toStdString()}, {"note", note.toStdString()}});
+    QCoro::Task<RecipientAnswer> lookUp(QString contact) override {
+        Json args = {{"recipient", contact.toStdString()}};
+        co_return readRecipient(co_await ask("gift_recipient", std::move(args)));
+    }
+    QCoro::Task<SendMoneyAnswer> sendMoney(double usd, QString recipient, QString note) override {
+        Json args = {{"amount", usd}, {"recipient", recipient.toStdString()}, {"note", note.toStdString()}};
+        co_return readSendMoney(co_await ask("send_money", std::move(args)));
     }
     QCoro::Task<bool> online() override {
         ++m_calls->onlineChecks;

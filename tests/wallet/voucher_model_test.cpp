@@ -29,8 +29,13 @@ struct Calls : FakeCalls<ApiResult, QString> {
 class FakeVoucher : public VoucherSource {
 public:
     explicit FakeVoucher(Calls* calls) : m_calls(calls) {}
-    QCoro::Task<ApiResult> check(QString code) override { return ask("check_voucher", code); }
-    QCoro::Task<ApiResult> redeem(QString code) override { return ask("redeem_voucher", code); }
+    // The canned answers go through the reader the remote source uses.
+    QCoro::Task<VoucherAnswer> check(QString code) override {
+        co_return readVoucher(co_await ask("check_voucher", code));
+    }
+    QCoro::Task<VoucherAnswer> redeem(QString code) override {
+        co_return readVoucher(co_await ask("redeem_voucher", code));
+    }
     QCoro::Task<bool> online() override {
         ++m_calls->onlineChecks;
         co_return m_calls->online;

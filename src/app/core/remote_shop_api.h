@@ -11,12 +11,7 @@
 #include <vector>
 
 #include "core/api_result.h"
-
-// One line of a merchant payment.
-struct MerchantPayItem {
-    qint64 itemId = 0;
-    qint64 qty = 0;
-};
+#include "core/merchant_pay_item.h"
 
 // The shop's backend: one endpoint, the operation in the `action` query
 // parameter. Every operation answers an ApiResult and never throws; failures

@@ -7,7 +7,6 @@
 #include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
-#include "wallet/card_top_up_answers.h"
 
 namespace {
 
@@ -15,8 +14,9 @@ const QChar kDot(0x2022);
 
 class RemoteCardTopUp : public CardTopUpSource {
 public:
-    QCoro::Task<ApiResult> cardTopUp(QString number, QString expiry, QString cvv, qint64 amountIqd) override {
-        return RemoteShopApi::cardTopUp(number, expiry, cvv, amountIqd);
+    QCoro::Task<CardTopUpAnswer> cardTopUp(QString number, QString expiry, QString cvv,
+                                           qint64 amountIqd) override {
+        co_return readCardTopUp(co_await RemoteShopApi::cardTopUp(number, expiry, cvv, amountIqd));
     }
 };
 
@@ -171,10 +171,9 @@ QCoro::Task<> CardTopUpModel::run(SendGuard::Hold hold) {
     if (!pass) co_return;
     m_error.reset();
     Q_EMIT changed();
-    QCoro::Task<ApiResult> request = m_source->cardTopUp(digits(), m_expiry.trimmed(), cvvDigits(), iqd());
-    QCoro::Task<ApiResult> shown = m_steps.search ? m_steps.search(std::move(request)) : std::move(request);
-    const ApiResult answer = co_await m_life(std::move(shown));
-    finish(readCardTopUp(answer), hold);
+    QCoro::Task<CardTopUpAnswer> request = m_source->cardTopUp(digits(), m_expiry.trimmed(), cvvDigits(), iqd());
+    QCoro::Task<CardTopUpAnswer> shown = m_steps.search ? m_steps.search(std::move(request)) : std::move(request);
+    finish(co_await m_life(std::move(shown)), hold);
 }
 
 void CardTopUpModel::finish(const CardTopUpAnswer& answer, SendGuard::Hold& hold) {

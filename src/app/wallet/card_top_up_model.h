@@ -8,17 +8,16 @@
 #include <memory>
 #include <optional>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
-
-struct CardTopUpAnswer;
+#include "wallet/card_top_up_answers.h"
 
 // Where the top-up goes; tests hand the model a fake.
 class CardTopUpSource {
 public:
     virtual ~CardTopUpSource() = default;
-    virtual QCoro::Task<ApiResult> cardTopUp(QString number, QString expiry, QString cvv, qint64 amountIqd) = 0;
+    virtual QCoro::Task<CardTopUpAnswer> cardTopUp(QString number, QString expiry, QString cvv,
+                                                   qint64 amountIqd) = 0;
 
     // The backend through RemoteShopApi.
     static std::unique_ptr<CardTopUpSource> remote();
@@ -31,7 +30,7 @@ struct CardTopUpSteps {
     std::function<QCoro::Task<bool>(std::function<void(const QString&)> onError)> online;
     std::function<QCoro::Task<bool>()> pin;
     // Shows the search while `request` runs and answers its answer.
-    std::function<QCoro::Task<ApiResult>(QCoro::Task<ApiResult> request)> search;
+    std::function<QCoro::Task<CardTopUpAnswer>(QCoro::Task<CardTopUpAnswer> request)> search;
 };
 
 // The state of the card top-up: the four fields as typed, the step, busy and

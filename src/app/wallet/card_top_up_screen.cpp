@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 
 #include "account/pin_gate.h"
@@ -32,6 +33,19 @@
 namespace {
 
 constexpr int kPreviewWidth = 320;
+
+// The search dialog waits on a request of the backend's own answer; this one
+// answers read. A request that fails leaves the plain refusal, as there.
+QCoro::Task<ApiResult> keepAnswer(QCoro::Task<CardTopUpAnswer> request, std::shared_ptr<CardTopUpAnswer> into) {
+    *into = co_await std::move(request);
+    co_return ApiResult();
+}
+
+QCoro::Task<CardTopUpAnswer> searchWhile(QWidget* context, QCoro::Task<CardTopUpAnswer> request) {
+    auto answer = std::make_shared<CardTopUpAnswer>();
+    co_await showCardSearch(context, keepAnswer(std::move(request), answer));
+    co_return std::move(*answer);
+}
 
 QColor fieldFill() { return ToviraTheme::isDark() ? QColor(0x1F, 0x1F, 0x32) : QColor(0xF4, 0xF3, 0xFA); }
 
@@ -151,7 +165,7 @@ CardTopUpScreen::CardTopUpScreen(CardTopUpModel* model, QWidget* parent)
         return WalletLibrary::online(this, std::move(onError));
     };
     steps.pin = [this] { return requirePinForPurchase(this); };
-    steps.search = [this](QCoro::Task<ApiResult> request) { return showCardSearch(this, std::move(request)); };
+    steps.search = [this](QCoro::Task<CardTopUpAnswer> request) { return searchWhile(this, std::move(request)); };
     m_model->setSteps(std::move(steps));
 
     m_steps[0] = buildCardStep();

@@ -16,10 +16,13 @@ namespace {
 
 class RemoteDeposits : public DepositSource {
 public:
-    QCoro::Task<ApiResult> depositInfo() override { return RemoteShopApi::depositInfo(); }
-    QCoro::Task<ApiResult> requestDeposit(qint64 amountIqd, QString method, QString reference, QByteArray receipt,
-                                          QString fileName) override {
-        co_return co_await RemoteShopApi::requestDeposit(amountIqd, method, reference, receipt, fileName);
+    QCoro::Task<DepositInfoAnswer> depositInfo() override {
+        co_return readDepositInfo(co_await RemoteShopApi::depositInfo());
+    }
+    QCoro::Task<DepositRequestAnswer> requestDeposit(qint64 amountIqd, QString method, QString reference,
+                                                     QByteArray receipt, QString fileName) override {
+        co_return readDepositRequest(
+            co_await RemoteShopApi::requestDeposit(amountIqd, method, reference, receipt, fileName));
     }
     QCoro::Task<bool> online() override { return WalletLibrary::online(nullptr, {}); }
 };
@@ -112,8 +115,7 @@ void DepositModel::load() { runLoad(); }
 
 QCoro::Task<> DepositModel::runLoad() {
     m_loads.begin();
-    const ApiResult answer = co_await m_life(m_source->depositInfo());
-    apply(readDepositInfo(answer));
+    apply(co_await m_life(m_source->depositInfo()));
     m_loads.end();
 }
 
@@ -223,8 +225,8 @@ QCoro::Task<> DepositModel::runSend(SendGuard::Hold hold, qint64 iqd, QString me
         hold.release();
         co_return;
     }
-    const ApiResult result = co_await m_life(m_source->requestDeposit(iqd, method, reference, receipt, fileName));
-    const DepositRequestAnswer answer = readDepositRequest(result);
+    const DepositRequestAnswer answer =
+        co_await m_life(m_source->requestDeposit(iqd, method, reference, receipt, fileName));
     if (answer.cooldown) {
         m_error.reset();
         m_step = 0;

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "toolkit/image_picker.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
@@ -23,9 +22,9 @@ class OneShotTimer;
 class DepositSource {
 public:
     virtual ~DepositSource() = default;
-    virtual QCoro::Task<ApiResult> depositInfo() = 0;
-    virtual QCoro::Task<ApiResult> requestDeposit(qint64 amountIqd, QString method, QString reference,
-                                                  QByteArray receipt, QString fileName) = 0;
+    virtual QCoro::Task<DepositInfoAnswer> depositInfo() = 0;
+    virtual QCoro::Task<DepositRequestAnswer> requestDeposit(qint64 amountIqd, QString method, QString reference,
+                                                             QByteArray receipt, QString fileName) = 0;
     // The internet check before the submission.
     virtual QCoro::Task<bool> online() = 0;
 

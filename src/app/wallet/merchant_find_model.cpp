@@ -9,7 +9,9 @@ namespace {
 
 class RemoteMerchantFind : public MerchantFindSource {
 public:
-    QCoro::Task<ApiResult> find(QString q) override { return RemoteShopApi::merchantFind(q); }
+    QCoro::Task<MerchantFindAnswer> find(QString q) override {
+        co_return readMerchantFind(co_await RemoteShopApi::merchantFind(q));
+    }
 };
 
 }  // namespace
@@ -56,7 +58,7 @@ void MerchantFindModel::load() {
 }
 
 QCoro::Task<> MerchantFindModel::run(int number, QString q) {
-    const MerchantFindAnswer answer = readMerchantFind(co_await m_life(m_source->find(std::move(q))));
+    const MerchantFindAnswer answer = co_await m_life(m_source->find(std::move(q)));
     if (number != m_requestNo) co_return;
     m_loading = false;
     if (answer.outcome.ok) {

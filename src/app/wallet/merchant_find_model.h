@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/one_shot_timer.h"
 #include "wallet/merchant_answers.h"
@@ -17,7 +16,7 @@
 class MerchantFindSource {
 public:
     virtual ~MerchantFindSource() = default;
-    virtual QCoro::Task<ApiResult> find(QString q) = 0;
+    virtual QCoro::Task<MerchantFindAnswer> find(QString q) = 0;
     // The backend through RemoteShopApi.
     static std::unique_ptr<MerchantFindSource> remote();
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/app_language.h"
+#include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "wallet/merchant_texts.h"
 
@@ -16,10 +17,12 @@ QString t(const char* key) { return MerchantTexts::pay(key); }
 
 class RemoteMerchantPay : public MerchantPaySource {
 public:
-    QCoro::Task<ApiResult> info(QString code) override { return RemoteShopApi::merchantPayInfo(code); }
-    QCoro::Task<ApiResult> pay(QString code, qint64 amountIqd, QString note,
-                               std::vector<MerchantPayItem> items) override {
-        return RemoteShopApi::merchantPay(code, amountIqd, note, items);
+    QCoro::Task<MerchantPayInfoAnswer> info(QString code) override {
+        co_return readMerchantPayInfo(co_await RemoteShopApi::merchantPayInfo(code));
+    }
+    QCoro::Task<MerchantPayAnswer> pay(QString code, qint64 amountIqd, QString note,
+                                       std::vector<MerchantPayItem> items) override {
+        co_return readMerchantPay(co_await RemoteShopApi::merchantPay(code, amountIqd, note, items));
     }
 };
 
@@ -103,7 +106,7 @@ void MerchantPayModel::applyInfo(const MerchantPayInfoAnswer& answer) {
 }
 
 QCoro::Task<> MerchantPayModel::runLoad() {
-    applyInfo(readMerchantPayInfo(co_await m_life(m_source->info(m_code))));
+    applyInfo(co_await m_life(m_source->info(m_code)));
     Q_EMIT changed();
 }
 
@@ -170,11 +173,11 @@ QCoro::Task<> MerchantPayModel::runPay(SendGuard::Hold hold) {
         note = m_note.trimmed();
         for (const auto& [id, qty] : m_cart) items.push_back({id, qty});
     }
-    const MerchantPayAnswer answer = readMerchantPay(co_await m_life(m_source->pay(m_code, value, note, items)));
+    const MerchantPayAnswer answer = co_await m_life(m_source->pay(m_code, value, note, items));
     if (answer.pricesChanged) {
         m_cart.clear();
         Q_EMIT changed();
-        applyInfo(readMerchantPayInfo(co_await m_life(m_source->info(m_code))));
+        applyInfo(co_await m_life(m_source->info(m_code)));
     }
     m_sending = false;
     if (answer.outcome.ok) m_done = answer;

@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/json_fwd.h"
-#include "core/remote_shop_api.h"
+#include "core/merchant_pay_item.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
 #include "wallet/merchant_answers.h"
@@ -20,9 +19,9 @@
 class MerchantPaySource {
 public:
     virtual ~MerchantPaySource() = default;
-    virtual QCoro::Task<ApiResult> info(QString code) = 0;
-    virtual QCoro::Task<ApiResult> pay(QString code, qint64 amountIqd, QString note,
-                                       std::vector<MerchantPayItem> items) = 0;
+    virtual QCoro::Task<MerchantPayInfoAnswer> info(QString code) = 0;
+    virtual QCoro::Task<MerchantPayAnswer> pay(QString code, qint64 amountIqd, QString note,
+                                               std::vector<MerchantPayItem> items) = 0;
     // The backend through RemoteShopApi.
     static std::unique_ptr<MerchantPaySource> remote();
 };

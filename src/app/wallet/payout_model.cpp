@@ -16,11 +16,16 @@ namespace {
 
 class RemotePayout : public PayoutSource {
 public:
-    QCoro::Task<ApiResult> payoutInfo() override { return RemoteShopApi::payoutInfo(); }
-    QCoro::Task<ApiResult> requestPayout(PayoutOrder o) override {
-        return RemoteShopApi::requestPayout(o.kind, o.amountIqd, o.method, o.account, o.holder, o.note);
+    QCoro::Task<PayoutInfoAnswer> payoutInfo(QString kind) override {
+        co_return readPayoutInfo(co_await RemoteShopApi::payoutInfo(), kind);
     }
-    QCoro::Task<ApiResult> cancelPayout(qint64 id) override { return RemoteShopApi::cancelPayout(id); }
+    QCoro::Task<PayoutRequestAnswer> requestPayout(PayoutOrder o) override {
+        co_return readPayoutRequest(
+            co_await RemoteShopApi::requestPayout(o.kind, o.amountIqd, o.method, o.account, o.holder, o.note));
+    }
+    QCoro::Task<PayoutCancelAnswer> cancelPayout(qint64 id) override {
+        co_return readPayoutCancel(co_await RemoteShopApi::cancelPayout(id));
+    }
     QCoro::Task<> refreshBalance() override { return WalletModel::shared().refresh(); }
 };
 
@@ -158,10 +163,10 @@ void PayoutModel::load() { runLoad(); }
 QCoro::Task<> PayoutModel::runLoad() {
     const int run = ++m_loadRun;
     m_loads.begin();
-    const ApiResult answer = co_await m_life(m_source->payoutInfo());
+    const PayoutInfoAnswer answer = co_await m_life(m_source->payoutInfo(kind()));
     // Loads overlap (a pull, the reload after a send or a cancel): an older
     // answer would show a request as it was before.
-    if (run == m_loadRun) apply(readPayoutInfo(answer, kind()));
+    if (run == m_loadRun) apply(answer);
     m_loads.end();
 }
 
@@ -252,8 +257,7 @@ QCoro::Task<> PayoutModel::runSend(SendGuard::Hold hold) {
                       m_account.trimmed(),
                       m_holder.trimmed(),
                       m_toBank ? QString() : m_place.trimmed()};
-    const ApiResult raw = co_await m_life(m_source->requestPayout(std::move(order)));
-    const PayoutRequestAnswer answer = readPayoutRequest(raw);
+    const PayoutRequestAnswer answer = co_await m_life(m_source->requestPayout(std::move(order)));
     if (!answer.outcome.ok) {
         m_notice = answer.outcome.refusal();
         co_return;  // the hold tells the screen
@@ -347,8 +351,7 @@ QCoro::Task<> PayoutModel::runCancel(PayoutRequestRecord request) {
     if (!yes) co_return;
     m_cancelling.insert(request.id);
     Q_EMIT changed();
-    const ApiResult raw = co_await m_life(m_source->cancelPayout(request.id));
-    const PayoutCancelAnswer answer = readPayoutCancel(raw);
+    const PayoutCancelAnswer answer = co_await m_life(m_source->cancelPayout(request.id));
     m_cancelling.remove(request.id);
     Q_EMIT changed();
     Q_EMIT snack(answer.ok ? translated(Tk::po_cancel_done)

@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "core/saved_bank_accounts.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
@@ -32,9 +31,10 @@ struct PayoutOrder {
 class PayoutSource {
 public:
     virtual ~PayoutSource() = default;
-    virtual QCoro::Task<ApiResult> payoutInfo() = 0;
-    virtual QCoro::Task<ApiResult> requestPayout(PayoutOrder order) = 0;
-    virtual QCoro::Task<ApiResult> cancelPayout(qint64 id) = 0;
+    // The requests of `kind` ("bank" or "cash") alone.
+    virtual QCoro::Task<PayoutInfoAnswer> payoutInfo(QString kind) = 0;
+    virtual QCoro::Task<PayoutRequestAnswer> requestPayout(PayoutOrder order) = 0;
+    virtual QCoro::Task<PayoutCancelAnswer> cancelPayout(qint64 id) = 0;
     // The shared wallet model's balance read.
     virtual QCoro::Task<> refreshBalance() = 0;
 

@@ -15,11 +15,18 @@ namespace {
 
 class RemoteRequests : public RequestMoneySource {
 public:
-    QCoro::Task<ApiResult> listMoneyRequests() override { return RemoteShopApi::listMoneyRequests(); }
-    QCoro::Task<ApiResult> requestMoney(double amountUsd, QString recipient, QString note) override {
-        return RemoteShopApi::requestMoney(amountUsd, recipient, note);
+    QCoro::Task<MoneyRequestsAnswer> listMoneyRequests() override {
+        co_return readMoneyRequests(co_await RemoteShopApi::listMoneyRequests());
     }
-    QCoro::Task<ApiResult> act(RequestAction action, qint64 id) override {
+    QCoro::Task<RequestMoneyAnswer> requestMoney(double amountUsd, QString recipient, QString note) override {
+        co_return readRequestMoney(co_await RemoteShopApi::requestMoney(amountUsd, recipient, note));
+    }
+    QCoro::Task<AnswerRead::Outcome> act(RequestAction action, qint64 id) override {
+        co_return AnswerRead::outcome(co_await request(action, id));
+    }
+
+private:
+    static QCoro::Task<ApiResult> request(RequestAction action, qint64 id) {
         switch (action) {
         case RequestAction::Pay:
             return RemoteShopApi::payMoneyRequest(id);
@@ -66,7 +73,7 @@ QCoro::Task<> RequestMoneyModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> RequestMoneyModel::runLoad() {
     m_loads.begin();
-    const MoneyRequestsAnswer answer = readMoneyRequests(co_await m_life(m_source->listMoneyRequests()));
+    const MoneyRequestsAnswer answer = co_await m_life(m_source->listMoneyRequests());
     if (answer.ok) {
         m_incoming = answer.incoming;
         m_outgoing = answer.outgoing;
@@ -109,8 +116,7 @@ QCoro::Task<> RequestMoneyModel::runSend(SendGuard::Hold hold, MoneyRequestForm 
     }
     const double usd = WalletLibrary::iqdToUsd(form.amount).value_or(0);
     const QString recipient = form.recipient.trimmed();
-    const RequestMoneyAnswer answer =
-        readRequestMoney(co_await m_life(m_source->requestMoney(usd, recipient, form.note.trimmed())));
+    const RequestMoneyAnswer answer = co_await m_life(m_source->requestMoney(usd, recipient, form.note.trimmed()));
     if (!answer.outcome.ok) {
         m_error = answer.outcome.refusal();
         hold.release();
@@ -149,7 +155,7 @@ QCoro::Task<> RequestMoneyModel::runAct(SendGuard::Hold hold, MoneyRequest reque
     }
     m_acting.insert(request.id);
     Q_EMIT changed();
-    const AnswerRead::Outcome outcome = AnswerRead::outcome(co_await m_life(m_source->act(action, request.id)));
+    const AnswerRead::Outcome outcome = co_await m_life(m_source->act(action, request.id));
     m_acting.remove(request.id);
     hold.release();
     Q_EMIT changed();

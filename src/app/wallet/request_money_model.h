@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
@@ -23,9 +22,10 @@ enum class RequestAction { Pay, Decline, Cancel };
 class RequestMoneySource {
 public:
     virtual ~RequestMoneySource() = default;
-    virtual QCoro::Task<ApiResult> listMoneyRequests() = 0;
-    virtual QCoro::Task<ApiResult> requestMoney(double amountUsd, QString recipient, QString note) = 0;
-    virtual QCoro::Task<ApiResult> act(RequestAction action, qint64 id) = 0;
+    virtual QCoro::Task<MoneyRequestsAnswer> listMoneyRequests() = 0;
+    virtual QCoro::Task<RequestMoneyAnswer> requestMoney(double amountUsd, QString recipient, QString note) = 0;
+    // Pay, decline and cancel answer a plain outcome.
+    virtual QCoro::Task<AnswerRead::Outcome> act(RequestAction action, qint64 id) = 0;
     // The connectivity check before a request is sent.
     virtual QCoro::Task<bool> online() = 0;
     virtual QCoro::Task<> loadRate() = 0;

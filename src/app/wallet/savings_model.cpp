@@ -15,12 +15,12 @@ namespace {
 
 class RemoteSavings : public SavingsSource {
 public:
-    QCoro::Task<ApiResult> savings() override { return RemoteShopApi::savings(); }
-    QCoro::Task<ApiResult> setSavingsGoal(QString name, double amountUsd) override {
-        return RemoteShopApi::setSavingsGoal(name, amountUsd);
+    QCoro::Task<SavingsAnswer> savings() override { co_return readSavings(co_await RemoteShopApi::savings()); }
+    QCoro::Task<AnswerRead::Outcome> setSavingsGoal(QString name, double amountUsd) override {
+        co_return AnswerRead::outcome(co_await RemoteShopApi::setSavingsGoal(name, amountUsd));
     }
-    QCoro::Task<ApiResult> moveSavings(QString direction, double amountUsd, bool all) override {
-        return RemoteShopApi::moveSavings(direction, amountUsd, all);
+    QCoro::Task<AnswerRead::Outcome> moveSavings(QString direction, double amountUsd, bool all) override {
+        co_return AnswerRead::outcome(co_await RemoteShopApi::moveSavings(direction, amountUsd, all));
     }
     QCoro::Task<bool> online() override { return WalletLibrary::online(nullptr, {}); }
     QCoro::Task<> loadRate() override { return WalletLibrary::loadRate(); }
@@ -62,7 +62,7 @@ QCoro::Task<> SavingsModel::loaded() { return m_loads.idle(); }
 
 QCoro::Task<> SavingsModel::runLoad() {
     m_loads.begin();
-    SavingsAnswer answer = readSavings(co_await m_life(m_source->savings()));
+    SavingsAnswer answer = co_await m_life(m_source->savings());
     m_loading = false;
     if (answer.outcome.ok) {
         m_error.reset();
@@ -88,7 +88,7 @@ QCoro::Task<> SavingsModel::runGoal(SendGuard::Hold hold) {
     if (!edit) co_return;
     const QString name = edit->remove ? QString() : edit->name.trimmed();
     const double usd = edit->remove ? 0 : WalletLibrary::iqdToUsd(edit->amount).value_or(0);
-    const AnswerRead::Outcome outcome = AnswerRead::outcome(co_await m_life(m_source->setSavingsGoal(name, usd)));
+    const AnswerRead::Outcome outcome = co_await m_life(m_source->setSavingsGoal(name, usd));
     hold.release();
     if (outcome.ok) load();
     else Q_EMIT notice(outcome.refusal());
@@ -170,8 +170,8 @@ QCoro::Task<> SavingsMoveModel::runSend(SendGuard::Hold hold) {
         co_return;
     }
     const double usd = m_all ? 0 : WalletLibrary::iqdToUsd(m_amount).value_or(0);
-    const AnswerRead::Outcome outcome = AnswerRead::outcome(
-        co_await m_life(m_source->moveSavings(m_into ? QStringLiteral("in") : QStringLiteral("out"), usd, m_all)));
+    const AnswerRead::Outcome outcome =
+        co_await m_life(m_source->moveSavings(m_into ? QStringLiteral("in") : QStringLiteral("out"), usd, m_all));
     if (!outcome.ok) {
         m_error = outcome.refusal();
         hold.release();

@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/load_count.h"
 #include "toolkit/send_guard.h"
@@ -19,10 +18,10 @@
 class SavingsSource {
 public:
     virtual ~SavingsSource() = default;
-    virtual QCoro::Task<ApiResult> savings() = 0;
-    virtual QCoro::Task<ApiResult> setSavingsGoal(QString name, double amountUsd) = 0;
+    virtual QCoro::Task<SavingsAnswer> savings() = 0;
+    virtual QCoro::Task<AnswerRead::Outcome> setSavingsGoal(QString name, double amountUsd) = 0;
     // `direction` is "in" or "out".
-    virtual QCoro::Task<ApiResult> moveSavings(QString direction, double amountUsd, bool all) = 0;
+    virtual QCoro::Task<AnswerRead::Outcome> moveSavings(QString direction, double amountUsd, bool all) = 0;
     // The connectivity check before a move is sent.
     virtual QCoro::Task<bool> online() = 0;
     virtual QCoro::Task<> loadRate() = 0;

@@ -7,19 +7,20 @@
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "theme/amount_input.h"
-#include "wallet/exchange_rate_answers.h"
-#include "wallet/gift_answers.h"
-#include "wallet/send_money_answers.h"
 #include "wallet/wallet_library.h"
 
 namespace {
 
 class RemoteSendMoney : public SendMoneySource {
 public:
-    QCoro::Task<ApiResult> exchangeRate() override { return RemoteShopApi::getExchangeRate(); }
-    QCoro::Task<ApiResult> lookUp(QString contact) override { return RemoteShopApi::giftRecipient(contact); }
-    QCoro::Task<ApiResult> sendMoney(double amountUsd, QString recipient, QString note) override {
-        return RemoteShopApi::sendMoney(amountUsd, recipient, note);
+    QCoro::Task<ExchangeRateAnswer> exchangeRate() override {
+        co_return readExchangeRate(co_await RemoteShopApi::getExchangeRate());
+    }
+    QCoro::Task<RecipientAnswer> lookUp(QString contact) override {
+        co_return readRecipient(co_await RemoteShopApi::giftRecipient(contact));
+    }
+    QCoro::Task<SendMoneyAnswer> sendMoney(double amountUsd, QString recipient, QString note) override {
+        co_return readSendMoney(co_await RemoteShopApi::sendMoney(amountUsd, recipient, note));
     }
     // The model shows the text itself.
     QCoro::Task<bool> online() override { return WalletLibrary::online(nullptr, {}); }
@@ -51,8 +52,7 @@ void SendMoneyModel::start() {
 }
 
 QCoro::Task<> SendMoneyModel::runRate() {
-    const ApiResult answer = co_await m_life(m_source->exchangeRate());
-    const std::optional<double> rate = readExchangeRate(answer).iqdPerUsd;
+    const std::optional<double> rate = (co_await m_life(m_source->exchangeRate())).iqdPerUsd;
     if (!rate) co_return;
     m_rate = *rate;
     Q_EMIT changed();
@@ -112,7 +112,7 @@ void SendMoneyModel::next() {
 }
 
 QCoro::Task<> SendMoneyModel::runLookUp(SendGuard::Hold hold, QString who) {
-    const RecipientAnswer found = readRecipient(co_await m_life(m_source->lookUp(who)));
+    const RecipientAnswer found = co_await m_life(m_source->lookUp(who));
     // Edited meanwhile: the answer names someone the money would not go to.
     if (contact() != who) {
         hold.release();
@@ -135,7 +135,7 @@ QCoro::Task<> SendMoneyModel::runSend(SendGuard::Hold hold) {
     }
     const double usd = amountIqd() / m_rate;
     const QString who = contact();
-    const SendMoneyAnswer answer = readSendMoney(co_await m_life(m_source->sendMoney(usd, who, trimmedNote())));
+    const SendMoneyAnswer answer = co_await m_life(m_source->sendMoney(usd, who, trimmedNote()));
     if (!answer.outcome.ok) {
         hold.release();
         setError(answer.outcome.messageOr(AppLanguage::translate(Tk::send_money_failed)));

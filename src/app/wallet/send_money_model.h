@@ -7,17 +7,19 @@
 #include <memory>
 #include <optional>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
+#include "wallet/exchange_rate_answers.h"
+#include "wallet/gift_answers.h"
+#include "wallet/send_money_answers.h"
 
 // Where the send-money model's requests go; tests hand it a fake.
 class SendMoneySource {
 public:
     virtual ~SendMoneySource() = default;
-    virtual QCoro::Task<ApiResult> exchangeRate() = 0;
-    virtual QCoro::Task<ApiResult> lookUp(QString contact) = 0;
-    virtual QCoro::Task<ApiResult> sendMoney(double amountUsd, QString recipient, QString note) = 0;
+    virtual QCoro::Task<ExchangeRateAnswer> exchangeRate() = 0;
+    virtual QCoro::Task<RecipientAnswer> lookUp(QString contact) = 0;
+    virtual QCoro::Task<SendMoneyAnswer> sendMoney(double amountUsd, QString recipient, QString note) = 0;
     virtual QCoro::Task<bool> online() = 0;
     virtual QCoro::Task<> remember(QString contact, QString name) = 0;
 

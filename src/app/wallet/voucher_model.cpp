@@ -7,15 +7,18 @@
 #include "core/currency_service.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
-#include "wallet/voucher_answers.h"
 #include "wallet/wallet_library.h"
 
 namespace {
 
 class RemoteVoucher : public VoucherSource {
 public:
-    QCoro::Task<ApiResult> check(QString code) override { return RemoteShopApi::checkVoucher(code); }
-    QCoro::Task<ApiResult> redeem(QString code) override { return RemoteShopApi::redeemVoucher(code); }
+    QCoro::Task<VoucherAnswer> check(QString code) override {
+        co_return readVoucher(co_await RemoteShopApi::checkVoucher(code));
+    }
+    QCoro::Task<VoucherAnswer> redeem(QString code) override {
+        co_return readVoucher(co_await RemoteShopApi::redeemVoucher(code));
+    }
     // The model shows the text itself.
     QCoro::Task<bool> online() override { return WalletLibrary::online(nullptr, {}); }
     QCoro::Task<> loadRate() override { return WalletLibrary::loadRate(); }
@@ -92,9 +95,8 @@ QCoro::Task<> VoucherModel::runAction(SendGuard::Hold hold, Action action, QStri
     }
     const bool redeeming = action == Action::Redeem;
     // A named task: g++ 12 runs a conditional inside a co_await twice.
-    QCoro::Task<ApiResult> request = redeeming ? m_source->redeem(code) : m_source->check(code);
-    const ApiResult answer = co_await m_life(std::move(request));
-    const VoucherAnswer a = readVoucher(answer);
+    QCoro::Task<VoucherAnswer> request = redeeming ? m_source->redeem(code) : m_source->check(code);
+    const VoucherAnswer a = co_await m_life(std::move(request));
     const QString amount = redeeming && a.outcome.ok ? addedText(a) : amountText(a);
     const bool valid = a.outcome.ok && a.kind() == VoucherAnswer::Status::Valid;
     bool done = false;

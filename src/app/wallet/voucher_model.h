@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/json_fwd.h"
 #include "toolkit/lifeline.h"
 #include "toolkit/send_guard.h"
+#include "wallet/voucher_answers.h"
 
 class QValidator;
 
@@ -17,8 +17,8 @@ class QValidator;
 class VoucherSource {
 public:
     virtual ~VoucherSource() = default;
-    virtual QCoro::Task<ApiResult> check(QString code) = 0;
-    virtual QCoro::Task<ApiResult> redeem(QString code) = 0;
+    virtual QCoro::Task<VoucherAnswer> check(QString code) = 0;
+    virtual QCoro::Task<VoucherAnswer> redeem(QString code) = 0;
     virtual QCoro::Task<bool> online() = 0;
     // The app-wide rate, once per opening.
     virtual QCoro::Task<> loadRate() = 0;
