@@ -34,19 +34,6 @@ namespace {
 
 constexpr int kPreviewWidth = 320;
 
-// The search dialog waits on a request of the backend's own answer; this one
-// answers read. A request that fails leaves the plain refusal, as there.
-QCoro::Task<ApiResult> keepAnswer(QCoro::Task<CardTopUpAnswer> request, std::shared_ptr<CardTopUpAnswer> into) {
-    *into = co_await std::move(request);
-    co_return ApiResult();
-}
-
-QCoro::Task<CardTopUpAnswer> searchWhile(QWidget* context, QCoro::Task<CardTopUpAnswer> request) {
-    auto answer = std::make_shared<CardTopUpAnswer>();
-    co_await showCardSearch(context, keepAnswer(std::move(request), answer));
-    co_return std::move(*answer);
-}
-
 QColor fieldFill() { return ToviraTheme::isDark() ? QColor(0x1F, 0x1F, 0x32) : QColor(0xF4, 0xF3, 0xFA); }
 
 // The box of a card field: filled, outlined in the accent while its edit
@@ -165,7 +152,7 @@ CardTopUpScreen::CardTopUpScreen(CardTopUpModel* model, QWidget* parent)
         return WalletLibrary::online(this, std::move(onError));
     };
     steps.pin = [this] { return requirePinForPurchase(this); };
-    steps.search = [this](QCoro::Task<CardTopUpAnswer> request) { return searchWhile(this, std::move(request)); };
+    steps.search = [this](QCoro::Task<CardTopUpAnswer> request) { return showCardSearch(this, std::move(request)); };
     m_model->setSteps(std::move(steps));
 
     m_steps[0] = buildCardStep();
