@@ -164,3 +164,53 @@ TEST_F(OptionsTip, ReadsRightForEveryCountInEachLanguage) {
     EXPECT_EQ(QToolTip::text(), cases[3].tip);
     QToolTip::hideText();
 }
+
+// A card painted again after its group, its size or the language changed
+// looks exactly as a card made for what it shows now: nothing it measured
+// for its last paint outlives what it was measured for.
+class CardFace : public OptionsTip {
+protected:
+    static ProductGroup brand(const char* name, double price, int n) {
+        Json products = Json::array();
+        for (int i = 0; i < n; ++i)
+            products.push_back({{"id", i},
+                                {"name", name},
+                                {"category", "mobile"},
+                                {"group_tag", name},
+                                {"price", price},
+                                {"stock", 5 + i}});
+        return CatalogData::groupProducts(CatalogData::read({{"products", products}}), QStringLiteral("Card"))
+            .front();
+    }
+    static QImage face(CatalogCard& card) { return card.grab().toImage(); }
+};
+
+TEST_F(CardFace, FollowsItsGroupItsSizeAndTheLanguage) {
+    ASSERT_TRUE(waitFor(Session::init()).ok());
+    const ProductGroup zain = brand("Zain", 5, 3), asia = brand("Asiacell with a much longer name", 12.5, 1);
+    struct Case {
+        const char* change;
+        QSize size;
+        const char* locale;
+        bool otherGroup;
+    };
+    const Case cases[] = {
+        {"another group", {160, 220}, "en", true},
+        {"another width", {210, 260}, "en", false},
+        {"another language", {160, 220}, "ar", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
+        CatalogCard card(zain, QString(), false);
+        card.resize(160, 220);
+        face(card);
+        ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QString::fromLatin1(c.locale))).ok());
+        if (c.otherGroup) card.setGroup(asia, QString(), false);
+        card.resize(c.size);
+        CatalogCard fresh(c.otherGroup ? asia : zain, QString(), false);
+        fresh.resize(c.size);
+        fresh.setLayoutDirection(card.layoutDirection());
+        EXPECT_EQ(face(card), face(fresh)) << c.change;
+    }
+    ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
+}

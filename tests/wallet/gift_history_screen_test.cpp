@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <algorithm>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "toolkit/animation_preference.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/frame_ticker.h"
+#include "toolkit/kept_fade_effect.h"
 #include "toolkit/text_direction.h"
 #include "wallet/gift_history_model.h"
 
@@ -104,6 +106,34 @@ TEST_F(GiftHistoryScreenTest, TheFirstCardsRiseOneAfterAnother) {
     EXPECT_EQ(delays(), std::vector<int>{0});
     click(named(page, "gift_tab_received"));
     EXPECT_EQ(delays(), (std::vector<int>{0, FadeInUp::kStaggerMs}));
+}
+
+// A card with its code (a selectable document) is painted once while it
+// fades in: a paint that asked for another would render it again.
+TEST_F(GiftHistoryScreenTest, ACardWithItsCodeIsRenderedOnceAsItRises) {
+    Seam animationsOn{&AnimationPreference::setDisabledForTesting, false, true};
+    GiftHistoryScreen* page = open(false);
+    QWidget* code = named(page, "gift_code");
+    ASSERT_NE(code, nullptr);
+    FadeInUp* row = nullptr;
+    for (QWidget* w = code; w && !row; w = w->parentWidget()) row = qobject_cast<FadeInUp*>(w);
+    ASSERT_NE(row, nullptr);
+    QPointer<KeptFadeEffect> fade = qobject_cast<KeptFadeEffect*>(row->child()->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    const auto frame = [&] {
+        clock.advance(16);
+        FrameTicker::tickForTesting();
+    };
+    frame();
+    ASSERT_TRUE(spinUntil([&] { return fade && fade->renders() > 0; }));
+    // Whatever that paint asked for runs now, with no step of the fade.
+    settle();
+    while (fade && row->progress() < 0.5) {
+        frame();
+        settle();
+    }
+    ASSERT_NE(fade, nullptr) << "still rising";
+    EXPECT_EQ(fade->renders(), 1);
 }
 
 TEST_F(GiftHistoryScreenTest, TheSentTabFromTheKeyboardShowsNoCodeAndItsOwnWords) {

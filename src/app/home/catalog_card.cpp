@@ -149,10 +149,12 @@ qreal width(const QPainter& p, int bundles, int total) {
 }
 
 qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
+    return paint(p, at, bundles, total, textFor(bundles, total), width(p, bundles, total));
+}
+
+qreal paint(QPainter& p, const QPointF& at, int bundles, int total, const QString& text, qreal w) {
     const QFont f = badgeFont();
-    const QString text = textFor(bundles, total);
     const qreal h = 18, icon = kIcon;
-    const qreal w = width(p, bundles, total);
     const QRectF r(at, QSizeF(w, h));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -182,12 +184,11 @@ qreal paint(QPainter& p, const QPointF& at, int bundles, int total) {
 
 namespace {
 
-// Draws one pill and answers its width.
-qreal paintPill(QPainter& p, const QPointF& at, Glyph glyph, const QString& label, QColor from, QColor to,
-                bool alignEnd = false) {
+// Draws one pill whose label is `labelWidth` wide and answers its width.
+qreal paintPill(QPainter& p, const QPointF& at, Glyph glyph, const QString& label, qreal labelWidth, QColor from,
+                QColor to, bool alignEnd = false) {
     const QFont f = Theme::font(TextRole::Category);
-    const QFontMetricsF fm(f);
-    const qreal w = 8 + 12 + 4 + fm.horizontalAdvance(label) + 8, h = 22;
+    const qreal w = 8 + 12 + 4 + labelWidth + 8, h = 22;
     const QRectF r(alignEnd ? at.x() - w : at.x(), at.y(), w, h);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -292,10 +293,45 @@ void CatalogCard::paintEvent(QPaintEvent*) {
     m_picture->prepare(pictureBox());
     // The price's outline is made here too: a font engine of another thread
     // may place it a fraction of a pixel apart.
-    const QPainterPath price = pricePath();
+    const Texts& texts = layOutTexts();
     // On a pool thread Qt does not split each fill over its pool and wait
     // for the pieces; nearly every shape of a card is large enough for that.
-    Art::paintOnPoolThread(p, [&] { paintFace(p, price); });
+    Art::paintOnPoolThread(p, [&] { paintFace(p, texts); });
+}
+
+// Measuring and eliding shape the words again each time: a card painted again
+// (hovered, scrolled, shown again by a wider filter) reuses what it measured
+// while its words, fonts, size and direction stay.
+const CatalogCard::Texts& CatalogCard::layOutTexts() {
+    const int total = int(m_group.variants.size());
+    const int bundles = CatalogData::bundlesIn(m_group);
+    Texts::Key key{size(),
+                   layoutDirection(),
+                   Theme::font(TextRole::Category),
+                   Theme::font(TextRole::LabelStrong),
+                   Theme::font(TextRole::Heading),
+                   Theme::font(TextRole::TypeBadge),
+                   CatalogData::stockLabel(m_group.stock),
+                   showsRank() ? AppLanguage::translate(Tk::top_badge) + QLatin1Char(' ') +
+                                     QString::number(CatalogData::rankOf(m_group))
+                               : QString(),
+                   CardTypeBadge::textFor(bundles, total),
+                   CatalogData::categoryLabel(m_group.representative().category),
+                   m_group.title,
+                   priceText()};
+    if (m_texts && m_texts->key == key) return *m_texts;
+    auto t = std::make_unique<Texts>();
+    const QFontMetricsF small(key.small);
+    t->stockWidth = small.horizontalAdvance(key.stock);
+    t->rankWidth = key.rank.isEmpty() ? 0 : small.horizontalAdvance(key.rank);
+    t->badgeWidth = 6 + 10 + 4 + QFontMetricsF(key.badgeFont).horizontalAdvance(key.badge) + 7;
+    const QRectF lower = lowerBox();
+    t->category = small.elidedText(key.category, Qt::ElideRight, lower.width() - t->badgeWidth - 4);
+    t->title = QFontMetricsF(key.titleFont).elidedText(key.title, Qt::ElideRight, lower.width() * 2 - 8);
+    t->price = pricePath();
+    t->key = std::move(key);
+    m_texts = std::move(t);
+    return *m_texts;
 }
 
 QRectF CatalogCard::lowerBox() const {
@@ -330,7 +366,7 @@ QPainterPath CatalogCard::pricePath() const {
     return path;
 }
 
-void CatalogCard::paintFace(QPainter& p, const QPainterPath& pricePath) const {
+void CatalogCard::paintFace(QPainter& p, const Texts& texts) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = frameBox();
     QPainterPath frame;
@@ -354,15 +390,13 @@ void CatalogCard::paintFace(QPainter& p, const QPainterPath& pricePath) const {
     // Pills over the picture: stock at the top start, rank at the bottom start.
     const qreal startX = rtl ? upper.right() - 10 : upper.left() + 10;
     if (inStock)
-        paintPill(p, {startX, upper.top() + 10}, Glyph::Bolt, CatalogData::stockLabel(stock), ToviraTheme::green(),
-                  QColor(0x059669), rtl);
+        paintPill(p, {startX, upper.top() + 10}, Glyph::Bolt, texts.key.stock, texts.stockWidth,
+                  ToviraTheme::green(), QColor(0x059669), rtl);
     else
-        paintPill(p, {startX, upper.top() + 10}, Glyph::Close, CatalogData::stockLabel(stock), QColor(0xEF4444),
+        paintPill(p, {startX, upper.top() + 10}, Glyph::Close, texts.key.stock, texts.stockWidth, QColor(0xEF4444),
                   QColor(0xB91C1C), rtl);
-    if (showsRank())
-        paintPill(p, {startX, upper.bottom() - 32}, Glyph::CheckCircle,
-                  AppLanguage::translate(Tk::top_badge) + QLatin1Char(' ') +
-                      QString::number(CatalogData::rankOf(m_group)),
+    if (!texts.key.rank.isEmpty())
+        paintPill(p, {startX, upper.bottom() - 32}, Glyph::CheckCircle, texts.key.rank, texts.rankWidth,
                   QColor(0xF59E0B), QColor(0xF97316), rtl);
     if (m_group.variants.size() >= 2) {
         const QRectF box(rtl ? upper.left() + 10 : upper.right() - 40, upper.top() + 10, 30, 30);
@@ -380,30 +414,27 @@ void CatalogCard::paintFace(QPainter& p, const QPainterPath& pricePath) const {
 
     // The lower part: category and badge, title, price and the go sign.
     const QRectF lower = lowerBox();
-    const QString& category = m_group.representative().category;
     const int total = int(m_group.variants.size());
     const int bundles = CatalogData::bundlesIn(m_group);
-    const QFont small = Theme::font(TextRole::Category);
-    p.setFont(small);
+    p.setFont(texts.key.small);
     p.setPen(ToviraTheme::purpleDeep());
-    const qreal badgeW = CardTypeBadge::width(p, bundles, total);
+    const qreal badgeW = texts.badgeWidth;
     const QRectF catBox(rtl ? lower.left() + badgeW + 4 : lower.left(), lower.top(), lower.width() - badgeW - 4,
                         18);
-    p.drawText(
-        catBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
-        QFontMetricsF(small).elidedText(CatalogData::categoryLabel(category), Qt::ElideRight, catBox.width()));
-    CardTypeBadge::paint(p, {rtl ? lower.left() : lower.right() - badgeW, lower.top()}, bundles, total);
+    p.drawText(catBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
+               texts.category);
+    CardTypeBadge::paint(p, {rtl ? lower.left() : lower.right() - badgeW, lower.top()}, bundles, total,
+                         texts.key.badge, badgeW);
 
-    const QFont titleFont = Theme::font(TextRole::LabelStrong);
-    p.setFont(titleFont);
+    p.setFont(texts.key.titleFont);
     p.setPen(ToviraTheme::ink());
-    const QFontMetricsF tm(titleFont);
+    const QFontMetricsF tm(texts.key.titleFont);
     const QRectF titleBox(lower.left(), lower.top() + 22, lower.width(), tm.height() * 2 + 2);
     p.drawText(titleBox, Qt::TextWordWrap | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
-               tm.elidedText(m_group.title, Qt::ElideRight, lower.width() * 2 - 8));
+               texts.title);
 
     const QRectF go = goBox();
-    p.fillPath(pricePath, ToviraTheme::brandGradientSoft(priceBox()));
+    p.fillPath(texts.price, ToviraTheme::brandGradientSoft(priceBox()));
     p.setPen(Qt::NoPen);
     if (inStock) p.setBrush(ToviraTheme::brandGradientSoft(go));
     else p.setBrush(QColor(0x9CA3AF));

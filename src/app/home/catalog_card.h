@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "home/catalog_data.h"
 
@@ -91,12 +93,28 @@ private:
     QRectF goBox() const;
     QRectF priceBox() const;
     QPainterPath pricePath() const;
+    // The words of the face as measured for its last paint, and what they
+    // were measured for.
+    struct Texts {
+        struct Key {
+            QSize size;
+            Qt::LayoutDirection direction;
+            QFont small, titleFont, priceFont, badgeFont;
+            QString stock, rank, badge, category, title, price;
+            bool operator==(const Key&) const = default;
+        } key;
+        qreal stockWidth = 0, rankWidth = 0, badgeWidth = 0;
+        QString category, title;  // elided to their boxes
+        QPainterPath price;
+    };
+    const Texts& layOutTexts();
     // Only reads the card as it paints it, so it may run on a pool thread.
-    void paintFace(QPainter& p, const QPainterPath& pricePath) const;
+    void paintFace(QPainter& p, const Texts& texts) const;
 
     ProductGroup m_group;
     bool m_bestOnly;
     CatalogPicture* m_picture;
+    std::unique_ptr<Texts> m_texts;
 };
 
 // The small type badge of cards and tiles: bundles, mixed, or code cards.
@@ -106,4 +124,6 @@ QString textFor(int bundles, int total);
 qreal width(const QPainter& p, int bundles, int total);
 // Paints it with its top-left at `at`; answers its width.
 qreal paint(QPainter& p, const QPointF& at, int bundles, int total);
+// The same with its text and width already known.
+qreal paint(QPainter& p, const QPointF& at, int bundles, int total, const QString& text, qreal width);
 }  // namespace CardTypeBadge

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -175,6 +176,30 @@ protected:
 
 private:
     std::function<void()> m_onTap;
+};
+
+// Selectable text keeps a document, which its first paint after a resize
+// lays out and the app's direction rule may realign: a document changed
+// within a paint asks for that paint again, so a card fading in would be
+// rendered twice. Both are done as soon as the label has its size.
+class SelectableText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool event(QEvent* e) override {
+        const bool done = QLabel::event(e);
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
+            if (auto* doc = findChild<QTextDocument*>();
+                doc && doc->defaultTextOption().textDirection() != layoutDirection()) {
+                QTextOption opt = doc->defaultTextOption();
+                opt.setTextDirection(layoutDirection());
+                doc->setDefaultTextOption(opt);
+            }
+            heightForWidth(width());
+        }
+        return done;
+    }
 };
 
 // The gift's card: a surface with a hairline, radius 20.
@@ -500,7 +525,10 @@ QWidget* GiftHistoryScreen::giftCard(const GiftRecord& g, bool onSent) {
         texts->setSpacing(Theme::space(Space::Hair));
         auto* caption = label("gift_code_label", TextRole::Small, ColorRole::Muted, panel);
         m_texts.push_back([caption] { caption->setText(translated(Tk::gift_code)); });
-        auto* value = label("gift_code_text", TextRole::CardCode, ColorRole::Ink, panel);
+        auto* value = new SelectableText(panel);
+        value->setObjectName(QStringLiteral("gift_code_text"));
+        value->setTextFormat(Qt::PlainText);
+        Theme::text(value, TextRole::CardCode, ColorRole::Ink);
         value->setLayoutDirection(Qt::LeftToRight);
         value->setAlignment(WalletLibrary::startAlign(this) | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
