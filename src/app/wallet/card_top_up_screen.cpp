@@ -152,7 +152,9 @@ CardTopUpScreen::CardTopUpScreen(CardTopUpModel* model, QWidget* parent)
         return WalletLibrary::online(this, std::move(onError));
     };
     steps.pin = [this] { return requirePinForPurchase(this); };
-    steps.search = [this](QCoro::Task<CardTopUpAnswer> request) { return showCardSearch(this, std::move(request)); };
+    steps.search = [this](QCoro::Task<CardTopUpAnswer> request) {
+        return showCardSearch(this, std::move(request));
+    };
     m_model->setSteps(std::move(steps));
 
     m_steps[0] = buildCardStep();
