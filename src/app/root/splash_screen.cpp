@@ -137,7 +137,15 @@ void SplashScreen::paintEvent(QPaintEvent* e) {
         return;
     }
     if (m_controller->progress() >= 1.0 || fade() <= 0.0 || !area.intersects(entranceArea())) return;
-    if (m_picture.isNull()) m_picture = m_column->grab();
+    if (m_picture.isNull()) {
+        // Not grab(): that fills the column's window colour behind it, a pale
+        // box over the gradient for the whole entrance.
+        const qreal dpr = devicePixelRatioF();
+        m_picture = QPixmap((QSizeF(m_column->size()) * dpr).toSize());
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        m_column->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     const QRectF g = m_column->geometry();
     const double s = scale();
     p.setOpacity(fade());
