@@ -6,7 +6,7 @@ window and one with a line of text (`startup_bench --probe-bare`,
 `--probe-text`) in turn, each a fresh process with a
 fresh home folder, with first_frame_shim.so preloaded: the shim writes when
 the process sends its first image to the X server, with the process CPU and
-peak memory then. Prints the medians and the ratios to the two windows.
+peak memory then. Prints each run, the medians and the ratios to the two windows.
 
     first_frame.py BIN_DIR [runs=12]
 
@@ -71,9 +71,12 @@ def main():
     }
     series = {name: [] for name in what}
     print("load before:", open("/proc/loadavg").read().strip())
-    for _ in range(runs):
+    print("run  what              first image ms  CPU ms  peak MB")
+    for i in range(runs):
         for name, (argv, template) in what.items():
-            series[name].append(run_once(argv, shim, template))
+            r = run_once(argv, shim, template)
+            series[name].append(r)
+            print("%3d  %-16s  %14.1f  %6.1f  %7.1f" % (i + 1, name, r[0], r[1], r[2]), flush=True)
     print("load after:", open("/proc/loadavg").read().strip())
     shutil.rmtree(signed_in, ignore_errors=True)
     med = {}

@@ -1,7 +1,6 @@
 #include "runner/engine_loader.h"
 
 #include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -47,10 +46,7 @@ std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error
 }
 
 PendingEngineApi::PendingEngineApi(const QString& modulePath)
-    : m_path(modulePath), m_thread([this] {
-          m_api = openEngineModule(m_path, &m_error);
-          FcInit();
-      }) {}
+    : m_path(modulePath), m_thread([this] { m_api = openEngineModule(m_path, &m_error); }) {}
 
 PendingEngineApi::~PendingEngineApi() {
     if (m_thread.joinable()) m_thread.join();

@@ -22,13 +22,11 @@ std::optional<EngineApi> loadEngineApi(const QString& modulePath, QString* error
 
 // loadEngineApi on a thread of its own, started at construction (the module
 // opened and its entries found there; the version asked on the caller's
-// thread, in take), and then
-// fontconfig's set-up (its configuration and caches), which the first text of
-// the process waits for. Neither needs Qt's application object, so started
-// before the QApplication they run while that is built, mostly waiting on the
-// display server. Neither the module's nor its libraries' initialisers make a
-// QObject or ask for the application; Qt's font database later finds
-// fontconfig ready.
+// thread, in take). It needs no Qt application object, so started before the
+// QApplication it runs while that is built, mostly waiting on the display
+// server. Neither the module's nor its libraries' initialisers make a QObject
+// or ask for the application. Fontconfig is not set up here: the first frame
+// has no text, and its set-up waits for that frame.
 class PendingEngineApi {
 public:
     explicit PendingEngineApi(const QString& modulePath);

@@ -108,6 +108,20 @@ struct Navigator::Route {
     std::vector<std::unique_ptr<Route>> disposeAfterEnter;
 };
 
+// A page's scroll area, its size hint the page's own. Qt's bounds it by lines
+// of the font, so laying out a route measured a text even for a page with
+// none (the start's first frame). The navigator places a route's frame
+// itself; that bound never sized anything.
+class RouteScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int f = 2 * frameWidth();
+        const QSize page = widget() ? widget()->sizeHint().expandedTo(QSize(0, 0)) : QSize(0, 0);
+        return page + QSize(f, f);
+    }
+};
+
 // The full-window layer of one route: an opaque page, or the scrim of a sheet
 // or dialog that takes every click outside its panel.
 class RouteFrame : public QWidget {
@@ -121,7 +135,7 @@ public:
             lay->setContentsMargins(0, 0, 0, 0);
             lay->setSpacing(0);
             // A page taller than the window scrolls instead of overlapping itself.
-            m_scroll = new QScrollArea(this);
+            m_scroll = new RouteScroll(this);
             m_scroll->setObjectName(QStringLiteral("route_scroll"));
             m_scroll->setFrameShape(QFrame::NoFrame);
             m_scroll->setFocusPolicy(Qt::NoFocus);

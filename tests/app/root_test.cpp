@@ -20,7 +20,9 @@
 #include "root/splash_screen.h"
 #include "root/update_screens.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
+#include "toolkit/frame_ticker.h"
 
 namespace {
 
@@ -529,6 +531,39 @@ TEST_F(RootTest, OfflineBannerSlidesInWhileOfflineAndTakesNoInput) {
     settle();
     EXPECT_EQ(banner->shownFraction(), 0.0);
     EXPECT_FALSE(banner->bar()->isVisible());
+}
+
+// Mid-entrance the column's picture shows its logo and texts over the page's
+// gradient, with no box of the column's own colour around them.
+TEST_F(RootTest, TheSplashsEntranceDrawsTheColumnOverTheGradientWithoutABox) {
+    Seam animations{&AnimationPreference::setDisabledForTesting, false, true};
+    SplashScreen splash;
+    splash.resize(440, 700);
+    splash.show();
+    ASSERT_TRUE(spinUntil([&] { return splash.entranceBegun(); }));
+    clock.advance(400);
+    FrameTicker::tickForTesting();
+    ASSERT_GT(splash.fade(), 0.3);
+    ASSERT_LT(splash.fade(), 1.0);
+    const QImage drawn = splash.grab().toImage();
+    QImage page(drawn.size(), drawn.format());
+    page.setDevicePixelRatio(drawn.devicePixelRatio());
+    {
+        QPainter p(&page);
+        p.fillRect(splash.rect(), ToviraTheme::brandGradient(QRectF(splash.rect())));
+    }
+    // The column's corners lie beside its centred logo and above its texts.
+    const QRect column = splash.column()->geometry();
+    const QPoint corners[] = {column.topLeft() + QPoint(2, 2), column.topRight() + QPoint(-2, 2)};
+    for (const QPoint& at : corners) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        EXPECT_EQ(QColor(drawn.pixel(at)), QColor(page.pixel(at)));
+    }
+    const auto* name = splash.column()->findChild<QLabel*>(QStringLiteral("splash_name"));
+    ASSERT_NE(name, nullptr);
+    const QRect nameArea(name->mapTo(&splash, QPoint(0, 0)), name->size());
+    EXPECT_NE(drawn.copy(nameArea), page.copy(nameArea)) << "the name is drawn";
+    waitFor(Clock::sleep(2 * 450));
 }
 
 TEST_F(RootTest, TheSplashFillsItsPageWithOneBrandGradientAtEveryPixelRatio) {

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +25,8 @@
 #include "root/onboarding_screen.h"
 #include "root/splash_screen.h"
 #include "root/startup_error.h"
+#include "theme/tovira_theme.h"
+#include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
 #include "toolkit/net_module.h"
 #include "toolkit/one_shot_timer.h"
@@ -423,6 +428,63 @@ TEST_F(FirstFrameTest, AWindowShownOnTheCallbackPaintsTheSplashFirst) {
     }
     EXPECT_NE(shown.pixel(1, 1), shown.pixel(page.width() - 2, page.height() - 2)) << "a gradient, not a blank";
     waitOutTheSplash();
+}
+
+// The first frame on screen is the splash's page alone, the entrance at its
+// start: the column's texts, and with them the app's faces and the font
+// set-up, wait for it. Without animations the column is on that frame.
+TEST_F(FirstFrameTest, TheSplashsFirstFrameWaitsForNoTextUnlessItShowsTheColumn) {
+    struct Case {
+        bool animations;
+        bool columnOnTheFirstFrame;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.animations ? "animations" : "no animations");
+        Seam animations{&AnimationPreference::setDisabledForTesting, !c.animations, true};
+        Seam fullTimers{&Clock::setTimerScaleForTesting, 1.0, 0.01};
+        ASSERT_NO_FATAL_FAILURE(startHidden());
+        struct FirstPaint : QObject {
+            QWidget* window = nullptr;
+            bool seen = false;
+            bool splashOnTop = false, begun = false, columnShown = false, fontsHeld = false;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint && !seen && o->isWidgetType() &&
+                    static_cast<QWidget*>(o)->window() == window && window->isVisible()) {
+                    seen = true;
+                    auto* splash = topAs<SplashScreen>();
+                    splashOnTop = splash != nullptr;
+                    if (!splash) return false;
+                    begun = splash->entranceBegun();
+                    columnShown = splash->column()->isVisible();
+                    fontsHeld = ToviraTheme::fontsHeld();
+                }
+                return false;
+            }
+        } first;
+        first.window = host.get();
+        qApp->installEventFilter(&first);
+        tovira_view_set_next_frame_callback(
+            view, [](void* user) { static_cast<QWidget*>(user)->show(); }, host.get());
+        ASSERT_TRUE(spinUntil([&] { return first.seen; }));
+        qApp->removeEventFilter(&first);
+        ASSERT_TRUE(first.splashOnTop);
+        EXPECT_EQ(first.begun, c.columnOnTheFirstFrame);
+        EXPECT_EQ(first.columnShown, c.columnOnTheFirstFrame);
+        EXPECT_EQ(first.fontsHeld, !c.columnOnTheFirstFrame);
+
+        // Once that frame is out the entrance runs, its texts in the app's faces.
+        auto* splash = topAs<SplashScreen>();
+        ASSERT_NE(splash, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return splash->entranceBegun(); }));
+        EXPECT_FALSE(ToviraTheme::fontsHeld());
+        EXPECT_TRUE(QFontDatabase::families().contains(QLatin1String(ToviraTheme::kFontFamily)));
+        const auto* name = splash->column()->findChild<QLabel*>(QStringLiteral("splash_name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(QFontInfo(name->font()).family(), QLatin1String(ToviraTheme::kFontFamily));
+        EXPECT_GT(splash->column()->height(), 0) << "laid out for its picture";
+        waitOutTheSplash();
+        stop();
+    }
 }
 
 TEST_F(FirstFrameTest, WithoutAFrameTheyStartAfterASecondAndNotAtAllOnceTheRootWent) {

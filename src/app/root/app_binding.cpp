@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "root/startup_error.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/net_module.h"
 #include "toolkit/one_shot_timer.h"
@@ -182,4 +183,5 @@ void AppBinding::resetForTesting() {
     s.exitCode = 0;
     // A run ended before its first frame leaves the network module held.
     NetModules::release();
+    ToviraTheme::releaseFonts();
 }

@@ -19,6 +19,7 @@
 #include "root/startup_error.h"
 #include "root/tovira_app.h"
 #include "theme/tovira_logo.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/net_module.h"
 
 namespace {
@@ -27,6 +28,8 @@ QCoro::Task<> startApp() {
     // Qt Network and its libraries stay unopened until the first frame is
     // out; a request asked for sooner goes right after it.
     NetModules::hold();
+    // Nor is the font set-up done: the first frame has no text.
+    ToviraTheme::holdFonts();
     AppBinding::ensureInitialized();
     connectServices();
 
@@ -53,6 +56,7 @@ QCoro::Task<> startApp() {
     // for) wait for it, so it comes sooner.
     AppBinding::afterFirstFrame([] {
         NetModules::release();
+        ToviraTheme::releaseFonts();
         initPush();
         ConnectivityService::init();
         CurrencyService::refreshRates();

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "theme/text_roles.h"
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
+#include "toolkit/animation_preference.h"
 #include "toolkit/clock.h"
 #include "toolkit/frame_ticker.h"
 #include "toolkit/navigator.h"
@@ -69,15 +71,27 @@ SplashScreen::SplashScreen(QWidget* parent) : View(parent) {
     m_controller = new Animation(600, this, QEasingCurve(QEasingCurve::Linear));
     connect(m_controller, &Animation::valueChanged, this, [this] { applyEntrance(); });
     refresh();
+    // The entrance plays from its start on screen, so the first frame is the
+    // page alone and needs neither the column's texts nor the app's faces.
+    // Without animations the column is on that frame.
+    if (AnimationPreference::disableAnimations()) beginEntrance();
+    navigateNext();
+}
+
+void SplashScreen::beginEntrance() {
+    if (m_begun) return;
+    m_begun = true;
+    ToviraTheme::releaseFonts();
+    placeColumn();
     applyEntrance();
     m_controller->forward();
-    navigateNext();
 }
 
 double SplashScreen::scale() const { return 0.82 + 0.18 * easeOutBack(m_controller->progress()); }
 double SplashScreen::fade() const { return easeIn(m_controller->progress()); }
 
 void SplashScreen::applyEntrance() {
+    if (!m_begun) return;
     const bool done = m_controller->progress() >= 1.0;
     if (done == m_column->isVisible()) {
         if (!done) update(entranceArea());
@@ -99,7 +113,7 @@ void SplashScreen::refresh() {
     m_name->setText(AppLanguage::translate(Tk::app_name));
     m_tagline->setText(AppLanguage::translate(Tk::tagline));
     m_logo->refresh();
-    placeColumn();
+    if (m_begun) placeColumn();
     m_picture = QPixmap();
     View::refresh();
 }
@@ -115,8 +129,23 @@ void SplashScreen::paintEvent(QPaintEvent* e) {
     const QRect area = e->rect() & rect();
     for (int y = area.top(); y <= area.bottom(); y += band)
         p.fillRect(QRect(area.left(), y, area.width(), std::min(band, area.bottom() + 1 - y)), gradient);
+    if (!m_begun) {
+        if (isVisible() && !m_beginQueued) {
+            m_beginQueued = true;
+            QTimer::singleShot(0, this, [this] { beginEntrance(); });
+        }
+        return;
+    }
     if (m_controller->progress() >= 1.0 || fade() <= 0.0 || !area.intersects(entranceArea())) return;
-    if (m_picture.isNull()) m_picture = m_column->grab();
+    if (m_picture.isNull()) {
+        // Not grab(): that fills the column's window colour behind it, a pale
+        // box over the gradient for the whole entrance.
+        const qreal dpr = devicePixelRatioF();
+        m_picture = QPixmap((QSizeF(m_column->size()) * dpr).toSize());
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        m_column->render(&m_picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     const QRectF g = m_column->geometry();
     const double s = scale();
     p.setOpacity(fade());
@@ -127,7 +156,9 @@ void SplashScreen::paintEvent(QPaintEvent* e) {
     p.drawPixmap(g.topLeft(), m_picture);
 }
 
-void SplashScreen::resizeEvent(QResizeEvent*) { placeColumn(); }
+void SplashScreen::resizeEvent(QResizeEvent*) {
+    if (m_begun) placeColumn();
+}
 
 void SplashScreen::placeColumn() {
     m_column->adjustSize();
@@ -141,6 +172,8 @@ QCoro::Task<> SplashScreen::navigateNext() {
     // Decided while the 600 ms entrance still runs.
     co_await Clock::sleep(450);
     if (!self || !StartStyles::onStack(self)) co_return;
+    // The next page has texts, even when the splash was never on screen.
+    ToviraTheme::releaseFonts();
     const bool signedIn = Session::isLoggedIn();
     if (signedIn) {
         co_await ensurePhoneOnAccount(self);

@@ -21,6 +21,8 @@ public:
     double scale() const;
     double fade() const;
     QWidget* column() const { return m_column; }
+    // Once on screen (or at once without animations).
+    bool entranceBegun() const { return m_begun; }
 
     void refresh() override;
 
@@ -30,6 +32,7 @@ protected:
 
 private:
     QCoro::Task<> navigateNext();
+    void beginEntrance();
     void placeColumn();
     void applyEntrance();
     // Where the column's picture may draw while the entrance runs.
@@ -43,4 +46,6 @@ private:
     ToviraLogo* m_logo;
     QLabel* m_name;
     QLabel* m_tagline;
+    bool m_begun = false;
+    bool m_beginQueued = false;
 };

@@ -347,8 +347,26 @@ bool ToviraTheme::registerFonts() {
     return available;
 }
 
-ToviraThemeData ToviraTheme::themeData() {
+namespace {
+bool& fontsOnHold() {
+    static bool held = false;
+    return held;
+}
+}  // namespace
+
+void ToviraTheme::holdFonts() { fontsOnHold() = true; }
+
+void ToviraTheme::releaseFonts() {
+    fontsOnHold() = false;
     registerFonts();
+}
+
+bool ToviraTheme::fontsHeld() { return fontsOnHold(); }
+
+ToviraThemeData ToviraTheme::themeData() {
+    // The family is named either way: Qt looks a font up only when a text
+    // is measured or drawn.
+    if (!fontsHeld()) registerFonts();
     ToviraThemeData d;
     d.dark = isDark();
     d.palette = buildPalette();

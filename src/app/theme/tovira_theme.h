@@ -139,6 +139,13 @@ public:
 
     // Registers the compiled-in font files once; true when the family is there.
     static bool registerFonts();
+    // The start's first frame shows no text, so the font set-up (fontconfig's
+    // configuration, every system font and the faces above) can wait for it:
+    // while held, themeData() leaves the faces unregistered, and whatever is
+    // first to lay out a text releases them.
+    static void holdFonts();
+    static void releaseFonts();
+    static bool fontsHeld();
 
     // Linear interpolation per channel, rounded.
     static QColor lerp(const QColor& a, const QColor& b, double t);
