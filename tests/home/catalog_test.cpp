@@ -217,3 +217,29 @@ TEST(CatalogLayout, CellsAlreadyBuiltMoveToTheOtherSideWhenTheDirectionTurns) {
     grid->setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(cell(0)->x(), 16);
 }
+
+// The catalog opened as a page of its own leads with a back arrow and stands
+// on the frame with its own keys: Enter in its search closes nothing, back
+// closes it.
+TEST_F(CatalogTest, TheCatalogAsAPageTakesEnterInItsSearchAndClosesOnEscape) {
+    ASSERT_NE(openCatalogTab(), nullptr);
+    const int requests = backend.count(QStringLiteral("list_shop_cards"));
+    nav()->push(new HomeScreen(QStringLiteral("mobile")));
+    auto* page = waitForTop<HomeScreen>();
+    ASSERT_NE(page, nullptr);
+    settle();
+    auto* view = page->findChild<CatalogView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(named(view, "catalog_lead")->property("back").toBool());
+    auto* search = named<QLineEdit>(view, "catalog_search");
+    search->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(search, QStringLiteral("zain"));
+    QTest::keyClick(search, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(cards(view).size(), 1);
+    EXPECT_EQ(backend.count(QStringLiteral("list_shop_cards")), requests + 1);
+    QTest::keyClick(search, Qt::Key_Escape);
+    settle();
+    EXPECT_NE(top(), page);
+}

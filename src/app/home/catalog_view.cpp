@@ -204,6 +204,26 @@ QString CatalogView::title() const {
     return t == key ? CatalogData::categoryLabel(m_selectedCategory) : t;
 }
 
+void CatalogView::updateLead() {
+    Navigator* nav = Navigator::of(this);
+    const bool canBack = nav && nav->canPop() && nav->currentWidget() && nav->currentWidget()->isAncestorOf(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const qreal dpr = devicePixelRatioF();
+    m_lead->setIcon(canBack ? QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, dpr, rtl))
+                            : homeIcon(HomeIcon::Menu, ToviraTheme::ink(), 22, dpr));
+    m_lead->setIconSize(QSize(22, 22));
+    m_lead->setProperty("back", canBack);
+    m_lead->setAccessibleName(canBack ? AppLanguage::translate(Tk::cancel) : QStringLiteral("menu"));
+}
+
+void CatalogView::showEvent(QShowEvent* e) {
+    View::showEvent(e);
+    updateLead();
+    if (m_routes) return;
+    if (Navigator* nav = Navigator::of(this))
+        m_routes = connect(nav, &Navigator::routesChanged, this, [this] { updateLead(); });
+}
+
 void CatalogView::refresh() {
     const QString lockKey = QStringLiteral("svc_") + m_selectedCategory;
     const bool locked = ServicesConfig::isLocked(lockKey);
@@ -216,16 +236,9 @@ void CatalogView::refresh() {
             QStringLiteral("background:#FEF3C7;border:1px solid #F59E0B;"
                            "border-radius:12px;padding:10px;"));
     }
-    Navigator* nav = Navigator::of(this);
-    const bool canBack = nav && nav->canPop() && nav->currentWidget() && nav->currentWidget()->isAncestorOf(this);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    updateLead();
     const QColor ink = ToviraTheme::ink();
     const qreal dpr = devicePixelRatioF();
-    m_lead->setIcon(canBack ? QIcon(glyphPixmap(Glyph::Back, ink, 22, dpr, rtl))
-                            : homeIcon(HomeIcon::Menu, ink, 22, dpr));
-    m_lead->setIconSize(QSize(22, 22));
-    m_lead->setProperty("back", canBack);
-    m_lead->setAccessibleName(canBack ? AppLanguage::translate(Tk::cancel) : QStringLiteral("menu"));
     m_title->setText(title());
     m_history->setIcon(QIcon(glyphPixmap(Glyph::Schedule, ink, 22, dpr)));
     m_history->setIconSize(QSize(22, 22));

@@ -61,7 +61,14 @@ public:
 
     void refresh() override;
 
+protected:
+    // The lead is a back arrow only on a page of its own, which it becomes
+    // only once it is pushed.
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void updateLead();
+    QMetaObject::Connection m_routes;
     void buildHeader(QVBoxLayout* lay);
     void showContent();
     QWidget* buildCell(int index);

@@ -52,7 +52,7 @@ void HomeScreen::stateChanged() {
     if (auto* v = qobject_cast<View*>(m_catalog)) v->refresh();
 }
 
-void HomeScreen::refresh() { View::refresh(); }
+void HomeScreen::refresh() { FlowFrame::refresh(); }
 
 QWidget* HomeScreen::buildCatalog() { return new CatalogView(this); }
 

@@ -31,7 +31,8 @@ const char* HomeState::greetingKey(int hour) {
 }
 
 HomeState::HomeState(std::optional<QString> category, bool bestOnly, QWidget* parent)
-    : View(parent), m_category(std::move(category)), m_bestOnly(bestOnly), m_model(new DashboardModel) {
+    : FlowFrame(parent), m_category(std::move(category)), m_bestOnly(bestOnly), m_model(new DashboardModel) {
+    setEnter(Enter::Own);
     m_model->setParent(this);
     connect(m_model, &DashboardModel::changed, this, [this] { stateChanged(); });
     connect(&WalletModel::shared(), &WalletModel::moneyMoved, this, [this] {

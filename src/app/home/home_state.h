@@ -6,13 +6,14 @@
 #include <optional>
 
 #include "home/dashboard_model.h"
-#include "toolkit/view.h"
+#include "theme/flow_frame.h"
 
 // What both modes of the home screen share: the model their sections read
 // (DashboardModel: the balance and its reveal, badges, the activity and the
 // loads), the identity gate and the gated opener. HomeScreen builds the
-// dashboard or the catalog over it.
-class HomeState : public View {
+// dashboard or the catalog over it. On the frame like every page, its own
+// controls taking Enter (the catalog's search, the tiles).
+class HomeState : public FlowFrame {
     Q_OBJECT
 public:
     bool isDashboard() const { return !m_category.has_value(); }
