@@ -9,6 +9,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "core/json.h"
 #include "receipts/pos_printer_service.h"
 #include "receipts/receipt_service.h"
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "screen_session.h"

@@ -14,6 +14,7 @@
 #include "account/pin_screens.h"
 #include "config/api_config.h"
 #include "core/box_store.h"
+#include "core/json.h"
 #include "core/kyc_state.h"
 #include "core/text_keys.h"
 #include "modes/app_modes.h"

@@ -1,6 +1,7 @@
 // The mail-name field and the code dialog that confirms an address.
 #include <deque>
 
+#include "core/json.h"
 #include "sign_in_fixture.h"
 
 namespace {

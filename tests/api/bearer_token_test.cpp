@@ -2,6 +2,7 @@
 // never stored and never sent, and requests carry exactly their own headers.
 #include "api_fixture.h"
 #include "core/app_update.h"
+#include "core/json.h"
 #include "core/session.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <QSet>
 
 #include "api_fixture.h"
+#include "core/json.h"
 #include "toolkit/network_images.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "api_fixture.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 
 namespace {

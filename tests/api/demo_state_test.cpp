@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "api_fixture.h"
+#include "core/json.h"
 
 namespace {
 

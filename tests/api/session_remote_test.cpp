@@ -1,6 +1,7 @@
 // The session store's sign-in, sign-up, profile refresh and profile update
 // against the fake backend.
 #include "api_fixture.h"
+#include "core/json.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "api_fixture.h"
+#include "core/json.h"
 #include "core/wallet_model.h"
 #include "modes/new_year_event.h"
 #include "modes/views/gaming_zone_model.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_language.h"
+#include "core/json.h"
 
 namespace {
 

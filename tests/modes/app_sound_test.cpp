@@ -1,6 +1,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "core/json.h"
 #include "modes_fixture.h"
 
 class AppSoundTest : public ModesFixture {

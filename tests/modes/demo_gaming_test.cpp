@@ -1,6 +1,7 @@
 // The demo backend's gaming zone, as the app meets it.
 #include <QImage>
 
+#include "core/json.h"
 #include "modes/gaming_answers.h"
 #include "support/screen_fixture.h"
 #include "toolkit/network_images.h"

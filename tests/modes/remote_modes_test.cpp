@@ -2,6 +2,7 @@
 // Year event, against the fake backend.
 #include <QHash>
 
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/secret_store.h"
 #include "modes/new_year_event.h"

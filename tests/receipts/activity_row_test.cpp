@@ -9,6 +9,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "receipts/activity_receipt.h"
 #include "receipts_fixture.h"
 #include "support/mouse_clicks.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/json.h"
 #include "receipts/card_barcode.h"
 #include "receipts/sim_recharge.h"
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <variant>
 
+#include "core/json.h"
 #include "receipts/card_barcode.h"
 #include "receipts/raster_line.h"
 #include "receipts_fixture.h"

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/json.h"
 #include "receipts/pos_print.h"
 #include "receipts_fixture.h"
 #include "support/mouse_clicks.h"

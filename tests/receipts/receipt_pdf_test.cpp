@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "core/json.h"
 #include "receipts/receipt_service.h"
 #include "receipts_fixture.h"
 #include "toolkit/document_share.h"

@@ -5,6 +5,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "receipts_fixture.h"
 #include "theme/tovira_theme.h"
 

@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "core/json.h"
 #include "core/recent_people.h"
 #include "core/saved_bank_accounts.h"
 #include "session_fixture.h"

@@ -1,5 +1,6 @@
 #include "core/recent_people.h"
 
+#include "core/json.h"
 #include "session_fixture.h"
 
 namespace {

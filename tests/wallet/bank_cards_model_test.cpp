@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <memory>
 
+#include "core/json.h"
 #include "support/async.h"
 #include "support/fake_calls.h"
 #include "support/seams.h"

@@ -8,6 +8,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "support/async.h"
 #include "support/fake_calls.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "support/print_to.h"

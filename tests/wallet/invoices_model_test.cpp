@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "receipts/receipt_service.h"
 #include "support/print_to.h"

@@ -8,6 +8,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "core/wallet_model.h"
 #include "support/fake_calls.h"

@@ -12,6 +12,7 @@
 #include "account/pin_screens.h"
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
+#include "core/json.h"
 #include "core/saved_bank_accounts.h"
 #include "core/text_keys.h"
 #include "support/fake_link.h"

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "support/print_to.h"
 #include "support/seams.h"
 #include "wallet/request_money_fakes.h"

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/wallet_model.h"
 #include "support/print_to.h"
 #include "support/seams.h"

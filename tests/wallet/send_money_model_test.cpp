@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "support/fake_calls.h"
 #include "support/print_to.h"

@@ -9,6 +9,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "support/fake_calls.h"
 #include "support/print_to.h"

@@ -9,6 +9,7 @@
 
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "support/async.h"
 #include "support/fake_link.h"
 #include "support/scoped_backend.h"

@@ -5,6 +5,7 @@
 
 #include "core/answer_read.h"
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/kyc_answers.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"

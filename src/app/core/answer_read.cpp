@@ -5,6 +5,7 @@
 
 #include "core/api_result.h"
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 
 namespace AnswerRead {

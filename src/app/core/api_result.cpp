@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include "core/json.h"
+
 namespace ApiAnswers {
 
 bool succeeded(const ApiResult& r) {

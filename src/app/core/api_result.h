@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // What every backend operation answers: the server's JSON object as it came,
 // or one of the client's own answers below. Callers read `success`,

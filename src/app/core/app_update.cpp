@@ -4,6 +4,7 @@
 
 #include "config/api_config.h"
 #include "core/api_result.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/remote_shop_api_http.h"
 #include "toolkit/clock.h"

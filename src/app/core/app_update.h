@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/update_info.h"
 #include "toolkit/value_notifier.h"
 

@@ -1,5 +1,6 @@
 #include "core/purchase_refusal.h"
 
+#include "core/json.h"
 #include "core/text_keys.h"
 
 namespace {

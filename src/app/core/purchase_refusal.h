@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/text_key.h"
 
 // Why a card purchase or a bundle order was refused, for the product sheet:

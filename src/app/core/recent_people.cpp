@@ -1,5 +1,6 @@
 #include "core/recent_people.h"
 
+#include "core/json.h"
 #include "core/phone_only.h"
 #include "core/session.h"
 

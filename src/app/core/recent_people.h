@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 class QWidget;
 

@@ -4,6 +4,7 @@
 
 #include "config/api_config.h"
 #include "core/auth_token.h"
+#include "core/json.h"
 #include "core/remote_shop_api_http.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // The backend's say over the home screen's service tiles (hidden, locked,
 // note, order) and the themed modes' allow-list, kept in memory and cached

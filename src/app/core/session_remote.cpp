@@ -1,6 +1,7 @@
 // The session's operations that go through the backend.
 #include "core/api_result.h"
 #include "core/auth_token.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 

@@ -3,6 +3,8 @@
 
 #include <QList>
 
+#include "core/json.h"
+
 int BundleOrder::lettersAndDigits(const QString& number) {
     int n = 0;
     for (char32_t c : number.toUcs4())

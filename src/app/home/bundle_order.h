@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // The rules of a bundle order that do not need the sheet.
 namespace BundleOrder {

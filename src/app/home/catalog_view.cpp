@@ -13,6 +13,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/services_config.h"
 #include "core/text_keys.h"
 #include "home/brand_page.h"

@@ -1,6 +1,7 @@
 #include "home/dashboard_model.h"
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/kyc_answers.h"
 #include "core/kyc_state.h"
 #include "core/remote_shop_api.h"

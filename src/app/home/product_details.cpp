@@ -13,6 +13,7 @@
 #include "account/pin_gate.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/recent_people.h"
 #include "core/text_keys.h"
 #include "home/catalog_data.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "home/purchase_model.h"
 #include "theme/scrolling_sheet.h"
 

@@ -1,6 +1,7 @@
 #include "home/purchase_model.h"
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "core/text_keys.h"

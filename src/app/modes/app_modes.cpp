@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/settings.h"
 #include "modes/mode_table.h"

@@ -1,6 +1,7 @@
 #include "modes/gaming_answers.h"
 
 #include "core/api_result.h"
+#include "core/json.h"
 
 using JsonRead::at;
 using JsonRead::number;

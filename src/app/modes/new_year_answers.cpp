@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/api_result.h"
+#include "core/json.h"
 
 using JsonRead::at;
 using JsonRead::textOr;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/api_result.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "toolkit/clock.h"
 

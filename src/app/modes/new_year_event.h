@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "toolkit/value_notifier.h"
 
 // What the client knows of the server's New Year event: the server's clock,

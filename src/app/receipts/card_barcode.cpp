@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/json.h"
 #include "toolkit/system_library.h"
 
 namespace {

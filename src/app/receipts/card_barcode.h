@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // The Code 128 barcode of an online card's code, laid out for a receipt
 // printer's line of 384 dots.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/session.h"
 #include "toolkit/clock.h"
 #include "toolkit/snack_bar.h"

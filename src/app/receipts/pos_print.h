@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "receipts/pos_printer_service.h"
 
 class QWidget;

@@ -8,6 +8,7 @@
 
 #include "config/api_config.h"
 #include "core/app_dates.h"
+#include "core/json.h"
 #include "core/settings.h"
 #include "core/text_keys.h"
 #include "receipts/card_barcode.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "core/text_key.h"
 
 // How one print ended.

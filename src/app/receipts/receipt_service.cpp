@@ -13,6 +13,7 @@
 
 #include "config/api_config.h"
 #include "core/app_dates.h"
+#include "core/json.h"
 #include "receipts/card_barcode.h"
 #include "receipts/receipt_fonts.h"
 #include "theme/text_roles.h"

@@ -7,7 +7,7 @@
 #include <QPair>
 #include <QString>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 using LabelValues = QList<QPair<QString, QString>>;
 

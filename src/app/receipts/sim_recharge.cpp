@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/json.h"
+
 namespace {
 
 struct Operator {

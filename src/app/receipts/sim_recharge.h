@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 
 // The USSD code that loads a mobile top-up card of one of the three Iraqi
 // operators onto a SIM card.

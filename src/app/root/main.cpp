@@ -8,6 +8,7 @@
 #include "core/coin_store.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/push_setup.h"
 #include "core/services_config.h"
 #include "core/session.h"

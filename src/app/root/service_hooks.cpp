@@ -4,6 +4,7 @@
 #include "account/account_screen.h"
 #include "core/app_language.h"
 #include "core/app_update.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "core/text_keys.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "toolkit/one_shot_timer.h"
 

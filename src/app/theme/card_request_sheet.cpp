@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "theme/card_request_model.h"
 #include "theme/esim_panel.h"

@@ -9,6 +9,7 @@
 
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "theme/motion.h"
 #include "theme/start_styles.h"
 #include "theme/text_roles.h"

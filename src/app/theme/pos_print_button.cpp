@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "theme/glyphs.h"
 #include "theme/start_styles.h"

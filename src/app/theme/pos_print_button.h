@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/json.h"
+#include "core/json_fwd.h"
 #include "toolkit/view.h"
 
 class QLabel;

@@ -15,6 +15,7 @@
 
 #include "account/pin_gate.h"
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/screen_capture.h"
 #include "core/text_keys.h"
 #include "theme/flow_parts.h"

@@ -7,6 +7,7 @@
 #include "core/app_dates.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "toolkit/one_shot_timer.h"

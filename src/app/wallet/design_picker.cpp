@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/text_keys.h"
 #include "theme/glyphs.h"
 #include "theme/motion.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/api_result.h"
+#include "core/json.h"
 
 namespace {
 std::optional<double> positive(double v) {

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 
 using JsonRead::isTrue;

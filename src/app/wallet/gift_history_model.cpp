@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 

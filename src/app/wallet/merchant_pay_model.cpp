@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/app_language.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "wallet/merchant_texts.h"

@@ -1,6 +1,7 @@
 #include "wallet/payout_answers.h"
 
 #include "core/api_result.h"
+#include "core/json.h"
 #include "wallet/exchange_rate_answers.h"
 
 using JsonRead::number;

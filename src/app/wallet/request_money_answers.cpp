@@ -1,6 +1,7 @@
 #include "wallet/request_money_answers.h"
 
 #include "core/api_result.h"
+#include "core/json.h"
 
 using JsonRead::number;
 using JsonRead::textOr;

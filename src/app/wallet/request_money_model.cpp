@@ -6,6 +6,7 @@
 #include "core/answer_read.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/recent_people.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"

@@ -5,6 +5,7 @@
 #include "account/auth_form.h"
 #include "core/app_language.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "wallet/wallet_library.h"

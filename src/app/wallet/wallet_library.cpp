@@ -10,6 +10,7 @@
 #include "core/app_language.h"
 #include "core/connectivity_service.h"
 #include "core/currency_service.h"
+#include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
 #include "wallet/exchange_rate_answers.h"

@@ -1,6 +1,7 @@
 #include "modes/views/new_year_gift_model.h"
 
 #include "core/answer_read.h"
+#include "core/json.h"
 #include "core/kyc_state.h"
 #include "core/remote_shop_api.h"
 #include "core/text_keys.h"
