@@ -17,13 +17,13 @@
 #include "account/kyc_screen.h"
 #include "account/security_screen.h"
 #include "account/terms_screen.h"
-#include "backend/fake_backend.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/pin_store.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "root/service_hooks.h"
+#include "support/shot_app.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
@@ -33,19 +33,6 @@
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-void pause(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 template <class T>
 T waitOn(QCoro::Task<T> task) {
     return QCoro::waitFor(std::move(task));
@@ -54,7 +41,7 @@ T waitOn(QCoro::Task<T> task) {
 void click(QWidget* page, const QString& name) {
     if (auto* b = page->findChild<QAbstractButton*>(name)) b->click();
     else if (auto* w = page->findChild<QWidget*>(name)) QTest::mouseClick(w, Qt::LeftButton);
-    settle();
+    ShotApp::settle();
 }
 
 QString picture(const QString& dir, const QString& name, QSize size, QColor a, QColor b) {
@@ -77,19 +64,11 @@ QString picture(const QString& dir, const QString& name, QSize size, QColor a, Q
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("account_shots");
-    QDir().mkpath(out);
-    connectServices();
-    TextDirection::install();
-    AnimationPreference::setDisabledForTesting(true);
+    ShotApp app(argc, argv, "account_shots");
+    const QString& out = app.out;
+    fake::FakeBackend& backend = app.backend;
 
-    QTemporaryDir dir;
-    BoxStore::setFolder(dir.path());
-    fake::FakeBackend backend;
-    backend.start();
-    RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+    app.startBackend();
     backend.on(
         QStringLiteral("kyc_status"),
         fake::Reply::json({{"success", true}, {"status", "rejected"}, {"reason", "The photo was blurry."}}));
@@ -101,8 +80,10 @@ int main(int argc, char** argv) {
 
     FakeImagePicker picker;
     ImagePicker::setBackendForTesting(&picker);
-    const QString front = picture(dir.path(), "front.jpg", {1600, 1000}, QColor(0xFF1E3A8A), QColor(0xFFF59E0B));
-    const QString selfie = picture(dir.path(), "selfie.jpg", {900, 1200}, QColor(0xFF7C2D12), QColor(0xFFFDE68A));
+    const QString front =
+        picture(app.scratch(), "front.jpg", {1600, 1000}, QColor(0xFF1E3A8A), QColor(0xFFF59E0B));
+    const QString selfie =
+        picture(app.scratch(), "selfie.jpg", {900, 1200}, QColor(0xFF7C2D12), QColor(0xFFFDE68A));
 
     for (const QString lang : {"en", "ar"}) {
         waitOn(AppLanguage::setLocale(lang));
@@ -113,16 +94,16 @@ int main(int argc, char** argv) {
         nav.resize(440, 760);
         nav.push(new QLabel(QStringLiteral("home")));
         nav.show();
-        settle();
+        ShotApp::settle();
         const auto shot = [&](const QString& name) {
-            settle();
+            ShotApp::settle();
             nav.grab().save(out + QStringLiteral("/%1_%2.png").arg(name, lang));
         };
 
         auto* kyc = new KycScreen;
         nav.push(kyc);
-        settle();
-        pause(300);
+        ShotApp::settle();
+        ShotApp::pause(300);
         shot(QStringLiteral("kyc_1_intro"));
         click(kyc, "kyc_main");
         shot(QStringLiteral("kyc_2_type"));
@@ -147,15 +128,15 @@ int main(int argc, char** argv) {
         click(kyc, "kyc_dob");
         shot(QStringLiteral("kyc_6_date_picker"));
         if (auto* ok = nav.findChild<QWidget*>("date_picker_ok")) QTest::mouseClick(ok, Qt::LeftButton);
-        settle();
+        ShotApp::settle();
         shot(QStringLiteral("kyc_6_details"));
         click(kyc, "kyc_main");
         shot(QStringLiteral("kyc_7_review"));
         click(kyc, "kyc_main");
-        pause(300);
+        ShotApp::pause(300);
         shot(QStringLiteral("kyc_8_pending"));
         nav.pop();
-        settle();
+        ShotApp::settle();
 
         auto* help = new HelpScreen;
         nav.push(help);
@@ -165,17 +146,17 @@ int main(int argc, char** argv) {
         help->findChild<QLineEdit*>("help_search")->setText(QStringLiteral("zzzz"));
         shot(QStringLiteral("help_no_match"));
         nav.pop();
-        settle();
+        ShotApp::settle();
 
         nav.push(new SecurityScreen);
         shot(QStringLiteral("security"));
         nav.pop();
-        settle();
+        ShotApp::settle();
         auto* terms = new TermsScreen;
         nav.push(terms);
         shot(QStringLiteral("terms"));
         nav.pop();
-        settle();
+        ShotApp::settle();
     }
     ImagePicker::setBackendForTesting(nullptr);
     return 0;

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "backend/fake_backend.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/connectivity_service.h"
@@ -22,6 +21,7 @@
 #include "home/history_screen.h"
 #include "home/home_screen.h"
 #include "root/service_hooks.h"
+#include "support/shot_app.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
@@ -58,21 +58,13 @@ T waitOn(QCoro::Task<T> task) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("catalog_shots");
-    QDir().mkpath(out);
-    connectServices();
-    TextDirection::install();
-    AnimationPreference::setDisabledForTesting(true);
+    ShotApp app(argc, argv, "catalog_shots");
+    const QString& out = app.out;
+    fake::FakeBackend& backend = app.backend;
     ConnectivityService::setPlatformForTesting(std::make_shared<Online>());
 
-    QTemporaryDir dir;
-    BoxStore::setFolder(dir.path());
-    fake::FakeBackend backend;
     backend.enableDemo();
-    backend.start();
-    RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+    app.startBackend();
     CurrencyService::setRatesBaseUrlForTesting(backend.origin());
     waitOn(Session::init());
     waitOn(Session::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),

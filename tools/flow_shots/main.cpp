@@ -17,13 +17,13 @@
 #include "account/phone_required_screen.h"
 #include "account/pin_screens.h"
 #include "account/signup_screen.h"
-#include "backend/fake_backend.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/pin_store.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
 #include "root/service_hooks.h"
+#include "support/shot_app.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
@@ -40,29 +40,15 @@
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// Lets the loads answer and the spinners give way; a look-by-eye tool may wait.
-void pause(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void press(QWidget* page, const char* name) {
     if (auto* b = page->findChild<QAbstractButton*>(QString::fromLatin1(name))) b->click();
-    settle();
-    pause(200);
+    ShotApp::settle();
+    ShotApp::pause(200);
 }
 
 void fill(QWidget* page, const char* name, const QString& text) {
     if (auto* e = page->findChild<QLineEdit*>(QString::fromLatin1(name))) e->setText(text);
-    settle();
+    ShotApp::settle();
 }
 
 Json product(int id, const char* name, const char* type, int stock) {
@@ -73,19 +59,11 @@ Json product(int id, const char* name, const char* type, int stock) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("flow_shots");
-    QDir().mkpath(out);
-    connectServices();
-    TextDirection::install();
-    AnimationPreference::setDisabledForTesting(true);
+    ShotApp app(argc, argv, "flow_shots");
+    const QString& out = app.out;
+    fake::FakeBackend& backend = app.backend;
 
-    QTemporaryDir dir;
-    BoxStore::setFolder(dir.path());
-    fake::FakeBackend backend;
-    backend.start();
-    RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+    app.startBackend();
     backend.on(QStringLiteral("wallet_limits"), fake::Reply::json({{"success", false}}));
     backend.on(QStringLiteral("list_shop_cards"),
                fake::Reply::json({{"success", true},
@@ -110,23 +88,23 @@ int main(int argc, char** argv) {
         nav.resize(440, 760);
         nav.push(new QLabel(QStringLiteral("home")));
         nav.show();
-        settle();
+        ShotApp::settle();
         const auto shot = [&](const QString& name) {
-            settle();
+            ShotApp::settle();
             nav.grab().save(out + QStringLiteral("/%1_%2.png").arg(name, lang));
         };
         const auto page = [&](QWidget* w, const QString& name, const std::function<void(QWidget*)>& toError) {
             nav.push(w);
-            settle();
-            pause(400);
+            ShotApp::settle();
+            ShotApp::pause(400);
             shot(name);
             if (toError) {
                 toError(w);
                 shot(name + QStringLiteral("_error"));
             }
             nav.popIfCurrent(w);
-            settle();
-            pause(300);
+            ShotApp::settle();
+            ShotApp::pause(300);
         };
 
         page(new SendMoneyScreen, QStringLiteral("send_money"), [](QWidget* w) { press(w, "flow_next"); });

@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "backend/fake_backend.h"
 #include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/remote_shop_api.h"
@@ -23,6 +22,7 @@
 #include "root/service_hooks.h"
 #include "root/update_screens.h"
 #include "support/fake_audio_player.h"
+#include "support/shot_app.h"
 #include "theme/text_roles.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
@@ -30,32 +30,10 @@
 #include "toolkit/navigator.h"
 #include "toolkit/text_direction.h"
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-// The real timers (the gift check) run while the still clock stays put.
-void pause(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("page_shots");
-    QDir().mkpath(out);
-    connectServices();
-    TextDirection::install();
-    AnimationPreference::setDisabledForTesting(true);
+    ShotApp app(argc, argv, "page_shots");
+    const QString& out = app.out;
+    fake::FakeBackend& backend = app.backend;
     AudioPlayer::setFactoryForTesting(
         [] { return std::unique_ptr<AudioPlayer>(std::make_unique<FakeAudioPlayer>()); });
     const qint64 midnight = QDateTime(QDate(2026, 12, 31), QTime(21, 0), Qt::UTC).toMSecsSinceEpoch();
@@ -63,11 +41,7 @@ int main(int argc, char** argv) {
     ManualClock clock(midnight - 12'000);
     clock.install();
 
-    QTemporaryDir dir;
-    BoxStore::setFolder(dir.path());
-    fake::FakeBackend backend;
-    backend.start();
-    RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+    app.startBackend();
     QCoro::waitFor(Session::init());
     QCoro::waitFor(Session::saveCurrentUser({{"id", 7}, {"name", "Lina"}, {"email", "lina@tovira.example"}}));
     QCoro::waitFor(Session::saveAuthToken(QStringLiteral("tok-7")));
@@ -97,7 +71,7 @@ int main(int argc, char** argv) {
         ToviraTheme::registerFonts();
         Theme::applyTheme();
         const auto save = [&](QWidget* w, const QString& name) {
-            settle();
+            ShotApp::settle();
             w->grab().save(out + QStringLiteral("/%1_%2.png").arg(name, lang));
         };
         {
@@ -106,11 +80,11 @@ int main(int argc, char** argv) {
             auto* intro = new OnboardingScreen;
             nav.push(intro);
             nav.show();
-            settle();
-            pause(300);
+            ShotApp::settle();
+            ShotApp::pause(300);
             for (int i = 0; i < OnboardingScreen::kPageCount; ++i) {
                 intro->jumpToPage(i);
-                pause(300);
+                ShotApp::pause(300);
                 save(&nav, QStringLiteral("onboarding_%1").arg(i + 1));
             }
         }
@@ -118,8 +92,8 @@ int main(int argc, char** argv) {
             UpdateRequiredScreen update(release);
             update.resize(440, 700);
             update.show();
-            settle();
-            pause(300);
+            ShotApp::settle();
+            ShotApp::pause(300);
             save(&update, QStringLiteral("update_required"));
         }
         {
@@ -127,29 +101,29 @@ int main(int argc, char** argv) {
             nav.resize(440, 700);
             nav.push(new QLabel(QStringLiteral("home")));
             nav.show();
-            settle();
+            ShotApp::settle();
             clock.setWall(midnight - 12'000);
             status(midnight);
             NewYearCountdownScreen::pushOn(&nav);
-            settle();
-            pause(700);
+            ShotApp::settle();
+            ShotApp::pause(700);
             save(&nav, QStringLiteral("countdown"));
             nav.popIfCurrent(nav.currentWidget());
-            settle();
-            pause(500);
+            ShotApp::settle();
+            ShotApp::pause(500);
             clock.advance(12'500);
             status(midnight);
             NewYearCountdownScreen::pushOn(&nav);
-            settle();
+            ShotApp::settle();
             // The gift check asks after 1.5 s and shows the opener 1.5 s after its yes.
-            pause(4000);
+            ShotApp::pause(4000);
             save(&nav, QStringLiteral("countdown_gift"));
             nav.popIfCurrent(nav.currentWidget());
-            settle();
-            pause(500);
+            ShotApp::settle();
+            ShotApp::pause(500);
             nav.push(new LuckyGiftScreen);
-            settle();
-            pause(700);
+            ShotApp::settle();
+            ShotApp::pause(700);
             save(&nav, QStringLiteral("lucky_gift"));
         }
     }
