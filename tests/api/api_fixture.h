@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/app_update.h"
+#include "core/wallet_model.h"
 #include "support/scoped_backend.h"
 #include "support/store_fixture.h"
 
@@ -21,6 +22,24 @@ protected:
 
     Reset updateReset{&AppUpdate::resetForTesting};
     ScopedBackend backend;
+};
+
+// Signed in as Sara with a stale balance of 1 in her record, the backend's
+// balance read answering 40.5, and the shared wallet fresh.
+class SignedInWalletTest : public ApiTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ApiTest::SetUp());
+        WalletModel::resetForTesting();
+        storeToken(QStringLiteral("tok"));
+        storeUser({{"id", 7}, {"name", "Sara"}, {"balance", 1.0}});
+        backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", 40.5}}));
+    }
+    void TearDown() override {
+        WalletModel::resetForTesting();
+        ApiTest::TearDown();
+    }
+    WalletModel& wallet = WalletModel::shared();
 };
 
 // For tests that count the requests of the transport alone: the balance read

@@ -14,19 +14,8 @@
 
 namespace {
 
-class TypedSourcesBalanceTest : public ApiTest {
+class TypedSourcesBalanceTest : public SignedInWalletTest {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ApiTest::SetUp());
-        WalletModel::resetForTesting();
-        storeToken(QStringLiteral("tok"));
-        storeUser({{"id", 7}, {"name", "Sara"}, {"balance", 1.0}});
-        backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", 40.5}}));
-    }
-    void TearDown() override {
-        WalletModel::resetForTesting();
-        ApiTest::TearDown();
-    }
     Reset newYear{&NewYearEvent::resetForTesting};
 };
 

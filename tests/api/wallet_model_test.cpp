@@ -6,21 +6,7 @@
 
 // The shared balance as the client's answers move it, against the fake
 // backend through the real request path.
-class WalletModelTest : public ApiTest {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ApiTest::SetUp());
-        WalletModel::resetForTesting();
-        storeToken(QStringLiteral("tok"));
-        storeUser({{"id", 7}, {"name", "Sara"}, {"balance", 1.0}});
-        backend.on(QStringLiteral("balance"), fake::Reply::json({{"success", true}, {"balance", 40.5}}));
-    }
-    void TearDown() override {
-        WalletModel::resetForTesting();
-        ApiTest::TearDown();
-    }
-    WalletModel& wallet = WalletModel::shared();
-};
+using WalletModelTest = SignedInWalletTest;
 
 TEST_F(WalletModelTest, AMoneyAnswerSetsTheBalanceItCarriesOrOneReadFetchesIt) {
     struct Case {
