@@ -186,8 +186,11 @@ def one_run(app, bench_bin, which, entries, later):
                                     stderr=subprocess.DEVNULL)
         os.close(write_end)
         stamps = Stamps(read_end)
+        started = time.monotonic()
         if stamps.rest_after(0, 1500, 30) is None:
             raise SystemExit("history_app.py: the app put no image on screen")
+        if os.environ.get("TRACE"):
+            print("  the dashboard rested after %.1f s, %d images" % (time.monotonic() - started, stamps.count()))
         ox, oy = window_origin()
         xt = Pointer()
         time.sleep(IDLE_MS / 1000.0)
@@ -243,7 +246,8 @@ def one_run(app, bench_bin, which, entries, later):
             for _ in range(SCROLL_NOTCHES):
                 xt.click_button(5)  # the wheel, down
                 time.sleep(0.05)
-            stamps.rest_after(n0, 700, 30)
+            # The dot beside "See more" pulses: the dashboard never rests long.
+            stamps.rest_after(n0, 700, 2)
 
         opens = []
         if which == "money" and FROM_DRAWER:
