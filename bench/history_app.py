@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""The money history and the gift history of the real app, timed from outside.
+
+Starts history_app_backend (the demo backend whose user has N entries in the
+money history and N received + N sent gifts, signed in into a fresh home
+folder) and the real `tovira` built for it, with frame_stamp_shim.so
+preloaded, which stamps every image the app sends to the X server with the
+process's CPU. Once the dashboard rests, as a user would, through the X
+server (XTest):
+
+- money: scrolls the dashboard down to its recent activity and presses its
+  "See all" (the money history), then Escape back to the dashboard, and
+  again; with FROM=drawer, opens the drawer with the menu button and
+  presses its "History" shortcut instead (the drawer's closing slide comes
+  with the page's entrance then);
+- gift: scrolls the dashboard down to its services, presses "See more" and
+  the "Gift" service (the gift page), then its "My gifts" row (the gift
+  history), then Escape back to the gift page, and again.
+
+For the first open and each later one it reports the time from the press to
+the last image of the page's entrance and the process's CPU (all threads)
+over that time (as the shim stamped it with that image), and the memory the
+open added (VmRSS). Each run is a new process; at the end, the median and
+the worst over the runs.
+
+    history_app.py APP BENCH_BIN money|gift [entries=100] [runs=5] [later=4]
+
+TRACE=1 prints every image of each press: ms after it / CPU ms. PERF=file
+records the first open of each run with `perf record` (dwarf stacks).
+
+APP is a `tovira` configured with -DTOVIRA_API_BASE=http://127.0.0.1:PORT/quenza_api
+-DTOVIRA_RATES_BASE=http://127.0.0.1:PORT -DTOVIRA_PROBE_HOST=localhost (a
+release build); BENCH_BIN holds history_app_backend and frame_stamp_shim.so
+(a release build's bin/ after `--target benches`). PORT (default 47887) is
+the port; SHOT=prefix takes a screenshot of each page at rest after the first
+open (prefix-dashboard.png, prefix-drawer.png or prefix-services.png and
+prefix-gift.png, prefix-history.png); IDLE=ms waits that long on the dashboard before the first press
+(default 1000: a user does not press within the first frame). Needs an X
+display with a window manager (DISPLAY); the window must be the only Tovira
+window there.
+"""
+import ctypes
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from catalog_app import XTest, now_ns, rss_mb  # noqa: E402
+
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+class Timespec(ctypes.Structure):
+    _fields_ = [("tv_sec", ctypes.c_long), ("tv_nsec", ctypes.c_long)]
+
+
+def process_cpu_ns(pid):
+    """The process's CPU clock, as the shim reads it in the process
+    (CLOCK_PROCESS_CPUTIME_ID: threads that ended count too)."""
+    clock = ctypes.c_int()
+    if LIBC.clock_getcpuclockid(pid, ctypes.byref(clock)) != 0:
+        raise SystemExit("history_app.py: no CPU clock for the app")
+    ts = Timespec()
+    if LIBC.clock_gettime(clock, ctypes.byref(ts)) != 0:
+        raise SystemExit("history_app.py: the app's CPU clock cannot be read")
+    return ts.tv_sec * 1000000000 + ts.tv_nsec
+
+PORT = int(os.environ.get("PORT", "47887"))
+IDLE_MS = int(os.environ.get("IDLE", "1000"))
+FROM_DRAWER = os.environ.get("FROM") == "drawer"
+# Where the controls are in the window's client area (440 x 700), read from
+# the app's own screenshots at rest (SHOT=...), in English.
+DRAWER_BUTTON = (39, 39)     # the dashboard's menu button, top left
+DRAWER_HISTORY = (256, 245)  # the drawer's "History" shortcut (the money history)
+SCROLL_AT, SCROLL_NOTCHES = (220, 430), 5  # down the dashboard to its services
+SEE_MORE = (214, 402)        # the services' "See more", so scrolled
+SEE_ALL = (369, 481)         # the recent activity's "See all", so scrolled
+GIFT_SERVICE = (267, 533)    # the "Gift" service, once shown
+MY_GIFTS = (220, 190)        # the gift page's "My gifts" row (the gift history)
+
+
+class Stamps:
+    """The images the app sent, with the process's CPU at each."""
+
+    def __init__(self, fd):
+        self.images = []  # (monotonic ns, process CPU ns)
+        self.lock = threading.Condition()
+        threading.Thread(target=self.read, args=(fd,), daemon=True).start()
+
+    def read(self, fd):
+        with os.fdopen(fd, "rb") as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 3 and fields[0] == b"image":
+                    with self.lock:
+                        self.images.append((int(fields[1]), int(fields[2])))
+                        self.lock.notify_all()
+
+    def count(self):
+        with self.lock:
+            return len(self.images)
+
+    def rest_after(self, since_count, quiet_ms, timeout_s):
+        """Waits for an image after the first `since_count` and then for
+        `quiet_ms` without one; the last image (time, CPU), or None."""
+        deadline = time.monotonic() + timeout_s
+        with self.lock:
+            while len(self.images) <= since_count:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self.lock.wait(left)
+            while True:
+                last = self.images[-1]
+                n = len(self.images)
+                self.lock.wait(quiet_ms / 1000.0)
+                if len(self.images) == n and now_ns() - last[0] >= quiet_ms * 1e6:
+                    return last
+                if time.monotonic() > deadline:
+                    return self.images[-1]
+
+
+def window_origin():
+    """The top left of the window's client area on the screen (xwininfo's,
+    which a window manager's frame does not shift)."""
+    for _ in range(100):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tovira$"],
+                             capture_output=True, text=True).stdout.split()
+        if out:
+            info = subprocess.run(["xwininfo", "-id", out[-1]], capture_output=True, text=True).stdout
+            values = {}
+            for line in info.splitlines():
+                if ":" in line:
+                    key, _, value = line.strip().partition(":")
+                    values[key] = value.strip()
+            if int(values.get("Width", "0")) > 100:
+                return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        time.sleep(0.1)
+    raise SystemExit("history_app.py: the Tovira window did not show")
+
+
+def shot(name):
+    prefix = os.environ.get("SHOT")
+    if prefix:
+        subprocess.run(["import", "-window", "root", "%s-%s.png" % (prefix, name)], check=False)
+
+
+class Pointer(XTest):
+    def move(self, x, y):
+        self.t.XTestFakeMotionEvent(self.d, -1, x, y, 0)
+        self.x.XSync(self.d, 0)
+        time.sleep(0.05)
+
+    def click_button(self, button):
+        self.t.XTestFakeButtonEvent(self.d, button, 1, 0)
+        self.t.XTestFakeButtonEvent(self.d, button, 0, 0)
+        self.x.XFlush(self.d)
+
+
+def one_run(app, bench_bin, which, entries, later):
+    """One process: the first open and `later` more; a list of
+    (wall ms, CPU ms, +MB), the first open first."""
+    home = tempfile.mkdtemp(prefix="history-app-")
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+               XDG_STATE_HOME=home + "/state", XDG_CACHE_HOME=home + "/cache",
+               DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
+    backend = subprocess.Popen([os.path.join(bench_bin, "history_app_backend"), "--port", str(PORT),
+                                "--entries", str(entries)],
+                               env=dict(env, QT_QPA_PLATFORM="offscreen"), stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    app_proc = None
+    try:
+        if backend.stdout.readline().strip() != "ready":
+            raise SystemExit("history_app.py: the backend did not start")
+        read_end, write_end = os.pipe()
+        app_env = dict(env, LD_PRELOAD=os.path.join(bench_bin, "frame_stamp_shim.so"),
+                       FRAME_STAMP_FD=str(write_end))
+        app_proc = subprocess.Popen([app], env=app_env, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        stamps = Stamps(read_end)
+        started = time.monotonic()
+        if stamps.rest_after(0, 1500, 30) is None:
+            raise SystemExit("history_app.py: the app put no image on screen")
+        if os.environ.get("TRACE"):
+            print("  the dashboard rested after %.1f s, %d images" % (time.monotonic() - started, stamps.count()))
+        ox, oy = window_origin()
+        xt = Pointer()
+        time.sleep(IDLE_MS / 1000.0)
+        pid = app_proc.pid
+
+        def press(at, quiet_ms=700, timeout_s=30):
+            # The control's hover fades in first, as under a user's pointer.
+            n0 = stamps.count()
+            xt.move(ox + at[0], oy + at[1])
+            stamps.rest_after(n0, 300, 1)
+            n0, rss0, cpu0 = stamps.count(), rss_mb(pid), process_cpu_ns(pid)
+            t0 = now_ns()
+            xt.click_button(1)
+            if stamps.rest_after(n0, quiet_ms, timeout_s) is None:
+                raise SystemExit("history_app.py: a press brought no image")
+            # What the press brought: a frame already on its way is not its.
+            with stamps.lock:
+                brought = [i for i in stamps.images[n0:] if i[0] >= t0]
+            if not brought:
+                raise SystemExit("history_app.py: a press brought no image")
+            last = brought[-1]
+            if os.environ.get("TRACE"):
+                print("  images: " + " ".join("%.0f/%.1f" % ((t - t0) / 1e6, (c - cpu0) / 1e6)
+                                              for t, c in brought))
+            return (last[0] - t0) / 1e6, (last[1] - cpu0) / 1e6, rss_mb(pid) - rss0
+
+        def back():
+            n0 = stamps.count()
+            xt.key("Escape")
+            # The gift page's field blinks its cursor: it never rests long.
+            if stamps.rest_after(n0, 700, 3) is None:
+                raise SystemExit("history_app.py: Escape brought no image")
+
+        def first_open(at):
+            """The first open; with PERF=file, under `perf record`."""
+            if not os.environ.get("PERF"):
+                return press(at)
+            perf = subprocess.Popen(["perf", "record", "-F", "4000", "-g", "--call-graph", "dwarf,16384",
+                                     "-p", str(pid), "-o", os.environ["PERF"]],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
+            try:
+                return press(at)
+            finally:
+                perf.send_signal(signal.SIGINT)
+                perf.wait()
+
+        shot("dashboard")
+
+        def to_services():
+            n0 = stamps.count()
+            xt.move(ox + SCROLL_AT[0], oy + SCROLL_AT[1])
+            for _ in range(SCROLL_NOTCHES):
+                xt.click_button(5)  # the wheel, down
+                time.sleep(0.05)
+            # The dot beside "See more" pulses: the dashboard never rests long.
+            stamps.rest_after(n0, 700, 2)
+
+        opens = []
+        if which == "money" and FROM_DRAWER:
+            for i in range(1 + later):
+                if i:
+                    back()
+                press(DRAWER_BUTTON)
+                if i == 0:
+                    shot("drawer")
+                opens.append(first_open(DRAWER_HISTORY) if i == 0 else press(DRAWER_HISTORY))
+                if i == 0:
+                    shot("history")
+        elif which == "money":
+            to_services()
+            shot("services")
+            for i in range(1 + later):
+                if i:
+                    back()
+                opens.append(first_open(SEE_ALL) if i == 0 else press(SEE_ALL))
+                if i == 0:
+                    shot("history")
+        else:
+            to_services()
+            press(SEE_MORE)
+            shot("services")
+            press(GIFT_SERVICE, timeout_s=2)
+            shot("gift")
+            for i in range(1 + later):
+                if i:
+                    back()
+                opens.append(first_open(MY_GIFTS) if i == 0 else press(MY_GIFTS))
+                if i == 0:
+                    shot("history")
+        return opens
+    finally:
+        if app_proc:
+            app_proc.kill()
+            app_proc.wait()
+        backend.kill()
+        backend.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    app = os.path.abspath(sys.argv[1])
+    bench_bin = os.path.abspath(sys.argv[2])
+    which = sys.argv[3]
+    if which not in ("money", "gift"):
+        raise SystemExit("history_app.py: money or gift")
+    entries = int(sys.argv[4]) if len(sys.argv) > 4 else 100
+    runs = int(sys.argv[5]) if len(sys.argv) > 5 else 5
+    later = int(sys.argv[6]) if len(sys.argv) > 6 else 4
+    print("load before:", open("/proc/loadavg").read().strip())
+    firsts, laters = [], []
+    for r in range(runs):
+        opens = one_run(app, bench_bin, which, entries, later)
+        firsts.append(opens[0])
+        laters.extend(opens[1:])
+        print("run %d: first %.1f ms, %.1f ms CPU, +%.1f MB; later CPU %s" %
+              (r + 1, opens[0][0], opens[0][1], opens[0][2], " ".join("%.1f" % o[1] for o in opens[1:])))
+        if r == 0:
+            os.environ.pop("SHOT", None)
+    print("load after:", open("/proc/loadavg").read().strip())
+
+    def line(name, xs):
+        walls, cpus = [x[0] for x in xs], [x[1] for x in xs]
+        return ("%s (%d): to the last image median %.1f ms, worst %.1f; CPU median %.1f ms, worst %.1f" %
+                (name, len(xs), statistics.median(walls), max(walls), statistics.median(cpus), max(cpus)))
+
+    what = "money history" if which == "money" else "gift history"
+    size = "%d" % entries if which == "money" else "%d + %d" % (entries, entries)
+    print("%s at %s entries" % (what, size))
+    print(line("first open", firsts))
+    if laters:
+        print(line("later opens", laters))
+
+
+if __name__ == "__main__":
+    main()
