@@ -386,3 +386,31 @@ TEST_F(ServicesTest, TheGridGrowsOverItsTimeAndTheArrowTurnsHalfATurn) {
     EXPECT_EQ(services->arrowTurn(), 0.0);
     EXPECT_EQ(services->gridHeight(), collapsed);
 }
+
+// In view and at rest the toggle paints when asked and then no more: a paint
+// of it that asked for another kept the row repainting at every frame.
+TEST_F(ServicesTest, TheToggleInViewAtRestPaintsWhenAskedAndThenNoMore) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    QWidget* toggle = named(services, "services_more");
+    auto* area = qobject_cast<QScrollArea*>(home->dashboard()->findChild<QScrollArea*>());
+    ASSERT_NE(area, nullptr);
+    area->ensureWidgetVisible(toggle);
+    settle();
+    ASSERT_FALSE(toggle->visibleRegion().isEmpty());
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } count;
+    toggle->installEventFilter(&count);
+    toggle->update();
+    settle();
+    const int asked = count.paints;
+    EXPECT_GE(asked, 1);
+    for (int i = 0; i < 3; ++i) settle();
+    EXPECT_EQ(count.paints, asked);
+    toggle->removeEventFilter(&count);
+}

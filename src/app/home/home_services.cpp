@@ -356,7 +356,10 @@ public:
     }
     void turn(bool up) { m_anim->animateTo(up ? 1.0 : 0.0); }
     double turned() const { return m_anim->value(); }
+    // The toggle sets it at each of its paints; an update then would ask for
+    // the next paint, and the row would repaint at every frame.
     void setColor(const QColor& c) {
+        if (c == m_color) return;
         m_color = c;
         update();
     }
