@@ -32,10 +32,11 @@ TRACER_CRASH = re.compile(r"^Tracer caught signal \d+: .*\n==\d+==LeakSanitizer 
 SUMMARY = re.compile(r"^SUMMARY: AddressSanitizer: \d+ byte\(s\) leaked in \d+ allocation\(s\)\.$", re.M)
 
 # Frames that only hand out memory, or Qt's core under a network object's
-# own constructor; they say nothing about who leaked.
+# own constructor (its library, or its templates built into the caller from
+# Qt's core headers); they say nothing about who leaked.
 ALLOCATOR = re.compile(
     r"^(operator new|operator new\[\]|malloc|calloc|realloc|__interceptor_|__libc_|strdup|posix_memalign)"
-    r"|libasan|liblsan|libQt6Core\.so"
+    r"|libasan|liblsan|libQt6Core\.so|/qt6/QtCore/"
 )
 QT_NETWORK = re.compile(
     r"libQt6Network\.so|\bQNetworkAccessManager|\bQHttpNetwork\w*|\bQNetworkReplyHttpImpl\w*|"

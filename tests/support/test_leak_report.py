@@ -44,6 +44,14 @@ UNNAMED_OTHER = """Indirect leak of 64 byte(s) in 1 object(s) allocated from:
     #1 0x7f51  (/usr/lib/x86_64-linux-gnu/libfoo.so.1+0x1234)
 
 """
+# Qt's core templates, built into the caller from Qt's headers, under a
+# network object: still Qt's core.
+QT_INLINE = """Indirect leak of 192 byte(s) in 1 object(s) allocated from:
+    #0 0x7f60 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:95
+    #1 0x7f61 in QUrl::detach() (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x10cf79)
+    #2 0x7f62 in QHashPrivate::Data<QHashPrivate::Node<QString, QObject*> >::detached(QHashPrivate::Data<QHashPrivate::Node<QString, QObject*> >*) /usr/include/x86_64-linux-gnu/qt6/QtCore/qhash.h:540
+
+"""
 SUMMARY = "SUMMARY: AddressSanitizer: 40 byte(s) leaked in 2 allocation(s).\n"
 TRACER = ("Tracer caught signal 11: addr=0x41f0 pc=0x7f0f718e80f0 sp=0x7f0f5531dd10\n"
           "==17429==LeakSanitizer has encountered a fatal error.\n"
@@ -57,6 +65,11 @@ CASES = [
      True),
     ("only unnamed frames of Qt's own: nothing blames its network code", PASSED + HEADER + UNNAMED_QT + SUMMARY,
      False),
+    ("Qt's network objects with a frame of Qt's core headers", PASSED + HEADER + QT_LEAK + QT_INLINE + SUMMARY,
+     True),
+    ("our code's frame after one of Qt's core headers", PASSED + HEADER + QT_LEAK
+     + QT_INLINE.replace("qhash.h:540\n", "qhash.h:540\n    #3 0x7f63 in CatalogView::loadProducts() src/app/home/catalog_view.cpp:88\n")
+     + SUMMARY, False),
     ("an unnamed frame of another library", PASSED + HEADER + QT_LEAK + UNNAMED_OTHER + SUMMARY, False),
     ("our code's frame before the stack breaks", PASSED + HEADER + QT_LEAK
      + APP_LEAK.replace("    #2 0x7f32", "    #2 0x1234  (<unknown module>)\n    #3 0x7f32") + SUMMARY, False),
