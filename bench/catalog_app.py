@@ -24,6 +24,7 @@ release build); BENCH_BIN holds catalog_app_backend and frame_stamp_shim.so
 the port; SHOT=file.png takes a screenshot once "ko" is typed. Needs an X display with a window manager (DISPLAY); the window
 must be the only Tovira window there.
 """
+import contextlib
 import ctypes
 import os
 import shutil
@@ -47,10 +48,11 @@ def now_ns():
 
 
 class Stamps:
-    """The images the app sent, as the shim writes them."""
+    """The images the app sent, as the shim writes them: (monotonic ns,
+    process CPU ns) each."""
 
     def __init__(self, fd):
-        self.times = []
+        self.images = []
         self.lock = threading.Condition()
         threading.Thread(target=self.read, args=(fd,), daemon=True).start()
 
@@ -60,31 +62,36 @@ class Stamps:
                 fields = line.split()
                 if len(fields) == 3 and fields[0] == b"image":
                     with self.lock:
-                        self.times.append(int(fields[1]))
+                        self.images.append((int(fields[1]), int(fields[2])))
                         self.lock.notify_all()
 
     def count(self):
         with self.lock:
-            return len(self.times)
+            return len(self.images)
 
-    def rest_after(self, since_count, quiet_ms, timeout_s):
+    def image_at_rest(self, since_count, quiet_ms, timeout_s):
         """Waits for an image after the first `since_count` and then for
-        `quiet_ms` without one; the time of the last image, or None."""
+        `quiet_ms` without one; the last image (time, CPU), or None."""
         deadline = time.monotonic() + timeout_s
         with self.lock:
-            while len(self.times) <= since_count:
+            while len(self.images) <= since_count:
                 left = deadline - time.monotonic()
                 if left <= 0:
                     return None
                 self.lock.wait(left)
             while True:
-                last = self.times[-1]
-                n = len(self.times)
+                last = self.images[-1]
+                n = len(self.images)
                 self.lock.wait(quiet_ms / 1000.0)
-                if len(self.times) == n and now_ns() - last >= quiet_ms * 1e6:
+                if len(self.images) == n and now_ns() - last[0] >= quiet_ms * 1e6:
                     return last
                 if time.monotonic() > deadline:
-                    return self.times[-1]
+                    return self.images[-1]
+
+    def rest_after(self, since_count, quiet_ms, timeout_s):
+        """As image_at_rest, the last image's time alone."""
+        last = self.image_at_rest(since_count, quiet_ms, timeout_s)
+        return None if last is None else last[0]
 
 
 def process_cpu_ns(pid):
@@ -125,13 +132,19 @@ class XTest:
         if not self.d:
             raise SystemExit("catalog_app.py: no X display")
 
-    def click(self, x, y):
+    def move(self, x, y):
         self.t.XTestFakeMotionEvent(self.d, -1, x, y, 0)
         self.x.XSync(self.d, 0)
         time.sleep(0.05)
-        self.t.XTestFakeButtonEvent(self.d, 1, 1, 0)
-        self.t.XTestFakeButtonEvent(self.d, 1, 0, 0)
+
+    def click_button(self, button):
+        self.t.XTestFakeButtonEvent(self.d, button, 1, 0)
+        self.t.XTestFakeButtonEvent(self.d, button, 0, 0)
         self.x.XFlush(self.d)
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.click_button(1)
 
     def key(self, name):
         code = self.x.XKeysymToKeycode(self.d, self.x.XStringToKeysym(name.encode()))
@@ -154,24 +167,24 @@ def window_origin():
     raise SystemExit("catalog_app.py: the Tovira window did not show")
 
 
-def main():
-    app = os.path.abspath(sys.argv[1])
-    bench_bin = os.path.abspath(sys.argv[2])
-    products = int(sys.argv[3]) if len(sys.argv) > 3 else 10000
-    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 8
-    home = tempfile.mkdtemp(prefix="catalog-app-")
+@contextlib.contextmanager
+def launched(app, bench_bin, backend_args, tool):
+    """The app's backend (`backend_args`: its name in BENCH_BIN and its
+    arguments) and the app built for it, with the shim preloaded, in a fresh
+    home folder; yields the app's process and its Stamps once its first image
+    rests. Both end, and the folder goes, when the block does."""
+    home = tempfile.mkdtemp(prefix=tool + "-")
     env = dict(os.environ)
     env.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                XDG_STATE_HOME=home + "/state", XDG_CACHE_HOME=home + "/cache",
                DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
-    backend = subprocess.Popen([os.path.join(bench_bin, "catalog_app_backend"), "--port", str(PORT),
-                                "--products", str(products)],
+    backend = subprocess.Popen([os.path.join(bench_bin, backend_args[0])] + backend_args[1:],
                                env=dict(env, QT_QPA_PLATFORM="offscreen"), stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
     app_proc = None
     try:
         if backend.stdout.readline().strip() != "ready":
-            raise SystemExit("catalog_app.py: the backend did not start")
+            raise SystemExit("%s.py: the backend did not start" % tool)
         read_end, write_end = os.pipe()
         app_env = dict(env, LD_PRELOAD=os.path.join(bench_bin, "frame_stamp_shim.so"),
                        FRAME_STAMP_FD=str(write_end))
@@ -180,7 +193,24 @@ def main():
         os.close(write_end)
         stamps = Stamps(read_end)
         if stamps.rest_after(0, 1500, 30) is None:
-            raise SystemExit("catalog_app.py: the app put no image on screen")
+            raise SystemExit("%s.py: the app put no image on screen" % tool)
+        yield app_proc, stamps
+    finally:
+        if app_proc:
+            app_proc.kill()
+            app_proc.wait()
+        backend.kill()
+        backend.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    app = os.path.abspath(sys.argv[1])
+    bench_bin = os.path.abspath(sys.argv[2])
+    products = int(sys.argv[3]) if len(sys.argv) > 3 else 10000
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 8
+    with launched(app, bench_bin, ["catalog_app_backend", "--port", str(PORT), "--products", str(products)],
+                  "catalog_app") as (app_proc, stamps):
         ox, oy = window_origin()
         xt = XTest()
         print("load before:", open("/proc/loadavg").read().strip())
@@ -221,14 +251,6 @@ def main():
                                            max(walls), statistics.mean(cpus), statistics.median(cpus), max(cpus)))
         print("worst by key: " + ", ".join("%s %.1f" % (k, max(v)) for k, v in by_key.items()))
         print("mean by key: " + ", ".join("%s %.1f" % (k, statistics.mean(v)) for k, v in by_key.items()))
-    finally:
-        if app_proc:
-            app_proc.kill()
-            app_proc.wait()
-        backend.kill()
-        backend.wait()
-        shutil.rmtree(home, ignore_errors=True)
-
 
 if __name__ == "__main__":
     main()

@@ -41,17 +41,14 @@ window there.
 """
 import ctypes
 import os
-import shutil
 import signal
 import statistics
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from catalog_app import XTest, now_ns, rss_mb  # noqa: E402
+from catalog_app import XTest, launched, now_ns, rss_mb  # noqa: E402
 
 LIBC = ctypes.CDLL(None, use_errno=True)
 
@@ -85,47 +82,6 @@ GIFT_SERVICE = (267, 533)    # the "Gift" service, once shown
 MY_GIFTS = (220, 190)        # the gift page's "My gifts" row (the gift history)
 
 
-class Stamps:
-    """The images the app sent, with the process's CPU at each."""
-
-    def __init__(self, fd):
-        self.images = []  # (monotonic ns, process CPU ns)
-        self.lock = threading.Condition()
-        threading.Thread(target=self.read, args=(fd,), daemon=True).start()
-
-    def read(self, fd):
-        with os.fdopen(fd, "rb") as f:
-            for line in f:
-                fields = line.split()
-                if len(fields) == 3 and fields[0] == b"image":
-                    with self.lock:
-                        self.images.append((int(fields[1]), int(fields[2])))
-                        self.lock.notify_all()
-
-    def count(self):
-        with self.lock:
-            return len(self.images)
-
-    def rest_after(self, since_count, quiet_ms, timeout_s):
-        """Waits for an image after the first `since_count` and then for
-        `quiet_ms` without one; the last image (time, CPU), or None."""
-        deadline = time.monotonic() + timeout_s
-        with self.lock:
-            while len(self.images) <= since_count:
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return None
-                self.lock.wait(left)
-            while True:
-                last = self.images[-1]
-                n = len(self.images)
-                self.lock.wait(quiet_ms / 1000.0)
-                if len(self.images) == n and now_ns() - last[0] >= quiet_ms * 1e6:
-                    return last
-                if time.monotonic() > deadline:
-                    return self.images[-1]
-
-
 def window_origin():
     """The top left of the window's client area on the screen (xwininfo's,
     which a window manager's frame does not shift)."""
@@ -151,48 +107,16 @@ def shot(name):
         subprocess.run(["import", "-window", "root", "%s-%s.png" % (prefix, name)], check=False)
 
 
-class Pointer(XTest):
-    def move(self, x, y):
-        self.t.XTestFakeMotionEvent(self.d, -1, x, y, 0)
-        self.x.XSync(self.d, 0)
-        time.sleep(0.05)
-
-    def click_button(self, button):
-        self.t.XTestFakeButtonEvent(self.d, button, 1, 0)
-        self.t.XTestFakeButtonEvent(self.d, button, 0, 0)
-        self.x.XFlush(self.d)
-
-
 def one_run(app, bench_bin, which, entries, later):
     """One process: the first open and `later` more; a list of
     (wall ms, CPU ms, +MB), the first open first."""
-    home = tempfile.mkdtemp(prefix="history-app-")
-    env = dict(os.environ)
-    env.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-               XDG_STATE_HOME=home + "/state", XDG_CACHE_HOME=home + "/cache",
-               DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
-    backend = subprocess.Popen([os.path.join(bench_bin, "history_app_backend"), "--port", str(PORT),
-                                "--entries", str(entries)],
-                               env=dict(env, QT_QPA_PLATFORM="offscreen"), stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True)
-    app_proc = None
-    try:
-        if backend.stdout.readline().strip() != "ready":
-            raise SystemExit("history_app.py: the backend did not start")
-        read_end, write_end = os.pipe()
-        app_env = dict(env, LD_PRELOAD=os.path.join(bench_bin, "frame_stamp_shim.so"),
-                       FRAME_STAMP_FD=str(write_end))
-        app_proc = subprocess.Popen([app], env=app_env, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        stamps = Stamps(read_end)
-        started = time.monotonic()
-        if stamps.rest_after(0, 1500, 30) is None:
-            raise SystemExit("history_app.py: the app put no image on screen")
+    started = time.monotonic()
+    with launched(app, bench_bin, ["history_app_backend", "--port", str(PORT), "--entries", str(entries)],
+                  "history_app") as (app_proc, stamps):
         if os.environ.get("TRACE"):
             print("  the dashboard rested after %.1f s, %d images" % (time.monotonic() - started, stamps.count()))
         ox, oy = window_origin()
-        xt = Pointer()
+        xt = XTest()
         time.sleep(IDLE_MS / 1000.0)
         pid = app_proc.pid
 
@@ -200,11 +124,11 @@ def one_run(app, bench_bin, which, entries, later):
             # The control's hover fades in first, as under a user's pointer.
             n0 = stamps.count()
             xt.move(ox + at[0], oy + at[1])
-            stamps.rest_after(n0, 300, 1)
+            stamps.image_at_rest(n0, 300, 1)
             n0, rss0, cpu0 = stamps.count(), rss_mb(pid), process_cpu_ns(pid)
             t0 = now_ns()
             xt.click_button(1)
-            if stamps.rest_after(n0, quiet_ms, timeout_s) is None:
+            if stamps.image_at_rest(n0, quiet_ms, timeout_s) is None:
                 raise SystemExit("history_app.py: a press brought no image")
             # What the press brought: a frame already on its way is not its.
             with stamps.lock:
@@ -221,7 +145,7 @@ def one_run(app, bench_bin, which, entries, later):
             n0 = stamps.count()
             xt.key("Escape")
             # The gift page's field blinks its cursor: it never rests long.
-            if stamps.rest_after(n0, 700, 3) is None:
+            if stamps.image_at_rest(n0, 700, 3) is None:
                 raise SystemExit("history_app.py: Escape brought no image")
 
         def first_open(at):
@@ -247,7 +171,7 @@ def one_run(app, bench_bin, which, entries, later):
                 xt.click_button(5)  # the wheel, down
                 time.sleep(0.05)
             # The dot beside "See more" pulses: the dashboard never rests long.
-            stamps.rest_after(n0, 700, 2)
+            stamps.image_at_rest(n0, 700, 2)
 
         opens = []
         if which == "money" and FROM_DRAWER:
@@ -282,14 +206,6 @@ def one_run(app, bench_bin, which, entries, later):
                 if i == 0:
                     shot("history")
         return opens
-    finally:
-        if app_proc:
-            app_proc.kill()
-            app_proc.wait()
-        backend.kill()
-        backend.wait()
-        shutil.rmtree(home, ignore_errors=True)
-
 
 def main():
     app = os.path.abspath(sys.argv[1])
