@@ -6,60 +6,21 @@
 // are off, so the window rests between opens. Prints "ready" once it serves.
 //
 //   history_app_backend --port N --entries N
-#include <QApplication>
-#include <cstdio>
-
-#include "backend/fake_backend.h"
-#include "core/box_store.h"
+#include "app_backend.h"
 #include "core/json.h"
-#include "core/remote_shop_api.h"
-#include "core/session.h"
+#include "repeated_entries.h"
 
-namespace {
-
-Json repeated(const Json& from, int n) {
-    Json out = Json::array();
-    if (!from.is_array() || from.empty()) return out;
-    for (int i = 0; i < n; ++i) {
-        Json e = from[size_t(i) % from.size()];
-        if (e.is_object()) e["id"] = 100000 + i;
-        out.push_back(std::move(e));
-    }
-    return out;
-}
-
-}  // namespace
+using bench::repeated;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovira"));
     quint16 port = 0;
     int entries = 100;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--port")) port = quint16(args[i + 1].toUInt());
-        else if (args[i] == QLatin1String("--entries")) entries = args[i + 1].toInt();
-    }
-    if (port == 0 || entries < 0) {
-        std::fprintf(stderr, "usage: history_app_backend --port N --entries N\n");
-        return 2;
-    }
+    if (!bench::readBackendArgs(app.arguments(), "history_app_backend", "entries", port, entries)) return 2;
     fake::FakeBackend server;
-    server.enableDemo();
-    // No snow or mode art: their frames would never let the window rest.
-    server.setDemoBlockedModes({"pharaoh", "zombie", "gaming", "newyear"});
-    if (!server.start(port)) {
-        std::fprintf(stderr, "history_app_backend: cannot listen on port %u\n", unsigned(port));
-        return 1;
-    }
-    RemoteShopApi::setBaseUrlForTesting(server.apiBase());
-    if (!QCoro::waitFor(Session::init()).ok()) return 1;
-    const auto failed = QCoro::waitFor(Session::login(QString::fromLatin1(fake::FakeBackend::kDemoEmail),
-                                                      QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
-    if (failed || !Session::isLoggedIn()) {
-        std::fprintf(stderr, "history_app_backend: the demo user could not sign in\n");
-        return 1;
-    }
+    bench::demoWithoutModes(server);
+    if (!bench::startSignedIn(server, port, "history_app_backend")) return 1;
     // The demo's entries as its user sees them, asked once, then served long.
     RemoteShopApi::tokenSource = [] { return Session::getAuthToken(); };
     const Json activity = JsonRead::at(QCoro::waitFor(RemoteShopApi::walletActivity(1000)), "items");
@@ -94,9 +55,5 @@ int main(int argc, char** argv) {
               fake::Reply::json(Json{{"success", true},
                                      {"received", repeated(JsonRead::at(gifts, "received"), entries)},
                                      {"sent", repeated(JsonRead::at(gifts, "sent"), entries)}}));
-    // The app keeps its box to itself.
-    QCoro::waitFor(BoxStore::closeAllForTesting());
-    std::printf("ready\n");
-    std::fflush(stdout);
-    return app.exec();
+    return bench::serve(app);
 }

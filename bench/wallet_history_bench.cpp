@@ -23,6 +23,7 @@
 #include "core/json.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
+#include "repeated_entries.h"
 #include "screen_session.h"
 #include "signed_in_main.h"
 #include "toolkit/animation_preference.h"
@@ -37,17 +38,7 @@ bench::ScreenSession* session = nullptr;
 Json demoActivity;
 Json demoGifts;
 
-// `n` entries made of `from`'s in turn, each with an id of its own.
-Json repeated(const Json& from, int n) {
-    Json out = Json::array();
-    if (!from.is_array() || from.empty()) return out;
-    for (int i = 0; i < n; ++i) {
-        Json e = from[size_t(i) % from.size()];
-        if (e.is_object()) e["id"] = 100000 + i;
-        out.push_back(std::move(e));
-    }
-    return out;
-}
+using bench::repeated;
 
 class Activity : public TransferHistorySource {
 public:
