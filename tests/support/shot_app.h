@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 
 #include "backend/fake_backend.h"
+#include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/remote_shop_api.h"
 #include "root/service_hooks.h"
+#include "theme/text_roles.h"
+#include "theme/tovira_theme.h"
 #include "toolkit/animation_preference.h"
 #include "toolkit/text_direction.h"
 
@@ -36,6 +39,14 @@ public:
     void startBackend() {
         backend.start();
         RemoteShopApi::setBaseUrlForTesting(backend.apiBase());
+    }
+
+    // The app in `lang`: its texts, its reading direction and the theme.
+    static void speak(const QString& lang) {
+        QCoro::waitFor(AppLanguage::setLocale(lang));
+        QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
+        ToviraTheme::registerFonts();
+        Theme::applyTheme();
     }
 
     // Lets posted work and deferred deletes run, a few rounds.

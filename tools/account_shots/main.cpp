@@ -86,10 +86,7 @@ int main(int argc, char** argv) {
         picture(app.scratch(), "selfie.jpg", {900, 1200}, QColor(0xFF7C2D12), QColor(0xFFFDE68A));
 
     for (const QString lang : {"en", "ar"}) {
-        waitOn(AppLanguage::setLocale(lang));
-        QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
-        ToviraTheme::registerFonts();
-        Theme::applyTheme();
+        ShotApp::speak(lang);
         Navigator nav;
         nav.resize(440, 760);
         nav.push(new QLabel(QStringLiteral("home")));

@@ -74,10 +74,7 @@ int main(int argc, char** argv) {
     waitOn(RemoteShopApi::purchaseShopCards({17}));
 
     for (const QString lang : {"en", "ar"}) {
-        waitOn(AppLanguage::setLocale(lang));
-        QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
-        ToviraTheme::registerFonts();
-        Theme::applyTheme();
+        ShotApp::speak(lang);
         Navigator nav;
         nav.resize(440, 760);
         auto* home = new HomeScreen(QStringLiteral("all"));

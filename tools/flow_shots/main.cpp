@@ -80,10 +80,7 @@ int main(int argc, char** argv) {
     QCoro::waitFor(PinStore::turnPinOff());
 
     for (const QString lang : {"en", "ar"}) {
-        QCoro::waitFor(AppLanguage::setLocale(lang));
-        QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
-        ToviraTheme::registerFonts();
-        Theme::applyTheme();
+        ShotApp::speak(lang);
         Navigator nav;
         nav.resize(440, 760);
         nav.push(new QLabel(QStringLiteral("home")));

@@ -66,10 +66,7 @@ int main(int argc, char** argv) {
                      {QStringLiteral("ar"), QStringLiteral("بدء أسرع ومحفظة أوضح.")}};
 
     for (const QString lang : {"en", "ar"}) {
-        QCoro::waitFor(AppLanguage::setLocale(lang));
-        QApplication::setLayoutDirection(AppLanguage::isRtl() ? Qt::RightToLeft : Qt::LeftToRight);
-        ToviraTheme::registerFonts();
-        Theme::applyTheme();
+        ShotApp::speak(lang);
         const auto save = [&](QWidget* w, const QString& name) {
             ShotApp::settle();
             w->grab().save(out + QStringLiteral("/%1_%2.png").arg(name, lang));
