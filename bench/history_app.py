@@ -26,7 +26,8 @@ the worst over the runs.
     history_app.py APP BENCH_BIN money|gift [entries=100] [runs=5] [later=4]
 
 TRACE=1 prints every image of each press: ms after it / CPU ms. PERF=file
-records the first open of each run with `perf record` (dwarf stacks).
+records the first open of each run with `perf record` (dwarf stacks);
+PERF_OPEN=k the k-th later open instead.
 
 APP is a `tovira` configured with -DTOVIRA_API_BASE=http://127.0.0.1:PORT/quenza_api
 -DTOVIRA_RATES_BASE=http://127.0.0.1:PORT -DTOVIRA_PROBE_HOST=localhost (a
@@ -148,9 +149,9 @@ def one_run(app, bench_bin, which, entries, later):
             if stamps.image_at_rest(n0, 700, 3) is None:
                 raise SystemExit("history_app.py: Escape brought no image")
 
-        def first_open(at):
-            """The first open; with PERF=file, under `perf record`."""
-            if not os.environ.get("PERF"):
+        def open_at(at, i):
+            """The i-th open; with PERF=file, the first (or PERF_OPEN's) under `perf record`."""
+            if not os.environ.get("PERF") or i != int(os.environ.get("PERF_OPEN", "0")):
                 return press(at)
             perf = subprocess.Popen(["perf", "record", "-F", "4000", "-g", "--call-graph", "dwarf,16384",
                                      "-p", str(pid), "-o", os.environ["PERF"]],
@@ -181,7 +182,7 @@ def one_run(app, bench_bin, which, entries, later):
                 press(DRAWER_BUTTON)
                 if i == 0:
                     shot("drawer")
-                opens.append(first_open(DRAWER_HISTORY) if i == 0 else press(DRAWER_HISTORY))
+                opens.append(open_at(DRAWER_HISTORY, i))
                 if i == 0:
                     shot("history")
         elif which == "money":
@@ -190,7 +191,7 @@ def one_run(app, bench_bin, which, entries, later):
             for i in range(1 + later):
                 if i:
                     back()
-                opens.append(first_open(SEE_ALL) if i == 0 else press(SEE_ALL))
+                opens.append(open_at(SEE_ALL, i))
                 if i == 0:
                     shot("history")
         else:
@@ -202,7 +203,7 @@ def one_run(app, bench_bin, which, entries, later):
             for i in range(1 + later):
                 if i:
                     back()
-                opens.append(first_open(MY_GIFTS) if i == 0 else press(MY_GIFTS))
+                opens.append(open_at(MY_GIFTS, i))
                 if i == 0:
                     shot("history")
         return opens

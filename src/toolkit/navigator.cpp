@@ -186,6 +186,39 @@ private:
     QColor m_scrim = Qt::transparent;
 };
 
+// Stands in for the routes beneath an entering route: their picture, taken
+// at its first paint, so the entrance's steps do not paint them again. Qt
+// paints nothing under an opaque widget, and clicks pass to the routes as
+// before. A new size takes a new picture.
+class BeneathPicture : public QWidget {
+public:
+    BeneathPicture(QWidget* parent, std::function<void(QPainter&)> paintBeneath)
+        : QWidget(parent), m_paintBeneath(std::move(paintBeneath)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void drop() { m_picture = QPixmap(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const qreal dpr = devicePixelRatioF();
+        const QSize want = (QSizeF(size()) * dpr).toSize();
+        if (m_picture.size() != want) {
+            m_picture = QPixmap(want);
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(palette().color(QPalette::Window));
+            QPainter p(&m_picture);
+            m_paintBeneath(p);
+        }
+        QPainter(this).drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    std::function<void(QPainter&)> m_paintBeneath;
+    QPixmap m_picture;
+};
+
 // The surface of a sheet or a dialog. A sheet's panel is also what the user
 // drags down: presses its children leave unhandled reach it.
 class RoutePanel : public QWidget {
@@ -723,12 +756,56 @@ void Navigator::restack() {
         const bool settled = r.anim->value() >= 1.0 && r.disposeAfterEnter.empty();
         if (!isModalKind(r.kind) && settled) covered = true;
     }
+    keepBeneath();
     if (m_snackBars) {
         const bool sheetOnTop =
             !m_routes.empty() && m_routes.back()->kind == RouteKind::Sheet && m_routes.back()->panel;
         m_snackBars->setFloor(sheetOnTop ? m_routes.back()->panel->y() : -1);
         m_snackBars->relayout();
     }
+}
+
+// The top route's entrance draws the routes beneath from one picture while
+// they stand still; any other time they paint themselves.
+void Navigator::keepBeneath() {
+    Route* top = m_routes.empty() ? nullptr : m_routes.back().get();
+    const auto still = [](const Route& r) {
+        return r.frame && !r.anim->isRunning() && r.anim->value() >= 1.0 && r.disposeAfterEnter.empty();
+    };
+    bool want = top && top->frame && top->anim->isRunning();
+    std::vector<QPointer<QWidget>> frames;
+    for (size_t i = 0; want && i + 1 < m_routes.size(); ++i) {
+        want = still(*m_routes[i]);
+        if (!m_routes[i]->frame->isHidden()) frames.emplace_back(m_routes[i]->frame.data());
+    }
+    for (size_t i = 0; want && i < top->disposeAfterEnter.size(); ++i) {
+        const Route& below = *top->disposeAfterEnter[i];
+        want = below.frame && !below.anim->isRunning();
+        if (want && !below.frame->isHidden()) frames.emplace_back(below.frame.data());
+    }
+    if (!want || frames.empty()) {
+        if (m_beneath && !m_beneath->isHidden()) {
+            m_beneath->hide();
+            m_beneath->drop();
+        }
+        m_beneathFrames.clear();
+        return;
+    }
+    if (!m_beneath) m_beneath = new BeneathPicture(this, [this](QPainter& p) { paintBeneath(p); });
+    if (frames != m_beneathFrames) {
+        m_beneathFrames = std::move(frames);
+        m_beneath->drop();
+        m_beneath->update();
+    }
+    m_beneath->setGeometry(rect());
+    m_beneath->stackUnder(top->frame);
+    m_beneath->show();
+}
+
+void Navigator::paintBeneath(QPainter& p) {
+    for (const auto& f : m_beneathFrames)
+        if (f && !f->isHidden())
+            f->render(&p, f->pos(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
 }
 
 Navigator::Route* Navigator::routeOf(const QWidget* w) const {
@@ -794,6 +871,7 @@ void Navigator::resizeEvent(QResizeEvent*) {
         for (auto& below : r->disposeAfterEnter) applyProgress(*below);
     }
     for (auto& r : m_leaving) applyProgress(*r);
+    if (m_beneath && !m_beneath->isHidden()) m_beneath->setGeometry(rect());
     if (m_snackBars) m_snackBars->relayout();
 }
 

@@ -13,6 +13,7 @@
 
 #include "toolkit/toolkit_export.h"
 
+class BeneathPicture;
 class Navigator;
 class SnackBarHost;
 
@@ -183,6 +184,8 @@ private:
     void applyProgress(Route& r);
     void layoutRoute(Route& r);
     void restack();
+    void keepBeneath();
+    void paintBeneath(QPainter& p);
     void routeAskedBack(Route* r);
     void sheetDragged(Route* r, qreal dy, bool finished, qreal velocity);
     Route* routeOf(const QWidget* w) const;
@@ -193,6 +196,9 @@ private:
     std::vector<std::unique_ptr<Route>> m_routes;
     std::vector<std::unique_ptr<Route>> m_leaving;
     SnackBarHost* m_snackBars;
+    // The routes beneath the top one while it enters, as one picture.
+    QPointer<BeneathPicture> m_beneath;
+    std::vector<QPointer<QWidget>> m_beneathFrames;
     NavigatorKey* m_key = nullptr;
     bool m_destroying = false;
 };

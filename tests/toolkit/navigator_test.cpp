@@ -361,6 +361,64 @@ TEST_F(NavigatorTest, AnOpaquePageFadesOnScreenOverThePageBeneath) {
     EXPECT_TRUE(page->testAttribute(Qt::WA_OpaquePaintEvent));  // once in, opaque again
 }
 
+// The routes beneath an entrance are painted once for it, not at each of its
+// steps, and still show under it: through the fading page, in the strip the
+// rising one uncovers, and at a new size.
+TEST_F(NavigatorTest, TheRoutesBeneathAnEntranceArePaintedOnceForIt) {
+    class Counted : public View {
+    public:
+        Counted() { setAttribute(Qt::WA_OpaquePaintEvent); }
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            ++paints;
+            QPainter(this).fillRect(rect(), Qt::red);
+        }
+    };
+    auto* below = new Counted;
+    watch(nav->push(below));
+    settle();
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
+    const auto shown = [&](QPoint at) {
+        settle();
+        return nav->screen()->grabWindow(nav->winId()).toImage().pixelColor(at);
+    };
+    const auto step = [&](int ms) {
+        clock.advance(ms);
+        FrameTicker::tickForTesting();
+    };
+
+    int before = below->paints;
+    auto* faded = new Page("faded");
+    watch(nav->push(faded, RouteOptions{QStringLiteral("faded"), {}, 400}));
+    const QColor window = faded->palette().color(QPalette::Window);
+    for (const double t : {0.25, 0.5, 0.75}) {
+        step(100);
+        const QColor c = shown({220, 600});
+        EXPECT_NEAR(c.red(), 255 * (1 - t) + window.red() * t, 3) << t;
+        EXPECT_NEAR(c.green(), window.green() * t, 3) << t;
+    }
+    EXPECT_LE(below->paints - before, 1);
+    step(100);
+    EXPECT_EQ(shown({220, 600}), window);
+    nav->pop();
+    step(400);
+    settle();
+
+    before = below->paints;
+    watch(nav->push(new Page("rising")));
+    step(20);
+    EXPECT_EQ(shown({220, 1}), QColor(Qt::red)) << "the strip above the rising page";
+    step(20);
+    EXPECT_EQ(shown({220, 1}), QColor(Qt::red));
+    EXPECT_LE(below->paints - before, 1);
+    nav->resize(480, 720);
+    step(20);
+    EXPECT_EQ(shown({470, 1}), QColor(Qt::red)) << "a new size, a new picture";
+    EXPECT_LE(below->paints - before, 2);
+}
+
 // A dialog with an entrance scale is drawn scaled about its centre while it
 // comes: its painted width follows the scale.
 TEST_F(NavigatorTest, ADialogGrowsFromItsEntranceScale) {
