@@ -72,7 +72,9 @@ bool ActivityRow::amountStruck() const {
 QString ActivityRow::secondLine() const {
     const double fee = m_entry.fee;
     if (fee > 0) return AppLanguage::translate(QStringLiteral("fee_label")) + u' ' + CurrencyService::format(fee);
-    return when(m_entry, m_timeOnly);
+    // The entry's time never changes; reading it parses a date.
+    if (m_time.isNull()) m_time = when(m_entry, m_timeOnly);
+    return m_time;
 }
 
 QColor ActivityRow::secondLineColour() const { return m_entry.fee > 0 ? kOrange : ToviraTheme::muted(); }
@@ -81,6 +83,7 @@ QSize ActivityRow::sizeHint() const { return {320, kBadge + 2 * kPadY + 4}; }
 QSize ActivityRow::minimumSizeHint() const { return {160, sizeHint().height()}; }
 
 void ActivityRow::refresh() {
+    m_time = QString();
     if (m_pill) {
         const StatusLook s = statusLook(m_entry);
         m_pill->setLook(s.text, s.colour);
@@ -98,11 +101,36 @@ QFont amountFont() { return Theme::font(TextRole::RowTitle); }
 QFont smallFont() { return Theme::font(TextRole::Meta); }
 }  // namespace
 
+const QString& ActivityRow::fitted(Fitted& kept, const QString& text, const QFont& font, int room) const {
+    if (kept.room != room || kept.text != text || kept.font != font) {
+        kept.elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, room);
+        kept.text = text;
+        kept.font = font;
+        kept.room = room;
+    }
+    return kept.elided;
+}
+
+// The amount column's width: the wider of its two lines.
+int ActivityRow::columnWidth() const {
+    const QString amount = amountText();
+    const QString second = secondLine();
+    const QFont fonts[2] = {amountFont(), smallFont()};
+    const QString words = amount + QChar(0) + second;
+    if (m_columnWidth < 0 || words != m_columnWords || fonts[0] != m_columnFonts[0] ||
+        fonts[1] != m_columnFonts[1]) {
+        m_columnWidth = std::max(QFontMetrics(fonts[0]).horizontalAdvance(amount),
+                                 QFontMetrics(fonts[1]).horizontalAdvance(second));
+        m_columnWords = words;
+        m_columnFonts[0] = fonts[0];
+        m_columnFonts[1] = fonts[1];
+    }
+    return m_columnWidth;
+}
+
 // The room between the badge and the amount column.
 QRect ActivityRow::textRect() const {
-    const QFontMetrics am(amountFont());
-    const QFontMetrics sm(smallFont());
-    const int amountW = std::max(am.horizontalAdvance(amountText()), sm.horizontalAdvance(secondLine()));
+    const int amountW = columnWidth();
     const int start = kPadX + kBadge + kGap;
     const int w = std::max(0, width() - start - kGap - amountW - kPadX);
     const QRect logical(start, kPadY, w, height() - 2 * kPadY);
@@ -157,7 +185,7 @@ void ActivityRow::paintEvent(QPaintEvent*) {
     p.setFont(headFont());
     p.setPen(ToviraTheme::ink());
     p.drawText(QRect(text.left(), headTop, text.width(), hm.height()), start,
-               hm.elidedText(headline(), Qt::ElideRight, text.width()));
+               fitted(m_head, headline(), headFont(), text.width()));
     if (!sub.isEmpty()) {
         int left = text.left();
         int right = text.right();
@@ -178,7 +206,7 @@ void ActivityRow::paintEvent(QPaintEvent*) {
             flags |= TextDirection::ownDirection(sub, layoutDirection()) == Qt::RightToLeft
                          ? Qt::TextForceRightToLeft
                          : Qt::TextForceLeftToRight;
-        p.drawText(subRect, flags, sm.elidedText(sub, Qt::ElideRight, subRect.width()));
+        p.drawText(subRect, flags, fitted(m_sub, sub, subFont(), subRect.width()));
     }
 
     // The amount column at the end side.

@@ -53,8 +53,24 @@ private:
     void place();
     QRect textRect() const;
 
+    // Words a paint elided or measured, kept while the words, font and room
+    // stay: a list repaints its rows far more often than they change.
+    struct Fitted {
+        QString text;
+        QFont font;
+        int room = -1;
+        QString elided;
+    };
+    const QString& fitted(Fitted& kept, const QString& text, const QFont& font, int room) const;
+    int columnWidth() const;
+
     ActivityEntry m_entry;
     bool m_timeOnly;
+    mutable Fitted m_head, m_sub;
+    mutable QString m_columnWords;
+    mutable QFont m_columnFonts[2];
+    mutable int m_columnWidth = -1;
+    mutable QString m_time;
     QWidget* m_leading = nullptr;
     ActivityPill* m_pill = nullptr;
     bool m_hover = false;
