@@ -765,23 +765,30 @@ void Navigator::restack() {
     }
 }
 
-// The top route's entrance draws the routes beneath from one picture while
-// they stand still; any other time they paint themselves.
+// An entrance of the top route, or the exit of routes leaving it, draws the
+// routes beneath from one picture while they stand still; any other time
+// they paint themselves. What changes in a revealed route meanwhile shows
+// once the exit is over.
 void Navigator::keepBeneath() {
-    Route* top = m_routes.empty() ? nullptr : m_routes.back().get();
     const auto still = [](const Route& r) {
         return r.frame && !r.anim->isRunning() && r.anim->value() >= 1.0 && r.disposeAfterEnter.empty();
     };
-    bool want = top && top->frame && top->anim->isRunning();
+    Route* top = m_routes.empty() ? nullptr : m_routes.back().get();
+    const bool entering = top && top->frame && top->anim->isRunning();
+    QWidget* over = entering                    ? top->frame.data()
+                    : top && !m_leaving.empty() ? m_leaving.front()->frame.data()
+                                                : nullptr;
+    bool want = over != nullptr;
     std::vector<QPointer<QWidget>> frames;
-    for (size_t i = 0; want && i + 1 < m_routes.size(); ++i) {
+    const size_t below = entering ? m_routes.size() - 1 : m_routes.size();
+    for (size_t i = 0; want && i < below; ++i) {
         want = still(*m_routes[i]);
-        if (!m_routes[i]->frame->isHidden()) frames.emplace_back(m_routes[i]->frame.data());
+        if (want && !m_routes[i]->frame->isHidden()) frames.emplace_back(m_routes[i]->frame.data());
     }
-    for (size_t i = 0; want && i < top->disposeAfterEnter.size(); ++i) {
-        const Route& below = *top->disposeAfterEnter[i];
-        want = below.frame && !below.anim->isRunning();
-        if (want && !below.frame->isHidden()) frames.emplace_back(below.frame.data());
+    for (size_t i = 0; want && entering && i < top->disposeAfterEnter.size(); ++i) {
+        const Route& replaced = *top->disposeAfterEnter[i];
+        want = replaced.frame && !replaced.anim->isRunning();
+        if (want && !replaced.frame->isHidden()) frames.emplace_back(replaced.frame.data());
     }
     if (!want || frames.empty()) {
         if (m_beneath && !m_beneath->isHidden()) {
@@ -798,7 +805,7 @@ void Navigator::keepBeneath() {
         m_beneath->update();
     }
     m_beneath->setGeometry(rect());
-    m_beneath->stackUnder(top->frame);
+    m_beneath->stackUnder(over);
     m_beneath->show();
 }
 

@@ -361,10 +361,10 @@ TEST_F(NavigatorTest, AnOpaquePageFadesOnScreenOverThePageBeneath) {
     EXPECT_TRUE(page->testAttribute(Qt::WA_OpaquePaintEvent));  // once in, opaque again
 }
 
-// The routes beneath an entrance are painted once for it, not at each of its
-// steps, and still show under it: through the fading page, in the strip the
-// rising one uncovers, and at a new size.
-TEST_F(NavigatorTest, TheRoutesBeneathAnEntranceArePaintedOnceForIt) {
+// The routes beneath an entrance or an exit are painted once for it, not at
+// each of its steps, and still show under it: through the fading page, in
+// the strip the rising one uncovers, and at a new size.
+TEST_F(NavigatorTest, TheRoutesBeneathATransitionArePaintedOnceForIt) {
     class Counted : public View {
     public:
         Counted() { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -402,9 +402,20 @@ TEST_F(NavigatorTest, TheRoutesBeneathAnEntranceArePaintedOnceForIt) {
     EXPECT_LE(below->paints - before, 1);
     step(100);
     EXPECT_EQ(shown({220, 600}), window);
+
+    // Its exit likewise, once the page beneath is shown again.
     nav->pop();
-    step(400);
+    step(100);
+    before = below->paints;
+    for (const double t : {0.5, 0.25}) {
+        step(100);
+        const QColor c = shown({220, 600});
+        EXPECT_NEAR(c.red(), 255 * (1 - t) + window.red() * t, 3) << t;
+    }
+    EXPECT_LE(below->paints - before, 1);
+    step(100);
     settle();
+    EXPECT_EQ(shown({220, 600}), QColor(Qt::red));
 
     before = below->paints;
     watch(nav->push(new Page("rising")));
