@@ -20,7 +20,8 @@ server (XTest):
 For the first open and each later one it reports the time from the press to
 the last image of the page's entrance and the process's CPU (all threads)
 over that time (as the shim stamped it with that image), and the memory the
-open added (VmRSS). Each run is a new process; at the end, the median and
+open added (VmRSS); and for each Escape back, the same to the exit's last
+image. Each run is a new process; at the end, the median and
 the worst over the runs.
 
     history_app.py APP BENCH_BIN money|gift [entries=100] [runs=5] [later=4]
@@ -74,6 +75,8 @@ IDLE_MS = int(os.environ.get("IDLE", "1000"))
 FROM_DRAWER = os.environ.get("FROM") == "drawer"
 # Where the controls are in the window's client area (440 x 700), read from
 # the app's own screenshots at rest (SHOT=...), in English.
+# An exit's images come within this long after Escape (its 220 ms and a frame).
+EXIT_MS = 300
 DRAWER_BUTTON = (39, 39)     # the dashboard's menu button, top left
 DRAWER_HISTORY = (256, 245)  # the drawer's "History" shortcut (the money history)
 SCROLL_AT, SCROLL_NOTCHES = (220, 430), 5  # down the dashboard to its services
@@ -142,12 +145,22 @@ def one_run(app, bench_bin, which, entries, later):
                                               for t, c in brought))
             return (last[0] - t0) / 1e6, (last[1] - cpu0) / 1e6, rss_mb(pid) - rss0
 
+        backs = []
+
         def back():
-            n0 = stamps.count()
+            n0, cpu0 = stamps.count(), process_cpu_ns(pid)
+            t0 = now_ns()
             xt.key("Escape")
             # The gift page's field blinks its cursor: it never rests long.
             if stamps.image_at_rest(n0, 700, 3) is None:
                 raise SystemExit("history_app.py: Escape brought no image")
+            with stamps.lock:
+                brought = [i for i in stamps.images[n0:] if i[0] >= t0]
+            # The exit's last image: the page beneath at rest again (a cursor
+            # that blinks after it is not the exit's).
+            exit_images = [i for i in brought if i[0] - t0 < EXIT_MS * 1e6]
+            if exit_images:
+                backs.append(((exit_images[-1][0] - t0) / 1e6, (exit_images[-1][1] - cpu0) / 1e6, 0))
 
         def open_at(at, i):
             """The i-th open; with PERF=file, the first (or PERF_OPEN's) under `perf record`."""
@@ -206,7 +219,7 @@ def one_run(app, bench_bin, which, entries, later):
                 opens.append(open_at(MY_GIFTS, i))
                 if i == 0:
                     shot("history")
-        return opens
+        return opens, backs
 
 def main():
     app = os.path.abspath(sys.argv[1])
@@ -218,11 +231,12 @@ def main():
     runs = int(sys.argv[5]) if len(sys.argv) > 5 else 5
     later = int(sys.argv[6]) if len(sys.argv) > 6 else 4
     print("load before:", open("/proc/loadavg").read().strip())
-    firsts, laters = [], []
+    firsts, laters, backs = [], [], []
     for r in range(runs):
-        opens = one_run(app, bench_bin, which, entries, later)
+        opens, run_backs = one_run(app, bench_bin, which, entries, later)
         firsts.append(opens[0])
         laters.extend(opens[1:])
+        backs.extend(run_backs)
         print("run %d: first %.1f ms, %.1f ms CPU, +%.1f MB; later CPU %s" %
               (r + 1, opens[0][0], opens[0][1], opens[0][2], " ".join("%.1f" % o[1] for o in opens[1:])))
         if r == 0:
@@ -240,6 +254,8 @@ def main():
     print(line("first open", firsts))
     if laters:
         print(line("later opens", laters))
+    if backs:
+        print(line("backs (Escape)", backs))
 
 
 if __name__ == "__main__":
