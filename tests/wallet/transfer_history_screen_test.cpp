@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/app_language.h"
 #include "core/text_keys.h"
@@ -134,6 +135,18 @@ TEST_F(TransferHistoryScreenTest, ChipsAndTheSearchFilterTheRowsAndClosingTheSea
     click(named<QWidget>(screen, "history_search_button"));
     auto* search = named<QLineEdit>(screen, "history_search");
     EXPECT_EQ(QApplication::focusWidget(), search);
+    QTest::keyClicks(search, QStringLiteral("omar"));
+    settle();
+    EXPECT_EQ(rows(), 1);
+    // Its clear button, shown while it holds text, empties it.
+    QToolButton* clear = nullptr;
+    for (auto* b : search->findChildren<QToolButton*>())
+        if (b->isVisible()) clear = b;
+    ASSERT_NE(clear, nullptr);
+    click(clear);
+    settle();
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(rows(), 2);
     QTest::keyClicks(search, QStringLiteral("omar"));
     settle();
     EXPECT_EQ(rows(), 1);

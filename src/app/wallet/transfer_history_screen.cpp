@@ -132,7 +132,6 @@ TransferHistoryScreen::TransferHistoryScreen(TransferHistoryModel* model, QWidge
 
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("history_search"));
-    m_search->setClearButtonEnabled(true);
     Theme::text(m_search, TextRole::FieldText, ColorRole::Ink);
     connect(m_search, &QLineEdit::textChanged, m_model, &TransferHistoryModel::setQuery);
     m_searchBox = new ExpandBox(m_search, kSearchOpenMs, QEasingCurve::OutCubic, content());
@@ -208,6 +207,9 @@ void TransferHistoryScreen::renderSearch() {
     m_searchButton->setOpen(open);
     m_searchBox->setExpanded(open);
     if (open) {
+        // Its icon is looked up in the desktop's icon theme, which cost more
+        // than the rest of the page's first open: it waits for a search.
+        m_search->setClearButtonEnabled(true);
         m_search->setFocus(Qt::OtherFocusReason);
     } else {
         m_search->clear();
