@@ -231,6 +231,12 @@ TEST_F(CatalogTest, TheCatalogAsAPageTakesEnterInItsSearchAndClosesOnEscape) {
     auto* view = page->findChild<CatalogView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(named(view, "catalog_lead")->property("back").toBool());
+    // A page over it leaves its arrow as it is, for when it shows again.
+    nav()->push(new QWidget);
+    settle();
+    EXPECT_TRUE(named(view, "catalog_lead")->property("back").toBool());
+    nav()->pop();
+    settle();
     auto* search = named<QLineEdit>(view, "catalog_search");
     search->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(search, QStringLiteral("zain"));

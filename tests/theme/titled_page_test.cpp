@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -103,6 +104,17 @@ TEST_F(TitledPageTest, BackArrowShowsOnlyWhileThereIsSomethingToGoBackTo) {
     auto* first = qobject_cast<TitledPage*>(nav.currentWidget());
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->backButton()->isVisible());
+}
+
+// Its arrow and title stay in place while it fades out, not only while it
+// is among the routes.
+TEST_F(TitledPageTest, APageOnItsWayOutKeepsItsBackArrow) {
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
+    QPointer<TitledPage> leaving = page;
+    ASSERT_TRUE(nav.pop());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(leaving.isNull()) << "still fading out";
+    EXPECT_TRUE(leaving->backButton()->isVisible());
 }
 
 TEST_F(TitledPageTest, EscapeBacksOutUnlessBusyOrFirst) {

@@ -188,9 +188,15 @@ void TitledPage::updateBack() {
     // dialog opens over it.
     Navigator* nav = Navigator::of(this);
     bool pushed = false;
+    bool listed = false;
     if (nav)
         for (const RouteInfo& r : nav->routes())
-            if (r.widget == this || r.widget->isAncestorOf(this)) pushed = r.index > 0;
+            if (r.widget == this || r.widget->isAncestorOf(this)) {
+                pushed = r.index > 0;
+                listed = true;
+            }
+    // A page on its way out keeps what it showed as it fades.
+    if (nav && !listed) return;
     m_back->setVisible(pushed);
 }
 
