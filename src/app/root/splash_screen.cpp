@@ -82,6 +82,7 @@ void SplashScreen::beginEntrance() {
     if (m_begun) return;
     m_begun = true;
     ToviraTheme::releaseFonts();
+    setTexts();
     placeColumn();
     applyEntrance();
     m_controller->forward();
@@ -109,9 +110,14 @@ QRect SplashScreen::entranceArea() const {
     return g.adjusted(-mx, -my, mx, my);
 }
 
-void SplashScreen::refresh() {
+void SplashScreen::setTexts() {
     m_name->setText(AppLanguage::translate(Tk::app_name));
     m_tagline->setText(AppLanguage::translate(Tk::tagline));
+}
+
+void SplashScreen::refresh() {
+    // The texts wait for the entrance too, and with them the language's table.
+    if (m_begun) setTexts();
     m_logo->refresh();
     if (m_begun) placeColumn();
     m_picture = QPixmap();

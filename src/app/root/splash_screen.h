@@ -33,6 +33,7 @@ protected:
 private:
     QCoro::Task<> navigateNext();
     void beginEntrance();
+    void setTexts();
     void placeColumn();
     void applyEntrance();
     // Where the column's picture may draw while the entrance runs.
