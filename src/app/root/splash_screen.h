@@ -7,6 +7,18 @@
 #include "toolkit/view.h"
 
 class Animation;
+class QLinearGradient;
+class QPainter;
+class QRegion;
+
+namespace SplashFill {
+// Fills `region` with `g` through `p`, pixel for pixel as Qt's raster engine
+// would, without its work per pixel; false (nothing drawn) where this cannot
+// promise that: another engine, format, scale, transform, or a translucent,
+// repeating or object-mode gradient.
+bool fill(QPainter& p, const QLinearGradient& g, const QRegion& region);
+}  // namespace SplashFill
+
 class QLabel;
 class ToviraLogo;
 
