@@ -7,20 +7,20 @@
 #include "toolkit/view.h"
 
 class Animation;
+class QLabel;
 class QLinearGradient;
 class QPainter;
 class QRegion;
+class ToviraLogo;
 
 namespace SplashFill {
-// Fills `region` with `g` through `p`, pixel for pixel as Qt's raster engine
-// would, without its work per pixel; false (nothing drawn) where this cannot
-// promise that: another engine, format, scale, transform, or a translucent,
-// repeating or object-mode gradient.
+// Fills `region` (within what `p` may paint) with `g`, pixel for pixel as
+// Qt's raster engine would, without its work per pixel. False where this
+// cannot promise that: another engine, format, scale or transform, or a
+// translucent, repeating or object-mode gradient; the region is then to be
+// filled by the engine (part of it may be drawn already).
 bool fill(QPainter& p, const QLinearGradient& g, const QRegion& region);
 }  // namespace SplashFill
-
-class QLabel;
-class ToviraLogo;
 
 // The first page: the brand for a moment, then the start decision. It
 // replaces itself, so the back action never returns to it.
