@@ -58,6 +58,11 @@ void copyPixels(const QImage& from, QPoint src, QImage& to, QPoint dst, QSize si
                     from.constScanLine(s.y() + y) + qsizetype(s.x()) * bytesPerPixel, size_t(rowBytes));
 }
 
+bool& beneathHeldFlag() {
+    static bool held = false;
+    return held;
+}
+
 constexpr QImage::Format kFrameFormat = QImage::Format_ARGB32_Premultiplied;
 
 // Clears `r` of `image` to transparent, clipped to it.
@@ -172,7 +177,15 @@ void OverlayLayer::paintEvent(QPaintEvent* event) {
     else paintContent(p);
 }
 
+void OverlayLayer::holdBeneath() { beneathHeldFlag() = true; }
+void OverlayLayer::releaseBeneath() { beneathHeldFlag() = false; }
+bool OverlayLayer::beneathHeld() { return beneathHeldFlag(); }
+
 void OverlayLayer::keepBeneath(const QImage& store, const QRegion& region) {
+    if (beneathHeld()) {
+        m_kept -= region;
+        return;
+    }
     // Rows are copied whole bytes at a time.
     if (store.depth() % 8 != 0) {
         m_beneath = QImage();

@@ -56,6 +56,14 @@ public:
     // shown layers do not cover, and go into `layersAbove`, lowest first.
     static QRegion uncoveredPart(const QWidget* w, QList<OverlayLayer*>* layersAbove = nullptr);
 
+    // While held, a paint keeps no copy of what lies beneath: a window's
+    // first frame then writes no picture of the whole window besides its
+    // store. The next redraw repaints beneath through update() and keeps the
+    // copy from then on.
+    static void holdBeneath();
+    static void releaseBeneath();
+    static bool beneathHeld();
+
 protected:
     // The layer's own drawing, over what lies beneath; `p` is clipped to the
     // part being painted.

@@ -592,3 +592,62 @@ TEST_F(RootTest, TheSplashFillsItsPageWithOneBrandGradientAtEveryPixelRatio) {
 }
 
 }  // namespace
+
+// The splash fills its gradient itself, as the raster engine would: every
+// pixel the same, for each palette, page size, part repainted, offset in the
+// window and kind of store.
+TEST(SplashFillTest, FillsTheSamePixelsAsTheRasterEngine) {
+    struct Case {
+        QSize page;
+        QPoint offset;
+        std::vector<QRect> parts;  // empty: the whole page
+    };
+    const Case cases[] = {
+        {{440, 700}, {0, 0}, {}},
+        {{440, 700}, {0, 0}, {QRect(120, 250, 200, 180)}},
+        {{440, 700}, {0, 0}, {QRect(0, 0, 440, 30), QRect(0, 30, 25, 400), QRect(300, 500, 140, 200)}},
+        {{700, 440}, {13, 7}, {}},
+        {{1280, 1024}, {0, 0}, {}},
+        {{37, 900}, {5, 0}, {}},
+        {{3000, 20}, {0, 3}, {QRect(1500, 0, 1500, 20)}},
+        {{1, 1}, {0, 0}, {}},
+    };
+    QList<ToviraPalette> palettes = ToviraTheme::userPalettes();
+    palettes += ToviraTheme::modePalettes();
+    ASSERT_FALSE(palettes.isEmpty());
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const Case& c : cases)
+            for (const ToviraPalette& palette : palettes) {
+                SCOPED_TRACE(testing::Message() << palette.id.toStdString() << " " << c.page.width() << "x"
+                                                << c.page.height() << " format " << int(format));
+                const QRect page(QPoint(), c.page);
+                const QLinearGradient g = ToviraTheme::brandGradient(QRectF(page), palette);
+                QRegion region;
+                for (const QRect& r : c.parts) region += r;
+                if (c.parts.empty()) region = page;
+                const QSize store = c.page + QSize(c.offset.x(), c.offset.y());
+                QImage byEngine(store, format), byFill(store, format);
+                byEngine.fill(Qt::black);
+                byFill.fill(Qt::black);
+                {
+                    QPainter p(&byEngine);
+                    p.translate(c.offset);
+                    p.setClipRegion(region);
+                    const QRect area = region.boundingRect();
+                    for (int y = area.top(); y <= area.bottom(); y += 64)
+                        p.fillRect(QRect(area.left(), y, area.width(), std::min(64, area.bottom() + 1 - y)), g);
+                }
+                {
+                    QPainter p(&byFill);
+                    p.translate(c.offset);
+                    p.setClipRegion(region);
+                    ASSERT_TRUE(SplashFill::fill(p, g, region));
+                }
+                ASSERT_EQ(byFill, byEngine);
+            }
+    // Where it cannot promise the same pixels it leaves the fill to the engine.
+    QImage scaled(QSize(80, 80), QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(2);
+    QPainter p(&scaled);
+    EXPECT_FALSE(SplashFill::fill(p, ToviraTheme::brandGradient(QRectF(0, 0, 40, 40)), QRegion(0, 0, 40, 40)));
+}

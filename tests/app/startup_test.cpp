@@ -19,6 +19,7 @@
 #include "account/login_screen.h"
 #include "account/phone_required_screen.h"
 #include "app_fixture.h"
+#include "core/app_language.h"
 #include "home/main_shell.h"
 #include "modes/app_sound.h"
 #include "root/app_binding.h"
@@ -30,6 +31,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/net_module.h"
 #include "toolkit/one_shot_timer.h"
+#include "toolkit/overlay_layer.h"
 
 namespace {
 
@@ -447,6 +449,7 @@ TEST_F(FirstFrameTest, TheSplashsFirstFrameWaitsForNoTextUnlessItShowsTheColumn)
             QWidget* window = nullptr;
             bool seen = false;
             bool splashOnTop = false, begun = false, columnShown = false, fontsHeld = false;
+            bool beneathHeld = false, named = false;
             bool eventFilter(QObject* o, QEvent* e) override {
                 if (e->type() == QEvent::Paint && !seen && o->isWidgetType() &&
                     static_cast<QWidget*>(o)->window() == window && window->isVisible()) {
@@ -457,6 +460,9 @@ TEST_F(FirstFrameTest, TheSplashsFirstFrameWaitsForNoTextUnlessItShowsTheColumn)
                     begun = splash->entranceBegun();
                     columnShown = splash->column()->isVisible();
                     fontsHeld = ToviraTheme::fontsHeld();
+                    beneathHeld = OverlayLayer::beneathHeld();
+                    const auto* name = splash->column()->findChild<QLabel*>(QStringLiteral("splash_name"));
+                    named = name && !name->text().isEmpty();
                 }
                 return false;
             }
@@ -471,6 +477,10 @@ TEST_F(FirstFrameTest, TheSplashsFirstFrameWaitsForNoTextUnlessItShowsTheColumn)
         EXPECT_EQ(first.begun, c.columnOnTheFirstFrame);
         EXPECT_EQ(first.columnShown, c.columnOnTheFirstFrame);
         EXPECT_EQ(first.fontsHeld, !c.columnOnTheFirstFrame);
+        // Nor does the first frame read the language's table for texts it
+        // does not show, or copy the window beneath an overlay.
+        EXPECT_EQ(first.named, c.columnOnTheFirstFrame);
+        EXPECT_TRUE(first.beneathHeld);
 
         // Once that frame is out the entrance runs, its texts in the app's faces.
         auto* splash = topAs<SplashScreen>();
@@ -482,6 +492,8 @@ TEST_F(FirstFrameTest, TheSplashsFirstFrameWaitsForNoTextUnlessItShowsTheColumn)
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(QFontInfo(name->font()).family(), QLatin1String(ToviraTheme::kFontFamily));
         EXPECT_GT(splash->column()->height(), 0) << "laid out for its picture";
+        EXPECT_EQ(name->text(), AppLanguage::translate(Tk::app_name));
+        ASSERT_TRUE(spinUntil([] { return !OverlayLayer::beneathHeld(); }));
         waitOutTheSplash();
         stop();
     }

@@ -191,6 +191,44 @@ TEST_F(ToolkitTest, ARedrawnLayerMovesOverWhatLiesBeneathWithoutPaintingItAgain)
     }
 }
 
+// The start holds the copy back so the first frame writes no second picture
+// of the window; the frame after it repaints beneath, and keeps from then on.
+TEST_F(ToolkitTest, AHeldLayerKeepsNothingOfWhatLiesBeneathUntilReleased) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* swatch = new Swatch(Qt::blue, true, &window);
+    swatch->setGeometry(window.rect());
+    auto* square = new Square(&window);
+    OverlayLayer::holdBeneath();
+    struct Release {
+        ~Release() { OverlayLayer::releaseBeneath(); }
+    } release;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return square->paints > 0; }));
+    settle();
+    EXPECT_EQ(onScreen(window).pixelColor(10, 20), QColor(Qt::red));
+
+    OverlayLayer::releaseBeneath();
+    int paints = swatch->paints;
+    square->x = 100;
+    square->redraw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return swatch->paints > paints; }));
+    settle();
+    QImage shot = onScreen(window);
+    EXPECT_EQ(shot.pixelColor(110, 20), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(10, 20), QColor(Qt::blue));
+
+    paints = swatch->paints;
+    square->x = 50;
+    square->redraw();
+    settle();
+    EXPECT_EQ(swatch->paints, paints);
+    shot = onScreen(window);
+    EXPECT_EQ(shot.pixelColor(60, 20), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(110, 20), QColor(Qt::blue));
+}
+
 TEST_F(ToolkitTest, AKeptFaceIsDrawnAgainOnlyForANewLookSizeOrPixelRatio) {
     QWidget widget;
     widget.resize(40, 20);

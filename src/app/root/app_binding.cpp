@@ -10,6 +10,7 @@
 #include "toolkit/app_lifecycle.h"
 #include "toolkit/net_module.h"
 #include "toolkit/one_shot_timer.h"
+#include "toolkit/overlay_layer.h"
 #include "toolkit/platform_brightness.h"
 #include "toolkit/press_rules.h"
 #include "toolkit/text_direction.h"
@@ -184,4 +185,5 @@ void AppBinding::resetForTesting() {
     // A run ended before its first frame leaves the network module held.
     NetModules::release();
     ToviraTheme::releaseFonts();
+    OverlayLayer::releaseBeneath();
 }

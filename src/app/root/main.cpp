@@ -22,6 +22,7 @@
 #include "theme/tovira_logo.h"
 #include "theme/tovira_theme.h"
 #include "toolkit/net_module.h"
+#include "toolkit/overlay_layer.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ QCoro::Task<> startApp() {
     NetModules::hold();
     // Nor is the font set-up done: the first frame has no text.
     ToviraTheme::holdFonts();
+    // Nor does an overlay copy the whole window beneath it on that frame; its
+    // next frame repaints there instead.
+    OverlayLayer::holdBeneath();
     AppBinding::ensureInitialized();
     connectServices();
 
@@ -58,6 +62,7 @@ QCoro::Task<> startApp() {
     AppBinding::afterFirstFrame([] {
         NetModules::release();
         ToviraTheme::releaseFonts();
+        OverlayLayer::releaseBeneath();
         initPush();
         ConnectivityService::init();
         CurrencyService::refreshRates();

@@ -87,7 +87,8 @@ OfflineBanner::OfflineBanner(QWidget* child, QWidget* parent) : View(parent), m_
 double OfflineBanner::shownFraction() const { return m_slide->value(); }
 
 void OfflineBanner::refresh() {
-    m_text->setText(AppLanguage::translate(Tk::no_internet_connection));
+    // Read again once it shows: online, the start reads no text for it.
+    m_text->clear();
     place();
     View::refresh();
 }
@@ -104,6 +105,7 @@ void OfflineBanner::place() {
         m_bar->setVisible(false);
         return;
     }
+    if (m_text->text().isEmpty()) m_text->setText(AppLanguage::translate(Tk::no_internet_connection));
     const int forWidth = m_bar->heightForWidth(width());
     const int h = forWidth > 0 ? forWidth : m_bar->sizeHint().height();
     const int y = int(std::lround(-h * (1.0 - shown)));

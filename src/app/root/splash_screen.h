@@ -8,7 +8,19 @@
 
 class Animation;
 class QLabel;
+class QLinearGradient;
+class QPainter;
+class QRegion;
 class ToviraLogo;
+
+namespace SplashFill {
+// Fills `region` (within what `p` may paint) with `g`, pixel for pixel as
+// Qt's raster engine would, without its work per pixel. False where this
+// cannot promise that: another engine, format, scale or transform, or a
+// translucent, repeating or object-mode gradient; the region is then to be
+// filled by the engine (part of it may be drawn already).
+bool fill(QPainter& p, const QLinearGradient& g, const QRegion& region);
+}  // namespace SplashFill
 
 // The first page: the brand for a moment, then the start decision. It
 // replaces itself, so the back action never returns to it.
@@ -33,6 +45,7 @@ protected:
 private:
     QCoro::Task<> navigateNext();
     void beginEntrance();
+    void setTexts();
     void placeColumn();
     void applyEntrance();
     // Where the column's picture may draw while the entrance runs.
