@@ -320,6 +320,7 @@ struct CatalogCard::KeptFace {
 namespace {
 
 int facesPainted = 0;
+bool keepingFaces = true;
 
 // A few screens of faces at most; the least recently shown go first.
 constexpr qsizetype kKeptFaceBytes = 24 * 1024 * 1024;
@@ -431,13 +432,18 @@ void CatalogCard::keepFace(FaceKey key, Texts::Key words, QImage face) {
 
 int CatalogCard::facesPaintedForTesting() { return facesPainted; }
 
+void CatalogCard::setKeptFacesForTesting(bool on) {
+    keepingFaces = on;
+    if (!on) keptFaces().clear();
+}
+
 void CatalogCard::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     // What may start a load or read a setting for the first time is done
     // here, on the widget's thread.
     m_picture->prepare(pictureBox());
     Texts::Key words = textsKey();
-    const Target target = targetOf(p, *this, e->region());
+    const Target target = keepingFaces ? targetOf(p, *this, e->region()) : Target{};
     FaceKey key;
     if (target.image) {
         const CatalogTap::State tap = CatalogTap::of(this);

@@ -87,6 +87,8 @@ public:
     // Faces painted in full since the process started; the rest were copied
     // from a kept face.
     static int facesPaintedForTesting();
+    // Off: every paint draws the face (kept faces are neither used nor kept).
+    static void setKeptFacesForTesting(bool on);
 
 protected:
     bool event(QEvent*) override;
