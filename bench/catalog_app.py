@@ -13,7 +13,8 @@ and again. Reports:
   the process's CPU (all threads) over it and the memory it added (VmRSS);
 - each key: from the key sent to the last image it brings on screen
   (the mean, the median and the worst, and the worst of each key), with the
-  process's CPU per key.
+  process's CPU per key; apart, the first round, whose keys bring cards the
+  app has not shown before, and the memory the keys left (VmRSS).
 
     catalog_app.py APP BENCH_BIN [products=10000] [rounds=8]
 
@@ -229,6 +230,8 @@ def main():
         xt.click(ox + SEARCH_FIELD[0], oy + SEARCH_FIELD[1])
         stamps.rest_after(n0, 300, 5)
         walls, cpus, by_key = [], [], {k: [] for k in KEY_NAMES}
+        first_walls, first_cpus = [], []
+        rss_keys = rss_mb(app_proc.pid)
         for r in range(rounds):
             for key, name in zip(KEYS, KEY_NAMES):
                 n0, c0 = stamps.count(), process_cpu_ns(app_proc.pid)
@@ -241,7 +244,10 @@ def main():
                 if r == 0 and name == "o" and os.environ.get("SHOT"):
                     subprocess.run(["import", "-window", "root", os.environ["SHOT"]], check=False)
                 if r == 0:
-                    continue  # the first round warms what a key first touches
+                    # The first round warms what a key first touches.
+                    first_walls.append((last - t0) / 1e6)
+                    first_cpus.append(cpu)
+                    continue
                 walls.append((last - t0) / 1e6)
                 cpus.append(cpu)
                 by_key[name].append((last - t0) / 1e6)
@@ -251,6 +257,11 @@ def main():
                                            max(walls), statistics.mean(cpus), statistics.median(cpus), max(cpus)))
         print("worst by key: " + ", ".join("%s %.1f" % (k, max(v)) for k, v in by_key.items()))
         print("mean by key: " + ", ".join("%s %.1f" % (k, statistics.mean(v)) for k, v in by_key.items()))
+        print("first round (%d keys): mean %.2f ms, worst %.2f; CPU mean %.2f ms, worst %.2f" %
+              (len(first_walls), statistics.mean(first_walls), max(first_walls), statistics.mean(first_cpus),
+               max(first_cpus)))
+        print("memory after the keys: +%.1f MB (VmRSS %.1f MB)" % (rss_mb(app_proc.pid) - rss_keys,
+                                                                   rss_mb(app_proc.pid)))
 
 if __name__ == "__main__":
     main()
