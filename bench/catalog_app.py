@@ -22,7 +22,7 @@ APP is a `tovira` configured with -DTOVIRA_API_BASE=http://127.0.0.1:47875/quenz
 -DTOVIRA_RATES_BASE=http://127.0.0.1:47875 -DTOVIRA_PROBE_HOST=localhost (a
 release build); BENCH_BIN holds catalog_app_backend and frame_stamp_shim.so
 (a release build's bin/ after `--target benches`). PORT (default 47875) moves
-the port; SHOT=file.png takes a screenshot once "ko" is typed. Needs an X display with a window manager (DISPLAY); the window
+the port; LOCALE=ar starts the app in that language; SHOT=file.png takes a screenshot once "ko" is typed. Needs an X display with a window manager (DISPLAY); the window
 must be the only Tovira window there.
 """
 import contextlib
@@ -38,7 +38,7 @@ import time
 
 PORT = int(os.environ.get("PORT", "47875"))
 # Where the tab and the field are in the window (440 x 700, left to right).
-CARDS_TAB = (170, 652)
+CARDS_TAB = (170, 652) if os.environ.get("LOCALE", "en") != "ar" else (270, 652)
 SEARCH_FIELD = (220, 140)
 KEYS = ["k", "o", "r", "BackSpace", "BackSpace", "BackSpace"]
 KEY_NAMES = ["k", "o", "r", "bs1", "bs2", "bs3"]
