@@ -341,7 +341,8 @@ QList<QRgb> themeColors() {
 
 // Bytes of the target's pixels, hashed four words at a time.
 quint64 hashPixels(const QImage& image, const QRect& area) {
-    quint64 lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+    quint64 lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        0x27D4EB2F165667C5ull};
     const qsizetype words = qsizetype(area.width()) * 4 / 8, tail = qsizetype(area.width()) * 4 % 8;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = image.constScanLine(y) + qsizetype(area.left()) * 4;
