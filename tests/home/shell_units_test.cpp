@@ -224,6 +224,7 @@ TEST_F(CardFace, IsCopiedOnlyWhereItWouldLookTheSame) {
     ASSERT_TRUE(waitFor(Session::init()).ok());
     ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
     const ProductGroup zain = brand("Zain", 5, 3), asia = brand("Asiacell", 12.5, 1);
+    Seam cleared{&CatalogCard::setKeptFacesForTesting, false, true};
     Seam keeping{&CatalogCard::setKeptFacesForTesting, true, true};
     struct Target {
         QColor beneath = QColor(0xF4F2FA);
@@ -274,4 +275,27 @@ TEST_F(CardFace, IsCopiedOnlyWhereItWouldLookTheSame) {
         EXPECT_EQ(CatalogCard::facesPaintedForTesting() - before, c.copied ? 0 : 1);
         EXPECT_EQ(shown, straight(zain, c.size, c.direction, c.target));
     }
+}
+
+// However many places and backdrops a card was painted over, the faces kept
+// stay within their bound, and the one shown longest ago goes first.
+TEST_F(CardFace, KeepsAFewScreensOfFacesAtMost) {
+    ASSERT_TRUE(waitFor(Session::init()).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
+    // None kept from before, then kept.
+    Seam cleared{&CatalogCard::setKeptFacesForTesting, false, true};
+    Seam keeping{&CatalogCard::setKeptFacesForTesting, true, true};
+    CatalogCard card(brand("Zain", 5, 3), QString(), false);
+    card.resize(160, 220);
+    const auto paintOver = [&](int shade) {
+        QImage image(160, 220, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(shade % 256, shade / 256, 90));
+        const int before = CatalogCard::facesPaintedForTesting();
+        card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return CatalogCard::facesPaintedForTesting() - before;
+    };
+    for (int shade = 0; shade < 300; ++shade) ASSERT_EQ(paintOver(shade), 1);
+    EXPECT_LE(CatalogCard::keptFacesForTesting(), 128);
+    EXPECT_EQ(paintOver(299), 0);
+    EXPECT_EQ(paintOver(0), 1);
 }

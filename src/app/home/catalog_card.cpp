@@ -304,7 +304,11 @@ struct CatalogCard::FaceKey {
     QImage::Format format = QImage::Format_Invalid;
     qint64 image = 0;
     QString fallback;
-    QFont countFont;
+    QSize size;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    // The words and the fonts' keys: a QFont kept past the application
+    // would outlive its font engines.
+    QStringList words;
     QList<QRgb> colors;
     int variants = 0, bundles = 0, stock = 0;
     bool hover = false, focus = false;
@@ -313,7 +317,6 @@ struct CatalogCard::FaceKey {
 
 struct CatalogCard::KeptFace {
     FaceKey key;
-    Texts::Key words;
     QImage face;
 };
 
@@ -322,8 +325,10 @@ namespace {
 int facesPainted = 0;
 bool keepingFaces = true;
 
-// A few screens of faces at most; the least recently shown go first.
+// A few screens of faces at most; the least recently shown go first. Parts of
+// faces (a strip that an overlay painted again) count as faces too.
 constexpr qsizetype kKeptFaceBytes = 24 * 1024 * 1024;
+constexpr int kKeptFaces = 128;
 
 // Everything of the theme a face is painted with.
 QList<QRgb> themeColors() {
@@ -408,23 +413,24 @@ std::list<CatalogCard::KeptFace>& CatalogCard::keptFaces() {
     return faces;
 }
 
-const QImage* CatalogCard::keptFace(const FaceKey& key, const Texts::Key& words) {
+const QImage* CatalogCard::keptFace(const FaceKey& key) {
     std::list<KeptFace>& faces = keptFaces();
     for (auto it = faces.begin(); it != faces.end(); ++it)
-        if (it->key.beneath == key.beneath && it->key == key && it->words == words) {
+        if (it->key.beneath == key.beneath && it->key == key) {
             faces.splice(faces.begin(), faces, it);
             return &faces.front().face;
         }
     return nullptr;
 }
 
-void CatalogCard::keepFace(FaceKey key, Texts::Key words, QImage face) {
+void CatalogCard::keepFace(FaceKey key, QImage face) {
     std::list<KeptFace>& faces = keptFaces();
-    faces.push_front(KeptFace{std::move(key), std::move(words), std::move(face)});
+    faces.push_front(KeptFace{std::move(key), std::move(face)});
     qsizetype bytes = 0;
+    int count = 0;
     for (auto it = faces.begin(); it != faces.end(); ++it) {
         bytes += it->face.sizeInBytes();
-        if (bytes > kKeptFaceBytes) {
+        if (bytes > kKeptFaceBytes || ++count > kKeptFaces) {
             faces.erase(it, faces.end());
             break;
         }
@@ -432,6 +438,8 @@ void CatalogCard::keepFace(FaceKey key, Texts::Key words, QImage face) {
 }
 
 int CatalogCard::facesPaintedForTesting() { return facesPainted; }
+
+int CatalogCard::keptFacesForTesting() { return int(keptFaces().size()); }
 
 void CatalogCard::setKeptFacesForTesting(bool on) {
     keepingFaces = on;
@@ -454,14 +462,18 @@ void CatalogCard::paintEvent(QPaintEvent* e) {
                       target.image->format(),
                       m_picture->drawnImage(),
                       m_picture->drawnImage() ? QString() : m_picture->fallbackKey(),
-                      Theme::font(TextRole::CountBadge),
+                      words.size,
+                      words.direction,
+                      {words.small.key(), words.titleFont.key(), words.priceFont.key(), words.badgeFont.key(),
+                       Theme::font(TextRole::CountBadge).key(), words.stock, words.rank, words.badge,
+                       words.category, words.title, words.price},
                       themeColors(),
                       int(m_group.variants.size()),
                       CatalogData::bundlesIn(m_group),
                       m_group.stock,
                       tap.hover,
                       tap.focus};
-        if (const QImage* kept = keptFace(key, words)) {
+        if (const QImage* kept = keptFace(key)) {
             p.save();
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(target.logical.topLeft(), *kept);
@@ -479,7 +491,7 @@ void CatalogCard::paintEvent(QPaintEvent* e) {
     if (target.image) {
         QImage face = target.image->copy(target.area);
         face.setDevicePixelRatio(target.image->devicePixelRatio());
-        keepFace(std::move(key), texts.key, std::move(face));
+        keepFace(std::move(key), std::move(face));
     }
 }
 

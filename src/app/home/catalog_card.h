@@ -87,6 +87,7 @@ public:
     // Faces painted in full since the process started; the rest were copied
     // from a kept face.
     static int facesPaintedForTesting();
+    static int keptFacesForTesting();
     // Off: every paint draws the face (kept faces are neither used nor kept).
     static void setKeptFacesForTesting(bool on);
 
@@ -121,8 +122,8 @@ private:
     // The faces kept to be copied again, and what each was painted from.
     struct FaceKey;
     struct KeptFace;
-    static const QImage* keptFace(const FaceKey& key, const Texts::Key& words);
-    static void keepFace(FaceKey key, Texts::Key words, QImage face);
+    static const QImage* keptFace(const FaceKey& key);
+    static void keepFace(FaceKey key, QImage face);
     static std::list<KeptFace>& keptFaces();
     // Only reads the card as it paints it, so it may run on a pool thread.
     void paintFace(QPainter& p, const Texts& texts) const;
