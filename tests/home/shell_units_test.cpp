@@ -275,6 +275,25 @@ TEST_F(CardFace, IsCopiedOnlyWhereItWouldLookTheSame) {
         EXPECT_EQ(CatalogCard::facesPaintedForTesting() - before, c.copied ? 0 : 1);
         EXPECT_EQ(shown, straight(zain, c.size, c.direction, c.target));
     }
+
+    // Through a painter that scales it, the card paints in full every time.
+    const auto scaled = [](CatalogCard& card) {
+        QImage image(330, 450, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xF4F2FA));
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        return image;
+    };
+    CatalogCard card(zain, QString(), false);
+    card.resize(160, 220);
+    scaled(card);
+    const int before = CatalogCard::facesPaintedForTesting();
+    const QImage twice = scaled(card);
+    EXPECT_EQ(CatalogCard::facesPaintedForTesting() - before, 1);
+    Seam painted{&CatalogCard::setKeptFacesForTesting, false, true};
+    EXPECT_EQ(twice, scaled(card));
 }
 
 // However many places and backdrops a card was painted over, the faces kept

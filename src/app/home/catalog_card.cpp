@@ -396,8 +396,11 @@ Target targetOf(QPainter& p, const QWidget& card, const QRegion& painted) {
         return {};
     auto* image = static_cast<QImage*>(engine->paintDevice());
     if (image->depth() != 32) return {};
+    // Moved by whole pixels and scaled by the pixel ratio alone, so the face
+    // drawn back at its place lands on the same pixels.
     const QTransform m = p.deviceTransform();
-    if (m.type() > QTransform::TxScale) return {};
+    const qreal dpr = image->devicePixelRatio();
+    if (m.type() > QTransform::TxScale || !qFuzzyCompare(m.m11(), dpr) || !qFuzzyCompare(m.m22(), dpr)) return {};
     const QRect exposed = painted.boundingRect() & card.rect();
     if (painted.rectCount() != 1 || exposed.isEmpty()) return {};
     const QRectF box = m.mapRect(QRectF(exposed));
