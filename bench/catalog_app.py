@@ -13,7 +13,8 @@ and again. Reports:
   the process's CPU (all threads) over it and the memory it added (VmRSS);
 - each key: from the key sent to the last image it brings on screen
   (the mean, the median and the worst, and the worst of each key), with the
-  process's CPU per key.
+  process's CPU per key; apart, the first round, whose keys bring cards the
+  app has not shown before, and the memory the keys left (VmRSS).
 
     catalog_app.py APP BENCH_BIN [products=10000] [rounds=8]
 
@@ -21,7 +22,7 @@ APP is a `tovira` configured with -DTOVIRA_API_BASE=http://127.0.0.1:47875/quenz
 -DTOVIRA_RATES_BASE=http://127.0.0.1:47875 -DTOVIRA_PROBE_HOST=localhost (a
 release build); BENCH_BIN holds catalog_app_backend and frame_stamp_shim.so
 (a release build's bin/ after `--target benches`). PORT (default 47875) moves
-the port; SHOT=file.png takes a screenshot once "ko" is typed. Needs an X display with a window manager (DISPLAY); the window
+the port; LOCALE=ar starts the app in that language; SHOT=file.png takes a screenshot once "ko" is typed. Needs an X display with a window manager (DISPLAY); the window
 must be the only Tovira window there.
 """
 import contextlib
@@ -37,7 +38,7 @@ import time
 
 PORT = int(os.environ.get("PORT", "47875"))
 # Where the tab and the field are in the window (440 x 700, left to right).
-CARDS_TAB = (170, 652)
+CARDS_TAB = (170, 652) if os.environ.get("LOCALE", "en") != "ar" else (270, 652)
 SEARCH_FIELD = (220, 140)
 KEYS = ["k", "o", "r", "BackSpace", "BackSpace", "BackSpace"]
 KEY_NAMES = ["k", "o", "r", "bs1", "bs2", "bs3"]
@@ -229,6 +230,8 @@ def main():
         xt.click(ox + SEARCH_FIELD[0], oy + SEARCH_FIELD[1])
         stamps.rest_after(n0, 300, 5)
         walls, cpus, by_key = [], [], {k: [] for k in KEY_NAMES}
+        first_walls, first_cpus = [], []
+        rss_keys = rss_mb(app_proc.pid)
         for r in range(rounds):
             for key, name in zip(KEYS, KEY_NAMES):
                 n0, c0 = stamps.count(), process_cpu_ns(app_proc.pid)
@@ -241,7 +244,10 @@ def main():
                 if r == 0 and name == "o" and os.environ.get("SHOT"):
                     subprocess.run(["import", "-window", "root", os.environ["SHOT"]], check=False)
                 if r == 0:
-                    continue  # the first round warms what a key first touches
+                    # The first round warms what a key first touches.
+                    first_walls.append((last - t0) / 1e6)
+                    first_cpus.append(cpu)
+                    continue
                 walls.append((last - t0) / 1e6)
                 cpus.append(cpu)
                 by_key[name].append((last - t0) / 1e6)
@@ -251,6 +257,11 @@ def main():
                                            max(walls), statistics.mean(cpus), statistics.median(cpus), max(cpus)))
         print("worst by key: " + ", ".join("%s %.1f" % (k, max(v)) for k, v in by_key.items()))
         print("mean by key: " + ", ".join("%s %.1f" % (k, statistics.mean(v)) for k, v in by_key.items()))
+        print("first round (%d keys): mean %.2f ms, worst %.2f; CPU mean %.2f ms, worst %.2f" %
+              (len(first_walls), statistics.mean(first_walls), max(first_walls), statistics.mean(first_cpus),
+               max(first_cpus)))
+        print("memory after the keys: +%.1f MB (VmRSS %.1f MB)" % (rss_mb(app_proc.pid) - rss_keys,
+                                                                   rss_mb(app_proc.pid)))
 
 if __name__ == "__main__":
     main()

@@ -2,11 +2,13 @@
 // its catalog replaced by `n` products (catalog_products.h), and the demo
 // user signed in into the HOME folder it is given, as the app finds it there
 // at its next start; the modes are off, so the window rests between keys.
-// Prints "ready" once it serves.
+// Prints "ready" once it serves. LOCALE (a language code) has the app start in
+// that language.
 //
 //   catalog_app_backend --port N --products N
 #include "app_backend.h"
 #include "catalog_products.h"
+#include "core/app_language.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,5 +21,8 @@ int main(int argc, char** argv) {
     server.on(QStringLiteral("list_shop_cards"),
               fake::Reply::raw(200, bench::catalogProducts(products), "application/json"));
     if (!bench::startSignedIn(server, port, "catalog_app_backend")) return 1;
+    if (qEnvironmentVariableIsSet("LOCALE") &&
+        !QCoro::waitFor(AppLanguage::setLocale(qEnvironmentVariable("LOCALE"))).ok())
+        return 1;
     return bench::serve(app);
 }

@@ -11,6 +11,7 @@
 #include "home/catalog_view.h"
 #include "home_fixture.h"
 #include "support/mouse_clicks.h"
+#include "support/seam.h"
 #include "theme/decorations.h"
 #include "toolkit/network_images.h"
 
@@ -102,6 +103,8 @@ TEST_F(CatalogPicturesTest, CardsPaintedOnAPoolThreadGiveTheBytesOfPaintingOnThe
     for (CatalogCard* c : view->findChildren<CatalogCard*>()) c->grab();
     ASSERT_TRUE(
         spinUntil([&] { return card(view, "A")->picture()->loaded() && card(view, "D")->picture()->failed(); }));
+    // Both grabs paint: a kept face would give the first one's bytes back.
+    Seam painted{&CatalogCard::setKeptFacesForTesting, false, true};
     answered();
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         for (const char* t : {"A", "D"}) {

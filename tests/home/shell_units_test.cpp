@@ -187,6 +187,8 @@ protected:
 
 TEST_F(CardFace, FollowsItsGroupItsSizeAndTheLanguage) {
     ASSERT_TRUE(waitFor(Session::init()).ok());
+    // The fresh card must paint its face, not copy the other's.
+    Seam painted{&CatalogCard::setKeptFacesForTesting, false, true};
     const ProductGroup zain = brand("Zain", 5, 3), asia = brand("Asiacell with a much longer name", 12.5, 1);
     struct Case {
         const char* change;
@@ -213,4 +215,106 @@ TEST_F(CardFace, FollowsItsGroupItsSizeAndTheLanguage) {
         EXPECT_EQ(face(card), face(fresh)) << c.change;
     }
     ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
+}
+
+// A card shown again where it was, over the same pixels, is copied from the
+// face it kept; anything its face is drawn from or over that differs paints
+// it anew. Either way the bytes are those of a card painted in full.
+TEST_F(CardFace, IsCopiedOnlyWhereItWouldLookTheSame) {
+    ASSERT_TRUE(waitFor(Session::init()).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
+    const ProductGroup zain = brand("Zain", 5, 3), asia = brand("Asiacell", 12.5, 1);
+    Seam cleared{&CatalogCard::setKeptFacesForTesting, false, true};
+    Seam keeping{&CatalogCard::setKeptFacesForTesting, true, true};
+    struct Target {
+        QColor beneath = QColor(0xF4F2FA);
+        QPoint at;
+        QRegion part;  // empty: the whole card
+    };
+    const auto paint = [](CatalogCard& card, const Target& t) {
+        QImage image(240, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(t.beneath);
+        card.render(&image, t.at, t.part, QWidget::DrawChildren);
+        return image;
+    };
+    // What a card made for it and painted in full gives.
+    const auto straight = [&](const ProductGroup& g, QSize size, Qt::LayoutDirection d, const Target& t) {
+        Seam painted{&CatalogCard::setKeptFacesForTesting, false, true};
+        CatalogCard fresh(g, QString(), false);
+        fresh.resize(size);
+        fresh.setLayoutDirection(d);
+        return paint(fresh, t);
+    };
+    struct Case {
+        const char* change;
+        Target target;
+        QSize size = {160, 220};
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool copied = false;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {160, 220}, Qt::LeftToRight, true},
+        {"other pixels beneath", {QColor(0x202030), {}, {}}},
+        {"another place on the target", {QColor(0xF4F2FA), QPoint(12, 30), {}}},
+        {"a part of it painted", {QColor(0xF4F2FA), QPoint(), QRegion(0, 0, 160, 90)}},
+        {"another width", {}, {200, 260}},
+        {"the other direction", {}, {160, 220}, Qt::RightToLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        CatalogCard card(zain, QString(), false);
+        card.resize(160, 220);
+        paint(card, {});
+        card.setGroup(asia, QString(), false);
+        paint(card, {});
+        card.setGroup(zain, QString(), false);
+        card.resize(c.size);
+        card.setLayoutDirection(c.direction);
+        const int before = CatalogCard::facesPaintedForTesting();
+        const QImage shown = paint(card, c.target);
+        EXPECT_EQ(CatalogCard::facesPaintedForTesting() - before, c.copied ? 0 : 1);
+        EXPECT_EQ(shown, straight(zain, c.size, c.direction, c.target));
+    }
+
+    // Through a painter that scales it, the card paints in full every time.
+    const auto scaled = [](CatalogCard& card) {
+        QImage image(330, 450, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xF4F2FA));
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        card.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        return image;
+    };
+    CatalogCard card(zain, QString(), false);
+    card.resize(160, 220);
+    scaled(card);
+    const int before = CatalogCard::facesPaintedForTesting();
+    const QImage twice = scaled(card);
+    EXPECT_EQ(CatalogCard::facesPaintedForTesting() - before, 1);
+    Seam painted{&CatalogCard::setKeptFacesForTesting, false, true};
+    EXPECT_EQ(twice, scaled(card));
+}
+
+// However many places and backdrops a card was painted over, the faces kept
+// stay within their bound, and the one shown longest ago goes first.
+TEST_F(CardFace, KeepsAFewScreensOfFacesAtMost) {
+    ASSERT_TRUE(waitFor(Session::init()).ok());
+    ASSERT_TRUE(waitFor(Settings::set(Setting::Locale, QStringLiteral("en"))).ok());
+    // None kept from before, then kept.
+    Seam cleared{&CatalogCard::setKeptFacesForTesting, false, true};
+    Seam keeping{&CatalogCard::setKeptFacesForTesting, true, true};
+    CatalogCard card(brand("Zain", 5, 3), QString(), false);
+    card.resize(160, 220);
+    const auto paintOver = [&](int shade) {
+        QImage image(160, 220, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(shade % 256, shade / 256, 90));
+        const int before = CatalogCard::facesPaintedForTesting();
+        card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return CatalogCard::facesPaintedForTesting() - before;
+    };
+    for (int shade = 0; shade < 300; ++shade) ASSERT_EQ(paintOver(shade), 1);
+    EXPECT_LE(CatalogCard::keptFacesForTesting(), 128);
+    EXPECT_EQ(paintOver(299), 0);
+    EXPECT_EQ(paintOver(0), 1);
 }

@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
         shot(QStringLiteral("catalog_search_empty"));
         search->clear();
         Q_EMIT search->textEdited(QString());
-        pause(200);
+        // The cards shown again come from the faces they kept: as the first shot.
+        shot(QStringLiteral("catalog_again"));
         for (CatalogCard* card : home->findChildren<CatalogCard*>())
             if (card->group().title == QLatin1String("ZAIN"))
                 QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());

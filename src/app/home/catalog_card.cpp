@@ -1,10 +1,13 @@
 #include "home/catalog_card.h"
 
 #include <QHelpEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QToolTip>
+#include <cstring>
 
 #include "art/art_canvas.h"
 #include "core/app_language.h"
@@ -286,39 +289,238 @@ QRectF CatalogCard::pictureBox() const {
     return QRectF(r.left(), r.top(), r.width(), r.height() * 11.0 / 20.0);
 }
 
-void CatalogCard::paintEvent(QPaintEvent*) {
+// ---- kept faces
+
+// A card that shows again what it showed before, where it showed it, over the
+// same pixels, is copied from what it painted then: a filter that widens again
+// brings back its cards without drawing them anew. A face is kept with all it
+// was drawn from (the words, fonts, colours, picture, state, the place on the
+// target and a hash of the pixels beneath), so a copy gives the same bytes as
+// drawing it again.
+struct CatalogCard::FaceKey {
+    QRect area;  // on the target, in its pixels
+    QTransform device;
+    quint64 beneath = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    qint64 image = 0;
+    QString fallback;
+    QSize size;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    // The words and the fonts' keys: a QFont kept past the application
+    // would outlive its font engines.
+    QStringList words;
+    QList<QRgb> colors;
+    int variants = 0, bundles = 0, stock = 0;
+    bool hover = false, focus = false;
+    bool operator==(const FaceKey&) const = default;
+};
+
+struct CatalogCard::KeptFace {
+    FaceKey key;
+    QImage face;
+};
+
+namespace {
+
+int facesPainted = 0;
+bool keepingFaces = true;
+
+// A few screens of faces at most; the least recently shown go first. Parts of
+// faces (a strip that an overlay painted again) count as faces too.
+constexpr qsizetype kKeptFaceBytes = 24 * 1024 * 1024;
+constexpr int kKeptFaces = 128;
+
+// Everything of the theme a face is painted with.
+QList<QRgb> themeColors() {
+    QList<QRgb> colors = {ToviraTheme::surface().rgba(),      ToviraTheme::bundleSurface().rgba(),
+                          ToviraTheme::purple().rgba(),       ToviraTheme::bundleBorder().rgba(),
+                          ToviraTheme::focusRing().rgba(),    ToviraTheme::purpleDeep().rgba(),
+                          ToviraTheme::ink().rgba(),          ToviraTheme::green().rgba(),
+                          QRgb(Theme::radius(Radius::Block)), QRgb(Theme::radius(Radius::Near))};
+    for (const QGradientStop& stop : ToviraTheme::brandGradientSoft(QRectF(0, 0, 1, 1)).stops()) {
+        colors.append(QRgb(qRound(stop.first * 1000)));
+        colors.append(stop.second.rgba());
+    }
+    return colors;
+}
+
+// Bytes of the target's pixels, hashed four words at a time.
+quint64 hashPixels(const QImage& image, const QRect& area) {
+    quint64 lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        0x27D4EB2F165667C5ull};
+    const qsizetype words = qsizetype(area.width()) * 4 / 8, tail = qsizetype(area.width()) * 4 % 8;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* row = image.constScanLine(y) + qsizetype(area.left()) * 4;
+        qsizetype i = 0;
+        for (; i + 4 <= words; i += 4)
+            for (int l = 0; l < 4; ++l) {
+                quint64 w;
+                std::memcpy(&w, row + (i + l) * 8, 8);
+                lanes[l] = (lanes[l] ^ w) * 0x100000001B3ull;
+                lanes[l] ^= lanes[l] >> 29;
+            }
+        for (; i < words; ++i) {
+            quint64 w;
+            std::memcpy(&w, row + i * 8, 8);
+            lanes[0] = (lanes[0] ^ w) * 0x100000001B3ull;
+            lanes[0] ^= lanes[0] >> 29;
+        }
+        if (tail) {
+            quint32 w;
+            std::memcpy(&w, row + words * 8, 4);
+            lanes[1] = (lanes[1] ^ w) * 0x100000001B3ull;
+            lanes[1] ^= lanes[1] >> 29;
+        }
+    }
+    quint64 h = 0;
+    for (quint64 l : lanes) h = (h ^ l) * 0x9E3779B97F4A7C15ull ^ (h >> 31);
+    return h;
+}
+
+// The target's image and the card's exposed box on it, where a face can be
+// kept: a raster image of 32-bit pixels, a painter of the widget's own (no
+// clip, opacity or mode handed in), a box on whole pixels inside the image
+// and the whole of what is painted.
+struct Target {
+    QImage* image = nullptr;
+    QRect area;
+    QRectF logical;
+};
+
+Target targetOf(QPainter& p, const QWidget& card, const QRegion& painted) {
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return {};
+    if (p.hasClipping() || p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return {};
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    if (image->depth() != 32) return {};
+    // Moved by whole pixels and scaled by the pixel ratio alone, so the face
+    // drawn back at its place lands on the same pixels.
+    const QTransform m = p.deviceTransform();
+    const qreal dpr = image->devicePixelRatio();
+    if (m.type() > QTransform::TxScale || !qFuzzyCompare(m.m11(), dpr) || !qFuzzyCompare(m.m22(), dpr)) return {};
+    const QRect exposed = painted.boundingRect() & card.rect();
+    if (painted.rectCount() != 1 || exposed.isEmpty()) return {};
+    const QRectF box = m.mapRect(QRectF(exposed));
+    const QRect area = box.toAlignedRect();
+    if (QRectF(area) != box || !image->rect().contains(area)) return {};
+    return {image, area, QRectF(exposed)};
+}
+
+}  // namespace
+
+std::list<CatalogCard::KeptFace>& CatalogCard::keptFaces() {
+    static std::list<KeptFace> faces;
+    return faces;
+}
+
+const QImage* CatalogCard::keptFace(const FaceKey& key) {
+    std::list<KeptFace>& faces = keptFaces();
+    for (auto it = faces.begin(); it != faces.end(); ++it)
+        if (it->key.beneath == key.beneath && it->key == key) {
+            faces.splice(faces.begin(), faces, it);
+            return &faces.front().face;
+        }
+    return nullptr;
+}
+
+void CatalogCard::keepFace(FaceKey key, QImage face) {
+    std::list<KeptFace>& faces = keptFaces();
+    faces.push_front(KeptFace{std::move(key), std::move(face)});
+    qsizetype bytes = 0;
+    int count = 0;
+    for (auto it = faces.begin(); it != faces.end(); ++it) {
+        bytes += it->face.sizeInBytes();
+        if (bytes > kKeptFaceBytes || ++count > kKeptFaces) {
+            faces.erase(it, faces.end());
+            break;
+        }
+    }
+}
+
+int CatalogCard::facesPaintedForTesting() { return facesPainted; }
+
+int CatalogCard::keptFacesForTesting() { return int(keptFaces().size()); }
+
+void CatalogCard::setKeptFacesForTesting(bool on) {
+    keepingFaces = on;
+    if (!on) keptFaces().clear();
+}
+
+void CatalogCard::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     // What may start a load or read a setting for the first time is done
     // here, on the widget's thread.
     m_picture->prepare(pictureBox());
+    Texts::Key words = textsKey();
+    const Target target = keepingFaces ? targetOf(p, *this, e->region()) : Target{};
+    FaceKey key;
+    if (target.image) {
+        const CatalogTap::State tap = CatalogTap::of(this);
+        key = FaceKey{target.area,
+                      p.deviceTransform(),
+                      hashPixels(*target.image, target.area),
+                      target.image->format(),
+                      m_picture->drawnImage(),
+                      m_picture->drawnImage() ? QString() : m_picture->fallbackKey(),
+                      words.size,
+                      words.direction,
+                      {words.small.key(), words.titleFont.key(), words.priceFont.key(), words.badgeFont.key(),
+                       Theme::font(TextRole::CountBadge).key(), words.stock, words.rank, words.badge,
+                       words.category, words.title, words.price},
+                      themeColors(),
+                      int(m_group.variants.size()),
+                      CatalogData::bundlesIn(m_group),
+                      m_group.stock,
+                      tap.hover,
+                      tap.focus};
+        if (const QImage* kept = keptFace(key)) {
+            p.save();
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(target.logical.topLeft(), *kept);
+            p.restore();
+            return;
+        }
+    }
     // The price's outline is made here too: a font engine of another thread
     // may place it a fraction of a pixel apart.
-    const Texts& texts = layOutTexts();
+    const Texts& texts = layOutTexts(std::move(words));
     // On a pool thread Qt does not split each fill over its pool and wait
     // for the pieces; nearly every shape of a card is large enough for that.
     Art::paintOnPoolThread(p, [&] { paintFace(p, texts); });
+    ++facesPainted;
+    if (target.image) {
+        QImage face = target.image->copy(target.area);
+        face.setDevicePixelRatio(target.image->devicePixelRatio());
+        keepFace(std::move(key), std::move(face));
+    }
 }
 
 // Measuring and eliding shape the words again each time: a card painted again
 // (hovered, scrolled, shown again by a wider filter) reuses what it measured
 // while its words, fonts, size and direction stay.
-const CatalogCard::Texts& CatalogCard::layOutTexts() {
+CatalogCard::Texts::Key CatalogCard::textsKey() const {
     const int total = int(m_group.variants.size());
     const int bundles = CatalogData::bundlesIn(m_group);
-    Texts::Key key{size(),
-                   layoutDirection(),
-                   Theme::font(TextRole::Category),
-                   Theme::font(TextRole::LabelStrong),
-                   Theme::font(TextRole::Heading),
-                   Theme::font(TextRole::TypeBadge),
-                   CatalogData::stockLabel(m_group.stock),
-                   showsRank() ? AppLanguage::translate(Tk::top_badge) + QLatin1Char(' ') +
-                                     QString::number(CatalogData::rankOf(m_group))
-                               : QString(),
-                   CardTypeBadge::textFor(bundles, total),
-                   CatalogData::categoryLabel(m_group.representative().category),
-                   m_group.title,
-                   priceText()};
+    return Texts::Key{size(),
+                      layoutDirection(),
+                      Theme::font(TextRole::Category),
+                      Theme::font(TextRole::LabelStrong),
+                      Theme::font(TextRole::Heading),
+                      Theme::font(TextRole::TypeBadge),
+                      CatalogData::stockLabel(m_group.stock),
+                      showsRank() ? AppLanguage::translate(Tk::top_badge) + QLatin1Char(' ') +
+                                        QString::number(CatalogData::rankOf(m_group))
+                                  : QString(),
+                      CardTypeBadge::textFor(bundles, total),
+                      CatalogData::categoryLabel(m_group.representative().category),
+                      m_group.title,
+                      priceText()};
+}
+
+const CatalogCard::Texts& CatalogCard::layOutTexts(Texts::Key key) {
     if (m_texts && m_texts->key == key) return *m_texts;
     auto t = std::make_unique<Texts>();
     const QFontMetricsF small(key.small);

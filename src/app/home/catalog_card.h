@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <list>
 #include <memory>
 
 #include "home/catalog_data.h"
@@ -40,6 +41,9 @@ public:
     void draw(QPainter& p, const QRectF& box) const;
     bool failed() const { return m_failed; }
     bool loaded() const { return !m_failed && !m_image.isNull(); }
+    // What `draw` shows: the loaded image's key, or 0 and the fallback's.
+    qint64 drawnImage() const { return loaded() ? m_image.cacheKey() : 0; }
+    const QString& fallbackKey() const { return m_fallback; }
     QString url() const { return m_url; }
 
 private:
@@ -80,6 +84,12 @@ public:
     bool allBundles() const;
     QString optionsTip() const;
     QString priceText() const;
+    // Faces painted in full since the process started; the rest were copied
+    // from a kept face.
+    static int facesPaintedForTesting();
+    static int keptFacesForTesting();
+    // Off: every paint draws the face (kept faces are neither used nor kept).
+    static void setKeptFacesForTesting(bool on);
 
 protected:
     bool event(QEvent*) override;
@@ -107,7 +117,14 @@ private:
         QString category, title;  // elided to their boxes
         QPainterPath price;
     };
-    const Texts& layOutTexts();
+    Texts::Key textsKey() const;
+    const Texts& layOutTexts(Texts::Key key);
+    // The faces kept to be copied again, and what each was painted from.
+    struct FaceKey;
+    struct KeptFace;
+    static const QImage* keptFace(const FaceKey& key);
+    static void keepFace(FaceKey key, QImage face);
+    static std::list<KeptFace>& keptFaces();
     // Only reads the card as it paints it, so it may run on a pool thread.
     void paintFace(QPainter& p, const Texts& texts) const;
 
