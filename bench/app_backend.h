@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "backend/fake_backend.h"
+#include "core/app_language.h"
 #include "core/box_store.h"
 #include "core/remote_shop_api.h"
 #include "core/session.h"
@@ -34,7 +35,8 @@ inline void demoWithoutModes(fake::FakeBackend& server) {
     server.setDemoBlockedModes({"pharaoh", "zombie", "gaming", "newyear"});
 }
 
-// Serves on `port` and signs the demo user in; false, with why on stderr.
+// Serves on `port` and signs the demo user in, and with LOCALE (a language
+// code) set has the app start in that language; false, with why on stderr.
 inline bool startSignedIn(fake::FakeBackend& server, quint16 port, const char* tool) {
     if (!server.start(port)) {
         std::fprintf(stderr, "%s: cannot listen on port %u\n", tool, unsigned(port));
@@ -46,6 +48,11 @@ inline bool startSignedIn(fake::FakeBackend& server, quint16 port, const char* t
                                                       QString::fromLatin1(fake::FakeBackend::kDemoPassword)));
     if (failed || !Session::isLoggedIn()) {
         std::fprintf(stderr, "%s: the demo user could not sign in\n", tool);
+        return false;
+    }
+    if (qEnvironmentVariableIsSet("LOCALE") &&
+        !QCoro::waitFor(AppLanguage::setLocale(qEnvironmentVariable("LOCALE"))).ok()) {
+        std::fprintf(stderr, "%s: the language could not be set\n", tool);
         return false;
     }
     return true;

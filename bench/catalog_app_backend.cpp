@@ -8,7 +8,6 @@
 //   catalog_app_backend --port N --products N
 #include "app_backend.h"
 #include "catalog_products.h"
-#include "core/app_language.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,8 +20,5 @@ int main(int argc, char** argv) {
     server.on(QStringLiteral("list_shop_cards"),
               fake::Reply::raw(200, bench::catalogProducts(products), "application/json"));
     if (!bench::startSignedIn(server, port, "catalog_app_backend")) return 1;
-    if (qEnvironmentVariableIsSet("LOCALE") &&
-        !QCoro::waitFor(AppLanguage::setLocale(qEnvironmentVariable("LOCALE"))).ok())
-        return 1;
     return bench::serve(app);
 }

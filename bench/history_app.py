@@ -37,7 +37,8 @@ release build); BENCH_BIN holds history_app_backend and frame_stamp_shim.so
 the port; SHOT=prefix takes a screenshot of each page at rest after the first
 open (prefix-dashboard.png, prefix-drawer.png or prefix-services.png and
 prefix-gift.png, prefix-history.png); IDLE=ms waits that long on the dashboard before the first press
-(default 1000: a user does not press within the first frame). Needs an X
+(default 1000: a user does not press within the first frame); LOCALE=ar
+starts the app in Arabic, its controls where that language puts them. Needs an X
 display with a window manager (DISPLAY); the window must be the only Tovira
 window there.
 """
@@ -75,6 +76,15 @@ IDLE_MS = int(os.environ.get("IDLE", "1000"))
 FROM_DRAWER = os.environ.get("FROM") == "drawer"
 # Where the controls are in the window's client area (440 x 700), read from
 # the app's own screenshots at rest (SHOT=...), in English.
+# Right to left, the dashboard and the gift page mirror: a place's x is
+# measured from the other edge of the 440-pixel window.
+RTL = os.environ.get("LOCALE", "en") in ("ar", "ckb")
+
+
+def placed(at):
+    return (440 - at[0], at[1]) if RTL else at
+
+
 # An exit's images come within this long after Escape (its 220 ms and a frame).
 EXIT_MS = 300
 DRAWER_BUTTON = (39, 39)     # the dashboard's menu button, top left
@@ -127,6 +137,7 @@ def one_run(app, bench_bin, which, entries, later):
         def press(at, quiet_ms=700, timeout_s=30):
             # The control's hover fades in first, as under a user's pointer.
             n0 = stamps.count()
+            at = placed(at)
             xt.move(ox + at[0], oy + at[1])
             stamps.image_at_rest(n0, 300, 1)
             n0, rss0, cpu0 = stamps.count(), rss_mb(pid), process_cpu_ns(pid)

@@ -4,6 +4,7 @@
 // `n` received and `n` sent), and the demo user signed in into the HOME
 // folder it is given, as the app finds it there at its next start; the modes
 // are off, so the window rests between opens. Prints "ready" once it serves.
+// LOCALE (a language code) has the app start in that language.
 //
 //   history_app_backend --port N --entries N
 #include "app_backend.h"
