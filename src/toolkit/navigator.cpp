@@ -198,18 +198,23 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
     }
-    void drop() { m_picture = QPixmap(); }
+    // The picture is taken again at the next paint; its pixels are kept
+    // for it, so a transition costs no new allocation.
+    void drop() { m_taken = false; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const qreal dpr = devicePixelRatioF();
         const QSize want = (QSizeF(size()) * dpr).toSize();
-        if (m_picture.size() != want) {
-            m_picture = QPixmap(want);
-            m_picture.setDevicePixelRatio(dpr);
+        if (!m_taken || m_picture.size() != want) {
+            if (m_picture.size() != want) {
+                m_picture = QPixmap(want);
+                m_picture.setDevicePixelRatio(dpr);
+            }
             m_picture.fill(palette().color(QPalette::Window));
             QPainter p(&m_picture);
             m_paintBeneath(p);
+            m_taken = true;
         }
         QPainter(this).drawPixmap(0, 0, m_picture);
     }
@@ -217,6 +222,7 @@ protected:
 private:
     std::function<void(QPainter&)> m_paintBeneath;
     QPixmap m_picture;
+    bool m_taken = false;
 };
 
 // The surface of a sheet or a dialog. A sheet's panel is also what the user
@@ -805,7 +811,10 @@ void Navigator::keepBeneath() {
         m_beneath->update();
     }
     m_beneath->setGeometry(rect());
-    m_beneath->stackUnder(over);
+    // Restacking repaints the window even when nothing moves.
+    const QObjectList& stack = children();
+    const qsizetype at = stack.indexOf(over);
+    if (at <= 0 || stack.at(at - 1) != m_beneath) m_beneath->stackUnder(over);
     m_beneath->show();
 }
 
