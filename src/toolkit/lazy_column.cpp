@@ -54,11 +54,8 @@ int LazyColumn::rowHeight(Row& row, int width) const {
     const int i = row.next;
     row.next = 1 - i;
     row.width[i] = width;
-    // As Qt's layouts take a widget's height: for its width when it has one
-    // (its minimum hint would lay its texts out again, at no width), else
-    // its hint, no less than its minimum hint.
-    row.height[i] = w->hasHeightForWidth() ? std::max(w->heightForWidth(width), w->minimumHeight())
-                                           : std::max(w->sizeHint().height(), w->minimumSizeHint().height());
+    row.height[i] = std::max(w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height(),
+                             w->minimumSizeHint().height());
     return row.height[i];
 }
 
