@@ -851,6 +851,11 @@ std::vector<RouteInfo> Navigator::routes() const {
     return out;
 }
 
+std::optional<int> Navigator::routeIndexOf(const QWidget* w) const {
+    const int at = indexOf(routeOf(w));
+    return at < 0 ? std::nullopt : std::optional<int>(at);
+}
+
 bool Navigator::isCurrent(const QWidget* w) const {
     return w && !m_routes.empty() && routeOf(w) == m_routes.back().get();
 }

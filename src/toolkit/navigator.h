@@ -152,6 +152,9 @@ public:
     std::vector<RouteInfo> routes() const;
     // Whether `w` lies in the top route (not under a sheet or a later page).
     bool isCurrent(const QWidget* w) const;
+    // The index of the route `w` lies in; nothing once that route is
+    // leaving, or for a widget in none.
+    std::optional<int> routeIndexOf(const QWidget* w) const;
 
     SnackBarHost* snackBars() const { return m_snackBars; }
 

@@ -209,15 +209,9 @@ void CatalogView::updateLead() {
     // Back is for a catalog that was pushed: its route lies above another,
     // whatever covers it now. On its way out it keeps what it showed.
     Navigator* nav = Navigator::of(this);
-    bool canBack = false;
-    bool listed = false;
-    if (nav)
-        for (const RouteInfo& r : nav->routes())
-            if (r.widget == this || r.widget->isAncestorOf(this)) {
-                canBack = r.index > 0;
-                listed = true;
-            }
-    if (nav && !listed) return;
+    const std::optional<int> route = nav ? nav->routeIndexOf(this) : std::nullopt;
+    if (nav && !route) return;
+    const bool canBack = route.value_or(0) > 0;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const qreal dpr = devicePixelRatioF();
     m_lead->setIcon(canBack ? QIcon(glyphPixmap(Glyph::Back, ToviraTheme::ink(), 22, dpr, rtl))

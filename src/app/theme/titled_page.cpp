@@ -187,17 +187,10 @@ void TitledPage::updateBack() {
     // above another. A tab of the first route shows none, whatever sheet or
     // dialog opens over it.
     Navigator* nav = Navigator::of(this);
-    bool pushed = false;
-    bool listed = false;
-    if (nav)
-        for (const RouteInfo& r : nav->routes())
-            if (r.widget == this || r.widget->isAncestorOf(this)) {
-                pushed = r.index > 0;
-                listed = true;
-            }
+    const std::optional<int> route = nav ? nav->routeIndexOf(this) : std::nullopt;
     // A page on its way out keeps what it showed as it fades.
-    if (nav && !listed) return;
-    m_back->setVisible(pushed);
+    if (nav && !route) return;
+    m_back->setVisible(route.value_or(0) > 0);
 }
 
 void TitledPage::showTitle() {
