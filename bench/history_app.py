@@ -134,6 +134,11 @@ def one_run(app, bench_bin, which, entries, later):
         time.sleep(IDLE_MS / 1000.0)
         pid = app_proc.pid
 
+        def brought_since(n0, t0):
+            # What an action brought: a frame already on its way is not its.
+            with stamps.lock:
+                return [i for i in stamps.images[n0:] if i[0] >= t0]
+
         def press(at, quiet_ms=700, timeout_s=30):
             # The control's hover fades in first, as under a user's pointer.
             n0 = stamps.count()
@@ -145,9 +150,7 @@ def one_run(app, bench_bin, which, entries, later):
             xt.click_button(1)
             if stamps.image_at_rest(n0, quiet_ms, timeout_s) is None:
                 raise SystemExit("history_app.py: a press brought no image")
-            # What the press brought: a frame already on its way is not its.
-            with stamps.lock:
-                brought = [i for i in stamps.images[n0:] if i[0] >= t0]
+            brought = brought_since(n0, t0)
             if not brought:
                 raise SystemExit("history_app.py: a press brought no image")
             last = brought[-1]
@@ -165,11 +168,9 @@ def one_run(app, bench_bin, which, entries, later):
             # The gift page's field blinks its cursor: it never rests long.
             if stamps.image_at_rest(n0, 700, 3) is None:
                 raise SystemExit("history_app.py: Escape brought no image")
-            with stamps.lock:
-                brought = [i for i in stamps.images[n0:] if i[0] >= t0]
             # The exit's last image: the page beneath at rest again (a cursor
             # that blinks after it is not the exit's).
-            exit_images = [i for i in brought if i[0] - t0 < EXIT_MS * 1e6]
+            exit_images = [i for i in brought_since(n0, t0) if i[0] - t0 < EXIT_MS * 1e6]
             if exit_images:
                 backs.append(((exit_images[-1][0] - t0) / 1e6, (exit_images[-1][1] - cpu0) / 1e6, 0))
 
@@ -198,38 +199,35 @@ def one_run(app, bench_bin, which, entries, later):
             # The dot beside "See more" pulses: the dashboard never rests long.
             stamps.image_at_rest(n0, 700, 2)
 
-        opens = []
-        if which == "money" and FROM_DRAWER:
+        def opens_of(at, before_each=lambda i: None):
+            """The first open and `later` more of the page at `at`, back in between."""
+            opens = []
             for i in range(1 + later):
                 if i:
                     back()
+                before_each(i)
+                opens.append(open_at(at, i))
+                if i == 0:
+                    shot("history")
+            return opens
+
+        if which == "money" and FROM_DRAWER:
+            def open_drawer(i):
                 press(DRAWER_BUTTON)
                 if i == 0:
                     shot("drawer")
-                opens.append(open_at(DRAWER_HISTORY, i))
-                if i == 0:
-                    shot("history")
+            opens = opens_of(DRAWER_HISTORY, open_drawer)
         elif which == "money":
             to_services()
             shot("services")
-            for i in range(1 + later):
-                if i:
-                    back()
-                opens.append(open_at(SEE_ALL, i))
-                if i == 0:
-                    shot("history")
+            opens = opens_of(SEE_ALL)
         else:
             to_services()
             press(SEE_MORE)
             shot("services")
             press(GIFT_SERVICE, timeout_s=2)
             shot("gift")
-            for i in range(1 + later):
-                if i:
-                    back()
-                opens.append(open_at(MY_GIFTS, i))
-                if i == 0:
-                    shot("history")
+            opens = opens_of(MY_GIFTS)
         return opens, backs
 
 def main():
