@@ -186,8 +186,9 @@ private:
     QColor m_scrim = Qt::transparent;
 };
 
-// Stands in for the routes beneath an entering route: their picture, taken
-// at its first paint, so the entrance's steps do not paint them again. Qt
+// Stands in for the still routes beneath a transition (an entering route, or
+// routes leaving): their picture, taken at its first paint, so the steps do
+// not paint them again. Qt
 // paints nothing under an opaque widget, and clicks pass to the routes as
 // before. A new size takes a new picture.
 class BeneathPicture : public QWidget {

@@ -199,7 +199,7 @@ private:
     std::vector<std::unique_ptr<Route>> m_routes;
     std::vector<std::unique_ptr<Route>> m_leaving;
     SnackBarHost* m_snackBars;
-    // The routes beneath the top one while it enters, as one picture.
+    // The still routes beneath an entrance or an exit, as one picture.
     QPointer<BeneathPicture> m_beneath;
     std::vector<QPointer<QWidget>> m_beneathFrames;
     NavigatorKey* m_key = nullptr;
