@@ -72,19 +72,23 @@ void idle(int ms) {
     loop.exec();
 }
 
-// Pushes the page `make` builds until `loaded` says its list came (and,
-// `animated`, 1.5 s more with the animations on), `state`'s iterations
-// over, and pops it again.
-template <class Make, class Loaded>
-void opens(benchmark::State& state, Make make, Loaded loaded, bool animated = false) {
+// Pushes the page `make` builds over what `prepare` gave until `loaded`
+// says its list came (and, `animated`, 1.5 s more with the animations on),
+// `state`'s iterations over, and pops it again. `prepare` stands for the
+// network: what it builds is not timed.
+template <class Prepare, class Make, class Loaded>
+void opens(benchmark::State& state, Prepare prepare, Make make, Loaded loaded, bool animated = false) {
     QWidget* window = session->nav.get();
     double wall = 0, cpu = 0, rss = 0, first = -1;
     qint64 runs = 0;
     AnimationPreference::setDisabledForTesting(!animated);
     for (auto _ : state) {
+        state.PauseTiming();
+        auto given = prepare();
+        state.ResumeTiming();
         const double before = bench::statusMb("VmRSS:");
         const double w0 = bench::wallMs(), c0 = bench::cpuMs();
-        QWidget* page = make();
+        QWidget* page = make(std::move(given));
         session->nav->push(page);
         if (animated) idle(1500);
         if (!bench::spin(window, [&] { return loaded(page); })) {
@@ -116,7 +120,10 @@ void moneyHistory(benchmark::State& state) {
     const int n = int(state.range(0));
     opens(
         state,
-        [n] { return new TransferHistoryScreen(new TransferHistoryModel(true, std::make_unique<Activity>(n))); },
+        [n] { return std::make_unique<Activity>(n); },
+        [](std::unique_ptr<Activity> source) {
+            return new TransferHistoryScreen(new TransferHistoryModel(true, std::move(source)));
+        },
         [](QWidget* page) {
             auto* model = page->findChild<TransferHistoryModel*>();
             return model && model->answer().has_value() && !model->isLoading();
@@ -144,9 +151,9 @@ void giftHistory(benchmark::State& state) {
     const int n = int(state.range(0));
     opens(
         state,
-        [n] {
-            return new GiftHistoryScreen(std::nullopt, false,
-                                         new GiftHistoryModel(std::nullopt, std::make_unique<Gifts>(n)));
+        [n] { return std::make_unique<Gifts>(n); },
+        [](std::unique_ptr<Gifts> source) {
+            return new GiftHistoryScreen(std::nullopt, false, new GiftHistoryModel(std::nullopt, std::move(source)));
         },
         [](QWidget* page) {
             auto* model = page->findChild<GiftHistoryModel*>();
@@ -173,8 +180,8 @@ BENCHMARK(giftHistory<true>)
 // The floor: a page of 50 plain labels pushed the same way.
 void BM_BareLabelPage(benchmark::State& state) {
     opens(
-        state,
-        [] {
+        state, [] { return 0; },
+        [](int) {
             auto* page = new QWidget;
             auto* lay = new QVBoxLayout(page);
             for (int i = 0; i < 50; ++i) lay->addWidget(new QLabel(QStringLiteral("Entry %1").arg(i)));

@@ -43,12 +43,12 @@ std::optional<QString> textIfText(const Json& obj, std::string_view key) {
 
 QString trimmedText(const Json& obj, std::string_view key) { return JsonRead::textOr(obj, key).trimmed(); }
 
-std::vector<Json> objects(const Json& obj, std::string_view key) {
-    std::vector<Json> out;
+std::vector<std::reference_wrapper<const Json>> objects(const Json& obj, std::string_view key) {
+    std::vector<std::reference_wrapper<const Json>> out;
     const Json& list = JsonRead::at(obj, key);
     if (!list.is_array()) return out;
     for (const Json& item : list)
-        if (item.is_object()) out.push_back(item);
+        if (item.is_object()) out.push_back(std::cref(item));
     return out;
 }
 

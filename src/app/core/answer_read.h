@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,10 @@ std::optional<QString> textIfText(const Json& obj, std::string_view key);
 QString trimmedText(const Json& obj, std::string_view key);
 
 // The items of the key's list that are objects, in order; anything that is
-// not a list gives none.
-std::vector<Json> objects(const Json& obj, std::string_view key);
+// not a list gives none. They lie in `obj`, not copied: a list of thousands
+// is read where it is.
+std::vector<std::reference_wrapper<const Json>> objects(const Json& obj, std::string_view key);
+std::vector<std::reference_wrapper<const Json>> objects(Json&&, std::string_view) = delete;
 
 // Plain text order of UTF-16 code units, as the last-seen marks compare:
 // a non-empty mark and a later text.
