@@ -22,13 +22,15 @@ APP is a `tovira` configured with -DTOVIRA_API_BASE=http://127.0.0.1:47875/quenz
 -DTOVIRA_RATES_BASE=http://127.0.0.1:47875 -DTOVIRA_PROBE_HOST=localhost (a
 release build); BENCH_BIN holds catalog_app_backend and frame_stamp_shim.so
 (a release build's bin/ after `--target benches`). PORT (default 47875) moves
-the port; LOCALE=ar starts the app in that language; SHOT=file.png takes a screenshot once "ko" is typed. Needs an X display with a window manager (DISPLAY); the window
+the port; LOCALE=ar starts the app in that language; PERF=file records the
+first round of keys with `perf record` (dwarf stacks); SHOT=file.png takes a screenshot once "ko" is typed. Needs an X display with a window manager (DISPLAY); the window
 must be the only Tovira window there.
 """
 import contextlib
 import ctypes
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -50,7 +52,7 @@ def now_ns():
 
 class Stamps:
     """The images the app sent, as the shim writes them: (monotonic ns,
-    process CPU ns) each."""
+    process CPU ns, pixels) each."""
 
     def __init__(self, fd):
         self.images = []
@@ -61,9 +63,9 @@ class Stamps:
         with os.fdopen(fd, "rb") as f:
             for line in f:
                 fields = line.split()
-                if len(fields) == 3 and fields[0] == b"image":
+                if len(fields) == 4 and fields[0] == b"image":
                     with self.lock:
-                        self.images.append((int(fields[1]), int(fields[2])))
+                        self.images.append((int(fields[1]), int(fields[2]), int(fields[3])))
                         self.lock.notify_all()
 
     def count(self):
@@ -232,7 +234,16 @@ def main():
         walls, cpus, by_key = [], [], {k: [] for k in KEY_NAMES}
         first_walls, first_cpus = [], []
         rss_keys = rss_mb(app_proc.pid)
+        recorder = None
+        if os.environ.get("PERF"):
+            recorder = subprocess.Popen(["perf", "record", "-q", "-F", "10000", "--call-graph", "dwarf,16384",
+                                         "-p", str(app_proc.pid), "-o", os.environ["PERF"]])
+            time.sleep(1.0)
         for r in range(rounds):
+            if r == 1 and recorder:
+                recorder.send_signal(signal.SIGINT)
+                recorder.wait()
+                recorder = None
             for key, name in zip(KEYS, KEY_NAMES):
                 n0, c0 = stamps.count(), process_cpu_ns(app_proc.pid)
                 t0 = now_ns()
@@ -260,6 +271,8 @@ def main():
         print("first round (%d keys): mean %.2f ms, worst %.2f; CPU mean %.2f ms, worst %.2f" %
               (len(first_walls), statistics.mean(first_walls), max(first_walls), statistics.mean(first_cpus),
                max(first_cpus)))
+        print("first round by key: " + ", ".join("%s %.1f ms (CPU %.1f)" % (k, w, c)
+                                                 for k, w, c in zip(KEY_NAMES, first_walls, first_cpus)))
         print("memory after the keys: +%.1f MB (VmRSS %.1f MB)" % (rss_mb(app_proc.pid) - rss_keys,
                                                                    rss_mb(app_proc.pid)))
 

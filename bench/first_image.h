@@ -5,9 +5,9 @@
 // (ENABLE_EXPORTS) or by a preloaded library, so the Qt platform plugin
 // binds to these before libxcb's.
 //
-// The stamp is the monotonic clock, the process CPU (all threads) and the
-// peak resident memory at that call; `firstImageSeen` is called with it
-// once, on the thread that flushed.
+// The stamp is the monotonic clock, the process CPU (all threads), the
+// peak resident memory at that call and the pixels the image covers;
+// `firstImageSeen` is called with it once, on the thread that flushed.
 #pragma once
 
 #include <dlfcn.h>
@@ -22,6 +22,7 @@ struct FirstImageStamp {
     long long monotonicNs;
     long long cpuNs;
     long long peakKb;  // VmHWM
+    long long pixels;  // width x height of what was put
 };
 
 // Defined by the includer.
@@ -49,7 +50,7 @@ static long long firstImagePeakKb(void) {
 #endif
 
 // With FIRST_IMAGE_EVERY defined every image is stamped, without the peak.
-static void firstImageStamp(void) {
+static void firstImageStamp(long long pixels) {
     struct FirstImageStamp s;
 #ifdef FIRST_IMAGE_EVERY
     s.peakKb = -1;
@@ -60,6 +61,7 @@ static void firstImageStamp(void) {
 #endif
     s.monotonicNs = firstImageClock(CLOCK_MONOTONIC);
     s.cpuNs = firstImageClock(CLOCK_PROCESS_CPUTIME_ID);
+    s.pixels = pixels;
     firstImageSeen(&s);
 }
 
@@ -92,7 +94,7 @@ __attribute__((visibility("default"))) FirstImageCookie xcb_shm_put_image(
     uint16_t src_y, uint16_t src_width, uint16_t src_height, int16_t dst_x, int16_t dst_y, uint8_t depth,
     uint8_t format, uint8_t send_event, uint32_t shmseg, uint32_t offset) {
     FIRST_IMAGE_NEXT("xcb_shm_put_image", "libxcb-shm.so.0");
-    firstImageStamp();
+    firstImageStamp((long long)src_width * src_height);
     typedef FirstImageCookie (*Fn)(void*, uint32_t, uint32_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t,
                                    uint16_t, int16_t, int16_t, uint8_t, uint8_t, uint8_t, uint32_t, uint32_t);
     return ((Fn)next)(c, drawable, gc, total_width, total_height, src_x, src_y, src_width, src_height, dst_x,
@@ -103,7 +105,9 @@ __attribute__((visibility("default"))) FirstImageCookie xcb_image_put(void* c, u
                                                                       void* image, int16_t x, int16_t y,
                                                                       uint8_t left_pad) {
     FIRST_IMAGE_NEXT("xcb_image_put", "libxcb-image.so.0");
-    firstImageStamp();
+    // xcb_image_t begins with its width and height.
+    const uint16_t* size = (const uint16_t*)image;
+    firstImageStamp(size ? (long long)size[0] * size[1] : 0);
     typedef FirstImageCookie (*Fn)(void*, uint32_t, uint32_t, void*, int16_t, int16_t, uint8_t);
     return ((Fn)next)(c, draw, gc, image, x, y, left_pad);
 }
@@ -113,7 +117,7 @@ __attribute__((visibility("default"))) FirstImageCookie xcb_copy_area(void* c, u
                                                                       int16_t dst_x, int16_t dst_y, uint16_t width,
                                                                       uint16_t height) {
     FIRST_IMAGE_NEXT("xcb_copy_area", "libxcb.so.1");
-    firstImageStamp();
+    firstImageStamp((long long)width * height);
     typedef FirstImageCookie (*Fn)(void*, uint32_t, uint32_t, uint32_t, int16_t, int16_t, int16_t, int16_t,
                                    uint16_t, uint16_t);
     return ((Fn)next)(c, src, dst, gc, src_x, src_y, dst_x, dst_y, width, height);

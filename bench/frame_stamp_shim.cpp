@@ -4,7 +4,7 @@
 //
 //   LD_PRELOAD=frame_stamp_shim.so FRAME_STAMP_FD=3 program 3>stamps
 //
-// Each line is "image <monotonic ns> <process CPU ns>", on the descriptor in
+// Each line is "image <monotonic ns> <process CPU ns> <pixels>", on the descriptor in
 // FRAME_STAMP_FD, else on standard error.
 #define FIRST_IMAGE_EVERY
 #include <stdio.h>
@@ -17,7 +17,7 @@ static void firstImageSeen(const struct FirstImageStamp* s) {
         const char* fdText = getenv("FRAME_STAMP_FD");
         fd = fdText ? atoi(fdText) : 2;
     }
-    char line[96];
-    const int n = snprintf(line, sizeof line, "image %lld %lld\n", s->monotonicNs, s->cpuNs);
+    char line[128];
+    const int n = snprintf(line, sizeof line, "image %lld %lld %lld\n", s->monotonicNs, s->cpuNs, s->pixels);
     if (n > 0) (void)!write(fd, line, size_t(n));
 }

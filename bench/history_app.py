@@ -155,8 +155,8 @@ def one_run(app, bench_bin, which, entries, later):
                 raise SystemExit("history_app.py: a press brought no image")
             last = brought[-1]
             if os.environ.get("TRACE"):
-                print("  images: " + " ".join("%.0f/%.1f" % ((t - t0) / 1e6, (c - cpu0) / 1e6)
-                                              for t, c in brought))
+                print("  images: " + " ".join("%.0f/%.1f/%dk" % ((t - t0) / 1e6, (c - cpu0) / 1e6, px // 1000)
+                                              for t, c, px in brought))
             return (last[0] - t0) / 1e6, (last[1] - cpu0) / 1e6, rss_mb(pid) - rss0
 
         backs = []
