@@ -132,7 +132,9 @@ void LazyColumn::place() {
     }
 }
 
-// Builds the rows that lie within one viewport height of what shows.
+// Builds the rows that lie within a quarter of a viewport's height of what
+// shows: what a scroll step brings next is ready, and an open builds little
+// more than it shows.
 void LazyColumn::buildShown() {
     if (m_building || !isVisible() || !m_build || width() <= 0) return;
     QRect near = rect();
@@ -140,7 +142,8 @@ void LazyColumn::buildShown() {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
             QWidget* port = area->viewport();
             near = QRect(mapFrom(port, QPoint(0, 0)), port->size());
-            near.adjust(0, -port->height(), 0, port->height());
+            const int ahead = port->height() / 4;
+            near.adjust(0, -ahead, 0, ahead);
             break;
         }
     m_building = true;

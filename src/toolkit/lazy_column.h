@@ -7,11 +7,11 @@
 
 #include "toolkit/toolkit_export.h"
 
-// A column of rows built as they come within one viewport height of what the
-// enclosing scroll area shows, so a long list starts with what shows. Each
-// row is asked its height for the column's width once and keeps it until it
-// asks for a new layout; a row not built yet counts as the mean height of
-// those that are (or the estimate given, before any is).
+// A column of rows built as they come within a quarter of a viewport's
+// height of what the enclosing scroll area shows, so a long list starts with
+// what shows. Each row is asked its height for the column's width once and
+// keeps it until it asks for a new layout; a row not built yet counts as the
+// mean height of those that are (or the estimate given, before any is).
 class TOOLKIT_EXPORT LazyColumn : public QWidget {
     Q_OBJECT
 public:

@@ -70,9 +70,9 @@ TEST_F(LazyColumnTest, BuildsWhatComesNearTheViewAndPlacesRowsUnderEachOther) {
     fill(1000);
     area.show();
     settle();
-    // 400 pixels of view and one more view below: 60 pixels a row.
-    EXPECT_GE(column->builtCount(), 13);
-    EXPECT_LE(column->builtCount(), 16);
+    // 400 pixels of view and a quarter of one more below: 60 pixels a row.
+    EXPECT_GE(column->builtCount(), 8);
+    EXPECT_LE(column->builtCount(), 10);
     EXPECT_EQ(built, column->builtCount());
     EXPECT_EQ(column->rowAt(0)->geometry(), QRect(8, 8, column->width() - 16, 50));
     EXPECT_EQ(column->rowAt(1)->y(), 68);
