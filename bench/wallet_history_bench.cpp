@@ -119,8 +119,7 @@ template <bool animated>
 void moneyHistory(benchmark::State& state) {
     const int n = int(state.range(0));
     opens(
-        state,
-        [n] { return std::make_unique<Activity>(n); },
+        state, [n] { return std::make_unique<Activity>(n); },
         [](std::unique_ptr<Activity> source) {
             return new TransferHistoryScreen(new TransferHistoryModel(true, std::move(source)));
         },
@@ -150,10 +149,10 @@ template <bool animated>
 void giftHistory(benchmark::State& state) {
     const int n = int(state.range(0));
     opens(
-        state,
-        [n] { return std::make_unique<Gifts>(n); },
+        state, [n] { return std::make_unique<Gifts>(n); },
         [](std::unique_ptr<Gifts> source) {
-            return new GiftHistoryScreen(std::nullopt, false, new GiftHistoryModel(std::nullopt, std::move(source)));
+            return new GiftHistoryScreen(std::nullopt, false,
+                                         new GiftHistoryModel(std::nullopt, std::move(source)));
         },
         [](QWidget* page) {
             auto* model = page->findChild<GiftHistoryModel*>();
