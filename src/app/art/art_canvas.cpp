@@ -953,6 +953,14 @@ void paintOnPoolThread(QPainter& target, const std::function<void()>& paint) {
     else paint();
 }
 
+QImage* rasterImage(QPainter& p) {
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<QImage*>(engine->paintDevice());
+}
+
 void PooledFrame::paint(QPainter& target, QSize size, const std::function<void(QPainter&)>& draw) {
     if (size.isEmpty()) return;
     // A raster engine draws with no state of its own thread: the frame goes

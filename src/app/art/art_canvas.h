@@ -233,4 +233,8 @@ void paintOnPoolThread(QPainter& target, const std::function<void()>& paint);
 // Off, paintOnPoolThread paints where it is asked (tests compare the two).
 void setPoolPaintingEnabledForTesting(bool on);
 
+// The image a raster painter paints into, for writing or copying its pixels
+// directly; nullptr for any other engine or target.
+QImage* rasterImage(QPainter& p);
+
 }  // namespace Art

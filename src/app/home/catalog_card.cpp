@@ -1,7 +1,6 @@
 #include "home/catalog_card.h"
 
 #include <QHelpEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -388,13 +387,10 @@ struct Target {
 };
 
 Target targetOf(QPainter& p, const QWidget& card, const QRegion& painted) {
-    QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
-        return {};
+    QImage* image = Art::rasterImage(p);
+    if (!image) return {};
     if (p.hasClipping() || p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
         return {};
-    auto* image = static_cast<QImage*>(engine->paintDevice());
     if (image->depth() != 32) return {};
     // Moved by whole pixels and scaled by the pixel ratio alone, so the face
     // drawn back at its place lands on the same pixels.

@@ -1,7 +1,6 @@
 #include "root/splash_screen.h"
 
 #include <QLabel>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include "account/app_lock_screen.h"
 #include "account/login_screen.h"
 #include "account/phone_required_screen.h"
+#include "art/art_canvas.h"
 #include "core/app_language.h"
 #include "core/pin_store.h"
 #include "core/session.h"
@@ -81,11 +81,8 @@ const std::vector<uint>& tableFor(const QGradientStops& stops) {
 }  // namespace
 
 bool fill(QPainter& p, const QLinearGradient& g, const QRegion& region) {
-    QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-        engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    const auto* target = static_cast<const QImage*>(engine->paintDevice());
+    const QImage* target = Art::rasterImage(p);
+    if (!target) return false;
     if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied) ||
         target->devicePixelRatio() != 1.0)
         return false;
