@@ -347,28 +347,26 @@ QList<QRgb> themeColors() {
 quint64 hashPixels(const QImage& image, const QRect& area) {
     quint64 lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                         0x27D4EB2F165667C5ull};
+    const auto mix = [](quint64& lane, quint64 w) {
+        lane = (lane ^ w) * 0x100000001B3ull;
+        lane ^= lane >> 29;
+    };
+    const auto word = [](const uchar* at) {
+        quint64 w;
+        std::memcpy(&w, at, 8);
+        return w;
+    };
     const qsizetype words = qsizetype(area.width()) * 4 / 8, tail = qsizetype(area.width()) * 4 % 8;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = image.constScanLine(y) + qsizetype(area.left()) * 4;
         qsizetype i = 0;
         for (; i + 4 <= words; i += 4)
-            for (int l = 0; l < 4; ++l) {
-                quint64 w;
-                std::memcpy(&w, row + (i + l) * 8, 8);
-                lanes[l] = (lanes[l] ^ w) * 0x100000001B3ull;
-                lanes[l] ^= lanes[l] >> 29;
-            }
-        for (; i < words; ++i) {
-            quint64 w;
-            std::memcpy(&w, row + i * 8, 8);
-            lanes[0] = (lanes[0] ^ w) * 0x100000001B3ull;
-            lanes[0] ^= lanes[0] >> 29;
-        }
+            for (int l = 0; l < 4; ++l) mix(lanes[l], word(row + (i + l) * 8));
+        for (; i < words; ++i) mix(lanes[0], word(row + i * 8));
         if (tail) {
             quint32 w;
             std::memcpy(&w, row + words * 8, 4);
-            lanes[1] = (lanes[1] ^ w) * 0x100000001B3ull;
-            lanes[1] ^= lanes[1] >> 29;
+            mix(lanes[1], w);
         }
     }
     quint64 h = 0;
