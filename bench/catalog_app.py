@@ -171,6 +171,20 @@ def window_origin():
 
 
 @contextlib.contextmanager
+def recorded(pid, path, frequency):
+    """`perf record` of the process (dwarf stacks) into `path` while the
+    block runs; a second to attach first."""
+    perf = subprocess.Popen(["perf", "record", "-q", "-F", str(frequency), "--call-graph", "dwarf,16384",
+                             "-p", str(pid), "-o", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    try:
+        yield
+    finally:
+        perf.send_signal(signal.SIGINT)
+        perf.wait()
+
+
+@contextlib.contextmanager
 def launched(app, bench_bin, backend_args, tool):
     """The app's backend (`backend_args`: its name in BENCH_BIN and its
     arguments) and the app built for it, with the shim preloaded, in a fresh
@@ -234,16 +248,7 @@ def main():
         walls, cpus, by_key = [], [], {k: [] for k in KEY_NAMES}
         first_walls, first_cpus = [], []
         rss_keys = rss_mb(app_proc.pid)
-        recorder = None
-        if os.environ.get("PERF"):
-            recorder = subprocess.Popen(["perf", "record", "-q", "-F", "10000", "--call-graph", "dwarf,16384",
-                                         "-p", str(app_proc.pid), "-o", os.environ["PERF"]])
-            time.sleep(1.0)
-        for r in range(rounds):
-            if r == 1 and recorder:
-                recorder.send_signal(signal.SIGINT)
-                recorder.wait()
-                recorder = None
+        def keys_of_round(r):
             for key, name in zip(KEYS, KEY_NAMES):
                 n0, c0 = stamps.count(), process_cpu_ns(app_proc.pid)
                 t0 = now_ns()
@@ -262,6 +267,13 @@ def main():
                 walls.append((last - t0) / 1e6)
                 cpus.append(cpu)
                 by_key[name].append((last - t0) / 1e6)
+
+        for r in range(rounds):
+            if r == 0 and os.environ.get("PERF"):
+                with recorded(app_proc.pid, os.environ["PERF"], 10000):
+                    keys_of_round(r)
+            else:
+                keys_of_round(r)
         print("load after:", open("/proc/loadavg").read().strip())
         print("keys at %d products (%d keys): mean %.2f ms, median %.2f, worst %.2f; CPU mean %.2f ms, "
               "median %.2f, worst %.2f" % (products, len(walls), statistics.mean(walls), statistics.median(walls),

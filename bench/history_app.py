@@ -44,14 +44,13 @@ window there.
 """
 import ctypes
 import os
-import signal
 import statistics
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from catalog_app import XTest, launched, now_ns, rss_mb  # noqa: E402
+from catalog_app import XTest, launched, now_ns, recorded, rss_mb  # noqa: E402
 
 LIBC = ctypes.CDLL(None, use_errno=True)
 
@@ -178,15 +177,8 @@ def one_run(app, bench_bin, which, entries, later):
             """The i-th open; with PERF=file, the first (or PERF_OPEN's) under `perf record`."""
             if not os.environ.get("PERF") or i != int(os.environ.get("PERF_OPEN", "0")):
                 return press(at)
-            perf = subprocess.Popen(["perf", "record", "-F", "4000", "-g", "--call-graph", "dwarf,16384",
-                                     "-p", str(pid), "-o", os.environ["PERF"]],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(1.0)
-            try:
+            with recorded(pid, os.environ["PERF"], 4000):
                 return press(at)
-            finally:
-                perf.send_signal(signal.SIGINT)
-                perf.wait()
 
         shot("dashboard")
 
