@@ -188,9 +188,8 @@ private:
 
 // Stands in for the still routes beneath a transition (an entering route, or
 // routes leaving): their picture, taken at its first paint, so the steps do
-// not paint them again. Qt
-// paints nothing under an opaque widget, and clicks pass to the routes as
-// before. A new size takes a new picture.
+// not paint them again. Qt paints nothing under an opaque widget, and clicks
+// pass to the routes as before. A new size takes a new picture.
 class BeneathPicture : public QWidget {
 public:
     BeneathPicture(QWidget* parent, std::function<void(QPainter&)> paintBeneath)
