@@ -7,17 +7,20 @@
 
 namespace {
 
-QStringList neededBy(const QString& library) {
+// The values of one kind of entry in a binary's dynamic section.
+QStringList dynamicEntries(const QString& binary, const QByteArray& tag) {
     QProcess objdump;
-    objdump.start(QStringLiteral("objdump"), {QStringLiteral("-p"), library});
+    objdump.start(QStringLiteral("objdump"), {QStringLiteral("-p"), binary});
     if (!objdump.waitForFinished(30000)) return {};
-    QStringList needed;
+    QStringList values;
     for (const QByteArray& line : objdump.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() == 2 && words[0] == "NEEDED") needed << QString::fromLatin1(words[1]);
+        if (words.size() == 2 && words[0] == tag) values << QString::fromLatin1(words[1]);
     }
-    return needed;
+    return values;
 }
+
+QStringList neededBy(const QString& library) { return dynamicEntries(library, "NEEDED"); }
 
 }  // namespace
 
@@ -37,4 +40,22 @@ TEST(AppModuleTest, LeavesTheLibrariesTheFirstFrameDoesWithoutToBeOpenedLater) {
     }
     EXPECT_TRUE(QFileInfo(dataDir + QStringLiteral("/tovira_sound.so")).isFile());
     EXPECT_TRUE(QFileInfo(dataDir + QStringLiteral("/../tovira_net.so")).isFile());
+}
+
+// An empty entry in a search path is the current folder: a library planted
+// where the user starts the program would be loaded in place of Qt's.
+TEST(AppModuleTest, TheHostModuleAndToolkitSearchOnlyTheirOwnFolders) {
+    const QString dataDir = QFileInfo(QStringLiteral(TOVIRA_APP_MODULE)).absolutePath();
+    for (const QString& binary : {dataDir + QStringLiteral("/../tovira"), QStringLiteral(TOVIRA_APP_MODULE),
+                                  dataDir + QStringLiteral("/../libtoolkit.so")}) {
+        SCOPED_TRACE(binary.toStdString());
+        ASSERT_TRUE(QFileInfo(binary).isFile());
+        const QStringList paths = dynamicEntries(binary, "RUNPATH") + dynamicEntries(binary, "RPATH");
+        for (const QString& path : paths)
+            for (const QString& entry : path.split(QLatin1Char(':')))
+                EXPECT_TRUE(entry.startsWith(QLatin1String("$ORIGIN")) || entry.startsWith(QLatin1Char('/')))
+                    << "search path " << path.toStdString();
+    }
+    EXPECT_EQ(dynamicEntries(QStringLiteral(TOVIRA_APP_MODULE), "RUNPATH"),
+              QStringList{QStringLiteral("$ORIGIN/..")});
 }
