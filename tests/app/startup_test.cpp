@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGraphicsOpacityEffect>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 
 #include "account/app_lock_screen.h"
 #include "account/login_screen.h"
@@ -22,6 +24,7 @@
 #include "core/app_language.h"
 #include "home/main_shell.h"
 #include "modes/app_sound.h"
+#include "modes/views/mode_overlays.h"
 #include "root/app_binding.h"
 #include "root/onboarding_screen.h"
 #include "root/splash_screen.h"
@@ -429,6 +432,62 @@ TEST_F(FirstFrameTest, AWindowShownOnTheCallbackPaintsTheSplashFirst) {
         EXPECT_EQ(qAlpha(shown.pixel(at)), 255);
     }
     EXPECT_NE(shown.pixel(1, 1), shown.pixel(page.width() - 2, page.height() - 2)) << "a gradient, not a blank";
+    waitOutTheSplash();
+}
+
+// In December the snow is on, but not on the first frame: the window shows
+// the splash's page alone, pixel for pixel, and the snow joins after it.
+TEST_F(FirstFrameTest, AModesDecorationJoinsAfterTheFirstFrame) {
+    clock.setWall(QDateTime(QDate(2026, 12, 20), QTime(12, 0)).toMSecsSinceEpoch());
+    Seam fullTimers{&Clock::setTimerScaleForTesting, 1.0, 0.01};
+    ASSERT_NO_FATAL_FAILURE(startHidden());
+    ASSERT_NE(app(), nullptr);
+    ModeOverlay* snow = app()->overlay(3);
+    ASSERT_NE(snow, nullptr);
+    ASSERT_TRUE(snow->modeOn()) << "the New Year mode is on in December";
+    struct FirstPaint : QObject {
+        QWidget* window = nullptr;
+        bool seen = false, held = false;
+        QImage shown, page;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && !seen && o->isWidgetType() &&
+                static_cast<QWidget*>(o)->window() == window && window->isVisible()) {
+                seen = true;
+                held = ModeOverlay::artHeld();
+                auto* splash = topAs<SplashScreen>();
+                if (!splash) return false;
+                QTimer::singleShot(0, this, [this, splash = QPointer<SplashScreen>(splash)] {
+                    shown = window->screen()->grabWindow(window->winId()).toImage();
+                    if (splash) page = splash->grab().toImage();
+                });
+            }
+            return false;
+        }
+    } first;
+    first.window = host.get();
+    qApp->installEventFilter(&first);
+    tovira_view_set_next_frame_callback(
+        view, [](void* user) { static_cast<QWidget*>(user)->show(); }, host.get());
+    ASSERT_TRUE(spinUntil([&] { return first.seen && !first.shown.isNull(); }));
+    qApp->removeEventFilter(&first);
+    EXPECT_TRUE(first.held);
+    ASSERT_EQ(first.shown.size(), first.page.size());
+    EXPECT_EQ(first.shown.convertToFormat(QImage::Format_RGB32), first.page.convertToFormat(QImage::Format_RGB32))
+        << "no flake on the first frame";
+
+    ASSERT_TRUE(spinUntil([] { return !ModeOverlay::artHeld(); }));
+    // The splash's column may have begun to rise by then; away from it, only
+    // the snow can differ from the page.
+    QImage later;
+    ASSERT_TRUE(spinUntil([&] {
+        later = host->screen()->grabWindow(host->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage page = first.page.convertToFormat(QImage::Format_RGB32);
+        if (later.size() != page.size()) return false;
+        for (int y = 0; y < 120; ++y)
+            if (std::memcmp(later.constScanLine(y), page.constScanLine(y), size_t(page.bytesPerLine())) != 0)
+                return true;
+        return false;
+    })) << "the snow falls once the first frame is out";
     waitOutTheSplash();
 }
 

@@ -15,6 +15,7 @@
 #include "core/session_box.h"
 #include "modes/app_modes.h"
 #include "modes/app_sound.h"
+#include "modes/views/mode_overlays.h"
 #include "root/app_binding.h"
 #include "root/service_hooks.h"
 #include "root/startup_error.h"
@@ -35,6 +36,9 @@ QCoro::Task<> startApp() {
     // Nor does an overlay copy the whole window beneath it on that frame; its
     // next frame repaints there instead.
     OverlayLayer::holdBeneath();
+    // Nor a mode's decoration: the first frame is the splash's page alone,
+    // and the decoration joins as its entrance starts.
+    ModeOverlay::holdArt();
     AppBinding::ensureInitialized();
     connectServices();
 
@@ -63,6 +67,7 @@ QCoro::Task<> startApp() {
         NetModules::release();
         ToviraTheme::releaseFonts();
         OverlayLayer::releaseBeneath();
+        ModeOverlay::releaseArt();
         initPush();
         ConnectivityService::init();
         CurrencyService::refreshRates();

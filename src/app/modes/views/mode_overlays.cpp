@@ -13,12 +13,41 @@
 #include "toolkit/frame_ticker.h"
 #include "toolkit/overlay_layer.h"
 
+namespace {
+
+bool& artHeldFlag() {
+    static bool held = false;
+    return held;
+}
+
+std::vector<ModeOverlay*>& liveOverlays() {
+    static std::vector<ModeOverlay*> live;
+    return live;
+}
+
+}  // namespace
+
+void ModeOverlay::holdArt() { artHeldFlag() = true; }
+
+void ModeOverlay::releaseArt() {
+    if (!artHeldFlag()) return;
+    artHeldFlag() = false;
+    for (ModeOverlay* o : liveOverlays())
+        if (o->m_modeOn) o->m_layer->redraw();
+}
+
+bool ModeOverlay::artHeld() { return artHeldFlag(); }
+
 ModeOverlay::ModeOverlay(bool modeOn, QWidget* child, QWidget* parent)
     : View(parent), m_child(child), m_modeOn(modeOn), m_dark(ToviraTheme::isDark()) {
+    liveOverlays().push_back(this);
     if (m_child) m_child->setParent(this);
-    m_layer = new OverlayLayer(this, [this](QPainter& p) { paintLayer(p, QSizeF(m_layer->size())); });
+    m_layer = new OverlayLayer(this, [this](QPainter& p) {
+        if (!artHeld()) paintLayer(p, QSizeF(m_layer->size()));
+    });
     // Asked for by every paint of a frame: worked out once per time and size.
     m_layer->setPaintedArea([this] {
+        if (artHeld()) return QRegion();
         const QSizeF size(m_layer->size());
         const double t = time();
         if (!m_areaKept || t != m_areaTime || size != m_areaSize || m_dark != m_areaDark) {
@@ -34,7 +63,10 @@ ModeOverlay::ModeOverlay(bool modeOn, QWidget* child, QWidget* parent)
     AnimationPreference::notifier().listen([this] { follow(); }, this);
 }
 
-ModeOverlay::~ModeOverlay() { FrameTicker::unsubscribe(m_tickId); }
+ModeOverlay::~ModeOverlay() {
+    FrameTicker::unsubscribe(m_tickId);
+    std::erase(liveOverlays(), this);
+}
 
 void ModeOverlay::setModeOn(bool on) {
     const bool dark = ToviraTheme::isDark();

@@ -35,6 +35,12 @@ public:
     // Paints one frame of the layer into `canvas` (for tests and the benchmark).
     void paintFrame(QPainter& canvas, QSizeF size) { paintLayer(canvas, size); }
 
+    // While held, no layer draws: a window's first frame shows the page
+    // beneath alone, and each decoration joins with a redraw on release.
+    static void holdArt();
+    static void releaseArt();
+    static bool artHeld();
+
 protected:
     ModeOverlay(bool modeOn, QWidget* child, QWidget* parent);
     virtual double time() const = 0;
