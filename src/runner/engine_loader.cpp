@@ -20,7 +20,10 @@ std::optional<EngineApi> failed(QString* error, const QString& why) {
 std::optional<EngineApi> openEngineModule(const QString& modulePath, QString* error) {
     if (!QFileInfo(modulePath).isAbsolute())
         return failed(error, QStringLiteral("the app module path is not absolute: ") + modulePath);
-    void* handle = ::dlopen(QFile::encodeName(modulePath).constData(), RTLD_NOW | RTLD_LOCAL);
+    // Lazily, as Qt opens its plugins: a function the module imports is
+    // bound at its first call, so the start binds only what it calls. The
+    // module is linked with every import defined (-z defs), so none is missing.
+    void* handle = ::dlopen(QFile::encodeName(modulePath).constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) return failed(error, QString::fromLocal8Bit(::dlerror()));
     EngineApi api;
 #define TOVIRA_ENGINE_RESOLVE(type, name)                      \
