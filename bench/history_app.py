@@ -177,7 +177,7 @@ def one_run(app, bench_bin, which, entries, later):
             """The i-th open; with PERF=file, the first (or PERF_OPEN's) under `perf record`."""
             if not os.environ.get("PERF") or i != int(os.environ.get("PERF_OPEN", "0")):
                 return press(at)
-            with recorded(pid, os.environ["PERF"], 4000):
+            with recorded(pid, os.environ["PERF"], int(os.environ.get("PERF_HZ", "4000"))):
                 return press(at)
 
         shot("dashboard")

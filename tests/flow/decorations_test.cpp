@@ -93,6 +93,47 @@ protected:
     }
 };
 
+// A step of the rise that changes neither the opacity as drawn (in 256ths)
+// nor the whole-pixel shift paints nothing; the row is in place and drawn
+// directly once the drawn look is the final one.
+TEST_F(DecorationsTest, FadeInUpPaintsOnlyTheStepsThatLookDifferent) {
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
+    QWidget host;
+    host.resize(160, 60);
+    auto* label = new QLabel(QStringLiteral("A rising row"));
+    label->setStyleSheet(QStringLiteral("background: #5B3FD0; color: white;"));
+    auto* fade = new FadeInUp(label, 0, &host);
+    fade->setGeometry(5, 5, 150, 40);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.repaint();
+    PaintCount count(&host);
+    int steps = 0, looks = 0, painted = 0;
+    std::pair<int, int> last{-1, -1};
+    auto* effect = qobject_cast<KeptFadeEffect*>(label->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    while (label->graphicsEffect()) {
+        ASSERT_LT(steps, 100) << "the rise ends";
+        clock.advance(8);
+        FrameTicker::tickForTesting();
+        ++steps;
+        const double u = fade->progress();
+        const std::pair<int, int> look{qRound(u * 256), qRound((1 - u) * FadeInUp::kRisePx)};
+        const int before = count.paints;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        painted += count.paints > before ? 1 : 0;
+        if (look != last) ++looks;
+        else EXPECT_EQ(count.paints, before) << "a step that looks the same at " << u;
+        last = look;
+    }
+    EXPECT_LT(fade->progress(), 1.0) << "done once it looks done, before the last step";
+    EXPECT_GE(qRound(fade->progress() * 256), 256);
+    EXPECT_LT(looks, steps);
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(label->geometry(), QRect(0, 0, 150, 40));
+}
+
 // The row under a fade is rendered once while only the fade changes, again
 // when the row itself changes or takes a new size, and looks as Qt's own
 // opacity effect draws it.
