@@ -1,6 +1,7 @@
 #include "toolkit/plain_text_label.h"
 
 #include <QEvent>
+#include <QStyle>
 
 PlainTextLabel::PlainTextLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
@@ -23,7 +24,50 @@ int PlainTextLabel::heightForWidth(int width) const {
 
 void PlainTextLabel::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
-        e->type() == QEvent::LayoutDirectionChange)
+        e->type() == QEvent::LayoutDirectionChange) {
         for (Asked& a : m_asked) a.width = -1;
+        m_line.width = -1;
+    }
     QLabel::changeEvent(e);
+}
+
+// QLabel's own sum: the text's box, its margin on each side, an indent on the
+// side it is aligned to, the contents margins, at least the minimum size.
+std::optional<QSize> PlainTextLabel::lineSize() const {
+    constexpr Qt::TextInteractionFlags kSelectable =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    if (wordWrap() || textFormat() != Qt::PlainText || text().isEmpty() || frameWidth() > 0 || buddy() ||
+        !pixmap().isNull() || !picture().isNull() || movie() || (textInteractionFlags() & kSelectable))
+        return std::nullopt;
+    ensurePolished();
+    // The minimum size stands in the width's place: it is the one more thing the sum reads.
+    const int minimumKey = minimumWidth() * 65536 + minimumHeight();
+    if (stillHolds(m_line, minimumKey)) return m_lineSize;
+    const QMargins cm = contentsMargins();
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    const auto align =
+        int(QStyle::visualAlignment(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment()));
+    if (indent() > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight)) hextra += indent();
+        if (align & (Qt::AlignTop | Qt::AlignBottom)) vextra += indent();
+    }
+    const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const int w = 2000 - (hextra + cm.left() + cm.right());
+    const QRect box = fontMetrics().boundingRect(0, 0, w, 2000, flags, text());
+    m_lineSize = (QSize(box.width() + hextra, box.height() + vextra) +
+                  QSize(cm.left() + cm.right(), cm.top() + cm.bottom()))
+                     .expandedTo(minimumSize());
+    m_line = {minimumKey, 0, text(), cm, margin(), indent(), false, alignment()};
+    return m_lineSize;
+}
+
+QSize PlainTextLabel::sizeHint() const {
+    if (const std::optional<QSize> s = lineSize()) return *s;
+    return QLabel::sizeHint();
+}
+
+QSize PlainTextLabel::minimumSizeHint() const {
+    if (const std::optional<QSize> s = lineSize()) return *s;
+    return QLabel::minimumSizeHint();
 }

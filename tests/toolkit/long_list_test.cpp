@@ -127,6 +127,72 @@ TEST_F(LazyColumnTest, AResetKeepsTheRowsItIsToldToAndBuildsTheRestWhenInView) {
     EXPECT_EQ(column->height(), 16);
 }
 
+// Unwrapped, the label sums its one line itself: every look a label can take
+// gives QLabel's own hints, and a change of what they are made of shows.
+TEST(PlainTextLabelTest, UnwrappedItsHintsAreALabelsOwn) {
+    const struct {
+        const char* what;
+        std::function<void(QLabel&)> look;
+    } looks[] = {
+        {"plain", [](QLabel&) {}},
+        {"short", [](QLabel& l) { l.setText(QStringLiteral("Hi")); }},
+        {"two lines", [](QLabel& l) { l.setText(QStringLiteral("First line\nand the second, longer")); }},
+        {"right to left",
+         [](QLabel& l) { l.setText(QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643")); }},
+        {"an ampersand", [](QLabel& l) { l.setText(QStringLiteral("Cards & codes")); }},
+        {"right aligned", [](QLabel& l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); }},
+        {"centred", [](QLabel& l) { l.setAlignment(Qt::AlignCenter); }},
+        {"trailing, top", [](QLabel& l) { l.setAlignment(Qt::AlignTrailing | Qt::AlignTop); }},
+        {"margin", [](QLabel& l) { l.setMargin(7); }},
+        {"contents margins", [](QLabel& l) { l.setContentsMargins(3, 5, 11, 2); }},
+        {"indent left", [](QLabel& l) { l.setIndent(12); }},
+        {"indent top",
+         [](QLabel& l) {
+             l.setIndent(9);
+             l.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+         }},
+        {"minimum size", [](QLabel& l) { l.setMinimumSize(300, 50); }},
+        {"big font",
+         [](QLabel& l) {
+             QFont f = l.font();
+             f.setPixelSize(31);
+             f.setBold(true);
+             l.setFont(f);
+         }},
+        {"a frame", [](QLabel& l) { l.setFrameShape(QFrame::Box); }},
+        {"selectable", [](QLabel& l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); }},
+        {"emptied", [](QLabel& l) { l.setText(QString()); }},
+    };
+    for (const auto& first : looks)
+        for (const auto& then : looks) {
+            SCOPED_TRACE(std::string(first.what) + ", then " + then.what);
+            PlainTextLabel label;
+            QLabel plain;
+            plain.setTextFormat(Qt::PlainText);
+            for (QLabel* l : {static_cast<QLabel*>(&label), &plain}) {
+                l->setText(QStringLiteral("Gift from Sara"));
+                first.look(*l);
+            }
+            EXPECT_EQ(label.sizeHint(), plain.sizeHint());
+            EXPECT_EQ(label.minimumSizeHint(), plain.minimumSizeHint());
+            // Against a label made so at once: QLabel itself keeps a hint
+            // past a new minimum size, so where it answers (a frame, a
+            // selectable or an empty text) that change is not asked.
+            const std::string firstWhat = first.what;
+            if (std::string(then.what) == "minimum size" &&
+                (firstWhat == "a frame" || firstWhat == "selectable" || firstWhat == "emptied"))
+                continue;
+            then.look(label);
+            QLabel fresh;
+            fresh.setTextFormat(Qt::PlainText);
+            fresh.setText(QStringLiteral("Gift from Sara"));
+            first.look(fresh);
+            then.look(fresh);
+            EXPECT_EQ(label.sizeHint(), fresh.sizeHint());
+            EXPECT_EQ(label.minimumSizeHint(), fresh.minimumSizeHint());
+        }
+}
+
 TEST(PlainTextLabelTest, AnswersAsALabelDoesAndForgetsWhenWhatItLaysOutChanges) {
     const QString words = QStringLiteral("A note that runs over several lines when the label is narrow enough");
     PlainTextLabel label;

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 
+#include "toolkit/plain_text_label.h"
+
 // Small helpers shared by the start-up screens.
 namespace StartStyles {
 
@@ -45,9 +47,8 @@ QImage shadowImage(const QSizeF& box, const std::function<void(QPainter&, const 
                    const QColor& color, qreal blurRadius, int* padding);
 
 inline QLabel* plainLabel(const QString& objectName, QWidget* parent = nullptr) {
-    auto* l = new QLabel(parent);
+    auto* l = new PlainTextLabel(parent);
     l->setObjectName(objectName);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 
