@@ -140,6 +140,10 @@ void Animation::stop() {
     m_tickId = 0;
 }
 
+void Animation::finish() {
+    if (m_tickId) settle(m_target);
+}
+
 void Animation::onFrame(qint64 nowMs) {
     const double t = std::clamp(double(nowMs - m_startMs) / double(m_runMs), 0.0, 1.0);
     if (t >= 1.0) {

@@ -47,6 +47,9 @@ public:
     // Sets the value at once; stops a run without finishing it.
     void jumpTo(double progress);
     void stop();
+    // Ends a run at its target now, as if its time were up.
+    void finish();
+    double target() const { return m_target; }
 
     double progress() const { return m_progress; }  // linear
     double value() const;                           // along the curve

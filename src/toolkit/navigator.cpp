@@ -681,14 +681,23 @@ void Navigator::applyProgress(Route& r) {
     const qreal t = r.anim->value();
     const QRect full = rect();
     switch (r.kind) {
-    case RouteKind::Page:
-        if (r.options.fadeMs > 0) r.frame->setGeometry(full);
-        else r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * kPageRise * full.height()))));
-        setOpacity(r.frame, t);
+    case RouteKind::Page: {
+        const int offset = r.options.fadeMs > 0 ? 0 : int(std::lround((1 - t) * kPageRise * full.height()));
+        // The raster engine draws an opacity in 256ths: the steps of the
+        // ease-out's tail that change neither it nor the offset would draw
+        // the same frame again, so the run ends once the page looks as it will.
+        const qreal shown = std::round(t * 256) / 256;
+        if (r.anim->isRunning() && (r.anim->target() >= 1 ? shown >= 1 && offset == 0 : shown <= 0)) {
+            r.anim->finish();
+            return;
+        }
+        r.frame->setGeometry(full.translated(0, offset));
+        setOpacity(r.frame, shown);
         // Under the fade Qt would paint nothing beneath an opaque page, nor
         // paint it again when only the fade changes: it is opaque once in.
-        if (r.opaqueContent && r.content) r.content->setAttribute(Qt::WA_OpaquePaintEvent, t >= 1);
+        if (r.opaqueContent && r.content) r.content->setAttribute(Qt::WA_OpaquePaintEvent, shown >= 1);
         break;
+    }
     case RouteKind::FullscreenDialog:
         r.frame->setGeometry(full.translated(0, int(std::lround((1 - t) * full.height()))));
         break;

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "support/mouse_clicks.h"
 #include "toolkit/frame_ticker.h"
@@ -325,6 +326,42 @@ TEST_F(NavigatorTest, AFadingPageComesInPlaceOverItsOwnTime) {
     FrameTicker::tickForTesting();
     settle();
     EXPECT_TRUE(page.isNull());
+}
+
+// A page's entrance ends once it looks as it will, before the tail of its
+// ease-out, whose steps would draw the same frame again; its exit, which
+// speeds up to its end, still goes.
+TEST_F(NavigatorTest, APageTransitionEndsOnceItLooksAsItWill) {
+    Seam animations{&AnimationPreference::setDisabledForTesting, false};
+    QPointer<Page> page = new Page("rising");
+    watch(nav->push(page));
+    QWidget* frame = page;
+    while (frame->parentWidget() != nav.get()) frame = frame->parentWidget();
+    const auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(frame->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    int ms = 0;
+    while (frame->graphicsEffect() || frame->geometry() != nav->rect()) {
+        ASSERT_LT(ms, 400) << "the entrance ends";
+        clock.advance(8);
+        ms += 8;
+        FrameTicker::tickForTesting();
+        EXPECT_EQ(opacity() * 256, std::round(opacity() * 256)) << "drawn in whole 256ths";
+    }
+    EXPECT_LT(ms, 220) << "in place before its time is up";
+    EXPECT_FALSE(home->isVisible()) << "and settled: the page beneath is covered";
+
+    nav->pop();
+    ms = 0;
+    while (!page.isNull()) {
+        ASSERT_LT(ms, 400) << "the exit ends";
+        clock.advance(8);
+        ms += 8;
+        FrameTicker::tickForTesting();
+        settle();
+    }
+    EXPECT_TRUE(home->isVisible());
 }
 
 // A page that paints every pixel itself fades on screen like any other: the
