@@ -329,6 +329,40 @@ protected:
         answered();
     }
     bool started() const { return versionChecks() > 0 || backend.ratesRequests() > 0; }
+    // What the window's first paint found, and what the window showed once
+    // that paint was out, beside the splash's page then.
+    struct FirstPaint : QObject {
+        QWidget* window = nullptr;
+        bool seen = false, splashOnTop = false, artHeld = false;
+        QRect splashGeometry;
+        QImage shown, page;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && !seen && o->isWidgetType() &&
+                static_cast<QWidget*>(o)->window() == window && window->isVisible()) {
+                seen = true;
+                artHeld = ModeOverlay::artHeld();
+                auto* splash = topAs<SplashScreen>();
+                splashOnTop = splash != nullptr;
+                if (!splash) return false;
+                splashGeometry = QRect(splash->mapTo(window, QPoint(0, 0)), splash->size());
+                QTimer::singleShot(0, this, [this, splash = QPointer<SplashScreen>(splash)] {
+                    shown = window->screen()->grabWindow(window->winId()).toImage();
+                    if (splash && topAs<SplashScreen>() == splash) page = splash->grab().toImage();
+                });
+            }
+            return false;
+        }
+    };
+    // Shows the host from the next-frame callback, as the runner does, and
+    // waits for its first paint and what it showed.
+    void showOnTheCallback(FirstPaint& first) {
+        first.window = host.get();
+        qApp->installEventFilter(&first);
+        tovira_view_set_next_frame_callback(
+            view, [](void* user) { static_cast<QWidget*>(user)->show(); }, host.get());
+        ASSERT_TRUE(spinUntil([&] { return first.seen && (!first.splashOnTop || !first.shown.isNull()); }));
+        qApp->removeEventFilter(&first);
+    }
     Seam manualTimers{&OneShotTimer::setManualForTesting, true, false};
 };
 
@@ -386,35 +420,8 @@ TEST_F(FirstFrameTest, AWindowShownOnTheCallbackPaintsTheSplashFirst) {
     // first frame has gone out.
     Seam fullTimers{&Clock::setTimerScaleForTesting, 1.0, 0.01};
     ASSERT_NO_FATAL_FAILURE(startHidden());
-    struct FirstPaint : QObject {
-        QWidget* window = nullptr;
-        bool seen = false;
-        bool splashOnTop = false;
-        QRect splashGeometry;
-        // What the window shows once that paint is out, and the splash then.
-        QImage shown, page;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint && !seen && o->isWidgetType() &&
-                static_cast<QWidget*>(o)->window() == window && window->isVisible()) {
-                seen = true;
-                auto* splash = topAs<SplashScreen>();
-                splashOnTop = splash != nullptr;
-                if (!splash) return false;
-                splashGeometry = QRect(splash->mapTo(window, QPoint(0, 0)), splash->size());
-                QTimer::singleShot(0, this, [this, splash = QPointer<SplashScreen>(splash)] {
-                    shown = window->screen()->grabWindow(window->winId()).toImage();
-                    if (splash && topAs<SplashScreen>() == splash) page = splash->grab().toImage();
-                });
-            }
-            return false;
-        }
-    } first;
-    first.window = host.get();
-    qApp->installEventFilter(&first);
-    tovira_view_set_next_frame_callback(
-        view, [](void* user) { static_cast<QWidget*>(user)->show(); }, host.get());
-    ASSERT_TRUE(spinUntil([&] { return first.seen && (!first.splashOnTop || !first.shown.isNull()); }));
-    qApp->removeEventFilter(&first);
+    FirstPaint first;
+    ASSERT_NO_FATAL_FAILURE(showOnTheCallback(first));
     EXPECT_TRUE(first.splashOnTop);
     EXPECT_EQ(first.splashGeometry, host->rect()) << "laid out over the whole window";
 
@@ -445,32 +452,10 @@ TEST_F(FirstFrameTest, AModesDecorationJoinsAfterTheFirstFrame) {
     ModeOverlay* snow = app()->overlay(3);
     ASSERT_NE(snow, nullptr);
     ASSERT_TRUE(snow->modeOn()) << "the New Year mode is on in December";
-    struct FirstPaint : QObject {
-        QWidget* window = nullptr;
-        bool seen = false, held = false;
-        QImage shown, page;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint && !seen && o->isWidgetType() &&
-                static_cast<QWidget*>(o)->window() == window && window->isVisible()) {
-                seen = true;
-                held = ModeOverlay::artHeld();
-                auto* splash = topAs<SplashScreen>();
-                if (!splash) return false;
-                QTimer::singleShot(0, this, [this, splash = QPointer<SplashScreen>(splash)] {
-                    shown = window->screen()->grabWindow(window->winId()).toImage();
-                    if (splash) page = splash->grab().toImage();
-                });
-            }
-            return false;
-        }
-    } first;
-    first.window = host.get();
-    qApp->installEventFilter(&first);
-    tovira_view_set_next_frame_callback(
-        view, [](void* user) { static_cast<QWidget*>(user)->show(); }, host.get());
-    ASSERT_TRUE(spinUntil([&] { return first.seen && !first.shown.isNull(); }));
-    qApp->removeEventFilter(&first);
-    EXPECT_TRUE(first.held);
+    FirstPaint first;
+    ASSERT_NO_FATAL_FAILURE(showOnTheCallback(first));
+    ASSERT_TRUE(first.splashOnTop);
+    EXPECT_TRUE(first.artHeld);
     ASSERT_EQ(first.shown.size(), first.page.size());
     EXPECT_EQ(first.shown.convertToFormat(QImage::Format_RGB32), first.page.convertToFormat(QImage::Format_RGB32))
         << "no flake on the first frame";

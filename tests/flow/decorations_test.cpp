@@ -16,6 +16,20 @@ namespace {
 
 using DecorationsTest = FlowTest;
 
+// A row about to rise, in a small window of its own, shown.
+struct RisingRow {
+    QWidget host;
+    QLabel* label = new QLabel(QStringLiteral("A rising row"));
+    FadeInUp* fade = nullptr;
+    RisingRow() {
+        host.resize(160, 60);
+        label->setStyleSheet(QStringLiteral("background: #5B3FD0; color: white;"));
+        fade = new FadeInUp(label, 0, &host);
+        fade->setGeometry(5, 5, 150, 40);
+        host.show();
+    }
+};
+
 TEST_F(DecorationsTest, FadeInUpWaitsBySlotUpToTheTwelfthAndThenRises) {
     Seam animations{&AnimationPreference::setDisabledForTesting, false};
     const struct {
@@ -45,35 +59,29 @@ TEST_F(DecorationsTest, FadeInUpWaitsBySlotUpToTheTwelfthAndThenRises) {
 // effect, and rising renders it once: it is drawn lower, not moved.
 TEST_F(DecorationsTest, FadeInUpDrawsItsRowAsMovedDownAndRendersItOnce) {
     Seam animations{&AnimationPreference::setDisabledForTesting, false};
-    QWidget host;
-    host.resize(160, 60);
-    auto* label = new QLabel(QStringLiteral("A rising row"));
-    label->setStyleSheet(QStringLiteral("background: #5B3FD0; color: white;"));
-    auto* fade = new FadeInUp(label, 0, &host);
-    fade->setGeometry(5, 5, 150, 40);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    auto* effect = qobject_cast<KeptFadeEffect*>(label->graphicsEffect());
+    RisingRow row;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row.host));
+    auto* effect = qobject_cast<KeptFadeEffect*>(row.label->graphicsEffect());
     ASSERT_NE(effect, nullptr);
     std::vector<int> rises;
-    while (fade->progress() < 0.5) {
+    while (row.fade->progress() < 0.5) {
         runFor(16);
-        host.repaint();
-        rises.push_back(fade->rise());
+        row.host.repaint();
+        rises.push_back(row.fade->rise());
     }
     EXPECT_EQ(effect->renders(), 1);
-    EXPECT_EQ(label->geometry(), QRect(0, 0, 150, 40));
+    EXPECT_EQ(row.label->geometry(), QRect(0, 0, 150, 40));
     EXPECT_GT(rises.front(), rises.back()) << "it rises";
-    EXPECT_EQ(fade->rise(), qRound((1 - fade->progress()) * FadeInUp::kRisePx));
-    const QImage ours = host.grab().toImage();
+    EXPECT_EQ(row.fade->rise(), qRound((1 - row.fade->progress()) * FadeInUp::kRisePx));
+    const QImage ours = row.host.grab().toImage();
 
     QWidget plain;
-    plain.resize(host.size());
+    plain.resize(row.host.size());
     auto* box = new QWidget(&plain);
-    box->setGeometry(fade->geometry());
-    auto* moved = new QLabel(label->text(), box);
-    moved->setStyleSheet(label->styleSheet());
-    moved->setGeometry(0, fade->rise(), 150, 40);
+    box->setGeometry(row.fade->geometry());
+    auto* moved = new QLabel(row.label->text(), box);
+    moved->setStyleSheet(row.label->styleSheet());
+    moved->setGeometry(0, row.fade->rise(), 150, 40);
     auto* qts = new QGraphicsOpacityEffect(moved);
     qts->setOpacity(effect->opacity());
     moved->setGraphicsEffect(qts);
@@ -98,26 +106,20 @@ protected:
 // directly once the drawn look is the final one.
 TEST_F(DecorationsTest, FadeInUpPaintsOnlyTheStepsThatLookDifferent) {
     Seam animations{&AnimationPreference::setDisabledForTesting, false};
-    QWidget host;
-    host.resize(160, 60);
-    auto* label = new QLabel(QStringLiteral("A rising row"));
-    label->setStyleSheet(QStringLiteral("background: #5B3FD0; color: white;"));
-    auto* fade = new FadeInUp(label, 0, &host);
-    fade->setGeometry(5, 5, 150, 40);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    host.repaint();
-    PaintCount count(&host);
+    RisingRow row;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row.host));
+    row.host.repaint();
+    PaintCount count(&row.host);
     int steps = 0, looks = 0, painted = 0;
     std::pair<int, int> last{-1, -1};
-    auto* effect = qobject_cast<KeptFadeEffect*>(label->graphicsEffect());
+    auto* effect = qobject_cast<KeptFadeEffect*>(row.label->graphicsEffect());
     ASSERT_NE(effect, nullptr);
-    while (label->graphicsEffect()) {
+    while (row.label->graphicsEffect()) {
         ASSERT_LT(steps, 100) << "the rise ends";
         clock.advance(8);
         FrameTicker::tickForTesting();
         ++steps;
-        const double u = fade->progress();
+        const double u = row.fade->progress();
         const std::pair<int, int> look{qRound(u * 256), qRound((1 - u) * FadeInUp::kRisePx)};
         const int before = count.paints;
         QCoreApplication::sendPostedEvents();
@@ -127,11 +129,11 @@ TEST_F(DecorationsTest, FadeInUpPaintsOnlyTheStepsThatLookDifferent) {
         else EXPECT_EQ(count.paints, before) << "a step that looks the same at " << u;
         last = look;
     }
-    EXPECT_LT(fade->progress(), 1.0) << "done once it looks done, before the last step";
-    EXPECT_GE(qRound(fade->progress() * 256), 256);
+    EXPECT_LT(row.fade->progress(), 1.0) << "done once it looks done, before the last step";
+    EXPECT_GE(qRound(row.fade->progress() * 256), 256);
     EXPECT_LT(looks, steps);
     EXPECT_GT(painted, 0);
-    EXPECT_EQ(label->geometry(), QRect(0, 0, 150, 40));
+    EXPECT_EQ(row.label->geometry(), QRect(0, 0, 150, 40));
 }
 
 // The row under a fade is rendered once while only the fade changes, again
