@@ -40,9 +40,9 @@ std::optional<QSize> PlainTextLabel::lineSize() const {
         !pixmap().isNull() || !picture().isNull() || movie() || (textInteractionFlags() & kSelectable))
         return std::nullopt;
     ensurePolished();
-    // The minimum size stands in the width's place: it is the one more thing the sum reads.
-    const int minimumKey = minimumWidth() * 65536 + minimumHeight();
-    if (stillHolds(m_line, minimumKey)) return m_lineSize;
+    // Kept under width 0 (-1 drops it), with the minimum size, the one more
+    // thing the sum reads.
+    if (m_lineMinimum == minimumSize() && stillHolds(m_line, 0)) return m_lineSize;
     const QMargins cm = contentsMargins();
     int hextra = 2 * margin();
     int vextra = hextra;
@@ -58,7 +58,8 @@ std::optional<QSize> PlainTextLabel::lineSize() const {
     m_lineSize = (QSize(box.width() + hextra, box.height() + vextra) +
                   QSize(cm.left() + cm.right(), cm.top() + cm.bottom()))
                      .expandedTo(minimumSize());
-    m_line = {minimumKey, 0, text(), cm, margin(), indent(), false, alignment()};
+    m_line = {0, 0, text(), cm, margin(), indent(), false, alignment()};
+    m_lineMinimum = minimumSize();
     return m_lineSize;
 }
 

@@ -40,5 +40,6 @@ private:
     mutable Asked m_asked[2];
     mutable int m_next = 0;
     mutable Asked m_line;
+    mutable QSize m_lineMinimum;
     mutable QSize m_lineSize;
 };

@@ -152,6 +152,9 @@ TEST(PlainTextLabelTest, UnwrappedItsHintsAreALabelsOwn) {
              l.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
          }},
         {"minimum size", [](QLabel& l) { l.setMinimumSize(300, 50); }},
+        // Two minimums that one number made of both would mix up.
+        {"minimum size one wide", [](QLabel& l) { l.setMinimumSize(1, 0); }},
+        {"minimum size very tall", [](QLabel& l) { l.setMinimumSize(0, 65536); }},
         {"big font",
          [](QLabel& l) {
              QFont f = l.font();
@@ -179,7 +182,7 @@ TEST(PlainTextLabelTest, UnwrappedItsHintsAreALabelsOwn) {
             // past a new minimum size, so where it answers (a frame, a
             // selectable or an empty text) that change is not asked.
             const std::string firstWhat = first.what;
-            if (std::string(then.what) == "minimum size" &&
+            if (std::string(then.what).starts_with("minimum size") &&
                 (firstWhat == "a frame" || firstWhat == "selectable" || firstWhat == "emptied"))
                 continue;
             then.look(label);
