@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QPixmap>
+#include <cmath>
 
 #include "toolkit/toolkit_export.h"
 
@@ -19,6 +20,9 @@ class TOOLKIT_EXPORT KeptFadeEffect : public QGraphicsOpacityEffect {
     Q_OBJECT
 public:
     explicit KeptFadeEffect(QObject* parent = nullptr);
+    // The opacity as the raster engine draws it, in whole 256ths: values that
+    // round alike draw the same frame.
+    static qreal drawnOpacity(qreal opacity) { return std::round(opacity * 256) / 256; }
     // How often the widget was rendered, for tests.
     int renders() const { return m_renders; }
     // Where the widget is drawn, from its own place; what falls outside its

@@ -683,10 +683,10 @@ void Navigator::applyProgress(Route& r) {
     switch (r.kind) {
     case RouteKind::Page: {
         const int offset = r.options.fadeMs > 0 ? 0 : int(std::lround((1 - t) * kPageRise * full.height()));
-        // The raster engine draws an opacity in 256ths: the steps of the
-        // ease-out's tail that change neither it nor the offset would draw
-        // the same frame again, so the run ends once the page looks as it will.
-        const qreal shown = std::round(t * 256) / 256;
+        // The steps of the ease-out's tail that change neither the drawn
+        // opacity nor the offset would draw the same frame again, so the run
+        // ends once the page looks as it will.
+        const qreal shown = KeptFadeEffect::drawnOpacity(t);
         if (r.anim->isRunning() && (r.anim->target() >= 1 ? shown >= 1 && offset == 0 : shown <= 0)) {
             r.anim->finish();
             return;

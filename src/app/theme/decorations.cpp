@@ -81,10 +81,10 @@ void FadeInUp::apply() {
     // The child stays in place and the effect draws it lower: a moved child
     // would be rendered again at every step.
     placeChild(this, m_child, 0);
-    // The raster engine draws an opacity in 256ths and the shift is whole
-    // pixels: a step that changes neither would draw the same frame again,
-    // and the tail of the ease-out is many such steps.
-    const double shown = std::round(u * 256) / 256;
+    // The opacity is drawn in 256ths and the shift is whole pixels: a step
+    // that changes neither would draw the same frame again, and the tail of
+    // the ease-out is many such steps.
+    const double shown = KeptFadeEffect::drawnOpacity(u);
     const int shift = qRound((1.0 - u) * kRisePx);
     if (u >= 1.0 || (shown >= 1.0 && shift == 0)) {
         // Done: drop the effect, so the child paints directly again.
